@@ -1,0 +1,133 @@
+// vectorbase: the geometry value types of the system.
+//
+// Positions, vectors, unit vectors, boxes, matrices, similarity transforms and homogeneous
+// 4x4 matrices, their planar twins, the pick and clip volumes, the three process-wide
+// tolerances, the text dump and read of the value types and the assertion report.
+//
+// The value types are plain aggregates of doubles: no constructor, nothing virtual, nothing
+// throws, nothing allocates.  Degenerate input gives sentinels instead of errors: 1e30 stands
+// for infinity, (1e30, 1e30, 1e30) is the null position and (1, 0, 0) the unit vector of a
+// vector shorter than DBL_EPSILON.  Every function is exported under a fixed ordinal (the
+// table vectorbase.ord beside this header).
+#pragma once
+
+#include <cfloat>
+#include <cstdio>
+
+#if defined(_WIN32)
+#  define VECTORBASE_API
+#else
+#  define VECTORBASE_API __attribute__((visibility("default")))
+#endif
+
+struct tagGPosition;
+struct tagGVector;
+struct tagGUnitVector;
+struct tagGBox;
+struct tagGMatrix;
+struct tagGTransf;
+struct tagG4x4;
+struct tagGPosition2d;
+struct tagGVector2d;
+struct tagGUnitVector2d;
+struct tagGBox2d;
+struct tagGMatrix2d;
+struct tagGTransf2d;
+struct tagGBoreLine;
+struct tagGBoreCone;
+struct tagGClipVolume;
+struct tagGPtFence;
+struct tagGPtFrustum;
+struct tagGRtPrism;
+
+typedef tagGPosition GPosition;
+typedef tagGVector GVector;
+typedef tagGUnitVector GUnitVector;
+typedef tagGBox GBox;
+typedef tagGMatrix GMatrix;
+typedef tagGTransf GTransf;
+typedef tagG4x4 G4x4;
+typedef tagGPosition2d GPosition2d;
+typedef tagGVector2d GVector2d;
+typedef tagGUnitVector2d GUnitVector2d;
+typedef tagGBox2d GBox2d;
+typedef tagGMatrix2d GMatrix2d;
+typedef tagGTransf2d GTransf2d;
+typedef tagGBoreLine GBoreLine;
+typedef tagGBoreCone GBoreCone;
+typedef tagGClipVolume GClipVolume;
+typedef tagGPtFence GPtFence;
+typedef tagGPtFrustum GPtFrustum;
+typedef tagGRtPrism GRtPrism;
+
+// ---------------------------------------------------------------------------------------------
+// Tolerances
+//
+// Three process-wide doubles, initially distance 1e-6, relative 1e-10 and fit 1e-3.  The
+// setters write *status = 0 and store the value, or write 2 and keep the old one when the new
+// value would break the order of the three:
+//   distance d:  1000 * relative <= d < 0.1 * fit
+//   relative r:  r < 0.001 * distance (no lower bound)
+//   fit f:       f > 10 * distance
+// Each setter checks against the current values of the others, so a caller moving all three
+// coarsens fit, distance, relative in that order and refines relative, distance, fit.
+// No lock guards the values.
+// ---------------------------------------------------------------------------------------------
+VECTORBASE_API double GetDistanceTolerance();
+VECTORBASE_API double GetRelativeTolerance();
+VECTORBASE_API double GetFitTolerance();
+VECTORBASE_API void SetDistanceTolerance(double d, long* status);
+VECTORBASE_API void SetRelativeTolerance(double r, long* status);
+VECTORBASE_API void SetFitTolerance(double f, long* status);
+
+// =============================================================================================
+// Spatial value types: positions, vectors, unit vectors, boxes, matrices, transforms, 4x4
+// =============================================================================================
+
+struct VECTORBASE_API tagGPosition {
+    double x;
+    double y;
+    double z;
+};
+
+struct VECTORBASE_API tagGVector {
+    double x;
+    double y;
+    double z;
+};
+
+struct VECTORBASE_API tagGUnitVector {
+    double x;
+    double y;
+    double z;
+};
+
+// ==== end of spatial value types ====
+
+
+// =============================================================================================
+// Planar value types: positions, vectors, unit vectors, boxes, matrices and transforms
+// =============================================================================================
+
+// ==== end of planar value types ====
+
+
+// =============================================================================================
+// Pick and clip volumes: bore line, bore cone, clip volume, fence, frustum, prism
+// =============================================================================================
+
+// ==== end of volumes ====
+
+
+// =============================================================================================
+// Text dump and read of value types
+// =============================================================================================
+
+// ==== end of text dump ====
+
+
+// =============================================================================================
+// Assertion report
+// =============================================================================================
+
+// ==== end of assertion report ====
