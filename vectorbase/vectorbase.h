@@ -102,6 +102,31 @@ struct VECTORBASE_API tagGUnitVector {
     double z;
 };
 
+// Nine doubles row by row: m[r][c] is element 3r + c; applied to row vectors (p * M).
+struct VECTORBASE_API tagGMatrix {
+    double m[3][3];
+};
+
+// A point maps to scaling * (p * matrix) + translation.
+struct VECTORBASE_API tagGTransf {
+    tagGMatrix matrix;
+    tagGVector translation;
+    double scaling;
+    unsigned char hasRot;
+    unsigned char hasRef;
+    unsigned char hasShe;
+};
+
+struct VECTORBASE_API tagGBox {
+    tagGPosition low;
+    tagGPosition high;
+};
+
+// Sixteen doubles column by column: d[4c + r] is row r, column c; positions are columns.
+struct VECTORBASE_API tagG4x4 {
+    double d[16];
+};
+
 // ==== end of spatial value types ====
 
 
@@ -109,12 +134,85 @@ struct VECTORBASE_API tagGUnitVector {
 // Planar value types: positions, vectors, unit vectors, boxes, matrices and transforms
 // =============================================================================================
 
+struct VECTORBASE_API tagGPosition2d {
+    double x;
+    double y;
+};
+
+struct VECTORBASE_API tagGVector2d {
+    double x;
+    double y;
+};
+
+struct VECTORBASE_API tagGUnitVector2d {
+    double x;
+    double y;
+};
+
+struct VECTORBASE_API tagGBox2d {
+    tagGPosition2d low;
+    tagGPosition2d high;
+};
+
+// Four doubles row by row (m00, m01, m10, m11); applied to row vectors.
+struct VECTORBASE_API tagGMatrix2d {
+    double m[2][2];
+};
+
+struct VECTORBASE_API tagGTransf2d {
+    tagGMatrix2d matrix;
+    tagGVector2d translation;
+    double scaling;
+    unsigned char hasRot;
+    unsigned char hasRef;
+    unsigned char hasShe;
+};
+
 // ==== end of planar value types ====
 
 
 // =============================================================================================
 // Pick and clip volumes: bore line, bore cone, clip volume, fence, frustum, prism
 // =============================================================================================
+
+struct VECTORBASE_API tagGBoreLine {
+    tagGPosition point;
+    tagGUnitVector direction;
+    double front;
+    double back;
+    double radius;
+};
+
+struct VECTORBASE_API tagGBoreCone {
+    tagGBoreLine line;
+    tagGPosition eyePoint;
+};
+
+struct VECTORBASE_API tagGClipVolume {
+    double planes[6][4];
+    unsigned char numPlanes;
+};
+
+// The point buffers of fences and prisms belong to the caller.
+struct VECTORBASE_API tagGPtFence {
+    unsigned long pointCount;
+    tagGPosition* points;
+    tagGUnitVector direction;
+    double front;
+    double back;
+};
+
+struct VECTORBASE_API tagGPtFrustum {
+    tagGPtFence fence;
+    tagGPosition eyePoint;
+};
+
+struct VECTORBASE_API tagGRtPrism {
+    tagGTransf transf;
+    tagGPosition* points;
+    unsigned long pointCount;
+    double height;
+};
 
 // ==== end of volumes ====
 
