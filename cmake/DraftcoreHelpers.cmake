@@ -92,11 +92,13 @@ function(draftcore_ordinals target table)
       add_test(NAME ${target}.export_ordinals
         COMMAND sh "${DRAFTCORE_SCRIPTS_DIR}/check_ordinals.sh" dll "${table}" "$<TARGET_FILE:${target}>"
                 "${CMAKE_OBJDUMP}" "${DRAFTCORE_CXXFILT}")
+      set_tests_properties(${target}.export_ordinals PROPERTIES LABELS "exports;${target}")
     endif()
   elseif(DRAFTCORE_TESTS)
     add_test(NAME ${target}.export_ordinals
       COMMAND sh "${DRAFTCORE_SCRIPTS_DIR}/check_ordinals.sh" check "${table}" "$<TARGET_FILE:${target}>"
               "${CMAKE_NM}" c++filt)
+    set_tests_properties(${target}.export_ordinals PROPERTIES LABELS "exports;${target}")
   endif()
 endfunction()
 
@@ -135,7 +137,15 @@ function(draftcore_tests)
   if(NOT labels)
     set(labels unit)
   endif()
-  gtest_discover_tests(${A_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${labels}")
+  # Cross-built programs list their cases when ctest starts, through the emulator, so the build
+  # itself needs no Wine and a changed test property is picked up without a relink.
+  set(mode POST_BUILD)
+  if(CMAKE_CROSSCOMPILING)
+    set(mode PRE_TEST)
+  endif()
+  gtest_discover_tests(${A_NAME} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE ${mode} PROPERTIES LABELS "${labels}")
+  # The program's name labels its cases too, so one library's tests can be run alone (ctest -L).
+  set_property(DIRECTORY APPEND PROPERTY LABELS ${A_NAME})
 endfunction()
 
 function(draftcore_install_package)
