@@ -73,6 +73,7 @@ function(draftcore_ordinals target table)
   get_filename_component(table "${table}" ABSOLUTE)
   set_property(TARGET ${target} PROPERTY DRAFTCORE_ORDINALS "${table}")
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${table}")
+  draftcore_ordinals_selftest()
   if(WIN32)
     if(NOT DRAFTCORE_CXXFILT)
       message(FATAL_ERROR "draftcore_ordinals: no c++filt beside ${CMAKE_NM}")
@@ -100,6 +101,25 @@ function(draftcore_ordinals target table)
               "${CMAKE_NM}" c++filt)
     set_tests_properties(${target}.export_ordinals PROPERTIES LABELS "exports;${target}")
   endif()
+endfunction()
+
+# The check of the export tables checked in turn, once per build, on a small library of its
+# own made with the build's compiler: the tables it must accept and the faults it must catch.
+function(draftcore_ordinals_selftest)
+  get_property(added GLOBAL PROPERTY DRAFTCORE_ORDINALS_SELFTEST)
+  if(added OR NOT DRAFTCORE_TESTS)
+    return()
+  endif()
+  set_property(GLOBAL PROPERTY DRAFTCORE_ORDINALS_SELFTEST ON)
+  if(WIN32)
+    add_test(NAME check_ordinals.selftest
+      COMMAND sh "${DRAFTCORE_SCRIPTS_DIR}/check_ordinals_test.sh" windows
+              "${CMAKE_CXX_COMPILER}" "${CMAKE_NM}" "${DRAFTCORE_CXXFILT}" "${CMAKE_OBJDUMP}")
+  else()
+    add_test(NAME check_ordinals.selftest
+      COMMAND sh "${DRAFTCORE_SCRIPTS_DIR}/check_ordinals_test.sh" linux "${CMAKE_CXX_COMPILER}" "${CMAKE_NM}" c++filt)
+  endif()
+  set_tests_properties(check_ordinals.selftest PROPERTIES LABELS "exports;check_ordinals")
 endfunction()
 
 # GoogleTest for the cross build, compiled from the sources of Debian's googletest package

@@ -17,7 +17,7 @@ libs=""
 for lib in vectorbase gdibridge; do
   [ -f "$top/$lib/CMakeLists.txt" ] && libs="$libs $lib"
 done
-targets="" labels=""
+targets="" labels="check_ordinals"
 for lib in $libs; do
   targets="$targets $lib"
   labels="$labels|$lib"
