@@ -10,6 +10,14 @@ set(CMAKE_C_COMPILER ${DRAFTCORE_MINGW_TRIPLE}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${DRAFTCORE_MINGW_TRIPLE}-g++-posix)
 set(CMAKE_RC_COMPILER ${DRAFTCORE_MINGW_TRIPLE}-windres)
 
+# Doubles are computed in SSE2 registers as on x86_64, not in the 80-bit x87 stack, so a
+# tolerance test gives the same answer on both targets (SSE2 is also the floating-point model
+# of the platform's own compilers for 32-bit code).  Callers built by other compilers may enter
+# with the stack aligned to 4 bytes only: functions that keep 16-byte values on the stack
+# realign it themselves.
+set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse -mincoming-stack-boundary=2")
+set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse -mincoming-stack-boundary=2")
+
 # Headers, libraries and packages come from the target's root only; build tools from the host.
 set(CMAKE_FIND_ROOT_PATH /usr/${DRAFTCORE_MINGW_TRIPLE})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
