@@ -86,7 +86,14 @@ function(draftcore_ordinals target table)
       WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
       COMMENT "Export table of ${target}: ${target}.def"
       COMMAND_EXPAND_LISTS VERBATIM)
-    target_link_options(${target} PRIVATE "${def}")
+    # __stdcall functions are exported under their plain names, as the table has them
+    # (--kill-at); the import library is then made again from the same file, so that callers
+    # still link against the decorated names their compiler asks for.
+    target_link_options(${target} PRIVATE "${def}" "-Wl,--kill-at")
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND "${CMAKE_DLLTOOL}" --kill-at --input-def "${def}" --dllname "$<TARGET_FILE_NAME:${target}>"
+              --output-lib "$<TARGET_LINKER_FILE:${target}>"
+      VERBATIM)
     # A changed table relinks the DLL even when no object changed.
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${table}")
     if(DRAFTCORE_TESTS)
@@ -114,7 +121,8 @@ function(draftcore_ordinals_selftest)
   if(WIN32)
     add_test(NAME check_ordinals.selftest
       COMMAND sh "${DRAFTCORE_SCRIPTS_DIR}/check_ordinals_test.sh" windows
-              "${CMAKE_CXX_COMPILER}" "${CMAKE_NM}" "${DRAFTCORE_CXXFILT}" "${CMAKE_OBJDUMP}")
+              "${CMAKE_CXX_COMPILER}" "${CMAKE_NM}" "${DRAFTCORE_CXXFILT}" "${CMAKE_OBJDUMP}"
+              "${CMAKE_DLLTOOL}")
   else()
     add_test(NAME check_ordinals.selftest
       COMMAND sh "${DRAFTCORE_SCRIPTS_DIR}/check_ordinals_test.sh" linux "${CMAKE_CXX_COMPILER}" "${CMAKE_NM}" c++filt)

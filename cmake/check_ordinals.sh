@@ -20,8 +20,9 @@
 #       is exported by name under its ordinal and that the DLL exports nothing else.
 #
 # The i686 Windows ABI prefixes every C and C++ symbol with an underscore and suffixes
-# __stdcall C names with "@bytes"; neither is part of the names in the table, and the
-# module-definition file takes the names without the underscore.
+# __stdcall C names with "@bytes"; neither is part of the names in the table.  The
+# module-definition file takes the names without the underscore and keeps "@bytes", which the
+# link (--kill-at) drops from the exported name while the import library keeps it for callers.
 set -eu
 [ $# -ge 1 ] || { echo "usage: check_ordinals.sh check|def|dll ..." >&2; exit 2; }
 mode=$1; shift
@@ -173,9 +174,7 @@ case "$mode" in
         for (o = 1; o <= 65535; o++) {
           if (!(o in ord)) continue
           symbol = defined[ord[o]]
-          plain = symbol; sub(/@[0-9]+$/, "", plain)
-          if (plain != symbol) printf "    %s = %s @%d\n", plain, symbol, o > def ".tmp"
-          else printf "    %s @%d\n", symbol, o > def ".tmp"
+          printf "    %s @%d\n", symbol, o > def ".tmp"
         }
         close(def ".tmp")
         printf "%d ordinals written to %s\n", rows, def

@@ -4,9 +4,9 @@
 # export directory.
 #
 #   check_ordinals_test.sh linux   CXX NM CXXFILT
-#   check_ordinals_test.sh windows CXX NM CXXFILT OBJDUMP
+#   check_ordinals_test.sh windows CXX NM CXXFILT OBJDUMP DLLTOOL
 set -eu
-mode=$1; cxx=$2; nm=$3; filt=$4; objdump=${5:-}
+mode=$1; cxx=$2; nm=$3; filt=$4; objdump=${5:-}; dlltool=${6:-}
 here=$(cd "$(dirname "$0")" && pwd)
 check="$here/check_ordinals.sh"
 work=$(mktemp -d)
@@ -36,14 +36,17 @@ cat > lib.h <<'H'
 #pragma once
 #if defined(_WIN32)
 #  define LIB_API
+#  define LIB_CALL __stdcall
 #else
 #  define LIB_API __attribute__((visibility("default")))
+#  define LIB_CALL
 #endif
 struct LIB_API tagPt { double x; double y; double Length() const; tagPt& operator+=(const tagPt& o); };
 LIB_API tagPt BuildPt(double x, double y);
 LIB_API tagPt operator-(const tagPt& a, const tagPt& b);
 inline double Twice(double v) { return 2 * v; }
 extern "C" LIB_API long ConvertPt(const tagPt* p, long* out);
+extern "C" LIB_API long LIB_CALL ConvertPtCall(const tagPt* p);
 H
 cat > lib.cpp <<'C'
 #include "lib.h"
@@ -56,6 +59,11 @@ tagPt& tagPt::operator+=(const tagPt& o) { x += o.x; y += o.y; return *this; }
 tagPt BuildPt(double x, double y) { tagPt p; p.x = x; p.y = y; return p; }
 tagPt operator-(const tagPt& a, const tagPt& b) { return BuildPt(a.x - b.x, a.y - b.y); }
 extern "C" long ConvertPt(const tagPt* p, long* out) { *out = (long)Twice(p->x); return 0; }
+extern "C" long LIB_CALL ConvertPtCall(const tagPt* p) { return (long)p->y; }
+C
+cat > caller.cpp <<'C'
+#include "lib.h"
+int main() { tagPt p = BuildPt(1, 2); long out = 0; return (int)(ConvertPt(&p, &out) + ConvertPtCall(&p) + p.Length()); }
 C
 
 cat > good.ord <<'T'
@@ -65,6 +73,7 @@ cat > good.ord <<'T'
 12 tagPt::operator+=(tagPt const&)
 13 operator-(tagPt const&, tagPt const&)
 3 ConvertPt
+4 ConvertPtCall
 T
 grep -v 'operator-' good.ord > missing_row.ord
 { cat good.ord; echo "14 BuildPt(double)"; } > stray_row.ord
@@ -87,7 +96,7 @@ case "$mode" in
       expect_ok "$opt: the whole table gives the module-definition file" \
         sh "$check" def good.ord lib.def "$nm" "$filt" lib.h -- lib.o
       if grep -q '^    _Z7BuildPtdd @10$' lib.def && grep -q '^    ConvertPt @3$' lib.def \
-         && [ "$(grep -c ' @' lib.def)" -eq 5 ]; then pass "$opt: the file names every row once, undecorated"
+         && grep -q '^    ConvertPtCall@4 @4$' lib.def && [ "$(grep -c ' @' lib.def)" -eq 6 ]; then pass "$opt: the file names every row once, undecorated"
       else fail "$opt: the file names every row once, undecorated"; cat lib.def >&2; fi
       expect_fault "$opt: a function of the header with no row fails" "looks exported" \
         sh "$check" def missing_row.ord lib.def "$nm" "$filt" lib.h -- lib.o
@@ -100,9 +109,14 @@ case "$mode" in
         sh "$check" def bad_number.ord lib.def "$nm" "$filt" lib.h -- lib.o
     done
     sh "$check" def good.ord lib.def "$nm" "$filt" lib.h -- lib.o > /dev/null
-    "$cxx" -shared -static -o lib.dll lib.o lib.def
+    # Linked as the build links a DLL: __stdcall names exported plain, the import library made
+    # again from the module-definition file so that callers find the decorated names.
+    "$cxx" -shared -static -o lib.dll lib.o lib.def -Wl,--kill-at
     expect_ok "the DLL exports every row under its ordinal" sh "$check" dll good.ord lib.dll "$objdump" "$filt"
-    sed 's/^3 ConvertPt/4 ConvertPt/' good.ord > moved.ord
+    expect_ok "a caller links against the import library" \
+      sh -c '"$1" --kill-at --input-def lib.def --dllname lib.dll --output-lib liblib.dll.a &&
+             "$2" -std=c++17 -static -o caller.exe caller.cpp liblib.dll.a' sh "$dlltool" "$cxx"
+    sed 's/^3 ConvertPt$/7 ConvertPt/' good.ord > moved.ord
     expect_fault "an export under another ordinal fails" "the table says" \
       sh "$check" dll moved.ord lib.dll "$objdump" "$filt"
     expect_fault "an export with no row in the DLL fails" "with no row" \
