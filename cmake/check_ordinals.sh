@@ -54,10 +54,12 @@ exported_functions() {
 }
 
 # Demangles column 1 of "name<TAB>..." lines (names without the ABI underscore) into a new
-# last column; C names stay as they are.
+# last column; C names stay as they are.  The table is written as the Linux demangler prints a
+# signature, so the C runtime's own spelling of a type the signature shares is translated to
+# it: the Windows runtime's FILE is struct _iobuf, glibc's struct _IO_FILE.
 demangle_first() {
   in=$1 filt=$2 tmp=$3
-  cut -f1 "$in" | sed 's/@[0-9]*$//' | "$filt" -n > "$tmp.dm"
+  cut -f1 "$in" | sed 's/@[0-9]*$//' | "$filt" -n | sed 's/\([^A-Za-z0-9_]\)_iobuf\([^A-Za-z0-9_]\)/\1_IO_FILE\2/g' > "$tmp.dm"
   [ "$(wc -l < "$tmp.dm")" -eq "$(wc -l < "$in")" ] || die "$filt gave a different number of lines"
   paste "$in" "$tmp.dm"
 }

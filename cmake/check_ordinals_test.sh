@@ -34,6 +34,7 @@ expect_fault() {
 # source adds what a library keeps to itself.
 cat > lib.h <<'H'
 #pragma once
+#include <cstdio>
 #if defined(_WIN32)
 #  define LIB_API
 #  define LIB_CALL __stdcall
@@ -43,6 +44,7 @@ cat > lib.h <<'H'
 #endif
 struct LIB_API tagPt { double x; double y; double Length() const; tagPt& operator+=(const tagPt& o); };
 LIB_API tagPt BuildPt(double x, double y);
+LIB_API long PrintPt(FILE* f, const tagPt& p);
 LIB_API tagPt operator-(const tagPt& a, const tagPt& b);
 inline double Twice(double v) { return 2 * v; }
 extern "C" LIB_API long ConvertPt(const tagPt* p, long* out);
@@ -57,6 +59,7 @@ double SharedHelper(double v) { return Twice(v); }
 double tagPt::Length() const { return libdetail::Hypot(x, y) + SharedHelper(0); }
 tagPt& tagPt::operator+=(const tagPt& o) { x += o.x; y += o.y; return *this; }
 tagPt BuildPt(double x, double y) { tagPt p; p.x = x; p.y = y; return p; }
+long PrintPt(FILE* f, const tagPt& p) { return std::fprintf(f, "%g %g\n", p.x, p.y) < 0 ? 2 : 0; }
 tagPt operator-(const tagPt& a, const tagPt& b) { return BuildPt(a.x - b.x, a.y - b.y); }
 extern "C" long ConvertPt(const tagPt* p, long* out) { *out = (long)Twice(p->x); return 0; }
 extern "C" long LIB_CALL ConvertPtCall(const tagPt* p) { return (long)p->y; }
@@ -69,6 +72,7 @@ C
 cat > good.ord <<'T'
 # the whole table
 10 BuildPt(double, double)
+15 PrintPt(_IO_FILE*, tagPt const&)
 11 tagPt::Length() const
 12 tagPt::operator+=(tagPt const&)
 13 operator-(tagPt const&, tagPt const&)
@@ -96,7 +100,7 @@ case "$mode" in
       expect_ok "$opt: the whole table gives the module-definition file" \
         sh "$check" def good.ord lib.def "$nm" "$filt" lib.h -- lib.o
       if grep -q '^    _Z7BuildPtdd @10$' lib.def && grep -q '^    ConvertPt @3$' lib.def \
-         && grep -q '^    ConvertPtCall@4 @4$' lib.def && [ "$(grep -c ' @' lib.def)" -eq 6 ]; then pass "$opt: the file names every row once, undecorated"
+         && grep -q '^    ConvertPtCall@4 @4$' lib.def && [ "$(grep -c ' @' lib.def)" -eq 7 ]; then pass "$opt: the file names every row once, undecorated"
       else fail "$opt: the file names every row once, undecorated"; cat lib.def >&2; fi
       expect_fault "$opt: a function of the header with no row fails" "looks exported" \
         sh "$check" def missing_row.ord lib.def "$nm" "$filt" lib.h -- lib.o
