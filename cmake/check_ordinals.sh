@@ -13,7 +13,7 @@
 #       or an ordinal or signature twice.  A function looks exported when it is a free function
 #       or a member of a type (struct, class, union) that the public HEADERs declare, its name
 #       appears in those headers, and it is not an inline or template copy (a COMDAT section);
-#       functions in a namespace are the library's own.
+#       functions in a namespace are the library's own.  With no HEADER only rows are checked.
 #
 #   check_ordinals.sh dll TABLE DLL OBJDUMP CXXFILT
 #       Windows, after the link: reads the export directory of DLL and checks that every row
@@ -113,8 +113,10 @@ case "$mode" in
     trap 'rm -f "$tmp" "$tmp".*' EXIT
     : > "$tmp.hdrs"
     while [ $# -gt 0 ] && [ "$1" != "--" ]; do
-      [ -f "$1" ] || die "no header $1"
-      printf '%s\n' "$1" >> "$tmp.hdrs"
+      if [ -n "$1" ]; then
+        [ -f "$1" ] || die "no header $1"
+        printf '%s\n' "$1" >> "$tmp.hdrs"
+      fi
       shift
     done
     [ $# -gt 0 ] || die "def: no -- before the object files"
