@@ -48,7 +48,7 @@ timeout 120 cmake -S "$top" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/toolc
 [ -d "$WINEPREFIX" ] && timeout 30 wineserver -k >/dev/null 2>&1 || true
 rm -rf "$WINEPREFIX" "$WINEPREFIX.lock"
 mkdir -p "$WINEPREFIX"
-timeout 180 wineboot -i >/dev/null 2>&1 || { echo "windows: wineboot failed" >&2; exit 1; }
+timeout 180 wineboot -i > "$build/wineboot.log" 2>&1 || { cat "$build/wineboot.log" >&2; echo "windows: wineboot failed" >&2; exit 1; }
 timeout 60 wineserver -w || true
 touch "$WINEPREFIX/.draftcore-ready"
 
