@@ -436,11 +436,97 @@ struct VECTORBASE_API tagGRtPrism {
 // Text dump and read of value types
 // =============================================================================================
 
+// GPrint_to_File writes a labelled, human-readable dump of the value to the stream: one item
+// per line, every double as "%20.15le" (the bore line's radius as "%15.15lf"), flag bytes as
+// unsigned numbers, and the exponent in two digits at least on every runtime.  Composite types
+// insert the dumps of their parts (a transform its matrix, a cone its bore line, a frustum its
+// fence, a prism its transform).  The dump is for reading, not for reading back.
+// Status (written 0 first):
+//   2  the stream is null; or a fence, frustum or prism has a null point buffer.  Nothing of
+//      the record is written, but for the "GPtFrustum:" line that precedes its fence.
+// Errors of the stream itself are not reported.
+VECTORBASE_API void GPrint_to_File(FILE* stream, const tagGRtPrism& v, long* status);
+VECTORBASE_API void GPrint_to_File(FILE* stream, const tagGPtFence& v, long* status);
+VECTORBASE_API void GPrint_to_File(FILE* stream, const tagGPtFrustum& v, long* status);
+VECTORBASE_API void GPrint_to_File(FILE* stream, const tagGBoreCone& v, long* status);
+VECTORBASE_API void GPrint_to_File(FILE* stream, const tagGBoreLine& v, long* status);
+VECTORBASE_API void GPrint_to_File(FILE* stream, const tagGTransf& v, long* status);
+VECTORBASE_API void GPrint_to_File(FILE* stream, const tagGMatrix& v, long* status);
+VECTORBASE_API void GPrint_to_File(FILE* stream, const tagG4x4& v, long* status);
+VECTORBASE_API void GPrint_to_File(FILE* stream, const tagGBox& v, long* status);
+VECTORBASE_API void GPrint_to_File(FILE* stream, const tagGBox2d& v, long* status);
+VECTORBASE_API void GPrint_to_File(FILE* stream, const tagGTransf2d& v, long* status);
+VECTORBASE_API void GPrint_to_File(FILE* stream, const tagGMatrix2d& v, long* status);
+
+// GRead_from_File reads the value from bare numbers separated by any white space (no labels):
+//   matrix      rows 0, 1, 2 (2d: rows 0, 1)
+//   transform   matrix, translation, scaling, hasRot, hasRef, hasShe (flags 0..255)
+//   4x4         d0 d1 d2, d4 d5 d6, d8 d9 d10, d12 d13 d14, then d3 d7 d11 d15 (not the
+//               order of the dump)
+//   box         low, high
+//   bore line   point, direction (taken as it is, not renormalised), front, back, radius;
+//               a cone then its eye point
+//   fence       point count, the points, direction, front, back; a frustum then its eye point
+//   prism       transform, point count, the points, height
+// The record changes only when the whole value was read: a short stream or a malformed
+// number leaves it as it was.  Points go into the caller's buffer that the fence or prism
+// already points to; the pointCount on entry is taken as the number of positions that buffer
+// holds (at most 100 are ever read), and the readers never allocate.
+// Status (written 0 first):
+//   1  the count read is above 100, or above the pointCount on entry; nothing is changed
+//   2  the stream is null, a fence, frustum or prism has a null point buffer, or the stream
+//      ended or held something other than the next number; nothing is changed
+VECTORBASE_API void GRead_from_File(FILE* stream, tagGRtPrism& v, long* status);
+VECTORBASE_API void GRead_from_File(FILE* stream, tagGPtFence& v, long* status);
+VECTORBASE_API void GRead_from_File(FILE* stream, tagGPtFrustum& v, long* status);
+VECTORBASE_API void GRead_from_File(FILE* stream, tagGBoreCone& v, long* status);
+VECTORBASE_API void GRead_from_File(FILE* stream, tagGBoreLine& v, long* status);
+VECTORBASE_API void GRead_from_File(FILE* stream, tagGTransf& v, long* status);
+VECTORBASE_API void GRead_from_File(FILE* stream, tagGMatrix& v, long* status);
+VECTORBASE_API void GRead_from_File(FILE* stream, tagG4x4& v, long* status);
+VECTORBASE_API void GRead_from_File(FILE* stream, tagGBox& v, long* status);
+VECTORBASE_API void GRead_from_File(FILE* stream, tagGBox2d& v, long* status);
+VECTORBASE_API void GRead_from_File(FILE* stream, tagGTransf2d& v, long* status);
+VECTORBASE_API void GRead_from_File(FILE* stream, tagGMatrix2d& v, long* status);
+
 // ==== end of text dump ====
 
 
 // =============================================================================================
 // Assertion report
 // =============================================================================================
+
+// Gassert_debug writes "Gassert - <message>" and a newline to the standard output (flushed),
+// sends the message and a newline to the debugger output, then stops in an attached debugger
+// unless the current user's DWORD value LOG_NOMSGBOX under HKEY_CURRENT_USER
+// "Software\Zandrel\DEBUG" is non-zero.  Without a debugger it always returns.  A null message
+// is reported as "(null)".
+// The setting: the key is opened or created; a new key, a missing value or any registry
+// failure counts as 0, and a new key or a missing value gets 0 written.  The first four bytes
+// of the stored value are taken (little-endian) whatever its type, fewer bytes padded with
+// zeros; a longer value, such as a string, is read whole for its first four bytes.
+VECTORBASE_API void Gassert_debug(const char* message);
+
+// Validity hooks for callers' assertions: they read and write nothing.  Composite types pass
+// their parts to the hooks of the parts.
+VECTORBASE_API void Gassert_valid(const tagGPosition& v);
+VECTORBASE_API void Gassert_valid(const tagGVector& v);
+VECTORBASE_API void Gassert_valid(const tagGUnitVector& v);
+VECTORBASE_API void Gassert_valid(const tagGBox& v);
+VECTORBASE_API void Gassert_valid(const tagGMatrix& v);
+VECTORBASE_API void Gassert_valid(const tagGTransf& v);
+VECTORBASE_API void Gassert_valid(const tagGBoreLine& v);
+VECTORBASE_API void Gassert_valid(const tagGClipVolume& v);
+VECTORBASE_API void Gassert_valid(const tagGPosition2d& v);
+VECTORBASE_API void Gassert_valid(const tagGVector2d& v);
+VECTORBASE_API void Gassert_valid(const tagGUnitVector2d& v);
+VECTORBASE_API void Gassert_valid(const tagGBox2d& v);
+VECTORBASE_API void Gassert_valid(const tagGMatrix2d& v);
+VECTORBASE_API void Gassert_valid(const tagGTransf2d& v);
+VECTORBASE_API void Gassert_valid(const tagGRtPrism& v);
+VECTORBASE_API void Gassert_valid(const tagGPtFence& v);
+VECTORBASE_API void Gassert_valid(const tagGBoreCone& v);
+VECTORBASE_API void Gassert_valid(const tagGPtFrustum& v);
+VECTORBASE_API void Gassert_valid(const tagG4x4& v);
 
 // ==== end of assertion report ====
