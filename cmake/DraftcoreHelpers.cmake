@@ -174,6 +174,43 @@ function(draftcore_tests)
   gtest_discover_tests(${A_NAME} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE ${mode} PROPERTIES LABELS "${labels}")
   # The program's name labels its cases too, so one library's tests can be run alone (ctest -L).
   set_property(DIRECTORY APPEND PROPERTY LABELS ${A_NAME})
+  if(WIN32)
+    draftcore_registry_locks(${A_NAME} ${A_SOURCES})
+  endif()
+endfunction()
+
+# On Windows every test process reads and writes the one per-user registry (the Linux layer
+# gives each test a store of its own): the cases defined in a source that uses the registry run
+# one at a time (ctest RESOURCE_LOCK), the others in parallel as usual.  The cases are known
+# only once the program has listed them, so a script that ctest includes after the program's
+# case list sets the lock.
+function(draftcore_registry_locks program)
+  set(suites "")
+  foreach(source ${ARGN})
+    get_filename_component(source "${source}" ABSOLUTE)
+    file(READ "${source}" text)
+    if(text MATCHES "HKEY_CURRENT_USER|Reg(Create|Open|Query|Set|Delete)[A-Za-z]*A[ \t\r\n]*\\(|Gassert_debug")
+      string(REGEX MATCHALL "TEST(_F|_P)?[ \t\r\n]*\\([ \t\r\n]*[A-Za-z_][A-Za-z0-9_]*" found "${text}")
+      foreach(match ${found})
+        string(REGEX REPLACE "^.*\\([ \t\r\n]*" "" suite "${match}")
+        list(APPEND suites "${suite}")
+      endforeach()
+    endif()
+  endforeach()
+  if(NOT suites)
+    return()
+  endif()
+  list(REMOVE_DUPLICATES suites)
+  list(JOIN suites "|" pattern)
+  set(script "${CMAKE_CURRENT_BINARY_DIR}/${program}_registry_locks.cmake")
+  # Names: Suite.Case, Prefix/Suite.Case/Param, Suite/N.Case (typed).
+  file(WRITE "${script}"
+    "foreach(name IN LISTS ${program}_TESTS)\n"
+    "  if(name MATCHES \"^([^/.]+/)?(${pattern})(/[0-9]+)?[.]\")\n"
+    "    set_tests_properties(\"\${name}\" PROPERTIES RESOURCE_LOCK windows_registry)\n"
+    "  endif()\n"
+    "endforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
 endfunction()
 
 function(draftcore_install_package)

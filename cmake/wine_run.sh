@@ -36,4 +36,11 @@ if [ ! -f "$WINEPREFIX/.draftcore-ready" ]; then
   ) 9>"$WINEPREFIX.lock"
 fi
 
+# One Wine server and its service processes stay up between the test programs (for 30 s after
+# the last one).  Started here, detached from the caller's output: a server or service that a
+# test program started would hold the test's output pipe open, and ctest would wait for it.
+if timeout 30 wineserver -p30 </dev/null >/dev/null 2>&1; then
+  timeout 60 wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+fi
+
 exec wine "$@"

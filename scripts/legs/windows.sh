@@ -4,7 +4,8 @@
 # inside that folder, headless and quiet.
 #
 # Builds only the libraries named below (those whose folder exists) and their test programs;
-# the other libraries are not meant for this leg yet.
+# the other libraries are not meant for this leg yet.  Tests that use the per-user registry run
+# one at a time (the one registry of the prefix is shared by all test processes).
 set -eu
 top=$(cd "$(dirname "$0")/../.." && pwd)
 "$top/scripts/deps.sh" "$top/scripts/deps/windows.list"
@@ -13,17 +14,19 @@ build="$top/build/windows"
 jobs=$(nproc)
 [ "$jobs" -le 8 ] || jobs=8
 
-libs=""
-for lib in vectorbase gdibridge; do
-  [ -f "$top/$lib/CMakeLists.txt" ] && libs="$libs $lib"
-done
+# The libraries of this leg, then the test programs of those libraries and of the platform
+# layers under them, each where its folder exists.
 targets="" labels="check_ordinals"
-for lib in $libs; do
-  targets="$targets $lib"
-  labels="$labels|$lib"
-  if [ -f "$top/tests/$lib/CMakeLists.txt" ]; then
-    targets="$targets ${lib}_tests"
-    labels="$labels|${lib}_tests"
+for lib in vectorbase gdibridge; do
+  if [ -f "$top/$lib/CMakeLists.txt" ]; then
+    targets="$targets $lib"
+    labels="$labels|$lib"
+  fi
+done
+for dir in platform vectorbase gdibridge; do
+  if [ -f "$top/tests/$dir/CMakeLists.txt" ] && { [ "$dir" = platform ] || [ -f "$top/$dir/CMakeLists.txt" ]; }; then
+    targets="$targets ${dir}_tests"
+    labels="$labels|${dir}_tests"
   fi
 done
 labels="^(${labels#|})\$"
@@ -51,4 +54,8 @@ touch "$WINEPREFIX/.draftcore-ready"
 
 # shellcheck disable=SC2086
 timeout 900 cmake --build "$build" -j "$jobs" --target $targets
+
+# The Wine server and its services run for the whole test run, detached from ctest's pipes.
+timeout 30 wineserver -p </dev/null >/dev/null 2>&1 || true
+timeout 60 wine cmd /c exit </dev/null >/dev/null 2>&1 || true
 timeout 600 ctest --test-dir "$build" -j "$jobs" -L "$labels" --output-on-failure --timeout 120 --no-tests=error
