@@ -460,33 +460,121 @@ VECTORBASE_API long ConvertG4x4ToGTransf(const tagG4x4& D, tagGTransf& T);
 
 // =============================================================================================
 // Planar value types: positions, vectors, unit vectors, boxes, matrices and transforms
+//
+// The twins of the spatial types, with the same sentinels and tests: 1e30 is infinity,
+// (1e30, 1e30) the null position, (1, 0) the unit vector of a vector shorter than DBL_EPSILON,
+// and two positions are equal when |dx| < tol, |dy| < tol and dx^2 + dy^2 < tol^2 (all
+// strict, tol = distance tolerance read on each call).  Positions and vectors are row
+// vectors: p * M is p.M, M * p the product with the transpose.  operator[] takes 0 for x (or
+// low, or row 0) and any other index for y (or high, or row 1).  No function here allocates,
+// throws or has a status, except GiveRotAngle and ConvertG4x4ToGTransf2d.
 // =============================================================================================
 
 struct VECTORBASE_API tagGPosition2d {
     double x;
     double y;
+
+    double operator[](unsigned int i) const;
+    double& operator[](unsigned int i);
+    // IsEqual to (1e30, 1e30).
+    int IsNull() const;
+    // The planar distance test against the distance tolerance.
+    int IsEqual(const tagGPosition2d& q) const;
+    tagGPosition2d& operator+=(const tagGVector2d& v);
+    tagGPosition2d& operator-=(const tagGVector2d& v);
+    // p = p.M
+    tagGPosition2d& operator*=(const tagGMatrix2d& M);
+    // p = scaling * (p.matrix) + translation
+    tagGPosition2d& operator*=(const tagGTransf2d& T);
 };
 
 struct VECTORBASE_API tagGVector2d {
     double x;
     double y;
+
+    double operator[](unsigned int i) const;
+    double& operator[](unsigned int i);
+    // IsEqual to (0, 0): unlike the spatial test, the sum of squares takes part.
+    int IsNull() const;
+    // |unit(this) x unit(w)| < tol / 2 and |unit(this) . unit(w)| < tol / 2 (tol = distance
+    // tolerance); a null vector counts as (1, 0).
+    int IsColinear(const tagGVector2d& w) const;
+    int IsOrthogonal(const tagGVector2d& w) const;
+    int IsEqual(const tagGVector2d& w) const;
+    tagGVector2d& operator+=(const tagGVector2d& w);
+    tagGVector2d& operator-=(const tagGVector2d& w);
+    tagGVector2d& operator*=(double s);
+    // |s| < DBL_EPSILON: each component becomes +1e30 when > 0, else -1e30.
+    tagGVector2d& operator/=(double s);
+    double GetLength() const;
+    tagGVector2d& operator*=(const tagGMatrix2d& M);
+    // scaling * (v.matrix); no translation.
+    tagGVector2d& operator*=(const tagGTransf2d& T);
 };
 
+// Holds a direction of length 1 as long as it is written by the builders and operators;
+// writing through operator[] does not renormalise.
 struct VECTORBASE_API tagGUnitVector2d {
     double x;
     double y;
+
+    operator tagGVector2d() const;
+    double operator[](unsigned int i) const;
+    double& operator[](unsigned int i);
+    // this = BuildUnitVector2d(this +/- w)
+    tagGUnitVector2d& operator+=(const tagGVector2d& w);
+    tagGUnitVector2d& operator-=(const tagGVector2d& w);
+    // BuildUnitVector2d(u.M), and for a transform only its matrix acts.
+    tagGUnitVector2d& operator*=(const tagGMatrix2d& M);
+    tagGUnitVector2d& operator*=(const tagGTransf2d& T);
 };
 
+// The null box is (0, 0)-(0, 0), the infinite box (-1e30, -1e30)-(1e30, 1e30).  Corners are
+// numbered counter-clockwise from low: (lx, ly), (hx, ly), (hx, hy), (lx, hy).
 struct VECTORBASE_API tagGBox2d {
     tagGPosition2d low;
     tagGPosition2d high;
+
+    // Writes 4 corners into a caller array of at least 4.
+    void GiveCorners(tagGPosition2d* corners) const;
+    const tagGPosition2d& operator[](unsigned int i) const;
+    tagGPosition2d& operator[](unsigned int i);
+    int IsNull() const;
+    int IsEqual(const tagGBox2d& b) const;
+    tagGBox2d& operator|=(const tagGBox2d& b);
+    tagGBox2d& operator&=(const tagGBox2d& b);
+    // Inside with the margin m = tol / sqrt(2): low - m < p < high + m on both axes (strict).
+    int operator>>(const tagGPosition2d& p) const;
+    // Both corners of b inside this box; operator<< asks whether this box lies inside b.
+    int operator>>(const tagGBox2d& b) const;
+    int operator<<(const tagGBox2d& b) const;
+    tagGBox2d& operator+=(const tagGVector2d& v);
+    tagGBox2d& operator-=(const tagGVector2d& v);
+    tagGBox2d& operator*=(double s);
+    tagGBox2d& operator/=(double s);
+    tagGBox2d& operator*=(const tagGMatrix2d& M);
+    tagGBox2d& operator*=(const tagGTransf2d& T);
 };
 
 // Four doubles row by row (m00, m01, m10, m11); applied to row vectors.
 struct VECTORBASE_API tagGMatrix2d {
     double m[2][2];
+
+    // Row i as a vector: 0 gives row 0, any other index row 1.
+    tagGVector2d operator[](unsigned int i) const;
+    int IsNull() const;
+    int IsIdentity() const;
+    // Rows equal by tagGVector2d::IsEqual.
+    int IsEqual(const tagGMatrix2d& b) const;
+    // False when ||det| - 1| > relative tolerance or a row's length is off 1 by more than the
+    // distance tolerance.
+    int IsEuclidean() const;
+    tagGMatrix2d Transpose() const;
+    tagGMatrix2d& operator*=(const tagGMatrix2d& b);
 };
 
+// A position maps to scaling * (p.matrix) + translation.  The flags record what the builders
+// knew about the matrix; only hasRef takes part in equality.
 struct VECTORBASE_API tagGTransf2d {
     tagGMatrix2d matrix;
     tagGVector2d translation;
@@ -494,7 +582,134 @@ struct VECTORBASE_API tagGTransf2d {
     unsigned char hasRot;
     unsigned char hasRef;
     unsigned char hasShe;
+
+    // IsEqual to (zero matrix, zero translation, scaling 0) and to the identity.
+    int IsNull() const;
+    int IsIdentity() const;
+    // |scaling difference| < relative tolerance (strict), equal hasRef bytes, equal
+    // translations and matrices by the distance test.
+    int IsEqual(const tagGTransf2d& b) const;
+    // |scaling| >= DBL_EPSILON and a Euclidean matrix.
+    int IsInvertible() const;
+    // Matrix transposed, scaling k = 1/scaling (1e30 when |scaling| < DBL_EPSILON),
+    // translation -k * (t.M^T), flags copied.  Exact only for an invertible transform.
+    tagGTransf2d Inverse() const;
+    // this = this * b (this acts first).
+    tagGTransf2d& operator*=(const tagGTransf2d& b);
 };
+
+// ---- positions ----
+VECTORBASE_API tagGPosition2d BuildPosition2d(double x, double y);
+// a + t * (b - a); t is not clamped.
+VECTORBASE_API tagGPosition2d Interpolate(double t, const tagGPosition2d& a, const tagGPosition2d& b);
+VECTORBASE_API tagGPosition2d operator+(const tagGPosition2d& p, const tagGVector2d& v);
+VECTORBASE_API tagGPosition2d operator+(const tagGVector2d& v, const tagGPosition2d& p);
+VECTORBASE_API tagGPosition2d operator-(const tagGPosition2d& p, const tagGVector2d& v);
+// Dot product of the position's coordinates with the vector.
+VECTORBASE_API double operator%(const tagGPosition2d& p, const tagGVector2d& v);
+VECTORBASE_API double operator%(const tagGVector2d& v, const tagGPosition2d& p);
+VECTORBASE_API double GDistance(const tagGPosition2d& a, const tagGPosition2d& b);
+
+// ---- vectors and unit vectors ----
+VECTORBASE_API tagGVector2d BuildVector2d(double x, double y);
+// b - a
+VECTORBASE_API tagGVector2d BuildVector2d(const tagGPosition2d& a, const tagGPosition2d& b);
+// u turned a quarter turn counter-clockwise: (-u.y, u.x).
+VECTORBASE_API tagGVector2d GetPerpVector2d(const tagGUnitVector2d& u);
+VECTORBASE_API double operator%(const tagGVector2d& a, const tagGVector2d& b);
+// Scalar cross product a.x * b.y - a.y * b.x: positive when b lies counter-clockwise of a.
+VECTORBASE_API double operator*(const tagGVector2d& a, const tagGVector2d& b);
+// |s| < DBL_EPSILON: each component becomes +1e30 when > 0, else -1e30.
+VECTORBASE_API tagGVector2d operator/(const tagGVector2d& v, double s);
+// Signed angle from a to b in [-pi, pi]; 0 when either is null; +-pi/2 when the cosine is
+// below the relative tolerance.
+VECTORBASE_API double GiveAngle(const tagGVector2d& a, const tagGVector2d& b);
+// (x, y) / length, or (1, 0) when the length is below DBL_EPSILON.
+VECTORBASE_API tagGUnitVector2d BuildUnitVector2d(double x, double y);
+VECTORBASE_API tagGUnitVector2d BuildUnitVector2d(const tagGPosition2d& a, const tagGPosition2d& b);
+
+// ---- boxes ----
+// Corners are kept in the order given (not reordered); the int argument is not read.
+VECTORBASE_API tagGBox2d BuildBox2d(double x, double y);
+VECTORBASE_API tagGBox2d BuildBox2d(const tagGPosition2d& p, int unused);
+VECTORBASE_API tagGBox2d BuildBox2d(double lx, double ly, double hx, double hy);
+VECTORBASE_API tagGBox2d BuildBox2d(const tagGPosition2d& low, const tagGPosition2d& high);
+// Bounding box of n positions; n = 0 or no array gives the null box.
+VECTORBASE_API tagGBox2d BuildBox2d(unsigned long n, tagGPosition2d* points);
+// Union (exact, no special null box) and intersection (the null box unless
+// high + tol > low on both axes, strict).
+VECTORBASE_API tagGBox2d operator|(const tagGBox2d& a, const tagGBox2d& b);
+VECTORBASE_API tagGBox2d operator&(const tagGBox2d& a, const tagGBox2d& b);
+// b >> p
+VECTORBASE_API int operator<<(const tagGPosition2d& p, const tagGBox2d& b);
+// s > 0 scales both corners; s <= 0 swaps them so that the box stays ordered.
+VECTORBASE_API tagGBox2d operator*(const tagGBox2d& b, double s);
+VECTORBASE_API tagGBox2d operator*(double s, const tagGBox2d& b);
+// |s| < DBL_EPSILON gives the infinite box; s < 0 swaps the corners.
+VECTORBASE_API tagGBox2d operator/(const tagGBox2d& b, double s);
+// The box unchanged when M is the identity within the distance tolerance, else the bounding
+// box of the four corners taken as p.M (box * M) or M.p (M * box).
+VECTORBASE_API tagGBox2d operator*(const tagGBox2d& b, const tagGMatrix2d& M);
+VECTORBASE_API tagGBox2d operator*(const tagGMatrix2d& M, const tagGBox2d& b);
+// The matrix product, then the scaling, then the translation.
+VECTORBASE_API tagGBox2d operator*(const tagGBox2d& b, const tagGTransf2d& T);
+
+// ---- matrices ----
+// asColumns != 0: a and b become columns 0 and 1; otherwise rows.  Copied as stored.
+VECTORBASE_API tagGMatrix2d BuildMatrix2d(const tagGUnitVector2d& a, const tagGUnitVector2d& b, int asColumns);
+VECTORBASE_API tagGMatrix2d BuildMatrix2d(const tagGVector2d& a, const tagGVector2d& b, int asColumns);
+VECTORBASE_API double GetDeterminant(const tagGMatrix2d& M);
+// A.B: A acts first on row vectors.
+VECTORBASE_API tagGMatrix2d operator*(const tagGMatrix2d& a, const tagGMatrix2d& b);
+// Rows BuildUnitVector2d(cosA, sinA) and BuildUnitVector2d(-sinA, cosA): both renormalised,
+// so a pair off the unit circle still gives a rotation.  p.M turns p counter-clockwise.
+VECTORBASE_API tagGMatrix2d Rotation2d(double cosA, double sinA);
+VECTORBASE_API tagGMatrix2d Rotation2d(double angle);
+// The mirror in the line through the origin along u (not across a normal).
+VECTORBASE_API tagGMatrix2d Reflection2d(const tagGUnitVector2d& u);
+VECTORBASE_API tagGPosition2d operator*(const tagGPosition2d& p, const tagGMatrix2d& M);
+VECTORBASE_API tagGPosition2d operator*(const tagGMatrix2d& M, const tagGPosition2d& p);
+VECTORBASE_API tagGVector2d operator*(const tagGVector2d& v, const tagGMatrix2d& M);
+VECTORBASE_API tagGVector2d operator*(const tagGMatrix2d& M, const tagGVector2d& v);
+VECTORBASE_API tagGUnitVector2d operator*(const tagGUnitVector2d& u, const tagGMatrix2d& M);
+VECTORBASE_API tagGUnitVector2d operator*(const tagGMatrix2d& M, const tagGUnitVector2d& u);
+
+// ---- transforms ----
+// Each flag stores the low byte of its argument.
+VECTORBASE_API tagGTransf2d BuildTransf2d(const tagGMatrix2d& M, const tagGVector2d& t, double s, int hasRot,
+                                          int hasRef, int hasShe);
+// Composition, a first: matrix Ma.Mb, translation sb * (ta.Mb) + tb, scaling sa * sb.
+VECTORBASE_API tagGTransf2d operator*(const tagGTransf2d& a, const tagGTransf2d& b);
+VECTORBASE_API tagGTransf2d ScaleTransf2d(double s);
+VECTORBASE_API tagGTransf2d ScaleTransf2d(double s, const tagGPosition2d& c);
+VECTORBASE_API tagGTransf2d RotateTransf2d(double cosA, double sinA);
+VECTORBASE_API tagGTransf2d RotateTransf2d(double angle);
+VECTORBASE_API tagGTransf2d RotateTransf2d(double cosA, double sinA, const tagGPosition2d& c);
+VECTORBASE_API tagGTransf2d RotateTransf2d(double angle, const tagGPosition2d& c);
+// Mirror in the line along u (through the origin, or through p).
+VECTORBASE_API tagGTransf2d ReflectTransf2d(const tagGUnitVector2d& u);
+VECTORBASE_API tagGTransf2d ReflectTransf2d(const tagGUnitVector2d& u, const tagGPosition2d& p);
+VECTORBASE_API tagGTransf2d TranslateTransf2d(const tagGVector2d& v);
+// The local-to-world transform of the frame at o: rows x (as passed) and y made orthogonal
+// to x.  A left-handed pair gives hasRef 1 and hasRot 0, a right-handed one hasRot 1.
+VECTORBASE_API tagGTransf2d CoordinateTransf2d(const tagGPosition2d& o, const tagGUnitVector2d& x,
+                                               const tagGUnitVector2d& y);
+// The rotation angle in [0, 2pi) of the image of the x axis.  *status = 2 and 0 returned
+// when hasRot is 0 or the first matrix row is (0, 0) within 1e-12; on success the status
+// keeps the value the caller gave it.
+VECTORBASE_API double GiveRotAngle(const tagGTransf2d& T, long* status);
+// Returns 0 and writes T when D is a planar similarity (no coupling of z with x and y, no
+// z translation, bottom row (0, 0, 0, 1), a uniformly scaled orthonormal 2x2 block within
+// the relative tolerance); otherwise returns 2 and leaves T as it was.
+VECTORBASE_API long ConvertG4x4ToGTransf2d(const tagG4x4& D, tagGTransf2d& T);
+VECTORBASE_API tagGPosition2d operator*(const tagGPosition2d& p, const tagGTransf2d& T);
+// x ^ T is x * T.Inverse(), the inverse taken on each call.
+VECTORBASE_API tagGPosition2d operator^(const tagGPosition2d& p, const tagGTransf2d& T);
+VECTORBASE_API tagGVector2d operator*(const tagGVector2d& v, const tagGTransf2d& T);
+VECTORBASE_API tagGVector2d operator^(const tagGVector2d& v, const tagGTransf2d& T);
+// Only the matrix acts on a unit vector; ^ uses its transpose.
+VECTORBASE_API tagGUnitVector2d operator*(const tagGUnitVector2d& u, const tagGTransf2d& T);
+VECTORBASE_API tagGUnitVector2d operator^(const tagGUnitVector2d& u, const tagGTransf2d& T);
 
 // ==== end of planar value types ====
 
