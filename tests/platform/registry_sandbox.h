@@ -24,6 +24,9 @@ public:
     RegistrySandbox(const char* key, const char* value) : key_(key), value_(value)
     {
 #if defined(_WIN32)
+        turn_ = CreateMutexA(nullptr, FALSE, "Local\\DraftcoreRegistryTests");
+        if (turn_ != nullptr)
+            WaitForSingleObject(turn_, INFINITE);  // an abandoned turn is ours as well
         HKEY h = nullptr;
         if (RegOpenKeyExA(HKEY_CURRENT_USER, key, 0, KEY_ALL_ACCESS, &h) == ERROR_SUCCESS) {
             keyExisted_ = true;
@@ -67,6 +70,10 @@ public:
                                static_cast<DWORD>(data_.size()));
             RegCloseKey(h);
         }
+        if (turn_ != nullptr) {
+            ReleaseMutex(turn_);
+            CloseHandle(turn_);
+        }
 #else
         Restore("DRAFTCORE_REGISTRY", oldStore_, hadStore_);
         Restore("XDG_CONFIG_HOME", oldXdg_, hadXdg_);
@@ -108,6 +115,7 @@ private:
     std::string key_;
     std::string value_;
 #if defined(_WIN32)
+    HANDLE turn_ = nullptr;
     bool keyExisted_ = false;
     bool valueExisted_ = false;
     DWORD type_ = REG_NONE;

@@ -16,6 +16,8 @@
 
 #if !defined(_WIN32)
 #  include <filesystem>
+#  include <sys/wait.h>
+#  include <unistd.h>
 #endif
 
 namespace {
@@ -190,8 +192,10 @@ TEST_F(Registry, StoreIsTheNamedFileWrittenWholeWithNoTemporaryLeft)
     EXPECT_EQ(text.rfind("draftcore-registry 1\n", 0), 0u) << text;
     EXPECT_NE(text.find("[Software\\Zandrel\\DraftcoreRegistryTest]\n\"LOG_NOMSGBOX\" 4 78563412\n"), std::string::npos)
         << text;
-    for (const auto& entry : std::filesystem::directory_iterator(sandbox_.Folder()))
-        EXPECT_EQ(entry.path().filename(), "registry") << "left behind: " << entry.path();
+    for (const auto& entry : std::filesystem::directory_iterator(sandbox_.Folder())) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "registry" || name == "registry.lock") << "left behind: " << name;
+    }
 }
 
 TEST_F(Registry, HandWrittenStoreIsRead)
@@ -298,6 +302,53 @@ TEST_F(Registry, UnwritableStoreChangesNothingAndSaysSo)
                               nullptr, &key, nullptr),
               ERROR_ACCESS_DENIED);
     EXPECT_TRUE(std::filesystem::is_directory(sandbox_.StoreFile()));
+}
+
+// Processes changing the store side by side keep every change: none writes back a store
+// that misses another's value.
+TEST_F(Registry, ConcurrentWritersLoseNothing)
+{
+    HKEY key = nullptr;
+    ASSERT_NE(Create(kTestKey, &key), 0u);
+    RegCloseKey(key);
+    const int kWriters = 4;
+    const int kValuesEach = 15;
+    std::vector<pid_t> children;
+    for (int w = 0; w < kWriters; ++w) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            HKEY mine = nullptr;
+            if (RegOpenKeyExA(HKEY_CURRENT_USER, kTestKey, 0, KEY_ALL_ACCESS, &mine) != ERROR_SUCCESS)
+                _exit(1);
+            for (int i = 0; i < kValuesEach; ++i) {
+                const std::string name = "w" + std::to_string(w) + "_" + std::to_string(i);
+                const BYTE bytes[4] = {static_cast<BYTE>(w), static_cast<BYTE>(i), 0, 0};
+                if (RegSetValueExA(mine, name.c_str(), 0, REG_DWORD, bytes, 4) != ERROR_SUCCESS)
+                    _exit(2);
+            }
+            RegCloseKey(mine);
+            _exit(0);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int st = 0;
+        ASSERT_EQ(waitpid(pid, &st, 0), pid);
+        EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+    }
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kTestKey, 0, KEY_READ, &key), ERROR_SUCCESS);
+    for (int w = 0; w < kWriters; ++w) {
+        for (int i = 0; i < kValuesEach; ++i) {
+            const std::string name = "w" + std::to_string(w) + "_" + std::to_string(i);
+            BYTE bytes[4] = {};
+            DWORD size = 4;
+            ASSERT_EQ(RegQueryValueExA(key, name.c_str(), nullptr, nullptr, bytes, &size), ERROR_SUCCESS) << name;
+            EXPECT_EQ(bytes[0], w);
+            EXPECT_EQ(bytes[1], i);
+        }
+    }
+    RegCloseKey(key);
 }
 
 TEST(DebugOutput, GoesToStandardError)

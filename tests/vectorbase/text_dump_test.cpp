@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <ostream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,10 +32,12 @@ namespace {
 #define MINUS_1234_5 "-1.234500000000000e+03"
 #define IDENTITY_ROWS " " ONE " " ZERO " " ZERO "\n" " " ZERO " " ONE " " ZERO "\n" " " ZERO " " ZERO " " ONE "\n"
 
-// A temporary stream holding the text, positioned at its start.
+// A temporary stream holding the text, positioned at its start.  Its own uniquely named file
+// rather than tmpfile(): some runtimes draw tmpfile names from a per-process counter, which
+// collide between test processes running side by side.
 class Stream {
 public:
-    Stream() : f_(std::tmpfile()) {}
+    Stream() : path_(UniquePath()), f_(std::fopen(path_.c_str(), "w+b")) {}
     explicit Stream(const std::string& text) : Stream()
     {
         if (f_ != nullptr) {
@@ -44,6 +49,7 @@ public:
     {
         if (f_ != nullptr)
             std::fclose(f_);
+        std::remove(path_.c_str());
     }
     Stream(const Stream&) = delete;
     Stream& operator=(const Stream&) = delete;
@@ -60,6 +66,16 @@ public:
     }
 
 private:
+    static std::string UniquePath()
+    {
+        static std::mt19937_64 random(std::random_device{}() ^
+                                      static_cast<unsigned long long>(
+                                          std::chrono::steady_clock::now().time_since_epoch().count()));
+        return (std::filesystem::temp_directory_path() / ("draftcore-text-" + std::to_string(random()) + ".txt"))
+            .string();
+    }
+
+    std::string path_;
     std::FILE* f_;
 };
 

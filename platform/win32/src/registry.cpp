@@ -23,6 +23,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -350,6 +351,31 @@ bool Save(const std::string& path, const Store& store, Loaded before)
     return true;
 }
 
+// Changes are read, modified and written under an exclusive lock on "<path>.lock", so two
+// processes changing the store at once cannot lose each other's change.  Readers need no lock:
+// the rename makes every version of the file whole.
+class StoreLock {
+public:
+    explicit StoreLock(const std::string& path)
+    {
+        if (!path.empty() && MakeParents(path))
+            fd_ = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd_ >= 0)
+            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+            }
+    }
+    ~StoreLock()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    StoreLock(const StoreLock&) = delete;
+    StoreLock& operator=(const StoreLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
 // ---- handles ----
 
 std::set<const HKEY__*>& OpenHandles()
@@ -441,6 +467,7 @@ LSTATUS WINAPI RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD, LPSTR, DWORD, 
             return ERROR_INVALID_HANDLE;
         const std::string path = Joined(parent, lpSubKey);
         const std::string file = StorePath();
+        const StoreLock lock(file);
         Store store;
         const Loaded loaded = Load(file, store);
         if (loaded == Loaded::Unreadable)
@@ -525,6 +552,7 @@ LSTATUS WINAPI RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD, DWORD dwType
         if (lpData == nullptr && cbData != 0)
             return ERROR_INVALID_PARAMETER;
         const std::string file = StorePath();
+        const StoreLock lock(file);
         Store store;
         const Loaded loaded = Load(file, store);
         if (loaded == Loaded::Unreadable)
@@ -556,6 +584,7 @@ LSTATUS WINAPI RegDeleteValueA(HKEY hKey, LPCSTR lpValueName)
         if (!HandlePath(hKey, path))
             return ERROR_INVALID_HANDLE;
         const std::string file = StorePath();
+        const StoreLock lock(file);
         Store store;
         const Loaded loaded = Load(file, store);
         if (loaded == Loaded::Unreadable)
@@ -581,6 +610,7 @@ LSTATUS WINAPI RegDeleteKeyA(HKEY hKey, LPCSTR lpSubKey)
         if (path.empty())
             return ERROR_ACCESS_DENIED;
         const std::string file = StorePath();
+        const StoreLock lock(file);
         Store store;
         const Loaded loaded = Load(file, store);
         if (loaded == Loaded::Unreadable)
