@@ -1,0 +1,3 @@
+#include "quant.h"
+#include <gtest/gtest.h>
+TEST(Smoke, Types) { EXPECT_EQ(GetNumUnitTypes(), 58); }
