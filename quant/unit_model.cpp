@@ -77,8 +77,18 @@ bool CUnitList::FromBase(double value, unsigned id, double& out) const
 
 bool CUnitList::ConvertBetweenUnits(double value, unsigned from, unsigned to, double& out) const
 {
-    double base = 0.0;
-    return ToBase(value, from, base) && FromBase(base, to, out);
+    const CUnit* source = FindUnit(from);
+    const CUnit* target = FindUnit(to);
+    if (!source || !target)
+        return false;
+    // Units of one size (in and its symbol) give the value back to the last bit, which the
+    // way through the database unit would not always do.
+    if (source->Factor() == target->Factor() && source->GetOffset() == target->GetOffset()) {
+        out = value;
+        return true;
+    }
+    out = target->FromBase(source->ToBase(value));
+    return true;
 }
 
 CUnitType::CUnitType(std::unique_ptr<CUnitList> units, unsigned id, unsigned primary,
