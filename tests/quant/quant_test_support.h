@@ -41,6 +41,27 @@ inline GUserText Text(const std::u16string& wide)
     return text;
 }
 
+// A GUserText of UTF-8 text (characters of the basic plane).
+inline GUserText FromUtf8(const char* utf8)
+{
+    std::u16string wide;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8); *p;) {
+        if (*p < 0x80) {
+            wide += static_cast<char16_t>(*p++);
+        } else if ((*p & 0xE0) == 0xC0 && p[1]) {
+            wide += static_cast<char16_t>(((p[0] & 0x1F) << 6) | (p[1] & 0x3F));
+            p += 2;
+        } else if ((*p & 0xF0) == 0xE0 && p[1] && p[2]) {
+            wide += static_cast<char16_t>(((p[0] & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
+            p += 3;
+        } else {
+            wide += u'?';
+            ++p;
+        }
+    }
+    return Text(wide);
+}
+
 inline std::string NameOf(unsigned id)
 {
     GUserText name;
