@@ -151,19 +151,36 @@ int answer(const std::string& value, LPSTR data, int cchData)
     return needed;
 }
 
+// The user's settings are read from the environment once, as a Windows process reads its
+// user's profile once; an override replaces them.
+struct UserSettings {
+    bool read = false;
+    LocaleFacts numeric{};
+    LocaleFacts measurement{};
+};
+UserSettings g_user;
+
+const UserSettings& userSettings()
+{
+    if (!g_user.read) {
+        g_user.numeric = factsOfName(localeNameFor("LC_NUMERIC", g_numericOverride));
+        g_user.measurement = factsOfName(localeNameFor("LC_MEASUREMENT", g_measurementOverride));
+        g_user.read = true;
+    }
+    return g_user;
+}
+
 }  // namespace
 
-LCID WINAPI GetUserDefaultLCID(void)
-{
-    return factsOfName(localeNameFor("LC_NUMERIC", g_numericOverride)).lcid;
-}
+LCID WINAPI GetUserDefaultLCID(void) { return userSettings().numeric.lcid; }
 
 int WINAPI GetLocaleInfoA(LCID locale, LCTYPE type, LPSTR data, int cchData)
 {
     LocaleFacts numeric, measurement;
-    if (locale == LOCALE_USER_DEFAULT || locale == LOCALE_SYSTEM_DEFAULT || locale == GetUserDefaultLCID()) {
-        numeric = factsOfName(localeNameFor("LC_NUMERIC", g_numericOverride));
-        measurement = factsOfName(localeNameFor("LC_MEASUREMENT", g_measurementOverride));
+    const UserSettings& user = userSettings();
+    if (locale == LOCALE_USER_DEFAULT || locale == LOCALE_SYSTEM_DEFAULT || locale == user.numeric.lcid) {
+        numeric = user.numeric;
+        measurement = user.measurement;
     } else if (factsOfLcid(locale, numeric)) {
         measurement = numeric;
     } else {
@@ -188,6 +205,7 @@ BOOL LocaleKitOverrideUserLocale(const char* numericLocale, const char* measurem
     g_numericOverride = numericLocale ? numericLocale : "";
     g_measurementOverride = measurementLocale ? measurementLocale : "";
     g_overridden = numericLocale || measurementLocale;
+    g_user.read = false;
     return TRUE;
 }
 
