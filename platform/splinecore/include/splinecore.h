@@ -409,6 +409,29 @@ SPLINECORE_API long BSprintbspc(FILE* stream, char* scratch, const ZDLbsp_curve*
 SPLINECORE_API void BSReadCurve(FILE* stream, ZDLbsp_curve** curve, long* rc);
 
 // ---- evaluation, measures, knots and fitting ----
+SPLINECORE_API void BSCurveEvalDerivs(const ZDLbsp_curve* curve, double u, long numDerivs, double* out, long* rc);
+SPLINECORE_API void BSCurvature(const ZDLbsp_curve* curve, long count, const double* params, double limit, double* curvatures, double* radii, double* points, long* rc);
+SPLINECORE_API void BSCurveNormal(const ZDLbsp_curve* curve, double* normal, long* rc);
+SPLINECORE_API void BSCurvePointsWithTangent(const ZDLbsp_curve* curve, const double* nearPoint, const double* direction, const double* planeNormal, int16_t* found, double* param, double* point, long* rc);
+SPLINECORE_API void BSProjectPointOnCurve(const ZDLbsp_curve* curve, const double* point, double* param, double* foot, double* distance, long* rc);
+SPLINECORE_API void BSArcLength(long* rc, int16_t* wrapped, const ZDLbsp_curve* curve, const double* u0, const double* u1, const double* uMid, double* length);
+SPLINECORE_API void BSCurveMidPoint(const ZDLbsp_curve* curve, double* param, double* point, long* rc);
+SPLINECORE_API void BSParamAtArcLength(long* rc, const ZDLbsp_curve* curve, double totalLength, double u0, double length, double u1, double* param);
+SPLINECORE_API void BSPointAtDistance(long* rc, const ZDLbsp_curve* curve, const double* startParam, const double* distance, const double* accuracy, double* param);
+SPLINECORE_API void BSStrokeCurve(const ZDLbsp_curve* curve, long* count, double** points, long mode, long* rc);
+SPLINECORE_API void BSInsertKnot(long* rc, ZDLbsp_curve* curve, const double* u, const long* count, const int16_t* asTimes);
+SPLINECORE_API void BSRaiseKnotMultToDegree(const ZDLbsp_curve* in, ZDLbsp_curve* out, long* rc);
+SPLINECORE_API void BSCountKnotSpans(long* rc, const int16_t* order, const int32_t* numPoles, const double* knots, long* spans, double* values, int32_t* mults);
+SPLINECORE_API void BSRaiseDegree(long* rc, ZDLbsp_curve* curve, const int16_t* newDegree, const int16_t* inPlace);
+SPLINECORE_API void BSRemoveKnotsNoChange(const ZDLbsp_curve* in, long first, long last, double tol, ZDLbsp_curve* out, long* removed, double* workKnots, long* rc);
+SPLINECORE_API void BSRemoveKnot(long* rc, const ZDLbsp_curve* curve, const double* u, const int16_t* keep, ZDLbsp_curve* out);
+SPLINECORE_API void BSNormalizeKnots(long* rc, const int16_t* order, const int32_t* numPoles, double* knots);
+SPLINECORE_API void BSMakeEndKnotsMultiple(long* rc, ZDLbsp_curve* curve);
+SPLINECORE_API void BSCurveToBezierSegments(long* rc, const ZDLbsp_curve* curve, long* count, ZDLbsp_curve** segments);
+SPLINECORE_API void BSSplitCurve(long* rc, const ZDLbsp_curve* curve, const double* u, ZDLbsp_curve* first, ZDLbsp_curve* second, const int16_t* flag);
+SPLINECORE_API void BSCurvePartBetweenParams(long* rc, const ZDLbsp_curve* curve, const double* u1, const double* u2, ZDLbsp_curve* part, const int16_t* flag);
+SPLINECORE_API void BSInterpolatePoints(long count, const double* points, long order, long startFlag, long endFlag, long paramKind, const double* startTangent, const double* endTangent, ZDLbsp_curve* curve, long* rc);
+SPLINECORE_API void BSModifyCurveThroughPoint(const ZDLbsp_curve* curve, double u, const double* point, long spread, long allocate, ZDLbsp_curve** result, long* rc);
 // ---- end of evaluation, measures, knots and fitting ----
 
 #ifdef __cplusplus
