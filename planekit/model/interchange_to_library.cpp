@@ -238,6 +238,9 @@ void ZKGTypedCurve2dToZDLbsp_curve(const GTypedCurve2d* tc, ZDLbsp_curve** curve
     case GEOM_RECTANGLE2D:
         ZKGRectangle2dToZDLbsp_curve(static_cast<const GRectangle2d*>(tc->pRecord), curve, &nested);
         break;
+    case GEOM_COMPLEXSTRING2D:
+        ZKGComplexString2dToZDLbsp_curve(static_cast<const GComplexString2d*>(tc->pRecord), curve, &nested);
+        break;
     case GEOM_ELLIPSE2D:
         ZKGEllipse2dToZDLbsp_curve(static_cast<const GEllipse2d*>(tc->pRecord), curve, &nested);
         break;
