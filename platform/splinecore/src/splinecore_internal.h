@@ -29,6 +29,9 @@ long CheckRoom(const ZDLbsp_curve& dest, long order, long numPoles, bool rationa
 // finite and non-decreasing with a non-empty range, weights above 0, poles finite.
 long CheckCurve(const ZDLbsp_curve* c);
 
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kTwoPi = 2.0 * kPi;
+
 inline double DistanceTol() { return BSTolerances[1]; }
 
 struct V3 {
