@@ -14,16 +14,16 @@ struct Conic {
     double a[3] = {0.0, 0.0, 0.0};
     double c[3] = {0.0, 0.0, 0.0};
     double b[3] = {0.0, 0.0, 0.0};
+    double normal[3] = {0.0, 0.0, 0.0};
 };
 
 bool FindConic(const ZDLbsp_curve* curve, Conic* conic, Status& st)
 {
-    double normal[3] = {0.0, 0.0, 0.0};
     double sweep = 0.0;
     double startAngle = 0.0;
     long rc = 0;
-    BSCurveIsConic(curve, &conic->kind, conic->centre, &conic->r1, &conic->r2, normal, &sweep, conic->a, conic->c,
-                   conic->b, &startAngle, &rc);
+    BSCurveIsConic(curve, &conic->kind, conic->centre, &conic->r1, &conic->r2, conic->normal, &sweep, conic->a,
+                   conic->c, conic->b, &startAngle, &rc);
     if (!st.Library(rc))
         return false;
     if (conic->kind != 8 && conic->kind != 9) {
@@ -148,23 +148,13 @@ void ZKZDLbsp_curveToGArc2d(const ZDLbsp_curve* curve, GArc2d* arc, long* status
         m = Vec(start[0] - c.x, start[1] - c.y);
         n = Vec(conic.r1 * tangent[0], conic.r1 * tangent[1]);
     } else {
-        const long zero = 0;
-        const long one = 1;
-        std::int16_t senseConic = 0;
-        long rc = 0;
-        BSThreePointOrientation(&rc, conic.a, conic.b, conic.c, &zero, &one, &senseConic);
-        if (!st.Library(rc))
-            return;
-        const double* first = curve->poles;
-        const tagGPosition2d second2 = Pole(*curve, 1);
-        const double second[3] = {second2.x, second2.y, 0.0};
-        const double* last = curve->poles + 3 * (curve->numPoles - 1);
-        std::int16_t senseCurve = 0;
-        BSThreePointOrientation(&rc, first, second, last, &zero, &one, &senseCurve);
-        if (!st.Library(rc))
-            return;
-        m = senseConic == senseCurve ? Vec(conic.a[0] - c.x, conic.a[1] - c.y) : Vec(conic.c[0] - c.x, conic.c[1] - c.y);
+        // The library hands the axis ends so that majorEnd, minorEnd, otherMajorEnd turn with
+        // the curve, and the normal about which it runs counter-clockwise: a whole ellipse,
+        // whose first and last poles coincide, is told by these as well as an open arc.
+        m = Vec(conic.a[0] - c.x, conic.a[1] - c.y);
         n = Vec(conic.b[0] - c.x, conic.b[1] - c.y);
+        if (conic.normal[2] < 0.0 && Cross(m, n) > 0.0)
+            n = Neg(n);
         ratio = conic.r2 / conic.r1;
     }
     const unsigned char orientation = m.x * n.y - n.x * m.y > 0.0 ? 1 : 0;
@@ -190,7 +180,12 @@ void ZKZDLbsp_curveToGArc2d(const ZDLbsp_curve* curve, GArc2d* arc, long* status
         st.Take(nested);
         return;
     }
-    arc->majorAxis = Vec(conic.a[0] - c.x, conic.a[1] - c.y);
+    // Either end of the major axis serves; the one pointing into the right half-plane is taken,
+    // so that arcs built with such an axis come back as they were.
+    tagGVector2d axis = Vec(conic.a[0] - c.x, conic.a[1] - c.y);
+    if (axis.x < -GetDistanceTolerance() || (std::fabs(axis.x) <= GetDistanceTolerance() && axis.y < 0.0))
+        axis = Neg(axis);
+    arc->majorAxis = axis;
     if (closed) {
         FullRange(orientation, &arc->startAngle, &arc->endAngle);
         return;
