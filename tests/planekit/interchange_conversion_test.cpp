@@ -144,6 +144,17 @@ TEST(Interchange, EllipseRoundTripAndOpenArcIsNoEllipse)
     GEllipse2d e{};
     ZKZDLbsp_curveToGEllipse2d(curve.c, &e, &status);
     EXPECT_EQ(status, 5) << "an open arc is never a whole ellipse";
+    // The same arc with one inner pole moved off the ellipse is no conic.
+    GBspCurve2d bsp{};
+    ZKZDLbsp_curveToGBspCurve2d(curve.c, &bsp, &status);
+    ASSERT_EQ(status, 0);
+    bsp.pPoles[1].y += 1e-3;
+    GArc2d nearMiss{};
+    ZKGBspCurve2dToGArc2d(&bsp, &nearMiss, &status);
+    EXPECT_EQ(status, 5) << "a near-miss is refused";
+    ZKFree(bsp.pPoles);
+    ZKFree(bsp.pWeights);
+    ZKFree(bsp.pKnots);
     Curve line;
     const GLine2d l{P(0, 0), U(1, 0), 0.0, 1.0};
     ZKGLine2dToZDLbsp_curve(&l, &line.c, &status);

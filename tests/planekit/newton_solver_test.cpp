@@ -167,3 +167,25 @@ TEST(NewtonSolver, SixVariablesUseTheHeap)
     for (int i = 0; i < 6; ++i)
         EXPECT_NEAR(pb.solution[i], std::sqrt(i + 2.0), 1e-6);
 }
+
+namespace {
+
+// An equation that does not depend on x: its Jacobian is zero.
+void Flat(const double*, double* f, QnwtParams* params, long* status)
+{
+    for (int i = 0; i < params->numVars; ++i)
+        f[i] = 1.0;
+    *status = 0;
+}
+
+}  // namespace
+
+TEST(NewtonSolver, ALibraryFailureInsideTheSolveIsReported)
+{
+    Problem pb(2);
+    long status = kDirty;
+    ZKqnwt2(&pb.params, Flat, &status);
+    EXPECT_EQ(status, 1) << "the singular factorisation is not a success";
+    EXPECT_EQ(pb.params.numIter, 1);
+    EXPECT_EQ(pb.solution[0], 1.0) << "the values of the moment stay";
+}
