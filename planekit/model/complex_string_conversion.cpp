@@ -33,7 +33,7 @@ void ZKGComplexString2dToZDLbsp_curve(const GComplexString2d* cs, ZDLbsp_curve**
     Status st(status);
     *curve = nullptr;
     // A string without members has nothing to convert, not even a first member.
-    if (cs->numCurves == 0 || cs->pCurves == nullptr) {
+    if (cs == nullptr || cs->numCurves == 0 || cs->pCurves == nullptr) {
         st.Fail(5);
         return;
     }

@@ -78,6 +78,10 @@ void FullRange(unsigned char orientation, double* start, double* end)
 void ZKZDLbsp_curveToGEllipse2d(const ZDLbsp_curve* curve, GEllipse2d* ellipse, long* status)
 {
     Status st(status);
+    if (!Readable(curve)) {
+        st.Fail(5);
+        return;
+    }
     Conic conic;
     if (!FindConic(curve, &conic, st))
         return;
@@ -130,6 +134,10 @@ void ZKZDLbsp_curveToGEllipse2d(const ZDLbsp_curve* curve, GEllipse2d* ellipse, 
 void ZKZDLbsp_curveToGArc2d(const ZDLbsp_curve* curve, GArc2d* arc, long* status)
 {
     Status st(status);
+    if (!Readable(curve)) {
+        st.Fail(5);
+        return;
+    }
     Conic conic;
     if (!FindConic(curve, &conic, st))
         return;

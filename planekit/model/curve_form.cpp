@@ -20,6 +20,10 @@ bool Colinear(const double a[3], const double b[3])
 void ZKSetFormCurve(const ZDLbsp_curve* curve, unsigned char scope, unsigned char* form, long* status)
 {
     Status st(status);
+    if (!Readable(curve)) {
+        st.Fail(5);
+        return;
+    }
     *form = FORM_UNKNOWN;
     if (curve->closed == 0 || scope == DEGENERATE) {
         *form = FORM_OPEN;

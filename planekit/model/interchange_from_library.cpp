@@ -27,6 +27,10 @@ T* Allocate(std::size_t count)
 void ZKZDLbsp_curveToGBspCurveAllocOpt2d(const ZDLbsp_curve* curve, long allocate, GBspCurve2d* bsp, long* status)
 {
     Status st(status);
+    if (!Readable(curve)) {
+        st.Fail(5);
+        return;
+    }
     const long numPoles = curve->numPoles;
     const unsigned char order = static_cast<unsigned char>(curve->order & 0xFF);
     bsp->numPoles = static_cast<std::uint32_t>(numPoles);
@@ -93,6 +97,10 @@ void ZKZDLbsp_curveToGBspCurve2d(const ZDLbsp_curve* curve, GBspCurve2d* bsp, lo
 void ZKZDLbsp_curveToGLine2d(const ZDLbsp_curve* curve, GLine2d* line, long* status)
 {
     Status st(status);
+    if (!Readable(curve)) {
+        st.Fail(5);
+        return;
+    }
     if (curve->numPoles < 1) {
         st.Fail(5);
         return;
@@ -107,6 +115,10 @@ void ZKZDLbsp_curveToGLine2d(const ZDLbsp_curve* curve, GLine2d* line, long* sta
 void ZKZDLbsp_curveToGLineString2d(const ZDLbsp_curve* curve, GLineString2d* ls, long* status)
 {
     Status st(status);
+    if (!Readable(curve)) {
+        st.Fail(5);
+        return;
+    }
     const long n = curve->numPoles;
     if (n < 1) {
         st.Fail(5);
@@ -136,6 +148,10 @@ void ZKZDLbsp_curveToGLineString2d(const ZDLbsp_curve* curve, GLineString2d* ls,
 void ZKZDLbsp_curveToGPoint2d(const ZDLbsp_curve* curve, GPoint2d* point, long* status)
 {
     Status st(status);
+    if (!Readable(curve)) {
+        st.Fail(5);
+        return;
+    }
     if (curve->numPoles < 1) {
         st.Fail(5);
         return;
@@ -146,6 +162,10 @@ void ZKZDLbsp_curveToGPoint2d(const ZDLbsp_curve* curve, GPoint2d* point, long* 
 void ZKZDLbsp_curveToGRectangle2d(const ZDLbsp_curve* curve, GRectangle2d* rect, long* status)
 {
     Status st(status);
+    if (!Readable(curve)) {
+        st.Fail(5);
+        return;
+    }
     if (curve->order != 2 || curve->numPoles != 5) {
         st.Fail(5);
         return;
@@ -216,6 +236,10 @@ void ZKZDLbsp_curveToGTypedCurve2d(const ZDLbsp_curve* curve, unsigned char type
 void ZKZDLellipseToGEllipse2d(const ZDLellipse* ellipse, GEllipse2d* out, long* status)
 {
     Status st(status);
+    if (ellipse == nullptr) {
+        st.Fail(5);
+        return;
+    }
     const double* r = ellipse->rotation;
     if (ellipse->primaryAxis == 0.0 || r[15] == 0.0) {
         st.Fail(5);
@@ -230,6 +254,10 @@ void ZKZDLellipseToGEllipse2d(const ZDLellipse* ellipse, GEllipse2d* out, long* 
 void ZKZDLarcToGArc2d(const ZDLarc* arc, GArc2d* out, long* status)
 {
     Status st(status);
+    if (arc == nullptr) {
+        st.Fail(5);
+        return;
+    }
     ZDLellipse flat{};
     std::memcpy(&flat, arc, sizeof(ZDLellipse));
     flat.origin[2] = 0.0;

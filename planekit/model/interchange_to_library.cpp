@@ -65,6 +65,10 @@ void ConicToCurve(const GEllipse2d& e, bool whole, double startAngle, double end
 void ZKGBspCurve2dToZDLbsp_curveAllocOpt(const GBspCurve2d* bsp, long allocate, ZDLbsp_curve** curve, long* status)
 {
     Status st(status);
+    if (!Readable(bsp)) {
+        st.Fail(5);
+        return;
+    }
     const bool rational = bsp->rational == 1;
     const long numPoles = static_cast<long>(bsp->numPoles);
     const long order = bsp->order;
@@ -114,6 +118,11 @@ void ZKGBspCurve2dToZDLbsp_curve(const GBspCurve2d* bsp, ZDLbsp_curve** curve, l
 void ZKGArc2dToZDLbsp_curve(const GArc2d* arc, ZDLbsp_curve** curve, long* status)
 {
     Status st(status);
+    *curve = nullptr;
+    if (arc == nullptr) {
+        st.Fail(5);
+        return;
+    }
     const GEllipse2d e{arc->center, arc->majorAxis, arc->minorMajorRatio, arc->orientation};
     ConicToCurve(e, false, arc->startAngle, arc->endAngle, curve, st);
 }
@@ -121,6 +130,11 @@ void ZKGArc2dToZDLbsp_curve(const GArc2d* arc, ZDLbsp_curve** curve, long* statu
 void ZKGEllipse2dToZDLbsp_curve(const GEllipse2d* ellipse, ZDLbsp_curve** curve, long* status)
 {
     Status st(status);
+    *curve = nullptr;
+    if (ellipse == nullptr) {
+        st.Fail(5);
+        return;
+    }
     ConicToCurve(*ellipse, true, 0.0, 0.0, curve, st);
 }
 
@@ -128,6 +142,10 @@ void ZKGLine2dToZDLbsp_curve(const GLine2d* line, ZDLbsp_curve** curve, long* st
 {
     Status st(status);
     *curve = nullptr;
+    if (line == nullptr) {
+        st.Fail(5);
+        return;
+    }
     if (!AllocateCurve(2, 2, 0, curve, st))
         return;
     const Point3 a = Lift(Add(line->rootPoint, line->start, line->direction));
@@ -142,6 +160,10 @@ void ZKGPoint2dToZDLbsp_curve(const GPoint2d* point, ZDLbsp_curve** curve, long*
 {
     Status st(status);
     *curve = nullptr;
+    if (point == nullptr) {
+        st.Fail(5);
+        return;
+    }
     if (!AllocateCurve(2, 2, 0, curve, st))
         return;
     const Point3 p = Lift(point->position);
@@ -154,6 +176,10 @@ void ZKGRectangle2dToZDLbsp_curve(const GRectangle2d* rect, ZDLbsp_curve** curve
 {
     Status st(status);
     *curve = nullptr;
+    if (rect == nullptr) {
+        st.Fail(5);
+        return;
+    }
     if (!AllocateCurve(2, 5, 0, curve, st))
         return;
     const tagGVector2d w = rect->widthVector;
@@ -171,7 +197,7 @@ void ZKGLineString2dToZDLbsp_curve(const GLineString2d* ls, ZDLbsp_curve** curve
 {
     Status st(status);
     *curve = nullptr;
-    const long n = static_cast<long>(ls->numPoints);
+    const long n = ls != nullptr ? static_cast<long>(ls->numPoints) : 0;
     if (n < 1 || ls->pPoints == nullptr) {
         st.Fail(5);
         return;
@@ -225,7 +251,7 @@ void ZKGTypedCurve2dToZDLbsp_curve(const GTypedCurve2d* tc, ZDLbsp_curve** curve
 {
     Status st(status);
     *curve = nullptr;
-    if (tc->pRecord == nullptr) {
+    if (tc == nullptr || tc->pRecord == nullptr) {
         st.Fail(5);
         return;
     }

@@ -129,6 +129,21 @@ private:
     T* data_ = nullptr;
 };
 
+// An interchange curve that can be read without looking past its arrays: the counts agree and
+// every array the counts promise is there.
+inline bool Readable(const ZDLbsp_curve* c)
+{
+    return c != nullptr && c->poles != nullptr && c->knots != nullptr && c->order >= 1 && c->numPoles >= 1 &&
+           c->numKnots == c->numPoles + c->order && (c->rational == 0 || c->weights != nullptr);
+}
+
+// A planar B-spline record whose arrays match its counts.
+inline bool Readable(const GBspCurve2d* b)
+{
+    return b != nullptr && b->pPoles != nullptr && b->pKnots != nullptr && b->order >= 1 && b->numPoles >= 1 &&
+           (b->rational != 1 || b->pWeights != nullptr);
+}
+
 // A point of the spline library: three doubles.
 struct Point3 {
     double v[3];

@@ -414,3 +414,38 @@ TEST(Interchange, ShortPathsAndConicRecords)
     EXPECT_NEAR(ga.startAngle, 0.0, 1e-9);
     EXPECT_NEAR(ga.endAngle, kPi / 2, 1e-9);
 }
+
+TEST(Interchange, MalformedInputIsRefusedNotRead)
+{
+    long status = kDirty;
+    GBspCurve2d noArrays{};
+    noArrays.order = 2;
+    noArrays.numPoles = 2;
+    noArrays.numKnots = 4;
+    Curve c;
+    ZKGBspCurve2dToZDLbsp_curve(&noArrays, &c.c, &status);
+    EXPECT_EQ(status, 5) << "a B-spline record without arrays";
+    EXPECT_EQ(c.c, nullptr);
+
+    ZDLbsp_curve hollow{};
+    hollow.order = 2;
+    hollow.numPoles = 2;
+    hollow.numKnots = 4;
+    struct Case {
+        const char* why;
+        long (*convert)(const ZDLbsp_curve*);
+    } cases[] = {
+        {"to a line", [](const ZDLbsp_curve* k) { GLine2d r{}; long s = 0; ZKZDLbsp_curveToGLine2d(k, &r, &s); return s; }},
+        {"to a line string",
+         [](const ZDLbsp_curve* k) { GLineString2d r{}; long s = 0; ZKZDLbsp_curveToGLineString2d(k, &r, &s); return s; }},
+        {"to a rectangle",
+         [](const ZDLbsp_curve* k) { GRectangle2d r{}; long s = 0; ZKZDLbsp_curveToGRectangle2d(k, &r, &s); return s; }},
+        {"to an arc", [](const ZDLbsp_curve* k) { GArc2d r{}; long s = 0; ZKZDLbsp_curveToGArc2d(k, &r, &s); return s; }},
+        {"to a B-spline",
+         [](const ZDLbsp_curve* k) { GBspCurve2d r{}; long s = 0; ZKZDLbsp_curveToGBspCurve2d(k, &r, &s); return s; }},
+    };
+    for (const Case& k : cases) {
+        EXPECT_EQ(k.convert(&hollow), 5) << k.why << " from a curve without arrays";
+        EXPECT_EQ(k.convert(nullptr), 5) << k.why << " from no curve";
+    }
+}
