@@ -449,3 +449,50 @@ TEST(Interchange, MalformedInputIsRefusedNotRead)
         EXPECT_EQ(k.convert(nullptr), 5) << k.why << " from no curve";
     }
 }
+
+TEST(Interchange, FormOfInterchangeCurves)
+{
+    long status = kDirty;
+    Curve circle, square, open;
+    const GEllipse2d e{P(0, 0), V(2, 0), 1.0, 1};
+    ZKGEllipse2dToZDLbsp_curve(&e, &circle.c, &status);
+    ASSERT_EQ(status, 0);
+    const GRectangle2d r{P(0, 0), V(1, 0), 1.0};
+    ZKGRectangle2dToZDLbsp_curve(&r, &square.c, &status);
+    ASSERT_EQ(status, 0);
+    const GArc2d a{P(0, 0), V(1, 0), 1.0, 1, 0.0, kPi};
+    ZKGArc2dToZDLbsp_curve(&a, &open.c, &status);
+    ASSERT_EQ(status, 0);
+    struct Case {
+        const ZDLbsp_curve* c;
+        unsigned char scope;
+        unsigned char lowest, highest;
+        const char* why;
+    } cases[] = {{circle.c, PLANAR, FORM_CLOSED_WITH_TANGENT, FORM_CLOSED_WITH_CURVATURE, "a circle: closed with tangent"},
+                 {circle.c, UNKNOWN, FORM_CLOSED_WITH_TANGENT, FORM_CLOSED_WITH_CURVATURE, "scope asked of the library"},
+                 {square.c, PLANAR, FORM_CLOSED, FORM_CLOSED, "a square: closed, corners at the seam"},
+                 {open.c, PLANAR, FORM_OPEN, FORM_OPEN, "an open arc"},
+                 {circle.c, DEGENERATE, FORM_OPEN, FORM_OPEN, "a degenerate scope is open"}};
+    for (const Case& c : cases) {
+        unsigned char form = 99;
+        status = kDirty;
+        ZKSetFormCurve(c.c, c.scope, &form, &status);
+        EXPECT_EQ(status, 0) << c.why;
+        EXPECT_GE(form, c.lowest) << c.why;
+        EXPECT_LE(form, c.highest) << c.why;
+    }
+    circle.c->periodic = 1;
+    unsigned char form = 0;
+    ZKSetFormCurve(circle.c, PLANAR, &form, &status);
+    EXPECT_EQ(form, FORM_CLOSED_PERIODIC);
+
+    GBspCurve2d bsp{};
+    circle.c->periodic = 0;
+    ZKZDLbsp_curveToGBspCurve2d(circle.c, &bsp, &status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(bsp.scope, PLANAR);
+    EXPECT_GE(bsp.form, FORM_CLOSED_WITH_TANGENT) << "form recomputed, never copied";
+    ZKFree(bsp.pPoles);
+    ZKFree(bsp.pWeights);
+    ZKFree(bsp.pKnots);
+}
