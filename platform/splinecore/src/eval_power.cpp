@@ -122,6 +122,23 @@ void PowerCurve::eval(int s, double u, int nd, double* out) const {
       out[6 + d] = (h[2][d] - 2.0 * h[1][3] * out[3 + d] - h[2][3] * out[d]) * iw;
 }
 
+void PowerCurve::bezier(int s, double* out) const {
+  const int p = order_ - 1;
+  const double* cs = coef_ + static_cast<std::size_t>(s) * dim_ * order_;
+  double bin[kMaxOrder][kMaxOrder];
+  for (int a = 0; a <= p; ++a) {
+    bin[a][0] = bin[a][a] = 1.0;
+    for (int b = 1; b < a; ++b) bin[a][b] = bin[a - 1][b - 1] + bin[a - 1][b];
+  }
+  for (int i = 0; i <= p; ++i) {
+    for (int d = 0; d < dim_; ++d) {
+      double v = 0.0;
+      for (int j = 0; j <= i; ++j) v += bin[i][j] / bin[p][j] * cs[d * order_ + j];
+      out[i * dim_ + d] = v;
+    }
+  }
+}
+
 double PowerCurve::speed(int s, double u) const {
   double r[6];
   eval(s, u, 1, r);

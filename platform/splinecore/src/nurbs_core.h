@@ -103,6 +103,10 @@ class PowerCurve {
   const double* boxLow(int s) const { return box_ + s * 6; }
   const double* boxHigh(int s) const { return box_ + s * 6 + 3; }
   const CurveView& view() const { return view_; }
+  int dim() const { return dim_; }
+  // Bezier points of span s over its own interval: order points of dim() doubles
+  // (homogeneous x·w, y·w, z·w, w for a rational curve).
+  void bezier(int s, double* out) const;
 
   PowerCurve() = default;
   ~PowerCurve();
