@@ -18,7 +18,11 @@
 #include <stdint.h>
 
 #if defined(_WIN32)
-#  define QUANT_API
+#  if defined(QUANT_BUILDING)
+#    define QUANT_API __declspec(dllexport)
+#  else
+#    define QUANT_API __declspec(dllimport)
+#  endif
 #else
 #  define QUANT_API __attribute__((visibility("default")))
 #endif
