@@ -45,6 +45,7 @@ struct tagQuantFormat {
     int32_t showUnitName;
 };
 typedef tagQuantFormat QuantFormat;
+static_assert(sizeof(tagQuantFormat) == 20, "the format record is exchanged with callers as 20 bytes");
 
 #define QUANT_STYLE_DECIMAL 0
 #define QUANT_STYLE_FRACTION 1
