@@ -184,7 +184,10 @@ extern "C" void BSInterpolatePoints(long count, const double* points, long order
       return;
     }
   }
-  storeWork(ow.w, curve);
+  if (!storeWork(ow.w, curve)) {
+    *rc = kRcNoRoom;
+    return;
+  }
   curve->rational = 0;
   curve->periodic = 0;
   const double* f = points;

@@ -143,7 +143,7 @@ extern "C" void BSCurveToBezierSegments(long* rc, const ZDLbsp_curve* curve, lon
     w.n = c.order;
     std::copy(bez.w.P + static_cast<std::size_t>(s) * p * dim,
               bez.w.P + static_cast<std::size_t>(s * p + c.order) * dim, w.P);
-    const double a = bez.w.U[p + s * p], b = bez.w.U[p + s * p + p + 1];
+    const double a = bez.w.U[p + s * p], b = bez.w.U[p + (s + 1) * p];
     for (int i = 0; i < c.order; ++i) { w.U[i] = a; w.U[c.order + i] = b; }
     if (!storeWork(w, segments[s])) {
       *rc = kRcNoRoom;
