@@ -82,32 +82,132 @@ VECTORBASE_API void SetFitTolerance(double f, long* status);
 
 // =============================================================================================
 // Spatial value types: positions, vectors, unit vectors, boxes, matrices, transforms, 4x4
+//
+// Row vectors throughout: a matrix or transform acts from the right (p * M), and the product
+// A * B of matrices or transforms applies A first.  A tagG4x4 acts on columns: D * p, and its
+// product a * b applies b first.  Value arguments are passed by const reference, results are
+// returned by value; nothing allocates, throws or reports a status except the builders and
+// conversions that carry an explicit `long` status (0 built, 2 refused).
+//
+// The tolerance tests read the process-wide tolerances afresh on every call:
+//  - the distance test (IsEqual of positions, vectors, unit vectors, boxes and matrices):
+//    with d = other - this, unequal as soon as |dx|, |dy| or |dz| >= tol (in that order),
+//    else equal when dx^2 + dy^2 + dz^2 < tol^2 (tol = distance tolerance, all strict);
+//  - IsColinear / IsOrthogonal compare |cross| or |dot| of the normalised operands with
+//    half the distance tolerance (strict);
+//  - angles compare against the relative tolerance.
+// Sentinels: 1e30 is infinity; (1e30, 1e30, 1e30) the null position; (1, 0, 0) the unit
+// vector of anything shorter than DBL_EPSILON; a division by |s| < DBL_EPSILON yields +1e30
+// for a positive component and -1e30 otherwise (boxes: the infinite box).
 // =============================================================================================
 
 struct VECTORBASE_API tagGPosition {
     double x;
     double y;
     double z;
+
+    // Coordinate by index: 0 x, 1 y, every other index z.  The reference does not check.
+    double operator[](unsigned int i) const;
+    double& operator[](unsigned int i);
+    // IsEqual to (1e30, 1e30, 1e30) by the distance test.
+    int IsNull() const;
+    int IsEqual(const tagGPosition& q) const;
+    tagGPosition& operator+=(const tagGVector& v);
+    tagGPosition& operator-=(const tagGVector& v);
+    // p = p * M (row vector times matrix).
+    tagGPosition& operator*=(const tagGMatrix& M);
+    // p = p * T: scaling * (p * matrix) + translation.
+    tagGPosition& operator*=(const tagGTransf& T);
+    // p = D * p (as a column, divided by w; 1/w is 1e30 when |w| < DBL_EPSILON).
+    tagGPosition& operator*=(const tagG4x4& D);
+    // (x, y): z is dropped.
+    tagGPosition2d Convert2d() const;
+    // Sets (q.x, q.y, 0).
+    void Convert3d(const tagGPosition2d& q);
 };
 
 struct VECTORBASE_API tagGVector {
     double x;
     double y;
     double z;
+
+    double operator[](unsigned int i) const;
+    double& operator[](unsigned int i);
+    // Every |component| < distance tolerance; the length itself is not tested, so
+    // (0.9 tol, 0.9 tol, 0.9 tol) is null.
+    int IsNull() const;
+    // Both operands are normalised first (a null operand counts as (1, 0, 0)).
+    int IsColinear(const tagGVector& w) const;
+    int IsOrthogonal(const tagGVector& w) const;
+    int IsEqual(const tagGVector& w) const;
+    tagGVector& operator+=(const tagGVector& w);
+    tagGVector& operator-=(const tagGVector& w);
+    tagGVector& operator*=(double s);
+    // The tiny-divisor rule: |s| < DBL_EPSILON (or NaN) gives +-1e30 components.
+    tagGVector& operator/=(double s);
+    // v = v * M.
+    tagGVector& operator*=(const tagGMatrix& M);
+    // v = scaling * (v * matrix); the translation is not applied.
+    tagGVector& operator*=(const tagGTransf& T);
+    // v = D * v: the same w as a position (d15 included) but no translation terms.
+    tagGVector& operator*=(const tagG4x4& D);
+    double GetLength() const;
+    // (x, y), not renormalised.
+    tagGVector2d Convert2d() const;
+    void Convert3d(const tagGVector2d& w);
 };
 
+// Same layout as tagGVector.  Every operation that yields a unit vector normalises it with
+// BuildUnitVector; writing through operator[] does not.
 struct VECTORBASE_API tagGUnitVector {
     double x;
     double y;
     double z;
+
+    operator tagGVector() const;
+    double operator[](unsigned int i) const;
+    double& operator[](unsigned int i);
+    int IsNull() const;
+    // This unit vector is used as stored; w is normalised.
+    int IsColinear(const tagGVector& w) const;
+    int IsOrthogonal(const tagGVector& w) const;
+    // The distance test between the stored components and w.
+    int IsEqual(const tagGVector& w) const;
+    // this = BuildUnitVector(this + w) and BuildUnitVector(this - w).
+    tagGUnitVector& operator+=(const tagGVector& w);
+    tagGUnitVector& operator-=(const tagGVector& w);
+    tagGUnitVector& operator*=(const tagGMatrix& M);
+    // Only the matrix acts: scaling and translation are ignored.
+    tagGUnitVector& operator*=(const tagGTransf& T);
+    // u = D * u, renormalised (a negative w reverses it).
+    tagGUnitVector& operator*=(const tagG4x4& D);
+    // BuildUnitVector2d(x, y): (0, 0, 1) becomes (1, 0).
+    tagGUnitVector2d Convert2d() const;
+    // Sets (w.x, w.y, 0) without renormalising.
+    void Convert3d(const tagGUnitVector2d& w);
 };
 
 // Nine doubles row by row: m[r][c] is element 3r + c; applied to row vectors (p * M).
+// The zero matrix is the null matrix.
 struct VECTORBASE_API tagGMatrix {
     double m[3][3];
+
+    // Row i as a vector: 0, 1, every other index row 2.
+    tagGVector operator[](unsigned int i) const;
+    int IsNull() const;
+    int IsIdentity() const;
+    // Rows in turn by the distance test of vectors; stops at the first unequal row.
+    int IsEqual(const tagGMatrix& b) const;
+    // ||det| - 1| <= relative tolerance and every row length within the distance tolerance
+    // of 1 (inclusive).  Reflections are Euclidean, scaled matrices are not.
+    int IsEuclidean() const;
+    tagGMatrix Transpose() const;
+    tagGMatrix& operator*=(const tagGMatrix& B);
 };
 
-// A point maps to scaling * (p * matrix) + translation.
+// A point maps to scaling * (p * matrix) + translation.  The null transform is all zero; the
+// identity has the identity matrix, scaling 1 and flags 0.  Only hasRef takes part in
+// equality; hasRot and hasShe are copied and combined, never tested.
 struct VECTORBASE_API tagGTransf {
     tagGMatrix matrix;
     tagGVector translation;
@@ -115,17 +215,245 @@ struct VECTORBASE_API tagGTransf {
     unsigned char hasRot;
     unsigned char hasRef;
     unsigned char hasShe;
+
+    int IsNull() const;
+    int IsIdentity() const;
+    // |scaling difference| <= relative tolerance, equal hasRef, translations and matrices
+    // equal by the distance test.
+    int IsEqual(const tagGTransf& b) const;
+    // |scaling| >= DBL_EPSILON and the matrix IsEuclidean.
+    int IsInvertible() const;
+    // Matrix transposed, scaling 1/s (1e30 for |s| < DBL_EPSILON), translation -(t * M^T)/s,
+    // the flags kept.  Exact only for an invertible transform; returned all the same.
+    tagGTransf Inverse() const;
+    // this = this * b (this first, then b).
+    tagGTransf& operator*=(const tagGTransf& b);
+    // ConvertG4x4ToGTransf(D, *this).  A 4x4 that is no similarity leaves the null
+    // transform and no status: callers of this operator have long relied on testing IsNull
+    // afterwards, so the refusal stays silent here; use ConvertG4x4ToGTransf for the status.
+    tagGTransf& operator=(const tagG4x4& D);
 };
 
+// Two corners, low then high, not reordered by anything but scaling and division.  The null
+// box is (0, 0, 0)-(0, 0, 0); the infinite box (-1e30, -1e30, -1e30)-(1e30, 1e30, 1e30).
+// Corners are numbered 0 low, 1 (hx, ly, lz), 2 (hx, hy, lz), 3 (lx, hy, lz), then 4..7 the
+// same on the top face (6 is high).
 struct VECTORBASE_API tagGBox {
     tagGPosition low;
     tagGPosition high;
+
+    // 0 gives low, every other index high.
+    const tagGPosition& operator[](unsigned int i) const;
+    tagGPosition& operator[](unsigned int i);
+    int IsNull() const;
+    int IsEqual(const tagGBox& b) const;
+    // Union, exact, no special case for the null box.
+    tagGBox& operator|=(const tagGBox& b);
+    // Intersection: max of lows, min of highs; the null box unless high + tol > low on every
+    // axis (tol = distance tolerance), so touching boxes give a box inverted by < tol.
+    tagGBox& operator&=(const tagGBox& b);
+    // Containment with the margin m = tol / sqrt(3): low - m < p < high + m on every axis.
+    int operator>>(const tagGPosition& p) const;
+    // Both corners of b inside this box.
+    int operator>>(const tagGBox& b) const;
+    // This box inside b.
+    int operator<<(const tagGBox& b) const;
+    tagGBox& operator+=(const tagGVector& v);
+    tagGBox& operator-=(const tagGVector& v);
+    // Scaling about the origin; s <= 0 swaps the corners so the box stays ordered.
+    tagGBox& operator*=(double s);
+    // Tiny divisor gives the infinite box; s < 0 swaps the corners.
+    tagGBox& operator/=(double s);
+    // Bounding box of the 8 corners as p * M; a matrix IsIdentity leaves the box unchanged.
+    tagGBox& operator*=(const tagGMatrix& M);
+    // Scaled by T.scaling, then through T.matrix as above, then moved by T.translation.
+    tagGBox& operator*=(const tagGTransf& T);
+    // Bounding box of the 8 corners as columns, D * p; no identity shortcut.
+    tagGBox& operator*=(const tagG4x4& D);
+    // Writes the 8 corners into a caller array of at least 8 positions.
+    void GiveCorners(tagGPosition* corners) const;
+    tagGBox2d Convert2d() const;
+    void Convert3d(const tagGBox2d& b);
 };
 
 // Sixteen doubles column by column: d[4c + r] is row r, column c; positions are columns.
+// The 4x4 of a transform holds s * M transposed in its block (d[4r + c] = s * m[r][c]), the
+// translation in d12..d14 and the bottom row (0, 0, 0, 1).
 struct VECTORBASE_API tagG4x4 {
     double d[16];
+
+    // Every element within DBL_EPSILON (absolute), not the distance tolerance.
+    int IsEqual(const tagG4x4& b) const;
+    // Crout LU with partial pivoting on implicitly scaled rows.  No status: a zero row takes
+    // the scale 1e30 and an exact zero pivot becomes 1e-20, so a singular matrix gives huge
+    // finite elements; compare D * D.Inverse() with the identity where a check is needed.
+    tagG4x4 Inverse() const;
+    // The 4x4 of T.
+    tagG4x4& operator=(const tagGTransf& T);
+    // this = this * b (b acts first on columns).
+    tagG4x4& operator*=(const tagG4x4& b);
+    tagG4x4& operator*=(const tagGTransf& T);
 };
+
+// ---- Builders and free functions of positions, vectors and unit vectors ----------------------
+VECTORBASE_API tagGPosition BuildPosition(double x, double y, double z);
+// a + t * (b - a); t is not clamped.
+VECTORBASE_API tagGPosition Interpolate(double t, const tagGPosition& a, const tagGPosition& b);
+VECTORBASE_API tagGPosition operator+(const tagGPosition& p, const tagGVector& v);
+VECTORBASE_API tagGPosition operator+(const tagGVector& v, const tagGPosition& p);
+VECTORBASE_API tagGPosition operator-(const tagGPosition& p, const tagGVector& v);
+// Dot product of the position taken as a vector with v.
+VECTORBASE_API double operator%(const tagGPosition& p, const tagGVector& v);
+VECTORBASE_API double operator%(const tagGVector& v, const tagGPosition& p);
+// Cross products with the position taken as a vector, returned as positions.
+VECTORBASE_API tagGPosition operator*(const tagGPosition& p, const tagGVector& v);
+VECTORBASE_API tagGPosition operator*(const tagGVector& v, const tagGPosition& p);
+VECTORBASE_API double GDistance(const tagGPosition& a, const tagGPosition& b);
+
+VECTORBASE_API tagGVector BuildVector(double x, double y, double z);
+// b - a: from the first position to the second.
+VECTORBASE_API tagGVector BuildVector(const tagGPosition& a, const tagGPosition& b);
+// A unit vector perpendicular to u, zero along u's smallest component; (1, 0, 0) when every
+// component is at most DBL_EPSILON.  (0, 0, 1) gives (0, 1, 0), (1, 0, 0) gives (0, 0, 1).
+VECTORBASE_API tagGVector GetPerpVector(const tagGUnitVector& u);
+VECTORBASE_API double operator%(const tagGVector& a, const tagGVector& b);
+VECTORBASE_API tagGVector operator*(const tagGVector& a, const tagGVector& b);
+VECTORBASE_API tagGVector operator/(const tagGVector& v, double s);
+// Unsigned angle in [0, pi]; 0 when either vector IsNull; exactly pi or 0 when the cosine is
+// within the relative tolerance of -1 or 1.
+VECTORBASE_API double GiveAngle(const tagGVector& a, const tagGVector& b);
+
+// (x, y, z) / length, or (1, 0, 0) when the length is below DBL_EPSILON.
+VECTORBASE_API tagGUnitVector BuildUnitVector(double x, double y, double z);
+VECTORBASE_API tagGUnitVector BuildUnitVector(const tagGPosition& a, const tagGPosition& b);
+
+// ---- Products with matrices (row vectors: p * M; M * p multiplies by the transpose) ----------
+VECTORBASE_API tagGPosition operator*(const tagGPosition& p, const tagGMatrix& M);
+VECTORBASE_API tagGPosition operator*(const tagGMatrix& M, const tagGPosition& p);
+VECTORBASE_API tagGVector operator*(const tagGVector& v, const tagGMatrix& M);
+VECTORBASE_API tagGVector operator*(const tagGMatrix& M, const tagGVector& v);
+VECTORBASE_API tagGUnitVector operator*(const tagGUnitVector& u, const tagGMatrix& M);
+VECTORBASE_API tagGUnitVector operator*(const tagGMatrix& M, const tagGUnitVector& u);
+
+// ---- Products with transforms; x ^ T is x * T.Inverse(), the inverse taken on each call ------
+VECTORBASE_API tagGPosition operator*(const tagGPosition& p, const tagGTransf& T);
+VECTORBASE_API tagGPosition operator^(const tagGPosition& p, const tagGTransf& T);
+VECTORBASE_API tagGVector operator*(const tagGVector& v, const tagGTransf& T);
+VECTORBASE_API tagGVector operator^(const tagGVector& v, const tagGTransf& T);
+VECTORBASE_API tagGUnitVector operator*(const tagGUnitVector& u, const tagGTransf& T);
+VECTORBASE_API tagGUnitVector operator^(const tagGUnitVector& u, const tagGTransf& T);
+
+// ---- Products with 4x4 matrices: as a row (x, y, z, 1) * D or a column D * (x, y, z, 1), -----
+// ---- then times f = 1/w (f = 1e30 when |w| < DBL_EPSILON); vectors drop the translation. -----
+VECTORBASE_API tagGPosition operator*(const tagGPosition& p, const tagG4x4& D);
+VECTORBASE_API tagGPosition operator*(const tagG4x4& D, const tagGPosition& p);
+VECTORBASE_API tagGVector operator*(const tagGVector& v, const tagG4x4& D);
+VECTORBASE_API tagGVector operator*(const tagG4x4& D, const tagGVector& v);
+VECTORBASE_API tagGUnitVector operator*(const tagGUnitVector& u, const tagG4x4& D);
+VECTORBASE_API tagGUnitVector operator*(const tagG4x4& D, const tagGUnitVector& u);
+
+// ---- Boxes -----------------------------------------------------------------------------------
+VECTORBASE_API tagGBox BuildBox(double x, double y, double z);
+VECTORBASE_API tagGBox BuildBox(const tagGPosition& p);
+// Corners in the order passed, not reordered.
+VECTORBASE_API tagGBox BuildBox(double lx, double ly, double lz, double hx, double hy, double hz);
+VECTORBASE_API tagGBox BuildBox(const tagGPosition& low, const tagGPosition& high);
+// Bounding box of n positions.  n = 0 or a null array gives the null box rather than reading
+// past the caller's array.
+VECTORBASE_API tagGBox BuildBox(unsigned long n, tagGPosition* points);
+VECTORBASE_API tagGBox operator|(const tagGBox& a, const tagGBox& b);
+VECTORBASE_API tagGBox operator&(const tagGBox& a, const tagGBox& b);
+// b >> p: the position inside the box with the margin.
+VECTORBASE_API int operator<<(const tagGPosition& p, const tagGBox& b);
+VECTORBASE_API tagGBox operator*(const tagGBox& b, double s);
+VECTORBASE_API tagGBox operator*(double s, const tagGBox& b);
+VECTORBASE_API tagGBox operator/(const tagGBox& b, double s);
+VECTORBASE_API tagGBox operator*(const tagGBox& b, const tagGMatrix& M);
+VECTORBASE_API tagGBox operator*(const tagGMatrix& M, const tagGBox& b);
+VECTORBASE_API tagGBox operator*(const tagGBox& b, const tagGTransf& T);
+VECTORBASE_API tagGBox operator*(const tagGTransf& T, const tagGBox& b);
+VECTORBASE_API tagGBox operator*(const tagGBox& b, const tagG4x4& D);
+VECTORBASE_API tagGBox operator*(const tagG4x4& D, const tagGBox& b);
+
+// ---- Matrices --------------------------------------------------------------------------------
+// asColumns != 0: a, b, c become columns 0, 1, 2; otherwise rows.  Copied as stored.
+VECTORBASE_API tagGMatrix BuildMatrix(const tagGUnitVector& a, const tagGUnitVector& b, const tagGUnitVector& c,
+                                      int asColumns);
+VECTORBASE_API tagGMatrix BuildMatrix(const tagGVector& a, const tagGVector& b, const tagGVector& c, int asColumns);
+// Cofactor expansion along row 0.
+VECTORBASE_API double GetDeterminant(const tagGMatrix& M);
+// A * B: A acts first on row vectors.
+VECTORBASE_API tagGMatrix operator*(const tagGMatrix& A, const tagGMatrix& B);
+// Right-handed rotation about the axis as stored (not renormalised); cosA and sinA are not
+// checked against each other.  Rotation(pi/2, (0, 0, 1)) takes (1, 0, 0) to (0, 1, 0).
+VECTORBASE_API tagGMatrix Rotation(double cosA, double sinA, const tagGUnitVector& axis);
+VECTORBASE_API tagGMatrix Rotation(double angle, const tagGUnitVector& axis);
+// I - 2 n n^T, n as stored.
+VECTORBASE_API tagGMatrix Reflection(const tagGUnitVector& n);
+
+// ---- Transforms ------------------------------------------------------------------------------
+// Each flag keeps the low byte of its argument.
+VECTORBASE_API tagGTransf BuildTransf(const tagGMatrix& M, const tagGVector& t, double s, int hasRot, int hasRef,
+                                      int hasShe);
+// a first, then b: matrix a.M * b.M, translation b.s * (a.t * b.M) + b.t, scaling a.s * b.s,
+// hasRot a|b|(a.ref & b.ref), hasRef a XOR b, hasShe a|b.
+VECTORBASE_API tagGTransf operator*(const tagGTransf& a, const tagGTransf& b);
+VECTORBASE_API tagGTransf ScaleTransf(double s);
+// Scaling about the fixed point c.
+VECTORBASE_API tagGTransf ScaleTransf(double s, const tagGPosition& c);
+VECTORBASE_API tagGTransf RotateTransf(double cosA, double sinA, const tagGUnitVector& axis);
+VECTORBASE_API tagGTransf RotateTransf(double angle, const tagGUnitVector& axis);
+// Rotation about the axis through p.
+VECTORBASE_API tagGTransf RotateTransf(double cosA, double sinA, const tagGUnitVector& axis, const tagGPosition& p);
+VECTORBASE_API tagGTransf RotateTransf(double angle, const tagGUnitVector& axis, const tagGPosition& p);
+VECTORBASE_API tagGTransf ReflectTransf(const tagGUnitVector& n);
+// Reflection in the plane through p with normal n.
+VECTORBASE_API tagGTransf ReflectTransf(const tagGUnitVector& n, const tagGPosition& p);
+VECTORBASE_API tagGTransf TranslateTransf(const tagGVector& v);
+// Local-to-world transform of the frame at o: rows x, y made orthogonal to x, x * y.
+// Colinear axes are not refused (y degenerates to (1, 0, 0)).
+VECTORBASE_API tagGTransf CoordinateTransf(const tagGPosition& o, const tagGUnitVector& x, const tagGUnitVector& y);
+// A frame at o with the given z axis (renormalised); +Z gives the world axes.
+VECTORBASE_API tagGTransf CoordinateTransf(const tagGPosition& o, const tagGUnitVector& z);
+// The transform carrying frame 1 (o1, x1, y1) onto frame 2.  *status 0 and T written; or 2
+// and T untouched when an axis is not of unit length within DBL_EPSILON or an axis pair is
+// not IsOrthogonal.
+VECTORBASE_API void OldToNewTransf(const tagGPosition& o1, const tagGUnitVector& x1, const tagGUnitVector& y1,
+                                   const tagGPosition& o2, const tagGUnitVector& x2, const tagGUnitVector& y2,
+                                   tagGTransf& T, long* status);
+
+// ---- Homogeneous 4x4 matrices ----------------------------------------------------------------
+// From 16 doubles in storage order (column by column).
+VECTORBASE_API tagG4x4 Build4x4(const double* d);
+// (a * b) * p = a * (b * p): b acts first.
+VECTORBASE_API tagG4x4 operator*(const tagG4x4& a, const tagG4x4& b);
+// a * (4x4 of T): T acts first.
+VECTORBASE_API tagG4x4 operator*(const tagG4x4& a, const tagGTransf& T);
+// (4x4 of T) * b: b acts first.
+VECTORBASE_API tagG4x4 operator*(const tagGTransf& T, const tagG4x4& b);
+// The builders set *status to 0 first.  Rotations given by cosine and sine give 2 and leave D
+// untouched when |cosA^2 + sinA^2 - 1| > relative tolerance; Coordinate4x4 gives 2 when x
+// IsColinear with y.  Scale factors are not tested (0 is accepted).
+VECTORBASE_API void Rotate4x4(double cosA, double sinA, const tagGUnitVector& axis, tagG4x4& D, long* status);
+VECTORBASE_API void Rotate4x4(double angle, const tagGUnitVector& axis, tagG4x4& D, long* status);
+VECTORBASE_API void Rotate4x4(double cosA, double sinA, const tagGUnitVector& axis, const tagGPosition& p, tagG4x4& D,
+                              long* status);
+VECTORBASE_API void Rotate4x4(double angle, const tagGUnitVector& axis, const tagGPosition& p, tagG4x4& D,
+                              long* status);
+VECTORBASE_API void Reflect4x4(const tagGUnitVector& n, tagG4x4& D, long* status);
+VECTORBASE_API void Reflect4x4(const tagGUnitVector& n, const tagGPosition& p, tagG4x4& D, long* status);
+VECTORBASE_API void Translate4x4(const tagGVector& v, tagG4x4& D, long* status);
+VECTORBASE_API void Coordinate4x4(const tagGPosition& o, const tagGUnitVector& x, const tagGUnitVector& y, tagG4x4& D,
+                                  long* status);
+VECTORBASE_API void Scale4x4(double s, tagG4x4& D, long* status);
+VECTORBASE_API void Scale4x4(double s, const tagGPosition& c, tagG4x4& D, long* status);
+VECTORBASE_API void Scale4x4(double sx, double sy, double sz, tagG4x4& D, long* status);
+VECTORBASE_API void Scale4x4(double sx, double sy, double sz, const tagGPosition& c, tagG4x4& D, long* status);
+// Returns 0 and writes the similarity of D into T, or 2 and leaves the null transform in T
+// when D is projective (d3, d7, d11 not zero or d15 not exactly 1), its block is singular
+// (|det| < rtol^3), its first block row is shorter than rtol, or the block divided by that
+// length is no rotation or reflection (||det| - 1| > rtol); rtol = relative tolerance.
+VECTORBASE_API long ConvertG4x4ToGTransf(const tagG4x4& D, tagGTransf& T);
 
 // ==== end of spatial value types ====
 
