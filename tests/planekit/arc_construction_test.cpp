@@ -234,6 +234,17 @@ TEST(ArcConstructors, ByStartAngleAndSweeps)
     ExpectArcThrough(arc, s, e, P(std::sqrt(0.5), std::sqrt(0.5)), "quarter bulging to the far point");
     ZKArcByStEndSwAngDir2d(&s, &e, 0.0, &far, &arc, &status);
     EXPECT_EQ(status, 5);
+
+    // Three quarters the long way round, clockwise through the far side.
+    const tagGPosition2d behind = P(-1, -1);
+    ZKArcByStEndSwAngDir2d(&s, &e, 1.5 * kPi, &behind, &arc, &status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(arc.orientation, 0);
+    EXPECT_TRUE(Near(arc.center, P(0, 0), 1e-9));
+    ExpectArcThrough(arc, s, e, P(-std::sqrt(0.5), -std::sqrt(0.5)), "major arc bulging to the point behind");
+    double sweep = 0;
+    ZKArcGetSweepAngle2d(&arc, &sweep, &status);
+    EXPECT_NEAR(sweep, 1.5 * kPi, 1e-9);
 }
 
 TEST(ArcConstructors, TangentToALine)
