@@ -740,4 +740,13 @@ PLANEKIT_API void ZKRectangleReverse2d(const GRectangle2d* from, GRectangle2d* t
 PLANEKIT_API void ZKRectangleTransform2d(const GRectangle2d* from, const tagGTransf2d* t, GRectangle2d* to,
                                          long* status);
 
+// ==== B-spline curves, fit curves, typed curves, complex strings and boundaries, tangents ====
+
+// ==== end of B-spline curves, fit curves, typed curves, complex strings and boundaries, tangents ====
+
+
+// ==== projections, offsets, text and stream formats, locates, linking, area, extension ====
+
+// ==== end of projections, offsets, text and stream formats, locates, linking, area, extension ====
+
 }  // extern "C"
