@@ -47,9 +47,90 @@ typedef DWORD REGSAM;
 #    define FALSE 0
 #  endif
 
+typedef uintptr_t ULONG_PTR;
+
+// Registry handles: the predefined root keys are fixed sentinel values; every other handle is
+// one that RegCreateKeyExA or RegOpenKeyExA gave out and RegCloseKey has not yet closed.
+typedef struct HKEY__* HKEY;
+typedef HKEY* PHKEY;
+#  define HKEY_CURRENT_USER ((HKEY)(ULONG_PTR)((LONG)0x80000001))
+
+typedef struct _SECURITY_ATTRIBUTES {
+    DWORD nLength;
+    LPVOID lpSecurityDescriptor;
+    BOOL bInheritHandle;
+} SECURITY_ATTRIBUTES, *PSECURITY_ATTRIBUTES, *LPSECURITY_ATTRIBUTES;
+
+// Result codes (the Win32 error numbers).
+#  define ERROR_SUCCESS 0L
+#  define ERROR_FILE_NOT_FOUND 2L
+#  define ERROR_ACCESS_DENIED 5L
+#  define ERROR_INVALID_HANDLE 6L
+#  define ERROR_OUTOFMEMORY 14L
+#  define ERROR_INVALID_PARAMETER 87L
+#  define ERROR_MORE_DATA 234L
+#  define ERROR_KEY_DELETED 1018L
+
+// Value types.
+#  define REG_NONE 0
+#  define REG_SZ 1
+#  define REG_EXPAND_SZ 2
+#  define REG_BINARY 3
+#  define REG_DWORD 4
+
+#  define REG_OPTION_NON_VOLATILE 0x00000000L
+#  define REG_CREATED_NEW_KEY 0x00000001L
+#  define REG_OPENED_EXISTING_KEY 0x00000002L
+
+// Access rights.  The store of this layer belongs to the user alone, so it grants every
+// right asked for; they are kept for the signatures.
+#  define KEY_QUERY_VALUE 0x0001
+#  define KEY_SET_VALUE 0x0002
+#  define KEY_CREATE_SUB_KEY 0x0004
+#  define KEY_ENUMERATE_SUB_KEYS 0x0008
+#  define KEY_READ 0x20019
+#  define KEY_WRITE 0x20006
+#  define KEY_ALL_ACCESS 0xF003F
+
 #  ifdef __cplusplus
 extern "C" {
 #  endif
+
+// Per-user registry (HKEY_CURRENT_USER only).  The store is one file, by default
+// $XDG_CONFIG_HOME/draftcore/registry (~/.config/draftcore/registry when XDG_CONFIG_HOME is
+// not set); the environment variable DRAFTCORE_REGISTRY names another file instead, which is
+// how tests keep away from the user's own store.  Every call reads the file afresh and every
+// change rewrites it whole through a temporary file and a rename, so a crash never leaves a
+// half-written store; a file that does not parse is taken as an empty store.  Key and value
+// names compare without regard to ASCII case, as on Windows.  Values keep their type and
+// their bytes exactly as they were set.
+//   RegCreateKeyExA   opens the key, creating it and the keys above it when missing;
+//                     *lpdwDisposition (when not null) tells REG_CREATED_NEW_KEY or
+//                     REG_OPENED_EXISTING_KEY.
+//   RegOpenKeyExA     ERROR_FILE_NOT_FOUND when the key does not exist.
+//   RegQueryValueExA  ERROR_FILE_NOT_FOUND for a missing value.  With lpData null, only the
+//                     type and the size are told.  A buffer smaller than the value gives
+//                     ERROR_MORE_DATA with the size needed in *lpcbData and nothing copied.
+//   RegSetValueExA    stores cbData bytes of lpData under the name (creating or replacing).
+//   RegDeleteValueA   ERROR_FILE_NOT_FOUND for a missing value.
+//   RegDeleteKeyA     removes a key that has no subkeys, with its values.
+//   RegCloseKey       closes a handle; the predefined root needs no closing.
+// A handle whose key was deleted meanwhile gives ERROR_KEY_DELETED for its values; a handle
+// that is not open gives ERROR_INVALID_HANDLE; a store that cannot be read or
+// written gives ERROR_ACCESS_DENIED and changes nothing.
+WIN32API_EXPORT LSTATUS WINAPI RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD Reserved, LPSTR lpClass,
+                                               DWORD dwOptions, REGSAM samDesired,
+                                               const LPSECURITY_ATTRIBUTES lpSecurityAttributes, PHKEY phkResult,
+                                               LPDWORD lpdwDisposition);
+WIN32API_EXPORT LSTATUS WINAPI RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM samDesired,
+                                             PHKEY phkResult);
+WIN32API_EXPORT LSTATUS WINAPI RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType,
+                                                LPBYTE lpData, LPDWORD lpcbData);
+WIN32API_EXPORT LSTATUS WINAPI RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD Reserved, DWORD dwType,
+                                              const BYTE* lpData, DWORD cbData);
+WIN32API_EXPORT LSTATUS WINAPI RegDeleteValueA(HKEY hKey, LPCSTR lpValueName);
+WIN32API_EXPORT LSTATUS WINAPI RegDeleteKeyA(HKEY hKey, LPCSTR lpSubKey);
+WIN32API_EXPORT LSTATUS WINAPI RegCloseKey(HKEY hKey);
 
 // Debugger output: the message goes to standard error; a debugger is "present" when the
 // process is being traced.

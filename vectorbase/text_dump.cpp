@@ -1,0 +1,276 @@
+// The labelled text dump of the value types.
+//
+// Numbers are formatted here rather than left to the runtime's printf, so that a dump reads
+// the same byte for byte on every runtime: C99 exponent form with at least two exponent digits
+// (some Windows runtimes print three) and "inf", "-inf", "nan" for the values that are not
+// finite.
+#include "vectorbase.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Room for any double in "%.15f" form (309 integer digits at most) and its padding.
+struct Number {
+    char text[400];
+};
+
+bool NotFinite(double v, char* out, std::size_t size)
+{
+    if (std::isnan(v)) {
+        std::snprintf(out, size, "%s", std::signbit(v) ? "-nan" : "nan");
+        return true;
+    }
+    if (std::isinf(v)) {
+        std::snprintf(out, size, "%s", v < 0 ? "-inf" : "inf");
+        return true;
+    }
+    return false;
+}
+
+void PadLeft(char* text, std::size_t width)
+{
+    const std::size_t len = std::strlen(text);
+    if (len >= width)
+        return;
+    std::memmove(text + (width - len), text, len + 1);
+    std::memset(text, ' ', width - len);
+}
+
+// "%20.15le"
+Number Exp(double v)
+{
+    Number n;
+    if (!NotFinite(v, n.text, sizeof n.text)) {
+        std::snprintf(n.text, sizeof n.text, "%.15e", v);
+        // Drop leading zeros of the exponent beyond two digits.
+        if (char* e = std::strchr(n.text, 'e')) {
+            char* digits = e + 2;
+            std::size_t len = std::strlen(digits);
+            std::size_t skip = 0;
+            while (len - skip > 2 && digits[skip] == '0')
+                ++skip;
+            std::memmove(digits, digits + skip, len - skip + 1);
+        }
+    }
+    PadLeft(n.text, 20);
+    return n;
+}
+
+// "%15.15lf"
+Number Fixed(double v)
+{
+    Number n;
+    if (!NotFinite(v, n.text, sizeof n.text))
+        std::snprintf(n.text, sizeof n.text, "%.15f", v);
+    PadLeft(n.text, 15);
+    return n;
+}
+
+void Line3(std::FILE* f, const char* label, double x, double y, double z)
+{
+    std::fprintf(f, "%s %s %s %s\n", label, Exp(x).text, Exp(y).text, Exp(z).text);
+}
+
+void Line2(std::FILE* f, const char* label, double x, double y)
+{
+    std::fprintf(f, "%s %s %s\n", label, Exp(x).text, Exp(y).text);
+}
+
+void Line1(std::FILE* f, const char* label, double x) { std::fprintf(f, "%s %s\n", label, Exp(x).text); }
+
+void Flags(std::FILE* f, unsigned char hasRot, unsigned char hasRef, unsigned char hasShe)
+{
+    std::fprintf(f, " hasRot: %u\n hasRef: %u\n hasShe: %u\n", static_cast<unsigned>(hasRot),
+                 static_cast<unsigned>(hasRef), static_cast<unsigned>(hasShe));
+}
+
+void Points(std::FILE* f, unsigned long count, const tagGPosition* points)
+{
+    std::fprintf(f, " number of points: %lu\n", count);
+    for (unsigned long i = 0; i < count; ++i) {
+        const tagGPosition& p = points[i];
+        std::fprintf(f, " [%lu] %s %s %s\n", i, Exp(p.x).text, Exp(p.y).text, Exp(p.z).text);
+    }
+}
+
+// Every entry point writes its status first and refuses a null stream.
+bool Begin(std::FILE* stream, long*& status, long& spare)
+{
+    if (status == nullptr)
+        status = &spare;
+    *status = 0;
+    if (stream == nullptr) {
+        *status = 2;
+        return false;
+    }
+    return true;
+}
+
+void DumpMatrix(std::FILE* f, const tagGMatrix& v)
+{
+    std::fputs("GMatrix (in rows):\n", f);
+    for (const auto& row : v.m)
+        Line3(f, "", row[0], row[1], row[2]);
+}
+
+void DumpMatrix2d(std::FILE* f, const tagGMatrix2d& v)
+{
+    std::fputs("GMatrix2d (in rows):\n", f);
+    for (const auto& row : v.m)
+        Line2(f, "", row[0], row[1]);
+}
+
+void DumpTransf(std::FILE* f, const tagGTransf& v)
+{
+    std::fputs("GTransf:\n", f);
+    DumpMatrix(f, v.matrix);
+    Line3(f, " translation:", v.translation.x, v.translation.y, v.translation.z);
+    Line1(f, " scaling:", v.scaling);
+    Flags(f, v.hasRot, v.hasRef, v.hasShe);
+}
+
+void DumpBoreLine(std::FILE* f, const tagGBoreLine& v)
+{
+    std::fputs("GBoreLine:\n", f);
+    Line3(f, " point:", v.point.x, v.point.y, v.point.z);
+    Line3(f, " direction:", v.direction.x, v.direction.y, v.direction.z);
+    Line1(f, " front: ", v.front);
+    Line1(f, " back:  ", v.back);
+    std::fprintf(f, " radius: %s\n", Fixed(v.radius).text);
+}
+
+void DumpFence(std::FILE* f, const tagGPtFence& v)
+{
+    std::fputs("GPtFence:\n", f);
+    Points(f, v.pointCount, v.points);
+    Line3(f, " direction:", v.direction.x, v.direction.y, v.direction.z);
+    Line1(f, " front:", v.front);
+    Line1(f, " back: ", v.back);
+}
+
+}  // namespace
+
+void GPrint_to_File(FILE* stream, const tagGMatrix& v, long* status)
+{
+    long spare = 0;
+    if (Begin(stream, status, spare))
+        DumpMatrix(stream, v);
+}
+
+void GPrint_to_File(FILE* stream, const tagGMatrix2d& v, long* status)
+{
+    long spare = 0;
+    if (Begin(stream, status, spare))
+        DumpMatrix2d(stream, v);
+}
+
+void GPrint_to_File(FILE* stream, const tagGTransf& v, long* status)
+{
+    long spare = 0;
+    if (Begin(stream, status, spare))
+        DumpTransf(stream, v);
+}
+
+void GPrint_to_File(FILE* stream, const tagGTransf2d& v, long* status)
+{
+    long spare = 0;
+    if (!Begin(stream, status, spare))
+        return;
+    std::fputs("GTransf2d:\n", stream);
+    DumpMatrix2d(stream, v.matrix);
+    Line2(stream, " translation:", v.translation.x, v.translation.y);
+    Line1(stream, " scaling:", v.scaling);
+    Flags(stream, v.hasRot, v.hasRef, v.hasShe);
+}
+
+void GPrint_to_File(FILE* stream, const tagG4x4& v, long* status)
+{
+    long spare = 0;
+    if (!Begin(stream, status, spare))
+        return;
+    std::fputs("G4x4 (in columns):\n", stream);
+    for (int i = 0; i < 4; ++i)
+        std::fprintf(stream, " %s %s %s %s\n", Exp(v.d[i]).text, Exp(v.d[i + 4]).text, Exp(v.d[i + 8]).text,
+                     Exp(v.d[i + 12]).text);
+}
+
+void GPrint_to_File(FILE* stream, const tagGBox& v, long* status)
+{
+    long spare = 0;
+    if (!Begin(stream, status, spare))
+        return;
+    std::fputs("GBox:\n", stream);
+    Line3(stream, " low: ", v.low.x, v.low.y, v.low.z);
+    Line3(stream, " high:", v.high.x, v.high.y, v.high.z);
+}
+
+void GPrint_to_File(FILE* stream, const tagGBox2d& v, long* status)
+{
+    long spare = 0;
+    if (!Begin(stream, status, spare))
+        return;
+    std::fputs("GBox2d:\n", stream);
+    Line2(stream, " low: ", v.low.x, v.low.y);
+    Line2(stream, " high:", v.high.x, v.high.y);
+}
+
+void GPrint_to_File(FILE* stream, const tagGBoreLine& v, long* status)
+{
+    long spare = 0;
+    if (Begin(stream, status, spare))
+        DumpBoreLine(stream, v);
+}
+
+void GPrint_to_File(FILE* stream, const tagGBoreCone& v, long* status)
+{
+    long spare = 0;
+    if (!Begin(stream, status, spare))
+        return;
+    std::fputs("GBoreCone:\n", stream);
+    DumpBoreLine(stream, v.line);
+    Line3(stream, " eye point:", v.eyePoint.x, v.eyePoint.y, v.eyePoint.z);
+}
+
+void GPrint_to_File(FILE* stream, const tagGPtFence& v, long* status)
+{
+    long spare = 0;
+    if (!Begin(stream, status, spare))
+        return;
+    if (v.points == nullptr) {
+        *status = 2;
+        return;
+    }
+    DumpFence(stream, v);
+}
+
+void GPrint_to_File(FILE* stream, const tagGPtFrustum& v, long* status)
+{
+    long spare = 0;
+    if (!Begin(stream, status, spare))
+        return;
+    std::fputs("GPtFrustum:\n", stream);
+    if (v.fence.points == nullptr) {
+        *status = 2;
+        return;
+    }
+    DumpFence(stream, v.fence);
+    Line3(stream, " eye point:", v.eyePoint.x, v.eyePoint.y, v.eyePoint.z);
+}
+
+void GPrint_to_File(FILE* stream, const tagGRtPrism& v, long* status)
+{
+    long spare = 0;
+    if (!Begin(stream, status, spare))
+        return;
+    if (v.points == nullptr) {
+        *status = 2;
+        return;
+    }
+    std::fputs("GRtPrism:\n", stream);
+    DumpTransf(stream, v.transf);
+    Points(stream, v.pointCount, v.points);
+    Line1(stream, " height:", v.height);
+}

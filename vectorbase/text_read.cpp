@@ -1,0 +1,300 @@
+// Reading the value types from bare numbers.
+//
+// Each reader fills a copy of the record and hands it over only when every number was read,
+// so a short or malformed stream never leaves a half-read record behind.  Point counts are
+// checked before any point is read: the buffer that a fence or prism points to belongs to the
+// caller, and its own pointCount is the only measure of it that the record carries.
+#include "vectorbase.h"
+
+#include <cstdio>
+
+namespace {
+
+const unsigned long kMaxPoints = 100;
+
+bool Scan(std::FILE* f, double& a) { return std::fscanf(f, "%lf", &a) == 1; }
+bool Scan(std::FILE* f, double& a, double& b) { return std::fscanf(f, "%lf %lf", &a, &b) == 2; }
+bool Scan(std::FILE* f, double& a, double& b, double& c) { return std::fscanf(f, "%lf %lf %lf", &a, &b, &c) == 3; }
+bool Scan(std::FILE* f, tagGPosition& p) { return Scan(f, p.x, p.y, p.z); }
+bool Scan(std::FILE* f, tagGUnitVector& u) { return Scan(f, u.x, u.y, u.z); }
+
+// A flag is read as an unsigned short and must fit its byte.
+bool ScanFlag(std::FILE* f, unsigned char& flag)
+{
+    unsigned short v = 0;
+    if (std::fscanf(f, "%hu", &v) != 1 || v > 0xFF)
+        return false;
+    flag = static_cast<unsigned char>(v);
+    return true;
+}
+
+bool ScanCount(std::FILE* f, unsigned long& count) { return std::fscanf(f, "%lu", &count) == 1; }
+
+bool Begin(std::FILE* stream, long*& status, long& spare)
+{
+    if (status == nullptr)
+        status = &spare;
+    *status = 0;
+    if (stream == nullptr) {
+        *status = 2;
+        return false;
+    }
+    return true;
+}
+
+bool ReadMatrix(std::FILE* f, tagGMatrix& m)
+{
+    for (auto& row : m.m)
+        if (!Scan(f, row[0], row[1], row[2]))
+            return false;
+    return true;
+}
+
+bool ReadMatrix2d(std::FILE* f, tagGMatrix2d& m)
+{
+    for (auto& row : m.m)
+        if (!Scan(f, row[0], row[1]))
+            return false;
+    return true;
+}
+
+bool ReadTransf(std::FILE* f, tagGTransf& t)
+{
+    return ReadMatrix(f, t.matrix) && Scan(f, t.translation.x, t.translation.y, t.translation.z) &&
+           Scan(f, t.scaling) && ScanFlag(f, t.hasRot) && ScanFlag(f, t.hasRef) && ScanFlag(f, t.hasShe);
+}
+
+bool ReadBoreLine(std::FILE* f, tagGBoreLine& b)
+{
+    return Scan(f, b.point) && Scan(f, b.direction) && Scan(f, b.front) && Scan(f, b.back) && Scan(f, b.radius);
+}
+
+// The count, then up to kMaxPoints points into the local buffer.  0 when they were read, else
+// the status: 1 for a count above 100 or above the caller's buffer, 2 for a bad stream.
+long ReadPoints(std::FILE* f, unsigned long capacity, unsigned long& count, tagGPosition (&points)[kMaxPoints])
+{
+    if (!ScanCount(f, count))
+        return 2;
+    if (count > kMaxPoints || count > capacity)
+        return 1;
+    for (unsigned long i = 0; i < count; ++i)
+        if (!Scan(f, points[i]))
+            return 2;
+    return 0;
+}
+
+void StorePoints(unsigned long count, const tagGPosition* from, tagGPosition* to)
+{
+    for (unsigned long i = 0; i < count; ++i)
+        to[i] = from[i];
+}
+
+// A fence into a copy: its points into `points`, the rest into `fence`.
+long ReadFence(std::FILE* f, const tagGPtFence& original, tagGPtFence& fence, tagGPosition (&points)[kMaxPoints])
+{
+    fence = original;
+    const long rc = ReadPoints(f, original.pointCount, fence.pointCount, points);
+    if (rc != 0)
+        return rc;
+    return Scan(f, fence.direction) && Scan(f, fence.front, fence.back) ? 0 : 2;
+}
+
+// Hands a fence read by ReadFence over to the caller's record and buffer.
+void StoreFence(const tagGPtFence& read, const tagGPosition* points, tagGPtFence& v)
+{
+    tagGPosition* buffer = v.points;
+    StorePoints(read.pointCount, points, buffer);
+    v = read;
+    v.points = buffer;
+}
+
+}  // namespace
+
+void GRead_from_File(FILE* stream, tagGMatrix& v, long* status)
+{
+    long spare = 0;
+    if (!Begin(stream, status, spare))
+        return;
+    tagGMatrix m = v;
+    if (!ReadMatrix(stream, m)) {
+        *status = 2;
+        return;
+    }
+    v = m;
+}
+
+void GRead_from_File(FILE* stream, tagGMatrix2d& v, long* status)
+{
+    long spare = 0;
+    if (!Begin(stream, status, spare))
+        return;
+    tagGMatrix2d m = v;
+    if (!ReadMatrix2d(stream, m)) {
+        *status = 2;
+        return;
+    }
+    v = m;
+}
+
+void GRead_from_File(FILE* stream, tagGTransf& v, long* status)
+{
+    long spare = 0;
+    if (!Begin(stream, status, spare))
+        return;
+    tagGTransf t = v;
+    if (!ReadTransf(stream, t)) {
+        *status = 2;
+        return;
+    }
+    v = t;
+}
+
+void GRead_from_File(FILE* stream, tagGTransf2d& v, long* status)
+{
+    long spare = 0;
+    if (!Begin(stream, status, spare))
+        return;
+    tagGTransf2d t = v;
+    if (!ReadMatrix2d(stream, t.matrix) || !Scan(stream, t.translation.x, t.translation.y) || !Scan(stream, t.scaling) ||
+        !ScanFlag(stream, t.hasRot) || !ScanFlag(stream, t.hasRef) || !ScanFlag(stream, t.hasShe)) {
+        *status = 2;
+        return;
+    }
+    v = t;
+}
+
+void GRead_from_File(FILE* stream, tagG4x4& v, long* status)
+{
+    long spare = 0;
+    if (!Begin(stream, status, spare))
+        return;
+    tagG4x4 d = v;
+    // Three numbers of each column, then the bottom row: the order in which the values are
+    // stored, which is not the order of the dump.
+    bool ok = true;
+    for (int c = 0; c < 4 && ok; ++c)
+        ok = Scan(stream, d.d[4 * c], d.d[4 * c + 1], d.d[4 * c + 2]);
+    ok = ok && std::fscanf(stream, "%lf %lf %lf %lf", &d.d[3], &d.d[7], &d.d[11], &d.d[15]) == 4;
+    if (!ok) {
+        *status = 2;
+        return;
+    }
+    v = d;
+}
+
+void GRead_from_File(FILE* stream, tagGBox& v, long* status)
+{
+    long spare = 0;
+    if (!Begin(stream, status, spare))
+        return;
+    tagGBox b = v;
+    if (!Scan(stream, b.low) || !Scan(stream, b.high)) {
+        *status = 2;
+        return;
+    }
+    v = b;
+}
+
+void GRead_from_File(FILE* stream, tagGBox2d& v, long* status)
+{
+    long spare = 0;
+    if (!Begin(stream, status, spare))
+        return;
+    tagGBox2d b = v;
+    if (!Scan(stream, b.low.x, b.low.y) || !Scan(stream, b.high.x, b.high.y)) {
+        *status = 2;
+        return;
+    }
+    v = b;
+}
+
+void GRead_from_File(FILE* stream, tagGBoreLine& v, long* status)
+{
+    long spare = 0;
+    if (!Begin(stream, status, spare))
+        return;
+    tagGBoreLine b = v;
+    if (!ReadBoreLine(stream, b)) {
+        *status = 2;
+        return;
+    }
+    v = b;
+}
+
+void GRead_from_File(FILE* stream, tagGBoreCone& v, long* status)
+{
+    long spare = 0;
+    if (!Begin(stream, status, spare))
+        return;
+    tagGBoreCone c = v;
+    if (!ReadBoreLine(stream, c.line) || !Scan(stream, c.eyePoint)) {
+        *status = 2;
+        return;
+    }
+    v = c;
+}
+
+void GRead_from_File(FILE* stream, tagGPtFence& v, long* status)
+{
+    long spare = 0;
+    if (!Begin(stream, status, spare))
+        return;
+    if (v.points == nullptr) {
+        *status = 2;
+        return;
+    }
+    tagGPtFence fence;
+    tagGPosition points[kMaxPoints];
+    *status = ReadFence(stream, v, fence, points);
+    if (*status == 0)
+        StoreFence(fence, points, v);
+}
+
+void GRead_from_File(FILE* stream, tagGPtFrustum& v, long* status)
+{
+    long spare = 0;
+    if (!Begin(stream, status, spare))
+        return;
+    if (v.fence.points == nullptr) {
+        *status = 2;
+        return;
+    }
+    tagGPtFence fence;
+    tagGPosition points[kMaxPoints];
+    *status = ReadFence(stream, v.fence, fence, points);
+    if (*status != 0)
+        return;
+    tagGPosition eye = v.eyePoint;
+    if (!Scan(stream, eye)) {
+        *status = 2;
+        return;
+    }
+    StoreFence(fence, points, v.fence);
+    v.eyePoint = eye;
+}
+
+void GRead_from_File(FILE* stream, tagGRtPrism& v, long* status)
+{
+    long spare = 0;
+    if (!Begin(stream, status, spare))
+        return;
+    if (v.points == nullptr) {
+        *status = 2;
+        return;
+    }
+    tagGRtPrism prism = v;
+    tagGPosition points[kMaxPoints];
+    if (!ReadTransf(stream, prism.transf)) {
+        *status = 2;
+        return;
+    }
+    *status = ReadPoints(stream, v.pointCount, prism.pointCount, points);
+    if (*status != 0)
+        return;
+    if (!Scan(stream, prism.height)) {
+        *status = 2;
+        return;
+    }
+    StorePoints(prism.pointCount, points, v.points);
+    v = prism;
+}
