@@ -716,38 +716,118 @@ VECTORBASE_API tagGUnitVector2d operator^(const tagGUnitVector2d& u, const tagGT
 
 // =============================================================================================
 // Pick and clip volumes: bore line, bore cone, clip volume, fence, frustum, prism
+//
+// Plain records like the value types: nothing allocates (but the range boxes of polygons
+// above 100 points, which take and release one block within the call), nothing throws.
+// Statuses are a trailing long* written 0 first; the only other value is 2, invalid input.
 // =============================================================================================
 
+// The pick ray: point + t * direction for back <= t <= front, thickened by radius.  1e30 and
+// -1e30 stand for an unbounded end; nothing requires back <= front.  The null bore line is
+// BuildBoreLine((0, 0, 0), (1, 0, 0)).
 struct VECTORBASE_API tagGBoreLine {
     tagGPosition point;
     tagGUnitVector direction;
     double front;
     double back;
     double radius;
+
+    // The parameter of q, (q - point) % direction; and the position at parameter t.
+    double Evaluate(const tagGPosition& q) const;
+    tagGPosition Evaluate(double t) const;
+    // front 1e30, back -1e30.
+    void MakeInfinite();
+    int IsNull() const;
+    // front >= 1e30 or back <= -1e30.
+    int IsInfinite() const;
+    // Points and directions by the distance test, front, back and radius each within the
+    // distance tolerance.
+    int IsEqual(const tagGBoreLine& b) const;
+    // 1 when the segment [min(back, front), max(back, front)] meets the box grown by the
+    // radius (by the relative tolerance when the radius is exactly 0), else 0.  A box that
+    // is flat on an axis is met where the line crosses its plane; a box that the negative
+    // radius turns inside out is met by nothing.
+    int operator&&(const tagGBox& box) const;
+    // 1 when q lies within radius of the line at a parameter in [back, front].
+    int operator>>(const tagGPosition& q) const;
+    // 1 when back <= t <= front.
+    int operator>>(double t) const;
+    tagGBoreLine& operator+=(const tagGVector& v);
+    tagGBoreLine& operator-=(const tagGVector& v);
+    // point.M and the renormalised direction.M; front, back and radius unchanged.
+    tagGBoreLine& operator*=(const tagGMatrix& M);
+    // point * T, direction * T, and front, back, radius times T.scaling.
+    tagGBoreLine& operator*=(const tagGTransf& T);
+    // this = D * this (the column form, which agrees with transforms).
+    tagGBoreLine& operator*=(const tagG4x4& D);
+    // front, back and radius scaled; a divisor below DBL_EPSILON in magnitude is replaced
+    // by +DBL_EPSILON.
+    tagGBoreLine& operator*=(double s);
+    tagGBoreLine& operator/=(double s);
 };
 
+// A bore line seen from an eye point.
 struct VECTORBASE_API tagGBoreCone {
     tagGBoreLine line;
     tagGPosition eyePoint;
+
+    // The line *= T and the eye point * T.
+    tagGBoreCone& operator*=(const tagGTransf& T);
+    // T = D assigned to a transform, then *= T.  A D that is no similarity assigns the null
+    // transform, which collapses the cone onto the origin; kept, as callers rely on the
+    // assignment rule and can test D beforehand with ConvertG4x4ToGTransf.
+    tagGBoreCone& operator*=(const tagG4x4& D);
 };
 
+// At most six planes (a, b, c, d): a.x + b.y + c.z + d = 0, the inside where the value is
+// >= 0.  Planes beyond numPlanes carry no meaning, and a numPlanes above 6 counts as 6.
 struct VECTORBASE_API tagGClipVolume {
     double planes[6][4];
     unsigned char numPlanes;
+
+    // 1 unless the box lies wholly outside one plane by more than the distance tolerance
+    // (conservative: a box outside the volume but not outside any single plane answers 1).
+    // With no planes, 1.
+    int operator&&(const tagGBox& box) const;
+    // 1 when the box lies inside every plane within the distance tolerance.
+    int operator>>(const tagGBox& box) const;
+    // The planes normalised, then moved by +t or -t.
+    tagGClipVolume& operator+=(const tagGVector& t);
+    tagGClipVolume& operator-=(const tagGVector& t);
+    // The planes normalised, then each normal becomes normal.M (not renormalised).
+    tagGClipVolume& operator*=(const tagGMatrix& M);
+    // The planes normalised, then moved by the transform: normal * T, d scaled and shifted.
+    tagGClipVolume& operator*=(const tagGTransf& T);
+    // Scaled by s about the mean of the planes' foot points.
+    tagGClipVolume& operator*=(double s);
+    // A divisor below DBL_EPSILON in magnitude is replaced by +DBL_EPSILON.
+    tagGClipVolume& operator/=(double s);
 };
 
-// The point buffers of fences and prisms belong to the caller.
+// The point buffers of fences and prisms belong to the caller: the builders copy into the
+// buffer the record already points to, which must hold the points.
 struct VECTORBASE_API tagGPtFence {
     unsigned long pointCount;
     tagGPosition* points;
     tagGUnitVector direction;
     double front;
     double back;
+
+    // Each point * T, direction * T, front and back times T.scaling.
+    tagGPtFence& operator*=(const tagGTransf& T);
+    // T = D assigned to a transform (the null transform when D is no similarity: kept, as
+    // callers rely on the assignment rule), then *= T.
+    tagGPtFence& operator*=(const tagG4x4& D);
 };
 
 struct VECTORBASE_API tagGPtFrustum {
     tagGPtFence fence;
     tagGPosition eyePoint;
+
+    tagGPtFrustum& operator*=(const tagGTransf& T);
+    // The fence through the assigned transform (null when D is no similarity), the eye
+    // point through D itself (D * p).
+    tagGPtFrustum& operator*=(const tagG4x4& D);
 };
 
 struct VECTORBASE_API tagGRtPrism {
@@ -755,7 +835,89 @@ struct VECTORBASE_API tagGRtPrism {
     tagGPosition* points;
     unsigned long pointCount;
     double height;
+
+    // transf = transf * T: the local points stay as they are.
+    tagGRtPrism& operator*=(const tagGTransf& T);
+    // T = D assigned to a transform (the null transform when D is no similarity: kept, as
+    // callers rely on the assignment rule), then *= T.
+    tagGRtPrism& operator*=(const tagG4x4& D);
 };
+
+// ---- bore line and bore cone ----
+// point p, direction d, front 1e30, back -1e30, radius the relative tolerance; or the five
+// fields as passed, unchecked.
+VECTORBASE_API tagGBoreLine BuildBoreLine(const tagGPosition& p, const tagGUnitVector& d);
+VECTORBASE_API tagGBoreLine BuildBoreLine(const tagGPosition& p, const tagGUnitVector& d, double front, double back,
+                                          double radius);
+VECTORBASE_API tagGBoreLine operator+(const tagGBoreLine& b, const tagGVector& v);
+VECTORBASE_API tagGBoreLine operator-(const tagGBoreLine& b, const tagGVector& v);
+VECTORBASE_API tagGBoreLine operator*(const tagGBoreLine& b, const tagGMatrix& M);
+VECTORBASE_API tagGBoreLine operator*(const tagGMatrix& M, const tagGBoreLine& b);
+VECTORBASE_API tagGBoreLine operator*(const tagGBoreLine& b, const tagGTransf& T);
+// Through a 4x4 by five points (the origin, both ends and both ends moved by the radius
+// along x), mapped as rows (b * D) or as columns (D * b); ends clamped to +-1e30.
+VECTORBASE_API tagGBoreLine operator*(const tagGBoreLine& b, const tagG4x4& D);
+VECTORBASE_API tagGBoreLine operator*(const tagG4x4& D, const tagGBoreLine& b);
+VECTORBASE_API tagGBoreLine operator*(const tagGBoreLine& b, double s);
+VECTORBASE_API tagGBoreLine operator/(const tagGBoreLine& b, double s);
+// b clipped to the box grown by the radius: the null bore line when they do not overlap,
+// otherwise a line from the first projected grown corner with back 0 and front the length
+// between the projections of the grown low and high corners.
+VECTORBASE_API tagGBoreLine operator&(const tagGBoreLine& b, const tagGBox& box);
+// c = b with the eye point; *status = 0 always.
+VECTORBASE_API void BuildBoreCone(const tagGBoreLine& b, const tagGPosition& eye, tagGBoreCone& c, long* status);
+
+// ---- clip volume ----
+// numPlanes = min(n, 6).  From points and unit normals (plane i through p[i]), or from four
+// coefficients a plane, normalised.  Null arrays give a volume of no planes.
+VECTORBASE_API tagGClipVolume BuildClipVolume(unsigned int n, const tagGPosition p[], const tagGUnitVector nrm[]);
+VECTORBASE_API tagGClipVolume BuildClipVolume(unsigned int n, const double coef[]);
+// The six planes of the box, its inside the inside of the volume; returns 0, or 2 and
+// nothing written when either pointer is null.
+VECTORBASE_API long ConvertGBoxToGClipVolume(tagGBox* box, tagGClipVolume* v);
+// *where = 0 outside (beyond the distance tolerance of a plane), 1 inside, 2 on a plane;
+// *status = 0, or 2 when where is null.
+VECTORBASE_API void IsPtInClipVolume(const tagGClipVolume& v, const tagGPosition& q, int* where, long* status);
+VECTORBASE_API tagGClipVolume operator+(const tagGClipVolume& v, const tagGVector& t);
+VECTORBASE_API tagGClipVolume operator-(const tagGClipVolume& v, const tagGVector& t);
+VECTORBASE_API tagGClipVolume operator*(const tagGClipVolume& v, const tagGMatrix& M);
+// Each normal becomes M * normal (the matrix on the left); d unchanged.
+VECTORBASE_API tagGClipVolume operator*(const tagGMatrix& M, const tagGClipVolume& v);
+VECTORBASE_API tagGClipVolume operator*(const tagGClipVolume& v, const tagGTransf& T);
+// Every plane keeps its normal and passes through c + s * (f - c), f its foot point and c
+// the mean of the foot points.  No planes: unchanged.
+VECTORBASE_API tagGClipVolume operator*(const tagGClipVolume& v, double s);
+// v * (1 / s), or v * 1e30 when |s| < DBL_EPSILON.
+VECTORBASE_API tagGClipVolume operator/(const tagGClipVolume& v, double s);
+
+// ---- fence, frustum and prism ----
+// Status 2 and f untouched unless n > 3, the polygon is closed (first and last within the
+// distance tolerance), back <= 0 and front >= 0, and both point arrays are there.
+VECTORBASE_API void BuildPtFence(unsigned long n, const tagGPosition pts[], tagGUnitVector dir, double front,
+                                 double back, tagGPtFence& f, long* status);
+// Copies the fence (its pointCount points into r.fence.points) and sets the eye point;
+// status 0, or 2 and r untouched when a point array the copy needs is missing.
+VECTORBASE_API void BuildPtFrustum(const tagGPtFence& f, const tagGPosition& eye, tagGPtFrustum& r, long* status);
+// The prism of a closed local polygon and a height >= 0 under T.  Status 2 and r untouched
+// for an empty or open polygon, a negative height or a missing point array.
+VECTORBASE_API void BuildRtPrism(const tagGTransf& T, const tagGPosition pts[], unsigned long n, double height,
+                                 tagGRtPrism& r, long* status);
+// The prism of a fence: the base moved to the back end and mapped into the frame whose x
+// axis runs from the first to the second point, height |back| + front.  Status 2 and r
+// untouched for a null direction, fewer than two points, an open polygon, back > 0,
+// front < 0, coincident first points or a missing point array.
+VECTORBASE_API void BuildRtPrism(const tagGPosition pts[], unsigned long n, tagGUnitVector dir, double front,
+                                 double back, tagGRtPrism& r, long* status);
+
+// ---- range boxes of volumes ----
+// Bounding boxes of corner points of each volume.  A polygon of no points (or no array)
+// gives the null box; a volume whose range cannot be bounded (a clip volume with no vertex,
+// a frustum ray parallel to its planes) and a failed scratch block give the infinite box.
+VECTORBASE_API tagGBox RtPrismRange(const tagGRtPrism& r);
+VECTORBASE_API tagGBox PtFenceRange(const tagGPtFence& f);
+VECTORBASE_API tagGBox PtFrustumRange(const tagGPtFrustum& f);
+VECTORBASE_API tagGBox BoreConeRange(const tagGBoreCone& c);
+VECTORBASE_API tagGBox ClipVolumeRange(const tagGClipVolume& v);
 
 // ==== end of volumes ====
 

@@ -1,0 +1,121 @@
+// Range boxes of volumes: each box must hold the volume's corners, and for the clip volume
+// of a box, give that box back.
+#include "vectorbase.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <ostream>
+#include <vector>
+
+namespace {
+
+tagGPosition P(double x, double y, double z) { return BuildPosition(x, y, z); }
+
+bool Near(const tagGBox& a, const tagGBox& b, double eps)
+{
+    const double d[6] = {a.low.x - b.low.x, a.low.y - b.low.y, a.low.z - b.low.z,
+                         a.high.x - b.high.x, a.high.y - b.high.y, a.high.z - b.high.z};
+    for (double v : d)
+        if (!(std::fabs(v) <= eps))
+            return false;
+    return true;
+}
+
+struct BoxCase {
+    tagGBox box;
+    const char* why;
+};
+void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.why; }
+
+class ClipVolumeRangeOfABox : public ::testing::TestWithParam<BoxCase> {};
+
+TEST_P(ClipVolumeRangeOfABox, GivesBackTheBox)
+{
+    tagGBox box = GetParam().box;
+    tagGClipVolume v;
+    ASSERT_EQ(ConvertGBoxToGClipVolume(&box, &v), 0);
+    EXPECT_TRUE(Near(ClipVolumeRange(v), box, 1e-12));
+}
+
+const BoxCase kBoxCases[] = {
+    {{{0, 0, 0}, {1, 1, 1}}, "the unit cube"},
+    {{{-3, 2, 5}, {4, 2.5, 100}}, "an elongated box off the origin"},
+    {{{-1e3, -1e3, -1e-3}, {1e3, 1e3, 1e-3}}, "a thin slab"},
+};
+INSTANTIATE_TEST_SUITE_P(Table, ClipVolumeRangeOfABox, ::testing::ValuesIn(kBoxCases));
+
+TEST(ClipVolumeRange, TetrahedronAndUnboundedVolumes)
+{
+    const double planes[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {-1, -1, -1, 1}};
+    const tagGBox tetra = ClipVolumeRange(BuildClipVolume(4, &planes[0][0]));
+    EXPECT_TRUE(Near(tetra, BuildBox(0, 0, 0, 1, 1, 1), 1e-12));
+    const tagGBox open = ClipVolumeRange(BuildClipVolume(2, &planes[0][0]));
+    EXPECT_TRUE(Near(open, BuildBox(-1e30, -1e30, -1e30, 1e30, 1e30, 1e30), 0)) << "no vertex: no finite range";
+}
+
+TEST(PtFenceRange, SweptSquare)
+{
+    tagGPosition pts[5] = {P(0, 0, 0), P(1, 0, 0), P(1, 1, 0), P(0, 1, 0), P(0, 0, 0)};
+    const tagGPtFence f = {5, pts, BuildUnitVector(0, 0, 1), 2, -1};
+    EXPECT_TRUE(Near(PtFenceRange(f), BuildBox(0, 0, -1, 1, 1, 2), 0));
+    const tagGPtFence empty = {0, pts, BuildUnitVector(0, 0, 1), 2, -1};
+    EXPECT_EQ(PtFenceRange(empty).IsNull(), 1);
+}
+
+TEST(PtFenceRange, LargePolygonsTakeTheHeapAndAgree)
+{
+    // A circle of 150 points (above the local buffer) and its first 100 points.
+    std::vector<tagGPosition> pts(150);
+    for (int i = 0; i < 150; ++i) {
+        const double a = 2 * 3.141592653589793 * i / 149;
+        pts[i] = P(3 + 2 * std::cos(a), -1 + 2 * std::sin(a), 0.01 * i);
+    }
+    const tagGUnitVector dir = BuildUnitVector(1, 0, 1);
+    const tagGPtFence f = {150, pts.data(), dir, 1, -0.5};
+    const tagGBox range = PtFenceRange(f);
+    tagGBox expected = BuildBox(pts[0] + BuildVector(dir.x, dir.y, dir.z));
+    for (const tagGPosition& p : pts) {
+        expected |= BuildBox(p + BuildVector(dir.x, dir.y, dir.z));
+        expected |= BuildBox(p + BuildVector(-0.5 * dir.x, -0.5 * dir.y, -0.5 * dir.z));
+    }
+    EXPECT_TRUE(Near(range, expected, 1e-12));
+    const tagGPtFence small = {100, pts.data(), dir, 1, -0.5};
+    const tagGBox part = PtFenceRange(small);
+    EXPECT_EQ(range >> part, 1) << "the range of a sub-polygon lies inside";
+}
+
+TEST(RtPrismRange, UnitSquareOfHeightThree)
+{
+    tagGPosition pts[5] = {P(0, 0, 0), P(1, 0, 0), P(1, 1, 0), P(0, 1, 0), P(0, 0, 0)};
+    tagGRtPrism r;
+    r.points = pts;
+    long status = 0;
+    BuildRtPrism(ScaleTransf(1), pts, 5, 3, r, &status);
+    ASSERT_EQ(status, 0);
+    EXPECT_TRUE(Near(RtPrismRange(r), BuildBox(0, 0, 0, 1, 1, 3), 0));
+    r *= TranslateTransf(BuildVector(5, 0, 0));
+    EXPECT_TRUE(Near(RtPrismRange(r), BuildBox(5, 0, 0, 6, 1, 3), 0));
+}
+
+TEST(PtFrustumRange, RaysFromTheEyeThroughThePolygon)
+{
+    tagGPosition pts[5] = {P(-1, -1, 2), P(1, -1, 2), P(1, 1, 2), P(-1, 1, 2), P(-1, -1, 2)};
+    tagGPtFrustum f;
+    f.fence = {5, pts, BuildUnitVector(0, 0, 1), 2, 0};
+    f.eyePoint = P(0, 0, 0);
+    EXPECT_TRUE(Near(PtFrustumRange(f), BuildBox(-2, -2, 2, 2, 2, 4), 1e-12));
+    f.eyePoint = P(5, 0, 2);
+    EXPECT_TRUE(Near(PtFrustumRange(f), BuildBox(-1e30, -1e30, -1e30, 1e30, 1e30, 1e30), 0))
+        << "a ray along the planes never meets them";
+}
+
+TEST(BoreConeRange, SquareAroundTheLineSeenFromTheEye)
+{
+    tagGBoreCone c;
+    long status = 0;
+    BuildBoreCone(BuildBoreLine(P(0, 0, 0), BuildUnitVector(0, 0, 1), 1, 0, 1), P(0, 0, -1), c, &status);
+    EXPECT_TRUE(Near(BoreConeRange(c), BuildBox(-2, -2, 0, 2, 2, 1), 1e-12));
+}
+
+}  // namespace
