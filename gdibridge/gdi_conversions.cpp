@@ -40,12 +40,13 @@ long ConvertXFORMToGTransf(const XFORM* x, tagGTransf* t)
     const double a = m11 / s, b = m12 / s, c = m21 / s, d = m22 / s;
     const double m = a * d - c * b;
     const double tol = GetRelativeTolerance();
-    if (std::fabs(std::fabs(m) - 1.0) > tol)
+    // Written as "not within" so that an XFORM holding infinities or NaN is refused too.
+    if (!(std::fabs(std::fabs(m) - 1.0) <= tol))
         return kRefused;
     // The determinant alone lets a shear through (rows (1, 0) and (1, 1) have determinant 1);
     // a transform without its shear flag would then be inverted as a rotation.  The second row
     // must be a unit vector at right angles to the first.
-    if (std::fabs(a * c + b * d) > tol || std::fabs(c * c + d * d - 1.0) > tol)
+    if (!(std::fabs(a * c + b * d) <= tol) || !(std::fabs(c * c + d * d - 1.0) <= tol))
         return kRefused;
     const tagGMatrix matrix = {{{a, b, 0}, {c, d, 0}, {0, 0, m}}};
     const tagGVector translation = {x->eDx, x->eDy, 0};

@@ -164,6 +164,8 @@ const RefusalCase kRefusalCases[] = {
     {{1, 2, 2, 4, 0, 0}, 2, 0, "rows in one direction: singular"},
     {{1e-17f, 0, 0, 1e-17f, 0, 0}, 2, 2, "determinant below 2^-104, first row below DBL_EPSILON"},
     {{0, 0, 1, 1, 0, 0}, 2, 2, "a zero first row"},
+    {{INFINITY, 0, 0, INFINITY, 0, 0}, 2, 0, "infinite entries make no transform"},
+    {{NAN, 0, 0, 1, 0, 0}, 2, 2, "NaN entries make neither"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, XformRefused, ::testing::ValuesIn(kRefusalCases));
