@@ -290,3 +290,33 @@ TEST(Transf2d, ConvertG4x4RefusesASingularBlock)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Transf2d, ConvertG4x4OfASpatialRotationAboutZ)
+{
+    tagG4x4 D;
+    D = RotateTransf(0.8, BuildUnitVector(0, 0, 1)) * ScaleTransf(3) * TranslateTransf(BuildVector(1, -2, 0));
+    tagGTransf2d T = ScaleTransf2d(7);
+    ASSERT_EQ(ConvertG4x4ToGTransf2d(D, T), 0);
+    EXPECT_NEAR(T.scaling, 3, 1e-14);
+    EXPECT_EQ(T.hasRot, 1);
+    const tagGTransf2d expected = RotateTransf2d(0.8) * ScaleTransf2d(3) * TranslateTransf2d(BuildVector2d(1, -2));
+    EXPECT_EQ(T.IsEqual(expected), 1);
+    for (const tagGPosition2d& p : {BuildPosition2d(0, 0), BuildPosition2d(1, 2), BuildPosition2d(-3, 0.5)}) {
+        const tagGPosition q = D * BuildPosition(p.x, p.y, 0);
+        EXPECT_TRUE((p * T).IsEqual(BuildPosition2d(q.x, q.y)));
+    }
+    D.d[14] = 1;
+    tagGTransf2d untouched = ScaleTransf2d(7);
+    EXPECT_EQ(ConvertG4x4ToGTransf2d(D, untouched), 2);
+    EXPECT_EQ(untouched.scaling, 7);
+}
+
+TEST(Transf2d, ScalingEqualityIsStricterThanInSpace)
+{
+    EXPECT_EQ(ScaleTransf2d(0).IsEqual(ScaleTransf2d(1e-10)), 0);
+    EXPECT_EQ(ScaleTransf(0).IsEqual(ScaleTransf(1e-10)), 1);
+}
+
+}  // namespace

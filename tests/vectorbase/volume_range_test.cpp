@@ -119,3 +119,57 @@ TEST(BoreConeRange, SquareAroundTheLineSeenFromTheEye)
 }
 
 }  // namespace
+
+namespace {
+
+struct SweepCase {
+    double front, back;
+    tagGPosition eye;
+    const char* why;
+};
+void PrintTo(const SweepCase& c, std::ostream* os) { *os << c.why; }
+
+class VolumeRangesHoldTheirVolume : public ::testing::TestWithParam<SweepCase> {};
+
+// Points of the swept pentagon between back and front, and of the frustum between its two
+// planes along the rays from the eye, must all lie in the range boxes.
+TEST_P(VolumeRangesHoldTheirVolume, SampledPointsLieInside)
+{
+    const SweepCase& c = GetParam();
+    tagGPosition pts[6];
+    for (int i = 0; i < 5; ++i)
+        pts[i] = P(std::cos(1.2566370614359172 * i), std::sin(1.2566370614359172 * i), 0);
+    pts[5] = pts[0];
+    const tagGTransf place = RotateTransf(0.6, BuildUnitVector(1, -1, 2)) * TranslateTransf(BuildVector(4, 0, 1));
+    for (tagGPosition& p : pts)
+        p = p * place;
+    const tagGUnitVector dir = BuildUnitVector(0, 0, 1) * place;
+    const tagGPtFence fence = {6, pts, dir, c.front, c.back};
+    const tagGBox fenceBox = PtFenceRange(fence);
+    tagGPtFrustum frustum;
+    frustum.fence = fence;
+    frustum.eyePoint = c.eye * place;
+    const tagGBox frustumBox = PtFrustumRange(frustum);
+    const tagGPosition eye = frustum.eyePoint;
+    const tagGVector D = BuildVector(dir.x, dir.y, dir.z);
+    for (int i = 0; i < 6; ++i) {
+        for (double f = 0; f <= 1.0; f += 0.25) {
+            const double t = c.back + f * (c.front - c.back);
+            EXPECT_EQ(fenceBox >> (pts[i] + BuildVector(t * D.x, t * D.y, t * D.z)), 1) << i << " " << t;
+            // Along the ray from the eye through the polygon point, to the plane at t.
+            const tagGVector ray = BuildVector(eye, pts[i]);
+            const double reach = (D % BuildVector(eye, pts[0] + BuildVector(t * D.x, t * D.y, t * D.z))) / (D % ray);
+            const tagGPosition onRay = eye + BuildVector(reach * ray.x, reach * ray.y, reach * ray.z);
+            EXPECT_EQ(frustumBox >> onRay, 1) << i << " " << t;
+        }
+    }
+}
+
+const SweepCase kSweepCases[] = {
+    {2, -1, {0, 0, -5}, "eye behind the back plane"},
+    {0, -3, {0.3, 0.2, 4}, "eye in front, swept backwards only"},
+    {1.5, 0, {-2, 1, -1}, "eye off the axis"},
+};
+INSTANTIATE_TEST_SUITE_P(Table, VolumeRangesHoldTheirVolume, ::testing::ValuesIn(kSweepCases));
+
+}  // namespace

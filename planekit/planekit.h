@@ -1,0 +1,742 @@
+// planekit: the planar curve library.
+//
+// Records for points, lines, line strings, rectangles, arcs, ellipses, B-spline curves, fitted
+// curves, complex strings and boundaries, and the flat interface that builds, queries, edits
+// and converts them.  Every function is exported under its plain name.
+//
+// Conventions shared by every function declared here:
+// - Inputs first, then outputs, then a `long*` status.  The status is written 0 before anything
+//   else and then holds the code of the first failure:
+//     0 success; 1 a spline-library step failed (also a failed release of a temporary library
+//     curve) and a few local meanings named below; 2 the position lies outside the element (the
+//     result is still written); 3 a tolerance was refused; 4 no solution; 5 invalid argument;
+//     6 ZKAlloc returned null; 7 spline scratch exhausted; 8 not available for this record type;
+//     13 a vector too short to normalise; 14 tangent undefined.
+//   A failing function returns at once; what it wrote before the failure stays written, and the
+//   memory it allocated on that call is released.
+// - Validity tests answer in a separate `long*` flag (1 valid, 0 not); the status is only for
+//   failures.
+// - Every array a record points to, and every array a function returns, comes from ZKAlloc and
+//   is the caller's from then on; free it with ZKFree or with the record family's FreeMem.
+// - Tolerances are read from vectorbase at the start of every call, never cached.
+#pragma once
+
+#include <cstdint>
+
+#include "splinecore.h"
+#include "vectorbase.h"
+
+#if defined(_WIN32)
+#  if defined(PLANEKIT_BUILDING)
+#    define PLANEKIT_API __declspec(dllexport)
+#  else
+#    define PLANEKIT_API
+#  endif
+#else
+#  define PLANEKIT_API __attribute__((visibility("default")))
+#endif
+
+// =============================================================================================
+// Code tables: type, form and scope bytes
+// =============================================================================================
+
+// One-byte type codes of typed wrappers; a planar code is its spatial twin's plus 100.
+enum GeomTypeCode : unsigned char {
+    GEOM_LINE = 3,
+    GEOM_LINESTRING = 4,
+    GEOM_COMPLEXSTRING = 12,
+    GEOM_PLANE = 14,
+    GEOM_ELLIPSE = 15,
+    GEOM_ARC = 16,
+    GEOM_CONE = 23,
+    GEOM_BSPSURFACE = 24,
+    GEOM_BSPCURVE = 27,
+    GEOM_SPHERE = 29,
+    GEOM_TORUS = 30,
+    GEOM_PROJECTION = 31,
+    GEOM_REVOLUTION = 32,
+    GEOM_RULED = 33,
+    GEOM_POINT = 40,
+    GEOM_POLYMESH = 50,
+    GEOM_LINE2D = 103,
+    GEOM_LINESTRING2D = 104,
+    GEOM_RECTANGLE2D = 105,
+    GEOM_COMPLEXSTRING2D = 112,
+    GEOM_ELLIPSE2D = 115,
+    GEOM_ARC2D = 116,
+    GEOM_BSPCURVE2D = 127,
+    GEOM_POINT2D = 140,
+    GEOM_FITCURVE2D = 145,
+};
+
+// How the ends of a curve meet.  FORM_CLOSED_WITH_TORSION is accepted as valid but produced by
+// no classifier.
+enum GeomForm : unsigned char {
+    FORM_UNKNOWN = 0,
+    FORM_OPEN = 1,
+    FORM_CLOSED = 2,
+    FORM_CLOSED_WITH_TANGENT = 3,
+    FORM_CLOSED_WITH_CURVATURE = 4,
+    FORM_CLOSED_WITH_TORSION = 5,
+    FORM_CLOSED_PERIODIC = 6,
+};
+
+// What the points of a record span (printed as UNKNOWN, PLANAR, COLLINEAR, DEGENERATE,
+// NON-PLANAR).
+enum GeomScope : unsigned char {
+    UNKNOWN = 0,
+    PLANAR = 1,
+    COLLINEAR = 2,
+    DEGENERATE = 3,
+    NON_PLANAR = 4,
+};
+
+// =============================================================================================
+// Planar records.  Plain storage of the caller; the arrays they point to belong to the record.
+// Counts are 32-bit and the form, scope, orientation and type codes single bytes on every build.
+// =============================================================================================
+
+struct GTypedCurve2d;
+
+struct GPoint2d {
+    tagGPosition2d position;
+};
+
+// A bounded line: rootPoint + t * direction for start <= t <= end.
+struct GLine2d {
+    tagGPosition2d rootPoint;
+    tagGUnitVector2d direction;
+    double start;
+    double end;
+};
+
+struct GLineString2d {
+    tagGPosition2d* pPoints;
+    std::uint32_t numPoints;
+    unsigned char form;
+    unsigned char scope;
+};
+
+// Corners anchor, anchor + w, anchor + w + h, anchor + h with h the width vector turned a
+// quarter counter-clockwise and scaled by |w| * heightWidthRatio.
+struct GRectangle2d {
+    tagGPosition2d anchorPoint;
+    tagGVector2d widthVector;
+    double heightWidthRatio;
+};
+
+// Position at parameter angle t: center + cos t * majorAxis + sin t * minorAxis, with
+// minorAxis = minorMajorRatio * (-majorAxis.y, majorAxis.x) whatever the orientation.
+// orientation 1 runs counter-clockwise (growing t), 0 clockwise.
+struct GEllipse2d {
+    tagGPosition2d center;
+    tagGVector2d majorAxis;
+    double minorMajorRatio;
+    unsigned char orientation;
+};
+
+// An elliptic arc; both angles lie in [0, 2pi], the seam written by the orientation: a
+// counter-clockwise arc starts at 0 and ends at 2pi, a clockwise one starts at 2pi and ends at 0.
+struct GArc2d {
+    tagGPosition2d center;
+    tagGVector2d majorAxis;
+    double minorMajorRatio;
+    unsigned char orientation;
+    double startAngle;
+    double endAngle;
+};
+
+// Poles unweighted; length -1.0 when not computed.  The parameter range runs from knot
+// order - 1 to knot numPoles.
+struct GBspCurve2d {
+    tagGPosition2d* pPoles;
+    double* pWeights;
+    double* pKnots;
+    double length;
+    std::uint32_t numPoles;
+    std::uint32_t numKnots;
+    std::int32_t rational;
+    GTypedCurve2d* pCurve;
+    unsigned char order;
+    unsigned char form;
+    unsigned char scope;
+    unsigned char properties;
+};
+
+// fitType: 0 LinestringFit, 1 DirectFit, 2 LeastSquareFit.  closedForm: 0 none, 1 closed with
+// tangent continuity, 2 closed and periodic.
+struct GFitCurve2d {
+    std::uint32_t numPoints;
+    tagGPosition2d* pPoints;
+    unsigned char fitType;
+    unsigned char order;
+    double fitTol;
+    unsigned char closedForm;
+    std::int32_t inpStTan;
+    tagGVector2d startTan;
+    std::int32_t inpEndTan;
+    tagGVector2d endTan;
+    double* pars;
+    std::int32_t numKnots;
+    double* pKnots;
+};
+
+struct GComplexString2d {
+    GTypedCurve2d* pCurves;
+    std::uint32_t numCurves;
+    unsigned char form;
+    unsigned char scope;
+};
+
+struct GBoundaries2d {
+    GComplexString2d* pBoundaries;
+    std::uint32_t numBoundaries;
+};
+
+// pRecord is one ZKAlloc block of ZK_CURVE2D_BLOCK_SIZE bytes, whatever the type, so that a
+// typed curve can change its type in place.  type: 103, 104, 105, 112, 115, 116, 127 or 145.
+struct GTypedCurve2d {
+    void* pRecord;
+    unsigned char type;
+};
+
+// As GTypedCurve2d; the type may also be 140 (GPoint2d).
+struct GTypedGeometry2d {
+    void* pRecord;
+    unsigned char type;
+};
+
+// The size of a typed record block: the largest planar record.  88 bytes on the 32-bit target.
+#define ZK_CURVE2D_BLOCK_SIZE (sizeof(GFitCurve2d))
+
+// The record the damped Newton solver reads and updates (ZKqnwt2).
+struct QnwtParams {
+    double* lower;
+    double* upper;
+    double funcTol;
+    double stepTol;
+    std::int32_t numVars;
+    std::int32_t maxIter;
+    std::int32_t reserved;
+    std::int16_t* periodic;
+    double* start;
+    void* userData;
+    std::int32_t numIter;
+    double* solution;
+    double residual;
+};
+
+extern "C" {
+
+// The equations of ZKqnwt2: writes the n values at x into f; a status other than 0 ends the
+// solve with that status.
+typedef void QnwtFunction(const double* x, double* f, QnwtParams* params, long* status);
+
+// =============================================================================================
+// Allocator and tolerances
+// =============================================================================================
+
+// ZKAlloc: a block of at least `bytes` bytes from the spline library's heap, or null (no status:
+// callers turn null into status 6).  ZKFree: releases a block of ZKAlloc or an array that the
+// spline library allocated for a result; null is allowed.
+PLANEKIT_API void* ZKAlloc(long bytes);
+PLANEKIT_API void ZKFree(void* block);
+
+// Tolerance setters feeding vectorbase and the spline library together.
+// ZKSetDistanceTolerance: vectorbase first; its refusal gives 3 and the library is not told;
+//   otherwise the library's distance tolerance, 1 when it fails (vectorbase keeps the value).
+// ZKSetFitTolerance: vectorbase first (3 on refusal), then library entry 10 (chord height), 1.
+// ZKSetRelativeTolerance: vectorbase only, 3 on refusal.
+// ZKSetBspTol: copies the current vectorbase values into the library: distance, then entries
+//   10, 15 and 9 from the fit tolerance; 1 at the first library failure.
+PLANEKIT_API void ZKSetDistanceTolerance(double tol, long* status);
+PLANEKIT_API void ZKSetFitTolerance(double tol, long* status);
+PLANEKIT_API void ZKSetRelativeTolerance(double tol, long* status);
+PLANEKIT_API void ZKSetBspTol(long* status);
+
+// =============================================================================================
+// Scope classification and point-set services
+// =============================================================================================
+
+// ZKSetScope: scope of numPoints triples (already weighted when rational) through the library:
+//   its answer 1 degenerate, 2 collinear, 3 planar, 4 non-planar; anything else UNKNOWN.
+//   Library failure: status 1, scope UNKNOWN.
+// ZKSetScope2d: the same for unweighted planar points, lifted to (x*w, y*w, 0); up to 50 points
+//   on the stack, more from ZKAlloc (6 when that fails, scope UNKNOWN).
+PLANEKIT_API void ZKSetScope(long numPoints, const double* points, long isRational, const double* weights,
+                             unsigned char* scope, long* status);
+PLANEKIT_API void ZKSetScope2d(long numPoints, const tagGPosition2d* points, long isRational,
+                               const double* weights, unsigned char* scope, long* status);
+
+// Drops consecutive points closer than the distance tolerance (strict) to their input
+// predecessor.  points: numPoints points of `dimension` doubles.  found = 1 when a duplicate
+// exists; without `compact` the function stops at the first one and writes no output.  With
+// `compact`, outPoints (caller storage for numPoints points) receives the kept points and numOut
+// their count, also for fewer than 2 points.  5: dimension above 3, or compact with no outPoints.
+PLANEKIT_API void ZKDuplicatePoints(long numPoints, const double* points, long dimension, long compact, long* found,
+                                    long* numOut, double* outPoints, long* status);
+
+// The counter-clockwise angle from `from` to `to`, in [0, 2pi].  1 on a library failure.
+PLANEKIT_API void ZKAng2Vec2d(const tagGVector2d* from, const tagGVector2d* to, double* angle, long* status);
+
+// Least-squares point or line of the points: kind is the library's answer (1 a point, 2 a line);
+// point and direction are the fit.  Up to 100 points on the stack, beyond from ZKAlloc (6).  1 on
+// a library failure.
+PLANEKIT_API void ZKLeastSqPointLinePlane2d(long numPoints, const tagGPosition2d* points, long* kind,
+                                            tagGPosition2d* point, tagGUnitVector2d* direction, long* status);
+
+// Sorts the points by polar angle about the centre into outPoints (caller storage for numPoints
+// points); numOut the count written.  5 for fewer than 2 points, 6 for a null outPoints or a
+// failed scratch block (beyond 100 points), 1 on a library failure.
+PLANEKIT_API void ZKPolarSortPoints2d(long numPoints, const tagGPosition2d* points, tagGPosition2d centre,
+                                      long* numOut, tagGPosition2d* outPoints, long* status);
+
+// params[i] = (points[i] - origin) . direction in input order; order[] the ascending permutation;
+// firstAhead the first position k of that order with params[order[k]] >= 0, else -1.  1 on a
+// library failure.
+PLANEKIT_API void ZKPointsSortOnLine2d(const tagGPosition2d* origin, const tagGUnitVector2d* direction,
+                                       long numPoints, const tagGPosition2d* points, double* params, long* order,
+                                       long* firstAhead, long* status);
+
+// Shifts param by whole periods into [low, high]: up to 50 additions while below low, then up to
+// 50 subtractions while above high.  Never fails.
+PLANEKIT_API void ZKParAdjustByPeriod(double low, double high, double period, double param, double* adjusted,
+                                      long* status);
+
+// =============================================================================================
+// Damped Newton solver
+// =============================================================================================
+
+// Solves params->numVars equations through `function`, within the bounds and periods of the
+// record; writes solution, residual and numIter.  funcTol and stepTol are multiplied by
+// sqrt(n) in place.  5 for an invalid record or a start outside the bounds (no callback made);
+// 6 when the scratch of more than 5 variables cannot be allocated; 4 when a periodic variable
+// overshoots by more than ten periods; the callback's status ends the solve with that code; a
+// failure of the library's bound adjustment or factorisation ends the solve with the values of
+// the moment and status 1.  Non-convergence shows as numIter >= maxIter with status 0.
+PLANEKIT_API void ZKqnwt2(QnwtParams* params, QnwtFunction* function, long* status);
+
+// =============================================================================================
+// Planar lines
+// =============================================================================================
+
+// Construction.  Lines from two points have rootPoint at the first, start 0 and end the distance;
+// points closer than the distance tolerance give direction (1, 0) and end 0.
+// ZKLineByPtDirStEnd2d: 5 when end < start (the line untouched); the direction is not renormalised.
+// ZKLineByPtPtLen2d: a length of 0 (either sign) builds p1 to p2; otherwise from p1 towards p2
+//   (away when negative).
+PLANEKIT_API void ZKLineSetEndPoints2d(GLine2d* line, const tagGPosition2d* p1, const tagGPosition2d* p2,
+                                       long* status);
+PLANEKIT_API void ZKLineByPtPt2d(GLine2d* line, const tagGPosition2d* p1, const tagGPosition2d* p2, long* status);
+PLANEKIT_API void ZKLineByPtDirStEnd2d(GLine2d* line, const tagGPosition2d* root, const tagGUnitVector2d* direction,
+                                       double start, double end, long* status);
+PLANEKIT_API void ZKLineByPtAngLen2d(GLine2d* line, const tagGPosition2d* p, double angle, double length,
+                                     long* status);
+PLANEKIT_API void ZKLineByPtPtAng2d(GLine2d* line, const tagGPosition2d* p1, const tagGPosition2d* p2,
+                                    double angle, long* status);
+PLANEKIT_API void ZKLineByPtPtLen2d(GLine2d* line, const tagGPosition2d* p1, const tagGPosition2d* p2,
+                                    double length, long* status);
+
+// Accessors; never fail except the parameter setters, 5 when start would pass end.
+PLANEKIT_API void ZKLineGetRootPoint2d(const GLine2d* line, tagGPosition2d* root, long* status);
+PLANEKIT_API void ZKLineSetRootPoint2d(GLine2d* line, const tagGPosition2d* root, long* status);
+PLANEKIT_API void ZKLineGetDirectionVector2d(const GLine2d* line, tagGUnitVector2d* direction, long* status);
+PLANEKIT_API void ZKLineSetDirectionVector2d(GLine2d* line, const tagGUnitVector2d* direction, long* status);
+PLANEKIT_API void ZKLineGetStartParameter2d(const GLine2d* line, double* start, long* status);
+PLANEKIT_API void ZKLineGetEndParameter2d(const GLine2d* line, double* end, long* status);
+PLANEKIT_API void ZKLineGetParameterRange2d(const GLine2d* line, double* start, double* end, long* status);
+PLANEKIT_API void ZKLineSetStartParameter2d(GLine2d* line, double start, long* status);
+PLANEKIT_API void ZKLineSetEndParameter2d(GLine2d* line, double end, long* status);
+PLANEKIT_API void ZKLineCopy2d(const GLine2d* from, GLine2d* to, long* status);
+
+// Queries.  Parameters and positions are on the infinite carrier unless said.
+// ZKLineGetEndPoint2d: which 0 the first end, anything else the second.
+// ZKLineGetPositionFromRatio2d: the ratio clamped to [0, 1].
+// ZKLineGetRatioFromPosition2d: 2 (ratio still written, 0) for a position beyond an end by more
+//   than the distance tolerance; ratio 0 for a line of zero length.
+PLANEKIT_API void ZKLineGetEndPoints2d(const GLine2d* line, tagGPosition2d* first, tagGPosition2d* second,
+                                       long* status);
+PLANEKIT_API void ZKLineGetEndPoint2d(const GLine2d* line, long which, tagGPosition2d* point, long* status);
+PLANEKIT_API void ZKLineGetLength2d(const GLine2d* line, double* length, long* status);
+PLANEKIT_API void ZKLineGetAngle2d(const GLine2d* line, double* angle, long* status);
+PLANEKIT_API void ZKLineGetParameterFromPosition2d(const GLine2d* line, const tagGPosition2d* p, double* t,
+                                                   long* status);
+PLANEKIT_API void ZKLineGetPositionFromParameter2d(const GLine2d* line, double t, tagGPosition2d* p, long* status);
+PLANEKIT_API void ZKLineGetPositionFromRatio2d(const GLine2d* line, double ratio, tagGPosition2d* p, long* status);
+PLANEKIT_API void ZKLineGetApproxMidPoint2d(const GLine2d* line, tagGPosition2d* p, long* status);
+PLANEKIT_API void ZKLineGetRatioFromPosition2d(const GLine2d* line, const tagGPosition2d* p, double* ratio,
+                                               long* status);
+PLANEKIT_API void ZKLineRangeBox2d(const GLine2d* line, tagGBox2d* box, long* status);
+PLANEKIT_API void ZKLineHorizontal2d(const GLine2d* line, long* yes, long* status);
+PLANEKIT_API void ZKLineVertical2d(const GLine2d* line, long* yes, long* status);
+PLANEKIT_API void ZKLnTwoPtsHorizontal2d(const tagGPosition2d* p1, const tagGPosition2d* p2, long* yes,
+                                         long* status);
+PLANEKIT_API void ZKLnTwoPtsVertical2d(const tagGPosition2d* p1, const tagGPosition2d* p2, long* yes, long* status);
+PLANEKIT_API void ZKLineIsPointOn2d(const GLine2d* line, const tagGPosition2d* p, long* on, long* status);
+// code: 1 on the line within the range, 2 on the carrier beyond an end, -1 off the carrier
+// within the range, -2 neither.  t and foot are always written.
+PLANEKIT_API void ZKLineIsPositionOnLine2d(const GLine2d* line, const tagGPosition2d* p, double* t,
+                                           tagGPosition2d* foot, long* code, long* status);
+PLANEKIT_API void ZKLnPtColinear2d(const GLine2d* line, const tagGPosition2d* p, long* yes, long* status);
+PLANEKIT_API void ZKLineGetDistancePtToLine2d(const GLine2d* line, const tagGPosition2d* p, tagGPosition2d* foot,
+                                              double* distance, long* status);
+PLANEKIT_API void ZKLineValid2d(const GLine2d* line, long* valid, long* status);
+
+// Edits.  Extension never inverts a line; reversal keeps the points and the root; the offset
+// moves the root towards the side point (1 when the side point lies on the line).
+PLANEKIT_API void ZKLineExtendDistance2d(GLine2d* line, long atStart, double distance, long* status);
+PLANEKIT_API void ZKLineExtendToPoint2d(GLine2d* line, long atStart, const tagGPosition2d* p, long* status);
+PLANEKIT_API void ZKGLineReverse2d(const GLine2d* from, GLine2d* to, long* status);
+PLANEKIT_API void ZKLineTransform2d(const GLine2d* from, const tagGTransf2d* transform, GLine2d* to, long* status);
+PLANEKIT_API void ZKLineGetOffset2d(const GLine2d* line, const tagGPosition2d* side, double distance,
+                                    GLine2d* result, long* status);
+PLANEKIT_API void ZKLineGetPerp2d(const GLine2d* line, const tagGPosition2d* p, GLine2d* result, long* status);
+
+// Point services.  ZKProjectPointOnLine2d: foot on the carrier of the two end points; onSegment
+// 1 when the foot lies between them (not tested with noSegmentTest); 1 on a library failure.
+// ZKMinDistInfLnPt2d: the nearest point of the carrier (infinite not 0) or of the segment.
+PLANEKIT_API void ZKProjectPointOnLine2d(const tagGPosition2d* p, const GLine2d* line, long noSegmentTest,
+                                         long* onSegment, tagGPosition2d* foot, long* status);
+PLANEKIT_API void ZKPointAlongLine2d(const GLine2d* line, const tagGPosition2d* from, const tagGPosition2d* toward,
+                                     double distance, tagGPosition2d* result, long* status);
+PLANEKIT_API void ZKMinDistInfLnPt2d(const GLine2d* line, const tagGPosition2d* p, long infinite, double* t,
+                                     tagGPosition2d* nearest, double* distance, long* status);
+
+// =============================================================================================
+// Planar line strings
+// =============================================================================================
+
+// Memory.  ZKLineString2dAllocMem: sets the count and allocates (6, the count stays set).
+// ZKLineStringAlloc2d: record and array; on failure both are freed and *ls is null (6).
+// ZKLineStringFree2d: 5 for a null record.  ZKLineStringCopy2d: 5 when either array is null.
+// ZKLineStringByNumPtsPts2d: 5 for null points or no count (record untouched); 6 leaves the record
+//   with a null array and count 0.
+PLANEKIT_API void ZKLineString2dAllocMem(unsigned long numPoints, GLineString2d* ls, long* status);
+PLANEKIT_API void ZKLineStringAlloc2d(GLineString2d** ls, unsigned long numPoints, long* status);
+PLANEKIT_API void ZKLineStringFreePoints2d(GLineString2d* ls, long* status);
+PLANEKIT_API void ZKLineStringFree2d(GLineString2d* ls, long* status);
+PLANEKIT_API void ZKLineStringCopy2d(const GLineString2d* from, GLineString2d* to, long* status);
+PLANEKIT_API void ZKLineStringByNumPtsPts2d(GLineString2d* ls, unsigned long numPoints, const tagGPosition2d* points,
+                                            long* status);
+
+// Accessors.  Index out of range: 5.  End points of an empty string: 1.  GetLine2d: segment index
+// at most numPoints - 2, else 5.
+PLANEKIT_API void ZKLineStringGetNumPoints2d(const GLineString2d* ls, unsigned long* n, long* status);
+PLANEKIT_API void ZKLineStringGetPoints2d(const GLineString2d* ls, tagGPosition2d** points, long* status);
+PLANEKIT_API void ZKLineStringGetScope2d(const GLineString2d* ls, unsigned char* scope, long* status);
+PLANEKIT_API void ZKLineStringGetPoint2d(const GLineString2d* ls, unsigned long index, tagGPosition2d* p,
+                                         long* status);
+PLANEKIT_API void ZKLineStringSetPoint2d(GLineString2d* ls, unsigned long index, const tagGPosition2d* p,
+                                         long* status);
+PLANEKIT_API void ZKLineStringGetEndPoints2d(const GLineString2d* ls, tagGPosition2d* first, tagGPosition2d* last,
+                                             long* status);
+PLANEKIT_API void ZKLineStringRangeBox2d(const GLineString2d* ls, tagGBox2d* box, long* status);
+PLANEKIT_API void ZKLineStringGetLine2d(GLineString2d ls, unsigned long index, GLine2d* line, long* status);
+
+// Properties: scope from the points, form FORM_OPEN, FORM_CLOSED or (5 points or more, end
+// directions collinear and agreeing) FORM_CLOSED_WITH_TANGENT.  5 when there are no points.
+PLANEKIT_API void ZKLineStringSetProperties2d(GLineString2d* ls, long* status);
+PLANEKIT_API void ZKLineStringIsClosed2d(const GLineString2d* ls, long* closed, long* status);
+PLANEKIT_API void ZKLineStringValid2d(const GLineString2d* ls, long* valid, long* status);
+
+// Measures and parameters: the parameter is the arc length from the first point, with the
+// tolerance h = distance tolerance / max(L, 1).  5 for a parameter or ratio out of range; 1 for an
+// empty string, a nearest segment of zero length or a position off the ends.
+PLANEKIT_API void ZKLineStringGetLength2d(const GLineString2d* ls, double* length, long* status);
+PLANEKIT_API void ZKLineStringGetParameterRange2d(const GLineString2d* ls, double* start, double* end, long* status);
+PLANEKIT_API void ZKLineStringGetParameterTolerance2d(const GLineString2d* ls, double* h, long* status);
+PLANEKIT_API void ZKLineStringGetPositionFromParameter2d(const GLineString2d* ls, double t, tagGPosition2d* p,
+                                                         long* status);
+PLANEKIT_API void ZKLineStringGetParameterFromPosition2d(const GLineString2d* ls, const tagGPosition2d* p,
+                                                         double* t, long* status);
+PLANEKIT_API void ZKLineStringGetPositionFromRatio2d(const GLineString2d* ls, double ratio, tagGPosition2d* p,
+                                                     long* status);
+PLANEKIT_API void ZKLineStringGetRatioFromPosition2d(const GLineString2d* ls, const tagGPosition2d* p,
+                                                     double* ratio, long* status);
+// distance 1e30 and segment unwritten for a single point; 5 for no points.
+PLANEKIT_API void ZKLineStringMinDist2Pt2d(const GLineString2d* ls, const tagGPosition2d* p, unsigned long* segment,
+                                           double* distance, long* status);
+
+// Edits.  Reverse works in place when from == to (6 beyond 100 points when scratch fails).
+// Transform allocates the destination's array when it has none (6).
+PLANEKIT_API void ZKLineStringReverse2d(const GLineString2d* from, GLineString2d* to, long* status);
+PLANEKIT_API void ZKLineStringTransform2d(const GLineString2d* from, const tagGTransf2d* transform, GLineString2d* to,
+                                          long* status);
+
+// =============================================================================================
+// Arc construction and angle conventions
+// =============================================================================================
+
+// ZKCalcSweepFromAngle2d: the sweep from start to end in the orientation's sense, never
+//   negative; a full turn gives 2pi.  Never fails.
+// ZKCalcAngleFromSweep2d: 5 unless relative tolerance <= sweep <= 2pi - relative tolerance.
+// ZKStAngEndAngMaj2d: given[] = {majorAxis given, startAngle given, endAngle given}; computes the
+//   rest for a circle about centre.  5 when start and end coincide or start lies on the centre;
+//   1 on a library failure.
+// ZKArcCheckParameter2d: writes the seam by the orientation (threshold 1e-10).
+PLANEKIT_API void ZKCalcSweepFromAngle2d(unsigned char orientation, double startAngle, double endAngle,
+                                         double* sweep, long* status);
+PLANEKIT_API void ZKCalcAngleFromSweep2d(unsigned char orientation, double startAngle, double sweep,
+                                         double* endAngle, long* status);
+PLANEKIT_API void ZKStAngEndAngMaj2d(const tagGPosition2d* start, const tagGPosition2d* end,
+                                     const tagGPosition2d* centre, unsigned char orientation, const long given[3],
+                                     tagGVector2d* majorAxis, double* startAngle, double* endAngle, long* status);
+PLANEKIT_API void ZKArcCheckParameter2d(GArc2d* arc, long* status);
+
+// Circle services.  ZKCircleCenter2d: 5 for collinear points; orientation 1 when p1, p2, p3 run
+// counter-clockwise.  ZKCentersCircleBy2PtsRad2d: both centres (sideIndex the one on side's
+// side); a radius below half the chord gives 5.  ZKCenterArcBy2PtsRad2d: the centre whose arc
+// passes on near's side; 5 for a short chord or radius; 13 for a short normal.
+PLANEKIT_API void ZKCircleCenter2d(const tagGPosition2d* p1, const tagGPosition2d* p2, const tagGPosition2d* p3,
+                                   tagGPosition2d* centre, unsigned char* orientation, long* status);
+PLANEKIT_API void ZKCentersCircleBy2PtsRad2d(const tagGPosition2d* p1, const tagGPosition2d* p2, double radius,
+                                             const tagGPosition2d* side, tagGPosition2d centres[2], long* sideIndex,
+                                             long* status);
+PLANEKIT_API void ZKCenterArcBy2PtsRad2d(const tagGPosition2d* p1, const tagGPosition2d* p2, double radius,
+                                         const tagGPosition2d* nearPoint, tagGPosition2d* centre, long* status);
+
+// Constructors of circular arcs (ratio 1, majorAxis along +x unless said); each writes the
+// whole arc.  5 for coincident defining points, radii or chords out of range, a full-turn sweep;
+// 4 when circles of the computed radius do not meet; 1 on a library failure.
+PLANEKIT_API void ZKArcByCtrStEnd2d(const tagGPosition2d* centre, const tagGPosition2d* start,
+                                    const tagGPosition2d* end, GArc2d* arc, long* status);
+PLANEKIT_API void ZKArcByStEndPtOn2d(const tagGPosition2d* start, const tagGPosition2d* end,
+                                     const tagGPosition2d* on, GArc2d* arc, long* status);
+PLANEKIT_API void ZKArcByStEndRadDir2d(const tagGPosition2d* start, double radius, const tagGPosition2d* end,
+                                       const tagGPosition2d* direction, GArc2d* arc, long* status);
+PLANEKIT_API void ZKArcByStEndRadStAng2d(const tagGPosition2d* start, const tagGPosition2d* end, double radius,
+                                         double startAngle, GArc2d* arc, long* status);
+PLANEKIT_API void ZKArcByStEndStAng2d(const tagGPosition2d* start, const tagGPosition2d* end, double startAngle,
+                                      GArc2d* arc, long* status);
+PLANEKIT_API void ZKArcByStEndStAngSwAng2d(const tagGPosition2d* start, const tagGPosition2d* end, double startAngle,
+                                           double sweep, GArc2d* arc, long* status);
+PLANEKIT_API void ZKArcByStEndSwAngDir2d(const tagGPosition2d* start, const tagGPosition2d* end, double sweep,
+                                         const tagGPosition2d* direction, GArc2d* arc, long* status);
+PLANEKIT_API void ZKArcByTanLnTanPtEnd2d(const GLine2d* tangent, const tagGPosition2d* touch,
+                                         const tagGPosition2d* end, GArc2d* arc, long* status);
+// A cubic from touch (leaving along the line) to end, written into the caller's arrays of 4 poles
+// and 8 knots.
+PLANEKIT_API void ZKCurveByTanLnTanPtEnd2d(const GLine2d* tangent, const tagGPosition2d* touch,
+                                           const tagGPosition2d* end, GBspCurve2d* curve, long* status);
+
+// =============================================================================================
+// Planar ellipses
+// =============================================================================================
+
+// Constructors.  5 for axis lengths below the distance tolerance; 1 on a library failure.
+PLANEKIT_API void ZKArcByEllStEnd2d(const GEllipse2d* ellipse, const tagGPosition2d* start,
+                                    const tagGPosition2d* end, GArc2d* arc, long* status);
+PLANEKIT_API void ZKEllipseBy3Pt2d(const tagGPosition2d* p1, const tagGPosition2d* p2, const tagGPosition2d* p3,
+                                   GEllipse2d* e, long* status);
+PLANEKIT_API void ZKEllipseByCtrMajMin2d(const tagGPosition2d* centre, const tagGPosition2d* majorEnd,
+                                         const tagGPosition2d* minorPoint, GEllipse2d* e, long* status);
+PLANEKIT_API void ZKEllipseByMajMin2d(const tagGPosition2d* a1, const tagGPosition2d* a2, const tagGPosition2d* m,
+                                      GEllipse2d* e, long* status);
+PLANEKIT_API void ZKEllipseByCtrMajMinRot2d(const tagGPosition2d* centre, double major, double minor,
+                                            double rotation, GEllipse2d* e, long* status);
+PLANEKIT_API void ZKEllipseByCtrMajRatOr2d(GEllipse2d* e, tagGPosition2d centre, const tagGVector2d* majorAxis,
+                                           double ratio, unsigned char orientation, long* status);
+PLANEKIT_API void ZKEllipseCopy2d(const GEllipse2d* from, GEllipse2d* to, long* status);
+
+// Accessors (never fail).
+PLANEKIT_API void ZKEllipseGetCenter2d(const GEllipse2d* e, tagGPosition2d* center, long* status);
+PLANEKIT_API void ZKEllipseGetMajorAxis2d(const GEllipse2d* e, tagGVector2d* axis, long* status);
+PLANEKIT_API void ZKEllipseGetMinorAxis2d(const GEllipse2d* e, tagGVector2d* axis, long* status);
+PLANEKIT_API void ZKEllipseGetMajorRadius2d(const GEllipse2d* e, double* radius, long* status);
+PLANEKIT_API void ZKEllipseGetMinorRadius2d(const GEllipse2d* e, double* radius, long* status);
+PLANEKIT_API void ZKEllipseGetMinorMajorRatio2d(const GEllipse2d* e, double* ratio, long* status);
+PLANEKIT_API void ZKEllipseGetOrientation2d(const GEllipse2d* e, unsigned char* orientation, long* status);
+PLANEKIT_API void ZKEllipseIsCircle2d(const GEllipse2d* e, long* yes, long* status);
+
+// Setters.  The minor radius never goes below the distance tolerance.  SetMajorAxis: 5 for a short
+// axis, 4 when the current minor radius is below the tolerance.  SetMajorRadius: 13 for a null
+// axis.
+PLANEKIT_API void ZKEllipseSetCenter2d(GEllipse2d* e, const tagGPosition2d* c, long* status);
+PLANEKIT_API void ZKEllipseSetOrientation2d(GEllipse2d* e, unsigned char orientation, long* status);
+PLANEKIT_API void ZKEllipseSetMajorAxis2d(GEllipse2d* e, const tagGVector2d* axis, long* status);
+PLANEKIT_API void ZKEllipseSetMajorRadius2d(GEllipse2d* e, double a, long* status);
+PLANEKIT_API void ZKEllipseSetMinorRadius2d(GEllipse2d* e, double b, long* status);
+PLANEKIT_API void ZKEllipseSetMinorMajorRatio2d(GEllipse2d* e, double ratio, long* status);
+
+// Parameters and positions.  The parameter of a position is its scaled polar angle in [0, 2pi)
+// (13 for an axis shorter than DBL_EPSILON); ratios are t / 2pi, clamped to [0, 1].
+PLANEKIT_API void ZKEllipseGetPositionFromParameter2d(const GEllipse2d* e, double t, tagGPosition2d* p,
+                                                      long* status);
+PLANEKIT_API void ZKEllipseGetParameterFromPosition2d(const GEllipse2d* e, const tagGPosition2d* p, double* t,
+                                                      long* status);
+PLANEKIT_API void ZKEllipseGetParameterFromRatio2d(const GEllipse2d* e, double ratio, double* t, long* status);
+PLANEKIT_API void ZKEllipseGetPositionFromRatio2d(const GEllipse2d* e, double ratio, tagGPosition2d* p,
+                                                  long* status);
+PLANEKIT_API void ZKEllipseGetRatioFromParameter2d(const GEllipse2d* e, double t, double* ratio, long* status);
+PLANEKIT_API void ZKEllipseGetRatioFromPosition2d(const GEllipse2d* e, const tagGPosition2d* p, double* ratio,
+                                                  long* status);
+
+// Extremes along d (params[2], params[3]) and across it (params[0], params[1]); 5 for a zero d.
+PLANEKIT_API void ZKEllipseVecPtPar2d(const GEllipse2d* e, const tagGVector2d* d, tagGPosition2d points[4],
+                                      double params[4], long* status);
+PLANEKIT_API void ZKEllipseRangeBox2d(const GEllipse2d* e, tagGBox2d* box, long* status);
+
+// Edits and tests.
+PLANEKIT_API void ZKEllipseReverse2d(const GEllipse2d* from, GEllipse2d* to, long* status);
+PLANEKIT_API void ZKEllipseTransform2d(const GEllipse2d* from, const tagGTransf2d* t, GEllipse2d* to, long* status);
+PLANEKIT_API void ZKEllipseValid2d(const GEllipse2d* e, long* valid, long* status);
+
+// =============================================================================================
+// Arc queries, parameters and edits
+// =============================================================================================
+
+// Accessors; the setters forward to the ellipse setters with their guards.
+PLANEKIT_API void ZKArcCopy2d(const GArc2d* from, GArc2d* to, long* status);
+PLANEKIT_API void ZKArcGetCenter2d(const GArc2d* arc, tagGPosition2d* center, long* status);
+PLANEKIT_API void ZKArcSetCenter2d(GArc2d* arc, const tagGPosition2d* center, long* status);
+PLANEKIT_API void ZKArcGetMajorAxis2d(const GArc2d* arc, tagGVector2d* axis, long* status);
+PLANEKIT_API void ZKArcGetMinorAxis2d(const GArc2d* arc, tagGVector2d* axis, long* status);
+PLANEKIT_API void ZKArcGetMajorRadius2d(const GArc2d* arc, double* radius, long* status);
+PLANEKIT_API void ZKArcGetMinorRadius2d(const GArc2d* arc, double* radius, long* status);
+PLANEKIT_API void ZKArcGetOrientation2d(const GArc2d* arc, unsigned char* orientation, long* status);
+PLANEKIT_API void ZKArcSetOrientation2d(GArc2d* arc, unsigned char orientation, long* status);
+PLANEKIT_API void ZKArcSetMajorAxis2d(GArc2d* arc, const tagGVector2d* axis, long* status);
+PLANEKIT_API void ZKArcSetMajorRadius2d(GArc2d* arc, double radius, long* status);
+PLANEKIT_API void ZKArcSetMinorRadius2d(GArc2d* arc, double radius, long* status);
+PLANEKIT_API void ZKArcGetStartAngle2d(const GArc2d* arc, double* angle, long* status);
+PLANEKIT_API void ZKArcGetEndAngle2d(const GArc2d* arc, double* angle, long* status);
+PLANEKIT_API void ZKArcGetAngles2d(const GArc2d* arc, double* start, double* end, long* status);
+PLANEKIT_API void ZKArcIsCircular2d(const GArc2d* arc, long* yes, long* status);
+
+// Queries.  which not 0 the end point, otherwise the start.  The ratio is the share of the sweep
+// from the start in the arc's sense (1 when start and end angles coincide, 5 out of [0, 1]).
+PLANEKIT_API void ZKArcGetEndPoints2d(const GArc2d* arc, tagGPosition2d* first, tagGPosition2d* last, long* status);
+PLANEKIT_API void ZKArcGetEndPoint2d(const GArc2d* arc, long which, tagGPosition2d* p, long* status);
+PLANEKIT_API void ZKArcGetSweepAngle2d(const GArc2d* arc, double* sweep, long* status);
+PLANEKIT_API void ZKArcGetLength2d(const GArc2d* arc, double* length, long* status);
+PLANEKIT_API void ZKArcGetMidPoint2d(const GArc2d* arc, tagGPosition2d* mid, long* status);
+PLANEKIT_API void ZKArcGetPositionFromParameter2d(const GArc2d* arc, double t, tagGPosition2d* p, long* status);
+PLANEKIT_API void ZKArcGetParameterFromPosition2d(const GArc2d* arc, const tagGPosition2d* p, double* t,
+                                                  long* status);
+PLANEKIT_API void ZKArcGetParameterFromRatio2d(const GArc2d* arc, double ratio, double* t, long* status);
+PLANEKIT_API void ZKArcGetRatioFromParameter2d(const GArc2d* arc, double t, double* ratio, long* status);
+PLANEKIT_API void ZKArcGetPositionFromRatio2d(const GArc2d* arc, double ratio, tagGPosition2d* p, long* status);
+PLANEKIT_API void ZKArcGetRatioFromPosition2d(const GArc2d* arc, const tagGPosition2d* p, double* ratio,
+                                              long* status);
+// angles = (startAngle, endAngle) as stored; the seam at 0/2pi is in range of an arc touching it.
+PLANEKIT_API void ZKArcIsParameterInRange2d(const double angles[2], unsigned char orientation, double t,
+                                            double tolerance, long* inRange, long* status);
+// code: 1 on the arc, -1 off the ellipse within the angular range, 2 on the ellipse outside the
+// arc, -2 neither.
+PLANEKIT_API void ZKArcIsPositionOnArc2d(const GArc2d* arc, const tagGPosition2d* p, double* t, tagGPosition2d* foot,
+                                         long* code, long* status);
+PLANEKIT_API void ZKArcRangeBox2d(const GArc2d* arc, tagGBox2d* box, long* status);
+PLANEKIT_API void ZKArcValid2d(const GArc2d* arc, long* valid, long* status);
+
+// Edits.  Angles must lie in [-relative tolerance, 2pi + relative tolerance] (5 otherwise, nothing
+// changed).
+PLANEKIT_API void ZKArcSetEndPoints2d(GArc2d* arc, const tagGPosition2d* start, const tagGPosition2d* end,
+                                      long* status);
+PLANEKIT_API void ZKArcSetStartAngle2d(GArc2d* arc, double angle, long* status);
+PLANEKIT_API void ZKArcSetEndAngle2d(GArc2d* arc, double angle, long* status);
+PLANEKIT_API void ZKArcSetAngles2d(GArc2d* arc, double start, double end, long* status);
+PLANEKIT_API void ZKArcSetSweepAngle2d(GArc2d* arc, double sweep, long* status);
+PLANEKIT_API void ZKArcExtendToPoint2d(GArc2d* arc, long atStart, const tagGPosition2d* p, long* status);
+PLANEKIT_API void ZKArcReverse2d(const GArc2d* from, GArc2d* to, long* status);
+PLANEKIT_API void ZKArcTransform2d(const GArc2d* from, const tagGTransf2d* t, GArc2d* to, long* status);
+
+// =============================================================================================
+// Interchange records and planar conversion
+// =============================================================================================
+
+// Planar record to interchange record.  Each sets *curve null first, then allocates the record
+// through the library; on a failure after the allocation the record stays in *curve and the
+// caller releases it with BSfreecv.  1 on a library failure.
+// ZKGBspCurve2dToZDLbsp_curveAllocOpt with allocate 0 writes into the record already in *curve,
+// whose arrays must be large enough.
+// ZKGTypedCurve2dToZDLbsp_curve: codes 103, 104, 105, 112, 115, 116, 127; any other code 5.
+// ZKGComplexString2dToZDLbsp_curve: the members joined; 5 for a string without members.
+PLANEKIT_API void ZKGBspCurve2dToZDLbsp_curveAllocOpt(const GBspCurve2d* bsp, long allocate, ZDLbsp_curve** curve,
+                                                      long* status);
+PLANEKIT_API void ZKGBspCurve2dToZDLbsp_curve(const GBspCurve2d* bsp, ZDLbsp_curve** curve, long* status);
+PLANEKIT_API void ZKGArc2dToZDLbsp_curve(const GArc2d* arc, ZDLbsp_curve** curve, long* status);
+PLANEKIT_API void ZKGEllipse2dToZDLbsp_curve(const GEllipse2d* ellipse, ZDLbsp_curve** curve, long* status);
+PLANEKIT_API void ZKGLine2dToZDLbsp_curve(const GLine2d* line, ZDLbsp_curve** curve, long* status);
+PLANEKIT_API void ZKGPoint2dToZDLbsp_curve(const GPoint2d* point, ZDLbsp_curve** curve, long* status);
+PLANEKIT_API void ZKGLineString2dToZDLbsp_curve(const GLineString2d* ls, ZDLbsp_curve** curve, long* status);
+PLANEKIT_API void ZKGRectangle2dToZDLbsp_curve(const GRectangle2d* rect, ZDLbsp_curve** curve, long* status);
+PLANEKIT_API void ZKGComplexString2dToZDLbsp_curve(const GComplexString2d* cs, ZDLbsp_curve** curve, long* status);
+PLANEKIT_API void ZKGTypedCurve2dToZDLbsp_curve(const GTypedCurve2d* tc, ZDLbsp_curve** curve, long* status);
+
+// Interchange record to planar record (the interchange record is only read).  Arrays come from
+// ZKAlloc (6); arrays allocated before a later failure stay in the record.  The recognisers
+// refuse with 5 what is not of their kind.
+// ZKZDLbsp_curveToGBspCurveAllocOpt2d: an array is allocated when `allocate` is set or the
+//   record's pointer for it is null; otherwise the existing array is overwritten.
+PLANEKIT_API void ZKZDLbsp_curveToGBspCurveAllocOpt2d(const ZDLbsp_curve* curve, long allocate, GBspCurve2d* bsp,
+                                                      long* status);
+PLANEKIT_API void ZKZDLbsp_curveToGBspCurve2d(const ZDLbsp_curve* curve, GBspCurve2d* bsp, long* status);
+PLANEKIT_API void ZKZDLbsp_curveToGLine2d(const ZDLbsp_curve* curve, GLine2d* line, long* status);
+PLANEKIT_API void ZKZDLbsp_curveToGLineString2d(const ZDLbsp_curve* curve, GLineString2d* ls, long* status);
+PLANEKIT_API void ZKZDLbsp_curveToGPoint2d(const ZDLbsp_curve* curve, GPoint2d* point, long* status);
+PLANEKIT_API void ZKZDLbsp_curveToGRectangle2d(const ZDLbsp_curve* curve, GRectangle2d* rect, long* status);
+PLANEKIT_API void ZKZDLbsp_curveToGEllipse2d(const ZDLbsp_curve* curve, GEllipse2d* ellipse, long* status);
+PLANEKIT_API void ZKZDLbsp_curveToGArc2d(const ZDLbsp_curve* curve, GArc2d* arc, long* status);
+// Allocates the record block (6) into tc before it looks at the wanted code; 112 gives 8 and any
+// code other than 103, 104, 105, 115, 116, 127 gives 5, the block staying in tc.  The type byte is
+// written on every path (0 when no record was built).
+PLANEKIT_API void ZKZDLbsp_curveToGTypedCurve2d(const ZDLbsp_curve* curve, unsigned char type, GTypedCurve2d* tc,
+                                                long* status);
+PLANEKIT_API void ZKZDLellipseToGEllipse2d(const ZDLellipse* ellipse, GEllipse2d* out, long* status);
+PLANEKIT_API void ZKZDLarcToGArc2d(const ZDLarc* arc, GArc2d* out, long* status);
+
+// Through a temporary interchange record, released on every path.
+PLANEKIT_API void ZKGArc2dToGBspCurve2d(const GArc2d* arc, GBspCurve2d* bsp, long* status);
+PLANEKIT_API void ZKGEllipse2dToGBspCurve2d(const GEllipse2d* ellipse, GBspCurve2d* bsp, long* status);
+PLANEKIT_API void ZKGBspCurve2dToGArc2d(const GBspCurve2d* bsp, GArc2d* arc, long* status);
+PLANEKIT_API void ZKGBspCurve2dToGEllipse2d(const GBspCurve2d* bsp, GEllipse2d* ellipse, long* status);
+
+// The GeomForm of an interchange curve for the given scope; 1 on a library failure.
+PLANEKIT_API void ZKSetFormCurve(const ZDLbsp_curve* curve, unsigned char scope, unsigned char* form, long* status);
+
+// =============================================================================================
+// Rectangles
+// =============================================================================================
+
+// Construction.  5 for a side or width below the distance tolerance.
+PLANEKIT_API void ZKRectBy3Pts2d(const tagGPosition2d* p0, const tagGPosition2d* p1, const tagGPosition2d* p2,
+                                 GRectangle2d* rect, long* status);
+PLANEKIT_API void ZKRectByPtPt2d(GRectangle2d* rect, const tagGPosition2d* p1, const tagGPosition2d* p2,
+                                 long* status);
+PLANEKIT_API void ZKBox2dToRectangle2d(const tagGBox2d* box, GRectangle2d* rect, long* status);
+PLANEKIT_API void ZKRectByPtPtAngle2d(GRectangle2d* rect, const tagGPosition2d* p1, const tagGPosition2d* p2,
+                                      double angle, long* status);
+PLANEKIT_API void ZKRectByPtWidthHeightAngle2d(GRectangle2d* rect, const tagGPosition2d* anchor, double width,
+                                               double height, double angle, long* status);
+PLANEKIT_API void ZKRectangleCopy2d(const GRectangle2d* from, GRectangle2d* to, long* status);
+
+// Queries.  13 for a width vector shorter than DBL_EPSILON where a direction is needed.
+PLANEKIT_API void ZKRectGetOrigin2d(const GRectangle2d* rect, tagGPosition2d* origin, long* status);
+PLANEKIT_API void ZKRectGetWidthVector2d(const GRectangle2d* rect, tagGVector2d* w, long* status);
+PLANEKIT_API void ZKRectGetWidth2d(const GRectangle2d* rect, double* width, long* status);
+PLANEKIT_API void ZKRectGetHeight2d(const GRectangle2d* rect, double* height, long* status);
+PLANEKIT_API void ZKRectGetHeightVector2d(const GRectangle2d* rect, tagGVector2d* h, long* status);
+PLANEKIT_API void ZKRectGetOrientation2d(const GRectangle2d* rect, tagGUnitVector2d* u, long* status);
+PLANEKIT_API void ZKRectGetRotAngle2d(const GRectangle2d* rect, double* angle, long* status);
+PLANEKIT_API void ZKRectGetCorners2d(const GRectangle2d* rect, tagGPosition2d corners[4], long* status);
+PLANEKIT_API void ZKRectangleGetParameterRange2d(const GRectangle2d* rect, double* start, double* end, long* status);
+PLANEKIT_API void ZKRectangleGetKnotTolerance2d(const GRectangle2d* rect, double* tolerance, long* status);
+PLANEKIT_API void ZKRectangleGetPositionFromParameter2d(const GRectangle2d* rect, double t, tagGPosition2d* p,
+                                                        long* status);
+PLANEKIT_API void ZKRectangleGetParameterFromPosition2d(const GRectangle2d* rect, const tagGPosition2d* p,
+                                                        double* t, long* status);
+PLANEKIT_API void ZKRectangleRangeBox2d(const GRectangle2d* rect, tagGBox2d* box, long* status);
+PLANEKIT_API void ZKRectangleValid2d(const GRectangle2d* rect, long* valid, long* status);
+
+// Editing.  5 for a degenerate rectangle where the edit divides by its width or ratio.
+PLANEKIT_API void ZKRectSetOrigin2d(GRectangle2d* rect, const tagGPosition2d* origin, long* status);
+PLANEKIT_API void ZKRectSetWidthVector2d(GRectangle2d* rect, const tagGVector2d* w, long* status);
+PLANEKIT_API void ZKRectSetWidth2d(GRectangle2d* rect, double width, long* status);
+PLANEKIT_API void ZKRectSetHeight2d(GRectangle2d* rect, double height, long* status);
+PLANEKIT_API void ZKRectSetOrientation2d(GRectangle2d* rect, const tagGUnitVector2d* u, long* status);
+PLANEKIT_API void ZKRectSetRotAngle2d(GRectangle2d* rect, double angle, long* status);
+PLANEKIT_API void ZKRectangleReverse2d(const GRectangle2d* from, GRectangle2d* to, long* status);
+PLANEKIT_API void ZKRectangleTransform2d(const GRectangle2d* from, const tagGTransf2d* t, GRectangle2d* to,
+                                         long* status);
+
+}  // extern "C"

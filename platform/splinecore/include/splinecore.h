@@ -1,0 +1,441 @@
+// splinecore: the application's B-spline library.
+//
+// NURBS curves and surfaces on plain arrays, with the one heap of the geometry libraries, a
+// scratch allocator and the process-wide tolerance array.  The library speaks only its own
+// records (`ZDLbsp_curve`, `ZDLbsp_surface`, `ZDLellipse`, `ZDLarc`), arrays of doubles and
+// result codes; it knows nothing of the records of the libraries above it.
+//
+// Conventions shared by every function:
+// - Points and vectors are 3 adjacent doubles (x, y, z).  Poles are stored weighted: a rational
+//   pole is (w*x, w*y, w*z) beside its weight w.
+// - The result code is a `long` out-parameter (`rc`), first or last as each function states;
+//   0 (`BSSUCC`) is success.  A function writes its rc on every path, and on failure writes
+//   no other output unless its contract says so.
+// - Records and arrays come from `BSAllocMemory` and are released through `BSFreeMemory`
+//   (records with `BSfreecv` / `BSFreeSurface`, which free their arrays as well).
+// - A caller-allocated destination record gives its room by its counts on entry: its arrays
+//   hold at least numPoles poles (and weights when rational) and numKnots knots.  A record from
+//   `BSAllocCurve` keeps the room it was allocated with even after a result shrank its counts.
+// - Nothing allocates on the evaluation path; nothing is thread-safe beyond what plain
+//   reentrant code gives (the tolerance array and the heap test hooks are process-wide).
+#ifndef SPLINECORE_H
+#define SPLINECORE_H
+
+#include <stdint.h>
+#include <stdio.h>
+
+#if defined(_WIN32)
+#  if defined(SPLINECORE_BUILDING)
+#    define SPLINECORE_API __declspec(dllexport)
+#  else
+#    define SPLINECORE_API __declspec(dllimport)
+#  endif
+#else
+#  define SPLINECORE_API __attribute__((visibility("default")))
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// ---------------------------------------------------------------------------------------------
+// Result codes.  Callers read -1, 46, 48, -12 and 5 by value; every other non-zero code is a
+// failure that callers report as their status 1.
+// ---------------------------------------------------------------------------------------------
+#define BSSUCC 0
+#define BSNOTFOUND (-1)          // nothing found (polar sort of fewer than 3 points, no local minimum)
+#define BSNOINTERSECT (-12)      // no intersection
+#define BSINARG 2                // invalid argument: null record or array, count or index out of range
+#define BSNOMEMORY 3             // the heap or the scratch allocator returned null
+#define BSDEGENERATE 4           // coincident points, zero-length vector, collinear where a plane is needed
+#define BSNOTEXTENDABLE 5        // the curve cannot be extended
+#define BSBADFORMAT 6            // text that is not a record printed by this library, or truncated text
+#define BSNOTCHAINED 7           // curves to merge do not meet end to start within the distance tolerance
+#define BSNOCONVERGE 8           // an iteration did not converge
+#define BSSINGULAR 9             // a linear system is singular
+#define BSIOERROR 10             // a stream write failed
+#define BSNOROOM 11              // a caller-allocated record is too small for the result
+#define BSBADRECORD 12           // a record whose fields contradict each other (knots, orders, weights)
+#define BSNOSOLUTION 46          // parallel lines, or no solution
+#define BSNOTHANDLED 48          // a surface kind that the operation does not handle
+
+// Bounds of every record this library builds or accepts.
+#define BS_MAX_ORDER 16
+#define BS_MAX_POLES 4194304L    // poles of a curve, and uNumPoles * vNumPoles of a surface
+
+// Kinds answered by `BSCurveIsConic` and written by `BSConicToCurve`.
+#define BS_CONIC_NONE 0
+#define BS_CONIC_ELLIPSE 8
+#define BS_CONIC_CIRCLE 9
+
+// ---------------------------------------------------------------------------------------------
+// Records.  Field order and widths are the interchange layout of the 32-bit target: with 4-byte
+// pointers `ZDLbsp_curve` is 44 bytes and `ZDLbsp_surface` 64; with wider pointers the fields
+// keep their order and the pointers their natural alignment.
+// ---------------------------------------------------------------------------------------------
+typedef struct ZDLbsp_curve {
+    int16_t order;          // degree + 1
+    int16_t periodic;       // 1 for a periodic curve
+    int16_t nonUniform;     // 1 when the knots are not uniformly spaced (always 1 from the system)
+    int32_t numPoles;
+    double* poles;          // numPoles points of 3 doubles, weighted when rational
+    int32_t numKnots;       // numPoles + order
+    double* knots;
+    int16_t rational;       // 1 when weights are present
+    double* weights;        // numPoles doubles; null when not rational
+    int16_t planar;         // 1 when the poles lie in one plane (and not on one line)
+    int16_t closed;         // 1 when the curve ends where it starts
+    int16_t numBoundaries;  // 0 in every record this library builds
+    void* boundaries;       // null in every record this library builds
+} ZDLbsp_curve;
+
+typedef struct ZDLbsp_surface {
+    int16_t uOrder;
+    int16_t vOrder;
+    int16_t uPeriodic;
+    int16_t vPeriodic;
+    int16_t uNonUniform;
+    int16_t vNonUniform;
+    int32_t uNumPoles;
+    int32_t vNumPoles;
+    double* poles;          // uNumPoles * vNumPoles points of 3 doubles, weighted when rational
+    int32_t uNumKnots;      // uNumPoles + uOrder
+    double* uKnots;
+    int32_t vNumKnots;      // vNumPoles + vOrder
+    double* vKnots;
+    int16_t rational;
+    double* weights;        // uNumPoles * vNumPoles doubles; null when not rational
+    int16_t planar;
+    int16_t uClosed;
+    int16_t vClosed;
+    int16_t posOrient;      // the normal runs along (1) or against (0) the u x v derivative cross product
+    int16_t reserved;       // not read or written by the libraries above
+    int16_t numBoundaries;
+    void* boundaries;
+} ZDLbsp_surface;
+
+typedef struct ZDLellipse {
+    double primaryAxis;     // major radius
+    double secondaryAxis;   // minor radius
+    double origin[3];
+    double rotation[16];    // 4x4 row by row: elements 0, 4 the primary direction, 1, 5 the secondary
+} ZDLellipse;
+
+typedef struct ZDLarc {
+    double primaryAxis;
+    double secondaryAxis;
+    double origin[3];
+    double rotation[16];
+    double startAngle;      // radians
+    double sweepAngle;      // radians
+} ZDLarc;
+
+#ifdef __cplusplus
+static_assert(sizeof(void*) != 4 || sizeof(ZDLbsp_curve) == 44, "interchange curve layout");
+static_assert(sizeof(void*) != 4 || sizeof(ZDLbsp_surface) == 64, "interchange surface layout");
+static_assert(sizeof(ZDLellipse) == 168 && sizeof(ZDLarc) == 184, "conic record layout");
+#endif
+
+// ---------------------------------------------------------------------------------------------
+// Heap and scratch.
+// BSAllocMemory(bytes): a block of at least `bytes` bytes, aligned for doubles, or null when
+//   bytes is negative or memory is exhausted.  0 bytes gives a valid, distinct block.
+// BSFreeMemory(block): releases a block of BSAllocMemory; null is ignored, and so is a pointer
+//   that this heap did not hand out (it is left alone rather than corrupting the heap).
+// BSAllocTemp / BSFreeTemp: the scratch allocator, same contract; a scratch block must go back
+//   through BSFreeTemp and a heap block through BSFreeMemory (the other one ignores it).
+// ---------------------------------------------------------------------------------------------
+SPLINECORE_API void* BSAllocMemory(long bytes);
+SPLINECORE_API void BSFreeMemory(void* block);
+SPLINECORE_API void* BSAllocTemp(long bytes);
+SPLINECORE_API void BSFreeTemp(void* block);
+
+// Test hooks (cost one untaken branch per allocation when unused).
+// BSHeapOutstanding(): heap and scratch blocks currently allocated.
+// BSHeapFailAt(k): the k-th allocation from now (heap or scratch, counting from 1) returns
+//   null, once; 0 or a negative k disarms.
+// BSHeapFailPending(): 1 while an armed failure has not yet happened, else 0.
+SPLINECORE_API long BSHeapOutstanding(void);
+SPLINECORE_API void BSHeapFailAt(long k);
+SPLINECORE_API long BSHeapFailPending(void);
+
+// ---------------------------------------------------------------------------------------------
+// Records.
+// BSAllocCurve(order, numPoles, rational, numBoundaries, &curve, rc): a new curve with zeroed
+//   poles (3 doubles each) and knots (numPoles + order), and, when rational is non-zero,
+//   weights set to 1.  order 2..BS_MAX_ORDER, numPoles order..BS_MAX_POLES, numBoundaries >= 0
+//   (boundary records are not kept: the record gets none and numBoundaries 0), else BSINARG;
+//   BSNOMEMORY when the heap fails.  *curve is null after any failure and nothing leaks.
+// BSfreecv(rc, curve): frees a record of BSAllocCurve with its arrays.  null: rc 0, nothing
+//   done.  A pointer that is not a live record of this library: BSINARG, nothing touched.
+// BSAllocSurface / BSFreeSurface: the same for surfaces (both orders and pole counts checked,
+//   uNumPoles * vNumPoles at most BS_MAX_POLES).
+// BSCopyCurve(rc, source, destination): copies every field and array of source into the
+//   destination's arrays; BSNOROOM when they are smaller than source's counts (or source is
+//   rational and destination has no weights), BSINARG for a null record.  The destination
+//   keeps its own array pointers.
+// BSCopyBytes(count, source, destination): copies count bytes (overlap allowed); a negative
+//   count or a null pointer copies nothing.
+// ---------------------------------------------------------------------------------------------
+SPLINECORE_API void BSAllocCurve(long order, long numPoles, long rational, long numBoundaries,
+                                 ZDLbsp_curve** curve, long* rc);
+SPLINECORE_API void BSfreecv(long* rc, ZDLbsp_curve* curve);
+SPLINECORE_API void BSAllocSurface(long uOrder, long vOrder, long uNumPoles, long vNumPoles, long rational,
+                                   long numBoundaries, ZDLbsp_surface** surface, long* rc);
+SPLINECORE_API void BSFreeSurface(long* rc, ZDLbsp_surface* surface);
+SPLINECORE_API void BSCopyCurve(long* rc, const ZDLbsp_curve* source, ZDLbsp_curve* destination);
+SPLINECORE_API void BSCopyBytes(long count, const void* source, void* destination);
+
+// ---------------------------------------------------------------------------------------------
+// Tolerances: BSTolerances[n] is entry n.  Initial values follow the geometry tolerances
+// (distance 1e-6, fit 1e-3):
+//   1 distance: a length below it is zero (1e-6)      2 squared distance bound (1e-12)
+//   3 projection: point on curve (1e-6)              4 parametric: knots closer are equal (1e-12)
+//   5 angle in radians (1e-10)                        6 zero for normalising and pivots (DBL_EPSILON)
+//   9 fit tolerance of data reduction (1e-3)         10 chord height of stroking (1e-3)
+//  15 fit tolerance of fitting (1e-3)                 other entries 0, unused.
+// BSChangeTolerance(rc, id, value): sets entry id (1..BS_TOLERANCE_COUNT-1) to a finite value
+//   above 0; anything else is BSINARG and leaves the array unchanged.
+// BSChangeDistanceTolerance(value, rc): sets entries 1 and 3 to value and 2 to value squared,
+//   under the same rule.
+// ---------------------------------------------------------------------------------------------
+#define BS_TOLERANCE_COUNT 32
+SPLINECORE_API extern double BSTolerances[BS_TOLERANCE_COUNT];
+SPLINECORE_API void BSChangeTolerance(long* rc, long id, double value);
+SPLINECORE_API void BSChangeDistanceTolerance(double value, long* rc);
+
+// ---------------------------------------------------------------------------------------------
+// Vectors and points (3 doubles each; results may alias inputs).  A null argument is BSINARG
+// and a returned value of 0.
+// BSNormalizeVector(rc, v): v scaled to unit length in place; a vector shorter than entry 6 or
+//   not finite is BSDEGENERATE and stays as it was.
+// BSCrossProduct(rc, a, b, result): result = a x b.
+// BSDotProduct, BSVectorLength, BSVectorLength2 (squared), BSPointDistance,
+//   BSPointDistanceSquared: the value as the function result (lengths free of overflow for
+//   coordinates up to 1e300).
+// ---------------------------------------------------------------------------------------------
+SPLINECORE_API void BSNormalizeVector(long* rc, double* v);
+SPLINECORE_API void BSCrossProduct(long* rc, const double* a, const double* b, double* result);
+SPLINECORE_API double BSDotProduct(long* rc, const double* a, const double* b);
+SPLINECORE_API double BSVectorLength(long* rc, const double* v);
+SPLINECORE_API double BSVectorLength2(long* rc, const double* v);
+SPLINECORE_API double BSPointDistance(long* rc, const double* p, const double* q);
+SPLINECORE_API double BSPointDistanceSquared(long* rc, const double* p, const double* q);
+
+// ---------------------------------------------------------------------------------------------
+// Lines, frames and point sets.  Distances are compared with entry 1 (distance tolerance).
+// BSPointsCollinear(rc, p1, p2, p3, &where, &flag): flag 0 when the three points are not on one
+//   line; 1 when they are and p3 lies on the closed segment p1-p2; 2 when they are and p3 lies
+//   outside it.  where = the parameter of p3's foot along p1->p2 (0 at p1, 1 at p2; 0 when p1
+//   and p2 coincide).  Any two coinciding points make the three collinear.
+// BSProjectPointOnLine(rc, point, a, b, foot): the foot of the perpendicular on the infinite
+//   line through a and b; BSDEGENERATE (foot not written) when a and b coincide.
+// BSLineLineClosestPoints(rc, p1, p2, d1, d2, &parallel, &distance, c1, c2): the infinite lines
+//   p1 + s d1 and p2 + t d2; c1, c2 their closest points, distance between them.  parallel = 1
+//   when the directions are parallel within entry 5 (then c1 = p1, c2 = the foot of p1 on line 2,
+//   rc 0); BSDEGENERATE for a zero direction.
+// BSIntersectTwoLines(rc, a, b, c, d, point): the meeting point of the lines through a, b and
+//   c, d; BSNOSOLUTION (46) when they are parallel or pass farther apart than the distance
+//   tolerance (point not written); BSDEGENERATE when a = b or c = d.
+// BSPlaneAngle(mode, origin, xAxis, yAxis, zAxis, point, &offPlane, &angle, rc): the angle in
+//   [0, 2pi) of the point's projection about the frame's z axis, from xAxis towards yAxis (the
+//   axes need not be unit).  offPlane (may be null) = 1 when the point lies farther than the
+//   distance tolerance off the x-y plane of the frame.  A point on the z axis is BSDEGENERATE
+//   with angle 0.  mode is reserved (pass 0).
+// BSRotatePoint(rc, axis1, axis2, &sense, &angle, point, result): point turned by angle about
+//   the axis through axis1 towards axis2, counter-clockwise seen from axis2 when sense is
+//   non-zero, clockwise when it is 0.  BSDEGENERATE when the axis points coincide.
+// BSThreePointOrientation(rc, a, b, c, &i, &j, &sense): the turning sense of a -> b -> c in the
+//   coordinate plane (i, j) (0 x, 1 y, 2 z): 1 counter-clockwise, 0 clockwise, -1 collinear.
+// BSPolygonOrientation(i, j, count, points, &orientation, rc): 1 when the closed polygon of
+//   count points turns counter-clockwise in the coordinate plane (i, j), 0 clockwise; a polygon
+//   without area is BSDEGENERATE (orientation 0); count below 3 is BSINARG.
+// BSScopeOfPoints(count, points, weights, &scope, normal, rc): 1 all points coincide, 2 they lie
+//   on one line, 3 in one plane, 4 not; normal = the unit normal of the (best) plane for 3 and
+//   4, the unit direction of the line for 2, zero for 1.  With weights the points are weighted
+//   poles and are divided by them (a weight of 0 is BSINARG).
+// BSLeastSquaresPointLinePlane(count, points, weights, highestKind, &kind, point, direction,
+//   &deviation, rc): the least-squares point, line or plane of the points, tried in that order
+//   up to highestKind (1..3).  kind 1: point = centroid; 2: point and unit direction of the
+//   line; 3: point and unit normal of the plane; highestKind + 1 when not even the highest kind
+//   fits within the distance tolerance (then point and direction are that kind's fit).
+//   deviation (may be null) = the largest distance of a point from the fit.  Weights as above.
+// BSPolarSortPoints(i, j, count, points, center, &outCount, outPoints, rc): the points in
+//   increasing polar angle about center in the plane (i, j), from the +i axis counter-clockwise
+//   (equal angles by distance); points at the centre and repeated points are dropped.
+//   outPoints has room for count points.  BSNOTFOUND (-1) when fewer than 3 points are left
+//   (the ones left are still written).
+// ---------------------------------------------------------------------------------------------
+SPLINECORE_API void BSPointsCollinear(long* rc, const double* p1, const double* p2, const double* p3,
+                                      double* where, long* flag);
+SPLINECORE_API void BSProjectPointOnLine(long* rc, const double* point, const double* a, const double* b,
+                                         double* foot);
+SPLINECORE_API void BSLineLineClosestPoints(long* rc, const double* p1, const double* p2, const double* d1,
+                                            const double* d2, int16_t* parallel, double* distance,
+                                            double* c1, double* c2);
+SPLINECORE_API void BSIntersectTwoLines(long* rc, const double* a, const double* b, const double* c,
+                                        const double* d, double* point);
+SPLINECORE_API void BSPlaneAngle(long mode, const double* origin, const double* xAxis, const double* yAxis,
+                                 const double* zAxis, const double* point, int16_t* offPlane, double* angle,
+                                 long* rc);
+SPLINECORE_API void BSRotatePoint(long* rc, const double* axis1, const double* axis2, const int16_t* sense,
+                                  const double* angle, const double* point, double* result);
+SPLINECORE_API void BSThreePointOrientation(long* rc, const double* a, const double* b, const double* c,
+                                            const long* i, const long* j, int16_t* sense);
+SPLINECORE_API void BSPolygonOrientation(long i, long j, long count, const double* points,
+                                         int16_t* orientation, long* rc);
+SPLINECORE_API void BSScopeOfPoints(long count, const double* points, const double* weights, long* scope,
+                                    double* normal, long* rc);
+SPLINECORE_API void BSLeastSquaresPointLinePlane(long count, const double* points, const double* weights,
+                                                 long highestKind, long* kind, double* point, double* direction,
+                                                 double* deviation, long* rc);
+SPLINECORE_API void BSPolarSortPoints(long i, long j, long count, const double* points, const double* center,
+                                      long* outCount, double* outPoints, long* rc);
+
+// ---------------------------------------------------------------------------------------------
+// Numeric services.
+// BSSortDoubles(rc, &count, values, order): order = the 0-based permutation that lists values
+//   ascending (stable: equal values keep their input order; NaNs last); values stay in place.
+// BSAdjustToBounds(rc, &n, lower, upper, periodic, solution, x): x = solution held within
+//   [lower, upper]: a periodic variable (16-bit flag non-zero) is moved by whole periods
+//   (upper - lower), any other is clamped.  BSINARG when n < 1 or a lower bound exceeds its upper.
+// BSLinearSystemFactor(rc, &n, matrix, &withVector, vector): Gaussian elimination with partial
+//   pivoting of the n x n matrix (row by row) in place, applied to vector as well; withVector
+//   must be non-zero (BSINARG otherwise).  BSSINGULAR when a pivot is below entry 6 times the
+//   largest matrix entry (matrix and vector then undefined).
+// BSLinearSystemSolve(rc, &n, matrix, vector): back substitution on a matrix factored above;
+//   vector becomes the solution s of the original system A s = vector.
+// ---------------------------------------------------------------------------------------------
+SPLINECORE_API void BSSortDoubles(long* rc, const long* count, const double* values, long* order);
+SPLINECORE_API void BSAdjustToBounds(long* rc, const long* n, const double* lower, const double* upper,
+                                     const int16_t* periodic, const double* solution, double* x);
+SPLINECORE_API void BSLinearSystemFactor(long* rc, const long* n, double* matrix, const int16_t* withVector,
+                                         double* vector);
+SPLINECORE_API void BSLinearSystemSolve(long* rc, const long* n, const double* matrix, double* vector);
+
+// ---------------------------------------------------------------------------------------------
+// Conics and simple curves.  Every builder writes into a caller-allocated record (room as in the
+// conventions above; BSNOROOM when it is too small) and sets its counts to what it wrote.  Knots
+// run from 0 to 1.
+// BSConicToCurve(center, majorEnd, minorEnd, startAngle, sweep, 0, 0, 0, normal, startPoint,
+//   endPoint, &kind, curve, rc): the elliptic arc c + a cos t + b sin t, t from startAngle to
+//   startAngle + sweep, with a = majorEnd - center and b = minorEnd - center (conjugate
+//   semi-axes, normally perpendicular), as an exact rational quadratic curve of 1 to 4 pieces
+//   (3, 5, 7 or 9 poles, double interior knots), record rational with weights.  sweep in
+//   (0, 2pi] (a sweep within 1e-12 above 2pi is a full turn); a full turn gives a closed curve
+//   whose last pole is its first.  normal (may be null) must not point against a x b
+//   (BSINARG); startPoint and endPoint (may be null) are the caller's exact end points: the end
+//   poles are set to them when they lie within the distance tolerance of the computed ends, and
+//   BSINARG otherwise.  kind = BS_CONIC_CIRCLE when |a| = |b| and a.b = 0, else BS_CONIC_ELLIPSE.
+//   BSDEGENERATE when a or b has no length or they are parallel; BSINARG for a sweep outside
+//   its range.  The three reserved longs are not read.
+// BSCircleCenterRadius(rc, radius, center, circle): the full circle of that radius about center
+//   in the plane z = center z, counter-clockwise about +z from (cx + r, cy): 7 poles, 10 knots.
+//   radius at most the distance tolerance is BSINARG.
+// BSCurveIsConic(curve, &kind, center, &majorRadius, &minorRadius, normal, &sweep, majorEnd,
+//   otherMajorEnd, minorEnd, &startAngle, rc): recognises an elliptic arc or a whole ellipse in
+//   a rational quadratic curve made of conic pieces joined at double knots (what BSConicToCurve
+//   and BSCircleCenterRadius build, and their copies, splits and transforms).  kind 8 ellipse,
+//   9 circle, 0 anything else (rc 0, other outputs unwritten).  For 8 and 9: center, both radii,
+//   normal = the unit normal about which the curve runs counter-clockwise, sweep = the swept
+//   angle (2pi for a whole, closed curve, less for an open arc), majorEnd = the end of the major
+//   axis nearest the curve's start (for a circle the start itself), otherMajorEnd = the opposite
+//   end, minorEnd = the end of the minor axis a quarter turn ahead in the curve's sense (so that
+//   majorEnd, minorEnd, otherMajorEnd turn with the curve), startAngle = the parameter angle of
+//   the start from majorEnd.  Every pole of the curve must lie on that one ellipse within the
+//   distance tolerance: near-misses are kind 0.  Any output pointer but kind may be null.
+// BSLineToCurve(rc, p1, p2, curve, &degenerate): the segment p1-p2 as an order-2 curve of two
+//   poles; degenerate (may be null) = 1 when the points coincide (the curve is still written).
+// BSPointToCurve(point, order, rational, curve, rc): a curve of `order` poles all at the point
+//   (order 2..BS_MAX_ORDER); rational non-zero writes weights 1.
+// BSPolylineToCurve(rc, &count, points, curve, &closed): the order-2 curve through count >= 2
+//   points with chord-length knots; BSDEGENERATE when two consecutive points are equal (the
+//   knots would not increase).  closed (may be null) = 1 when the last point is the first within
+//   the distance tolerance; the record's closed and planar flags are set to match.
+// BSCurveIsDegenerate(curve, &degenerate, rc): 1 when every pole lies within the distance
+//   tolerance of the first (the curve collapses to a point) or the knot range is empty.
+// BSMergeCurves(count, curves, &merged, rc): a new curve (BSfreecv) joining count >= 2 curves
+//   that run end to start in the given order, each within the distance tolerance of the next
+//   (BSNOTCHAINED otherwise).  Orders are raised to the highest, rational when any member is,
+//   ends clamped; member j runs over the knot share [j/count, (j+1)/count] of [0, 1], joined C0
+//   at a knot of multiplicity order - 1 whose pole is the midpoint of the two ends.  Closed when
+//   the last member ends at the first one's start.  *merged is null after any failure.
+// BSMergeTwoCurves(rc, first, second, result): the merge of two such curves into a caller-
+//   allocated result (first over [0, 1/2], second over [1/2, 1]).  Room for the sum of both pole
+//   counts less one at the higher order, plus what raising the lower order adds
+//   ((spans + 1) * (order difference) poles), is enough.
+// BSJoinTwoCurves(first, second, result, rc): as BSMergeTwoCurves, but the curves may meet at any
+//   pair of ends: the nearest pair is joined, reversing either curve as needed, and the result
+//   runs from the free end of first to the free end of second.
+// ---------------------------------------------------------------------------------------------
+SPLINECORE_API void BSConicToCurve(const double* center, const double* majorEnd, const double* minorEnd,
+                                   double startAngle, double sweep, long reserved1, long reserved2, long reserved3,
+                                   const double* normal, const double* startPoint, const double* endPoint,
+                                   int16_t* kind, ZDLbsp_curve* curve, long* rc);
+SPLINECORE_API void BSCircleCenterRadius(long* rc, double radius, const double* center, ZDLbsp_curve* circle);
+SPLINECORE_API void BSCurveIsConic(const ZDLbsp_curve* curve, int16_t* kind, double* center, double* majorRadius,
+                                   double* minorRadius, double* normal, double* sweep, double* majorEnd,
+                                   double* otherMajorEnd, double* minorEnd, double* startAngle, long* rc);
+SPLINECORE_API void BSLineToCurve(long* rc, const double* p1, const double* p2, ZDLbsp_curve* curve,
+                                  int16_t* degenerate);
+SPLINECORE_API void BSPointToCurve(const double* point, long order, long rational, ZDLbsp_curve* curve, long* rc);
+SPLINECORE_API void BSPolylineToCurve(long* rc, const long* count, const double* points, ZDLbsp_curve* curve,
+                                      int16_t* closed);
+SPLINECORE_API void BSCurveIsDegenerate(const ZDLbsp_curve* curve, int16_t* degenerate, long* rc);
+SPLINECORE_API void BSMergeCurves(long count, const ZDLbsp_curve* const* curves, ZDLbsp_curve** merged, long* rc);
+SPLINECORE_API void BSMergeTwoCurves(long* rc, const ZDLbsp_curve* first, const ZDLbsp_curve* second,
+                                     ZDLbsp_curve* result);
+SPLINECORE_API void BSJoinTwoCurves(const ZDLbsp_curve* first, const ZDLbsp_curve* second, ZDLbsp_curve* result,
+                                    long* rc);
+
+// ---------------------------------------------------------------------------------------------
+// Text form of a curve.
+// BSprintbspc(stream, scratch, curve, 0): writes the curve at the stream's position as
+//   "splinecore-curve 1", a line of order, periodic, nonUniform, rational, planar and closed,
+//   a line of numPoles and numKnots, one pole (x y z) per line, one knot per line, and (when
+//   rational) one weight per line, then "splinecore-end".  Doubles are written "%.17g" with a
+//   '.' whatever the locale, so they read back exactly.  No token is a key of the keyed text
+//   formats and none holds a brace.  Returns 1 on success; 0 (and nothing written) for a null
+//   stream or curve, a record that is not well formed (counts, knots, non-finite values), or
+//   0 after a failed write.  scratch is not read; the last argument is reserved (pass 0).
+// BSReadCurve(stream, &curve, rc): reads one curve written by BSprintbspc (leading white space
+//   skipped) into a new record (BSfreecv).  BSBADFORMAT for anything else: a wrong or over-long
+//   token, end of input, counts out of range or not numPoles + order, a flag not 0 or 1,
+//   decreasing knots or an empty knot range, a weight not above 0, a non-finite value.
+//   BSNOMEMORY when the heap fails; BSINARG for a null argument.  *curve is null after any
+//   failure and nothing leaks.
+// ---------------------------------------------------------------------------------------------
+SPLINECORE_API long BSprintbspc(FILE* stream, char* scratch, const ZDLbsp_curve* curve, long reserved);
+SPLINECORE_API void BSReadCurve(FILE* stream, ZDLbsp_curve** curve, long* rc);
+
+// ---- evaluation, measures, knots and fitting ----
+SPLINECORE_API void BSCurveEvalDerivs(const ZDLbsp_curve* curve, double u, long numDerivs, double* out, long* rc);
+SPLINECORE_API void BSCurvature(const ZDLbsp_curve* curve, long count, const double* params, double limit, double* curvatures, double* radii, double* points, long* rc);
+SPLINECORE_API void BSCurveNormal(const ZDLbsp_curve* curve, double* normal, long* rc);
+SPLINECORE_API void BSCurvePointsWithTangent(const ZDLbsp_curve* curve, const double* nearPoint, const double* direction, const double* planeNormal, int16_t* found, double* param, double* point, long* rc);
+SPLINECORE_API void BSProjectPointOnCurve(const ZDLbsp_curve* curve, const double* point, double* param, double* foot, double* distance, long* rc);
+SPLINECORE_API void BSArcLength(long* rc, int16_t* wrapped, const ZDLbsp_curve* curve, const double* u0, const double* u1, const double* uMid, double* length);
+SPLINECORE_API void BSCurveMidPoint(const ZDLbsp_curve* curve, double* param, double* point, long* rc);
+SPLINECORE_API void BSParamAtArcLength(long* rc, const ZDLbsp_curve* curve, double totalLength, double u0, double length, double u1, double* param);
+SPLINECORE_API void BSPointAtDistance(long* rc, const ZDLbsp_curve* curve, const double* startParam, const double* distance, const double* accuracy, double* param);
+SPLINECORE_API void BSStrokeCurve(const ZDLbsp_curve* curve, long* count, double** points, long mode, long* rc);
+SPLINECORE_API void BSInsertKnot(long* rc, ZDLbsp_curve* curve, const double* u, const long* count, const int16_t* asTimes);
+SPLINECORE_API void BSRaiseKnotMultToDegree(const ZDLbsp_curve* in, ZDLbsp_curve* out, long* rc);
+SPLINECORE_API void BSCountKnotSpans(long* rc, const int16_t* order, const int32_t* numPoles, const double* knots, long* spans, double* values, int32_t* mults);
+SPLINECORE_API void BSRaiseDegree(long* rc, ZDLbsp_curve* curve, const int16_t* newDegree, const int16_t* inPlace);
+SPLINECORE_API void BSRemoveKnotsNoChange(const ZDLbsp_curve* in, long first, long last, double tol, ZDLbsp_curve* out, long* removed, double* workKnots, long* rc);
+SPLINECORE_API void BSRemoveKnot(long* rc, const ZDLbsp_curve* curve, const double* u, const int16_t* keep, ZDLbsp_curve* out);
+SPLINECORE_API void BSNormalizeKnots(long* rc, const int16_t* order, const int32_t* numPoles, double* knots);
+SPLINECORE_API void BSMakeEndKnotsMultiple(long* rc, ZDLbsp_curve* curve);
+SPLINECORE_API void BSCurveToBezierSegments(long* rc, const ZDLbsp_curve* curve, long* count, ZDLbsp_curve** segments);
+SPLINECORE_API void BSSplitCurve(long* rc, const ZDLbsp_curve* curve, const double* u, ZDLbsp_curve* first, ZDLbsp_curve* second, const int16_t* flag);
+SPLINECORE_API void BSCurvePartBetweenParams(long* rc, const ZDLbsp_curve* curve, const double* u1, const double* u2, ZDLbsp_curve* part, const int16_t* flag);
+SPLINECORE_API void BSInterpolatePoints(long count, const double* points, long order, long startFlag, long endFlag, long paramKind, const double* startTangent, const double* endTangent, ZDLbsp_curve* curve, long* rc);
+SPLINECORE_API void BSModifyCurveThroughPoint(const ZDLbsp_curve* curve, double u, const double* point, long spread, long allocate, ZDLbsp_curve** result, long* rc);
+// ---- end of evaluation, measures, knots and fitting ----
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

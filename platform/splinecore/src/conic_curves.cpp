@@ -1,0 +1,141 @@
+// Exact rational quadratic curves of elliptic arcs, whole ellipses and circles.
+//
+// An arc is cut into 1 to 4 pieces of equal sweep (at most a quarter turn each); each piece is a
+// rational quadratic Bezier arc whose middle pole lies on the tangents of its ends, weighted by
+// the cosine of half its sweep.  Pieces meet at double knots, so each keeps its own poles and the
+// recogniser can read them back piece by piece.
+#include "splinecore_internal.h"
+
+using namespace splinecore;
+
+namespace {
+
+constexpr int kMaxPieces = 4;
+constexpr int kMaxConicPoles = 2 * kMaxPieces + 1;
+
+struct ConicPoles {
+    int count = 0;
+    V3 pole[kMaxConicPoles];  // unweighted
+    double weight[kMaxConicPoles];
+};
+
+void BuildPieces(const V3& c, const V3& a, const V3& b, double start, double sweep, int pieces, ConicPoles& out)
+{
+    double step = sweep / pieces;
+    double w = std::cos(0.5 * step);
+    out.count = 2 * pieces + 1;
+    for (int s = 0; s <= pieces; ++s) {
+        double t = start + s * step;
+        out.pole[2 * s] = c + std::cos(t) * a + std::sin(t) * b;
+        out.weight[2 * s] = 1.0;
+        if (s < pieces) {
+            double m = t + 0.5 * step;
+            out.pole[2 * s + 1] = c + (1.0 / w) * (std::cos(m) * a + std::sin(m) * b);
+            out.weight[2 * s + 1] = w;
+        }
+    }
+}
+
+void WriteConic(const ConicPoles& p, bool closed, ZDLbsp_curve& curve)
+{
+    int pieces = (p.count - 1) / 2;
+    for (int i = 0; i < p.count; ++i) {
+        Store(p.weight[i] * p.pole[i], curve.poles + 3 * i);
+        curve.weights[i] = p.weight[i];
+    }
+    double* k = curve.knots;
+    int n = 0;
+    for (int i = 0; i < 3; ++i) k[n++] = 0.0;
+    for (int s = 1; s < pieces; ++s) {
+        double u = static_cast<double>(s) / pieces;
+        k[n++] = u;
+        k[n++] = u;
+    }
+    for (int i = 0; i < 3; ++i) k[n++] = 1.0;
+    curve.order = 3;
+    curve.periodic = 0;
+    curve.nonUniform = 1;
+    curve.numPoles = p.count;
+    curve.numKnots = p.count + 3;
+    curve.rational = 1;
+    curve.planar = 1;
+    curve.closed = closed ? 1 : 0;
+}
+
+bool Finite3(const double* p) { return IsFinite(Load(p)); }
+
+}  // namespace
+
+extern "C" {
+
+void BSConicToCurve(const double* center, const double* majorEnd, const double* minorEnd, double startAngle,
+                    double sweep, long, long, long, const double* normal, const double* startPoint,
+                    const double* endPoint, int16_t* kind, ZDLbsp_curve* curve, long* rc)
+{
+    if (!rc) return;
+    if (!center || !majorEnd || !minorEnd || !curve || !Finite3(center) || !Finite3(majorEnd) ||
+        !Finite3(minorEnd) || !std::isfinite(startAngle) || !std::isfinite(sweep)) {
+        *rc = BSINARG;
+        return;
+    }
+    double tol = DistanceTol();
+    V3 c = Load(center), a = Load(majorEnd) - c, b = Load(minorEnd) - c;
+    double la = Norm(a), lb = Norm(b);
+    if (la <= tol || lb <= tol || Norm(Cross(a, b)) <= BSTolerances[5] * la * lb) {
+        *rc = BSDEGENERATE;
+        return;
+    }
+    if (!(sweep > 0.0) || sweep > kTwoPi + 1e-12) { *rc = BSINARG; return; }
+    bool full = sweep >= kTwoPi;
+    if (full) sweep = kTwoPi;
+    if (normal) {
+        V3 n = Load(normal);
+        if (!IsFinite(n) || Norm(n) == 0.0 || Dot(n, Cross(a, b)) < 0.0) { *rc = BSINARG; return; }
+    }
+    int pieces = static_cast<int>(std::ceil(sweep / (0.5 * kPi) - 1e-9));
+    pieces = pieces < 1 ? 1 : pieces > kMaxPieces ? kMaxPieces : pieces;
+    long r = CheckRoom(*curve, 3, 2 * pieces + 1, true);
+    if (r != BSSUCC) { *rc = r; return; }
+
+    ConicPoles p;
+    BuildPieces(c, a, b, startAngle, sweep, pieces, p);
+    if (full) p.pole[p.count - 1] = p.pole[0];
+    // The caller's end points are exact where cosines and sines are not; a far one is a
+    // contradiction, not a rounding.
+    if (startPoint) {
+        V3 s = Load(startPoint);
+        if (!IsFinite(s) || Norm(s - p.pole[0]) > tol) { *rc = BSINARG; return; }
+        p.pole[0] = s;
+        if (full && !endPoint) p.pole[p.count - 1] = s;
+    }
+    if (endPoint) {
+        V3 e = Load(endPoint);
+        if (!IsFinite(e) || Norm(e - p.pole[p.count - 1]) > tol) { *rc = BSINARG; return; }
+        p.pole[p.count - 1] = e;
+    }
+    bool closed = full || Norm(p.pole[p.count - 1] - p.pole[0]) <= tol;
+    WriteConic(p, closed, *curve);
+    if (kind) {
+        bool circle = std::fabs(la - lb) <= tol && std::fabs(Dot(a, b)) <= tol * la;
+        *kind = circle ? BS_CONIC_CIRCLE : BS_CONIC_ELLIPSE;
+    }
+    *rc = BSSUCC;
+}
+
+void BSCircleCenterRadius(long* rc, double radius, const double* center, ZDLbsp_curve* circle)
+{
+    if (!rc) return;
+    if (!center || !circle || !Finite3(center) || !std::isfinite(radius) || !(radius > DistanceTol())) {
+        *rc = BSINARG;
+        return;
+    }
+    long r = CheckRoom(*circle, 3, 7, true);
+    if (r != BSSUCC) { *rc = r; return; }
+    ConicPoles p;
+    BuildPieces(Load(center), V3{radius, 0, 0}, V3{0, radius, 0}, 0.0, kTwoPi, 3, p);
+    p.pole[6] = p.pole[0];
+    WriteConic(p, true, *circle);
+    *rc = BSSUCC;
+}
+
+}  // extern "C"
