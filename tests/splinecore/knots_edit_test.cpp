@@ -288,7 +288,7 @@ TEST_F(KnotsEdit, OverTheSeamOfAClosedCurve) {
   int16_t wrapped = 0;
   double len = 0, a = reseamed.first(), b = reseamed.last();
   BSArcLength(&rc, &wrapped, reseamed.get(), &a, &b, nullptr, &len);
-  EXPECT_NEAR(len, 4 * M_PI, 1e-9);
+  EXPECT_NEAR(len, 4 * kPi, 1e-9);
   Curve open = polygon({0, 0, 0, 1, 0, 0, 1, 1, 0});
   BSRemoveKnot(&rc, open.get(), &at, &keep, reseamed.get());
   EXPECT_EQ(rc, BSINARG) << "an open curve has no seam";
