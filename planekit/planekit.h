@@ -663,9 +663,10 @@ PLANEKIT_API void ZKGRectangle2dToZDLbsp_curve(const GRectangle2d* rect, ZDLbsp_
 PLANEKIT_API void ZKGComplexString2dToZDLbsp_curve(const GComplexString2d* cs, ZDLbsp_curve** curve, long* status);
 PLANEKIT_API void ZKGTypedCurve2dToZDLbsp_curve(const GTypedCurve2d* tc, ZDLbsp_curve** curve, long* status);
 
-// Interchange record to planar record (the interchange record is only read).  Arrays come from
-// ZKAlloc (6); arrays allocated before a later failure stay in the record.  The recognisers
-// refuse with 5 what is not of their kind.
+// Interchange record to planar record (the interchange record is only read; a missing record or
+// array is 5).  Arrays come from ZKAlloc and are the caller's; when one cannot be had (6) the
+// arrays allocated by the same call are released and their pointers left null.  The recognisers
+// refuse with 5 what is not of their kind (an open arc is no ellipse; a near-miss is no conic).
 // ZKZDLbsp_curveToGBspCurveAllocOpt2d: an array is allocated when `allocate` is set or the
 //   record's pointer for it is null; otherwise the existing array is overwritten.
 PLANEKIT_API void ZKZDLbsp_curveToGBspCurveAllocOpt2d(const ZDLbsp_curve* curve, long allocate, GBspCurve2d* bsp,
@@ -738,5 +739,14 @@ PLANEKIT_API void ZKRectSetRotAngle2d(GRectangle2d* rect, double angle, long* st
 PLANEKIT_API void ZKRectangleReverse2d(const GRectangle2d* from, GRectangle2d* to, long* status);
 PLANEKIT_API void ZKRectangleTransform2d(const GRectangle2d* from, const tagGTransf2d* t, GRectangle2d* to,
                                          long* status);
+
+// ==== B-spline curves, fit curves, typed curves, complex strings and boundaries, tangents ====
+
+// ==== end of B-spline curves, fit curves, typed curves, complex strings and boundaries, tangents ====
+
+
+// ==== projections, offsets, text and stream formats, locates, linking, area, extension ====
+
+// ==== end of projections, offsets, text and stream formats, locates, linking, area, extension ====
 
 }  // extern "C"

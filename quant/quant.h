@@ -18,7 +18,11 @@
 #include <stdint.h>
 
 #if defined(_WIN32)
-#  define QUANT_API
+#  if defined(QUANT_BUILDING)
+#    define QUANT_API __declspec(dllexport)
+#  else
+#    define QUANT_API __declspec(dllimport)
+#  endif
 #else
 #  define QUANT_API __attribute__((visibility("default")))
 #endif
@@ -41,6 +45,7 @@ struct tagQuantFormat {
     int32_t showUnitName;
 };
 typedef tagQuantFormat QuantFormat;
+static_assert(sizeof(tagQuantFormat) == 20, "the format record is exchanged with callers as 20 bytes");
 
 #define QUANT_STYLE_DECIMAL 0
 #define QUANT_STYLE_FRACTION 1

@@ -1,9 +1,15 @@
 #!/bin/sh
-# Builds the libraries and runs the example programs.
+# Builds the libraries and runs the example programs: the value types, a planar arc through
+# the spline library and back, and a walk through the units library.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/deps.sh" "$top/scripts/deps/base.list"
 build="$top/build/release"
+examples="value_types planar_road units"
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$(nproc)" --target value_types
-"$build/examples/value_types"
+# shellcheck disable=SC2086
+cmake --build "$build" -j "$(nproc)" --target $examples
+for example in $examples; do
+  echo "== $example =="
+  "$build/examples/$example"
+done

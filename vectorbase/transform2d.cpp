@@ -123,6 +123,8 @@ double GiveRotAngle(const tagGTransf2d& T, long* status)
     const double zero = 1e-12;
     const double c = T.matrix.m[0][0];
     const double s = T.matrix.m[0][1];
+    if (status != nullptr)
+        *status = 0;
     if (T.hasRot == 0 || (std::fabs(c) < zero && std::fabs(s) < zero)) {
         if (status != nullptr)
             *status = 2;
@@ -202,3 +204,40 @@ tagGUnitVector2d& tagGUnitVector2d::operator*=(const tagGTransf2d& T)
 }
 
 tagGUnitVector2d operator^(const tagGUnitVector2d& u, const tagGTransf2d& T) { return u * T.matrix.Transpose(); }
+
+tagGTransf2d tagGTransf::Convert2d() const
+{
+    tagGTransf2d t;
+    t.matrix.m[0][0] = matrix.m[0][0];
+    t.matrix.m[0][1] = matrix.m[0][1];
+    t.matrix.m[1][0] = matrix.m[1][0];
+    t.matrix.m[1][1] = matrix.m[1][1];
+    t.translation.x = translation.x;
+    t.translation.y = translation.y;
+    t.scaling = scaling;
+    const bool keepsOrientation = t.matrix.m[0][0] * t.matrix.m[1][1] - t.matrix.m[0][1] * t.matrix.m[1][0] >= 0;
+    t.hasRot = keepsOrientation ? 1 : 0;
+    t.hasRef = keepsOrientation ? 0 : 1;
+    t.hasShe = hasShe;
+    return t;
+}
+
+void tagGTransf::Convert3d(const tagGTransf2d& t)
+{
+    matrix.m[0][0] = t.matrix.m[0][0];
+    matrix.m[0][1] = t.matrix.m[0][1];
+    matrix.m[0][2] = 0.0;
+    matrix.m[1][0] = t.matrix.m[1][0];
+    matrix.m[1][1] = t.matrix.m[1][1];
+    matrix.m[1][2] = 0.0;
+    matrix.m[2][0] = 0.0;
+    matrix.m[2][1] = 0.0;
+    matrix.m[2][2] = 1.0;
+    translation.x = t.translation.x;
+    translation.y = t.translation.y;
+    translation.z = 0.0;
+    scaling = t.scaling;
+    hasRot = t.hasRot;
+    hasRef = t.hasRef;
+    hasShe = t.hasShe;
+}

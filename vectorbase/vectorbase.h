@@ -232,6 +232,13 @@ struct VECTORBASE_API tagGTransf {
     // transform and no status: callers of this operator have long relied on testing IsNull
     // afterwards, so the refusal stays silent here; use ConvertG4x4ToGTransf for the status.
     tagGTransf& operator=(const tagG4x4& D);
+    // The planar transform of the xy block: matrix (m00, m01 / m10, m11), translation
+    // (tx, ty), scaling and hasShe copied; hasRot 1 and hasRef 0 when the 2x2 determinant
+    // is >= 0 (a pure translation included), else hasRot 0 and hasRef 1.
+    tagGTransf2d Convert2d() const;
+    // Sets this from a planar transform: matrix (a00, a01, 0 / a10, a11, 0 / 0, 0, 1),
+    // translation (tx, ty, 0), scaling and all three flags copied.
+    void Convert3d(const tagGTransf2d& t);
 };
 
 // Two corners, low then high, not reordered by anything but scaling and division.  The null
@@ -694,9 +701,8 @@ VECTORBASE_API tagGTransf2d TranslateTransf2d(const tagGVector2d& v);
 // to x.  A left-handed pair gives hasRef 1 and hasRot 0, a right-handed one hasRot 1.
 VECTORBASE_API tagGTransf2d CoordinateTransf2d(const tagGPosition2d& o, const tagGUnitVector2d& x,
                                                const tagGUnitVector2d& y);
-// The rotation angle in [0, 2pi) of the image of the x axis.  *status = 2 and 0 returned
-// when hasRot is 0 or the first matrix row is (0, 0) within 1e-12; on success the status
-// keeps the value the caller gave it.
+// The rotation angle in [0, 2pi) of the image of the x axis.  *status = 0 on success;
+// 2 and 0 returned when hasRot is 0 or the first matrix row is (0, 0) within 1e-12.
 VECTORBASE_API double GiveRotAngle(const tagGTransf2d& T, long* status);
 // Returns 0 and writes T when D is a planar similarity (no coupling of z with x and y, no
 // z translation, bottom row (0, 0, 0, 1), a uniformly scaled orthonormal 2x2 block within

@@ -4,19 +4,6 @@
 
 using namespace planekit;
 
-namespace {
-
-// Parallel or antiparallel unit vectors: |a x b| below half the distance tolerance.
-bool Colinear(const double a[3], const double b[3])
-{
-    const double cx = a[1] * b[2] - a[2] * b[1];
-    const double cy = a[2] * b[0] - a[0] * b[2];
-    const double cz = a[0] * b[1] - a[1] * b[0];
-    return std::sqrt(cx * cx + cy * cy + cz * cz) < 0.5 * GetDistanceTolerance();
-}
-
-}  // namespace
-
 void ZKSetFormCurve(const ZDLbsp_curve* curve, unsigned char scope, unsigned char* form, long* status)
 {
     Status st(status);
@@ -64,10 +51,10 @@ void ZKSetFormCurve(const ZDLbsp_curve* curve, unsigned char scope, unsigned cha
     const double l1 = std::sqrt(d1[0] * d1[0] + d1[1] * d1[1] + d1[2] * d1[2]);
     if (l0 < kTiny || l1 < kTiny)
         return;
-    const double u0[3] = {d0[0] / l0, d0[1] / l0, d0[2] / l0};
-    const double u1[3] = {d1[0] / l1, d1[1] / l1, d1[2] / l1};
-    const double dot = u0[0] * u1[0] + u0[1] * u1[1] + u0[2] * u1[2];
-    if (!(Colinear(u0, u1) && dot > 0.0))
+    const tagGVector u0{d0[0] / l0, d0[1] / l0, d0[2] / l0};
+    const tagGVector u1{d1[0] / l1, d1[1] / l1, d1[2] / l1};
+    const double dot = u0.x * u1.x + u0.y * u1.y + u0.z * u1.z;
+    if (!(u0.IsColinear(u1) && dot > 0.0))
         return;
     *form = FORM_CLOSED_WITH_TANGENT;
     if (curve->order < 3)

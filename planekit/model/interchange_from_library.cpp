@@ -50,6 +50,29 @@ void ZKZDLbsp_curveToGBspCurveAllocOpt2d(const ZDLbsp_curve* curve, long allocat
     bsp->length = -1.0;
     bsp->properties = 0;
     bsp->pCurve = nullptr;
+    // The arrays this call allocates are released again when a later one cannot be had, so
+    // that a failed conversion hands back nothing to free; arrays the caller gave stay.
+    struct Fresh {
+        GBspCurve2d* bsp;
+        bool poles = false, weights = false, knots = false, done = false;
+        ~Fresh()
+        {
+            if (done)
+                return;
+            if (poles) {
+                ZKFree(bsp->pPoles);
+                bsp->pPoles = nullptr;
+            }
+            if (weights) {
+                ZKFree(bsp->pWeights);
+                bsp->pWeights = nullptr;
+            }
+            if (knots) {
+                ZKFree(bsp->pKnots);
+                bsp->pKnots = nullptr;
+            }
+        }
+    } fresh{bsp};
     const std::size_t n = static_cast<std::size_t>(numPoles);
     if (allocate != 0 || bsp->pPoles == nullptr) {
         bsp->pPoles = Allocate<tagGPosition2d>(n);
@@ -57,6 +80,7 @@ void ZKZDLbsp_curveToGBspCurveAllocOpt2d(const ZDLbsp_curve* curve, long allocat
             st.Fail(6);
             return;
         }
+        fresh.poles = true;
     }
     const bool rational = curve->rational != 0 && curve->weights != nullptr;
     for (long i = 0; i < numPoles; ++i)
@@ -69,6 +93,7 @@ void ZKZDLbsp_curveToGBspCurveAllocOpt2d(const ZDLbsp_curve* curve, long allocat
                 st.Fail(6);
                 return;
             }
+            fresh.weights = true;
         }
         std::memcpy(bsp->pWeights, curve->weights, n * sizeof(double));
     } else {
@@ -82,8 +107,10 @@ void ZKZDLbsp_curveToGBspCurveAllocOpt2d(const ZDLbsp_curve* curve, long allocat
             st.Fail(6);
             return;
         }
+        fresh.knots = true;
     }
     std::memcpy(bsp->pKnots, curve->knots, numKnots * sizeof(double));
+    fresh.done = true;
 }
 
 void ZKZDLbsp_curveToGBspCurve2d(const ZDLbsp_curve* curve, GBspCurve2d* bsp, long* status)

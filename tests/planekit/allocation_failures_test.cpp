@@ -111,8 +111,10 @@ TEST_F(AllocationFailure, ConversionsReleaseEverything)
         [&](long, long before) {
             EXPECT_NE(status, 0);
             EXPECT_TRUE(status == 1 || status == 6) << status;
-            FreeBsp(bsp);
-            EXPECT_EQ(BSHeapOutstanding(), before);
+            EXPECT_EQ(BSHeapOutstanding(), before) << "a failed conversion hands back nothing to free";
+            EXPECT_EQ(bsp.pPoles, nullptr);
+            EXPECT_EQ(bsp.pWeights, nullptr);
+            EXPECT_EQ(bsp.pKnots, nullptr);
         });
     EXPECT_GE(made, 4);
 
@@ -147,20 +149,31 @@ TEST_F(AllocationFailure, TypedOutputKeepsItsBlock)
     ZKGArc2dToZDLbsp_curve(&arc, &curve, &status);
     ASSERT_EQ(status, 0);
     GTypedCurve2d tc{nullptr, 0};
+    bool block = false;
+    const void* poles = nullptr;
+    const void* knots = nullptr;
     ForEachAllocationFailure(
         [&] {
             tc = GTypedCurve2d{nullptr, 0};
             ZKZDLbsp_curveToGTypedCurve2d(curve, GEOM_BSPCURVE2D, &tc, &status);
-            if (tc.pRecord != nullptr)
-                FreeBsp(*static_cast<GBspCurve2d*>(tc.pRecord));
+            block = tc.pRecord != nullptr;
+            poles = knots = nullptr;
+            if (block) {
+                GBspCurve2d* b = static_cast<GBspCurve2d*>(tc.pRecord);
+                poles = b->pPoles;
+                knots = b->pKnots;
+                FreeBsp(*b);
+            }
             ZKFree(tc.pRecord);
         },
         [&](long k, long before) {
             EXPECT_EQ(status, 6);
-            if (k == 1)
-                EXPECT_EQ(tc.pRecord, nullptr);
-            else
-                EXPECT_EQ(tc.type, GEOM_BSPCURVE2D) << "arrays allocated before the failure belong to the block";
+            EXPECT_EQ(block, k != 1);
+            if (k != 1) {
+                EXPECT_EQ(tc.type, GEOM_BSPCURVE2D) << "the block keeps its type";
+            }
+            EXPECT_EQ(poles, nullptr) << "no half-built arrays in the block";
+            EXPECT_EQ(knots, nullptr);
             EXPECT_EQ(BSHeapOutstanding(), before);
         });
     long rc = 0;

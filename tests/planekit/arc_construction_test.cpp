@@ -53,6 +53,8 @@ INSTANTIATE_TEST_SUITE_P(Table, SweepFromAngles,
                       SweepCase{1, kPi / 2, kPi / 2, 0.0, "equal angles inside"},
                       SweepCase{1, 0.0, kTwoPi, kTwoPi, "ccw full"},
                       SweepCase{0, kTwoPi, 0.0, kTwoPi, "cw full"},
+                      SweepCase{0, 0.0, kTwoPi, kTwoPi, "cw written 0 to 2pi is still a full turn"},
+                      SweepCase{1, kTwoPi, 0.0, kTwoPi, "ccw written 2pi to 0 is still a full turn"},
                       SweepCase{1, 3 * kPi / 2, kPi / 2, kPi, "ccw across the seam"},
                       SweepCase{0, kPi / 2, 3 * kPi / 2, kPi, "cw across the seam"},
                       SweepCase{0, kPi / 2, 0.0, kPi / 2, "cw quarter to the seam"}),
@@ -232,6 +234,17 @@ TEST(ArcConstructors, ByStartAngleAndSweeps)
     ExpectArcThrough(arc, s, e, P(std::sqrt(0.5), std::sqrt(0.5)), "quarter bulging to the far point");
     ZKArcByStEndSwAngDir2d(&s, &e, 0.0, &far, &arc, &status);
     EXPECT_EQ(status, 5);
+
+    // Three quarters the long way round, clockwise through the far side.
+    const tagGPosition2d behind = P(-1, -1);
+    ZKArcByStEndSwAngDir2d(&s, &e, 1.5 * kPi, &behind, &arc, &status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(arc.orientation, 0);
+    EXPECT_TRUE(Near(arc.center, P(0, 0), 1e-9));
+    ExpectArcThrough(arc, s, e, P(-std::sqrt(0.5), -std::sqrt(0.5)), "major arc bulging to the point behind");
+    double sweep = 0;
+    ZKArcGetSweepAngle2d(&arc, &sweep, &status);
+    EXPECT_NEAR(sweep, 1.5 * kPi, 1e-9);
 }
 
 TEST(ArcConstructors, TangentToALine)

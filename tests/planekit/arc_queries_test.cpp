@@ -211,3 +211,32 @@ TEST(ArcQueries, Validity)
         EXPECT_EQ(valid, c.valid) << c.why;
     }
 }
+
+TEST(ArcQueries, RangeBoxOfEllipticArcsAgainstSampling)
+{
+    struct Case {
+        GArc2d arc;
+        const char* why;
+    } cases[] = {{GArc2d{P(1, 1), V(3, 1), 0.4, 1, 5.0, 2.0}, "ccw tilted arc across the seam"},
+                 {GArc2d{P(1, 1), V(3, 1), 0.4, 0, 2.0, 5.0}, "cw tilted arc across the seam"},
+                 {GArc2d{P(0, 0), V(-2, 2), 0.7, 1, 0.5, 1.0}, "short arc with no extreme inside"},
+                 {GArc2d{P(0, 0), V(0, 3), 1.0, 0, 4.0, 1.0}, "cw circle arc with its axis along y"}};
+    for (const Case& c : cases) {
+        tagGBox2d box{};
+        long status = kDirty;
+        ZKArcRangeBox2d(&c.arc, &box, &status);
+        ASSERT_EQ(status, 0) << c.why;
+        double sweep = 0;
+        ZKArcGetSweepAngle2d(&c.arc, &sweep, &status);
+        const double sense = c.arc.orientation != 0 ? 1.0 : -1.0;
+        double lx = 1e30, ly = 1e30, hx = -1e30, hy = -1e30;
+        for (int i = 0; i <= 20000; ++i) {
+            const tagGPosition2d q = OnEllipse(c.arc, c.arc.startAngle + sense * sweep * i / 20000.0);
+            lx = std::min(lx, q.x), ly = std::min(ly, q.y), hx = std::max(hx, q.x), hy = std::max(hy, q.y);
+        }
+        EXPECT_NEAR(box.low.x, lx, 1e-6) << c.why;
+        EXPECT_NEAR(box.low.y, ly, 1e-6) << c.why;
+        EXPECT_NEAR(box.high.x, hx, 1e-6) << c.why;
+        EXPECT_NEAR(box.high.y, hy, 1e-6) << c.why;
+    }
+}

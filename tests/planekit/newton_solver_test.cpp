@@ -189,3 +189,25 @@ TEST(NewtonSolver, ALibraryFailureInsideTheSolveIsReported)
     EXPECT_EQ(pb.params.numIter, 1);
     EXPECT_EQ(pb.solution[0], 1.0) << "the values of the moment stay";
 }
+
+namespace {
+
+// Root a hair above 1: within the step tolerance of the upper bound.
+void JustAboveOne(const double* x, double* f, QnwtParams*, long* status)
+{
+    f[0] = x[0] - (1.0 + 5e-11);
+    *status = 0;
+}
+
+}  // namespace
+
+TEST(NewtonSolver, PeriodicOvershootBelowTheStepToleranceIsClamped)
+{
+    Problem pb(1, 0.0, 1.0, 0.5);
+    pb.periodic[0] = 1;
+    pb.params.funcTol = 1e-14;
+    long status = kDirty;
+    ZKqnwt2(&pb.params, JustAboveOne, &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(pb.solution[0], 1.0) << "clamped to the bound, not wrapped to the start of the period";
+}

@@ -203,22 +203,61 @@ TEST_P(GiveRotAngleTable, AngleInZeroTwoPi)
     const AngleCase& c = GetParam();
     long status = 77;
     EXPECT_NEAR(GiveRotAngle(c.T, &status), c.angle, 1e-14);
-    EXPECT_EQ(status, c.status) << "the status is written only on a refusal";
+    EXPECT_EQ(status, c.status) << "0 on success, 2 on a refusal, whatever the caller held";
 }
 
 const AngleCase kAngleCases[] = {
-    {RotateTransf2d(-kPi / 4), 7 * kPi / 4, 77, "negative eighth turn wraps"},
-    {RotateTransf2d(kPi), kPi, 77, "half turn"},
-    {RotateTransf2d(kPi / 2), kPi / 2, 77, "quarter turn, zero cosine"},
-    {RotateTransf2d(-kPi / 2), 4.71238898038469, 77, "three quarter turn"},
-    {RotateTransf2d(0), 0, 77, "no turn"},
-    {RotateTransf2d(2.5), 2.5, 77, "second quadrant"},
-    {RotateTransf2d(4), 4, 77, "third quadrant"},
+    {RotateTransf2d(-kPi / 4), 7 * kPi / 4, 0, "negative eighth turn wraps"},
+    {RotateTransf2d(kPi), kPi, 0, "half turn"},
+    {RotateTransf2d(kPi / 2), kPi / 2, 0, "quarter turn, zero cosine"},
+    {RotateTransf2d(-kPi / 2), 4.71238898038469, 0, "three quarter turn"},
+    {RotateTransf2d(0), 0, 0, "no turn"},
+    {RotateTransf2d(2.5), 2.5, 0, "second quadrant"},
+    {RotateTransf2d(4), 4, 0, "third quadrant"},
     {ScaleTransf2d(2), 0, 2, "no hasRot"},
     {BuildTransf2d(BuildMatrix2d(BuildVector2d(0, 0), BuildVector2d(0, 1), 0), BuildVector2d(0, 0), 1, 1, 0, 0), 0, 2,
      "a zero first row"},
 };
 INSTANTIATE_TEST_SUITE_P(Table, GiveRotAngleTable, ::testing::ValuesIn(kAngleCases));
+
+TEST(Transf, PlanarConversionMapsTheXyPlaneAlike)
+{
+    // A spatial transform that keeps the xy plane: rotation about z, scaling, translation.
+    const tagGTransf spatial = RotateTransf(0.7, BuildUnitVector(0, 0, 1), BuildPosition(2, -1, 0)) *
+                               ScaleTransf(3.0);
+    const tagGTransf2d planar = spatial.Convert2d();
+    for (const tagGPosition2d& p : {BuildPosition2d(0, 0), BuildPosition2d(1, 2), BuildPosition2d(-4, 0.5)}) {
+        tagGPosition q3;
+        q3.Convert3d(p);
+        const tagGPosition2d expected = (q3 * spatial).Convert2d();
+        ExpectAt(p * planar, expected.x, expected.y, 1e-12);
+    }
+    EXPECT_EQ(planar.hasRot, 1);
+    EXPECT_EQ(planar.hasRef, 0);
+
+    tagGTransf back;
+    back.Convert3d(planar);
+    EXPECT_EQ(back.matrix.m[2][2], 1.0);
+    EXPECT_EQ(back.matrix.m[0][2], 0.0);
+    EXPECT_EQ(back.translation.z, 0.0);
+    EXPECT_EQ(back.scaling, planar.scaling);
+    const tagGPosition p = BuildPosition(1, 2, 5);
+    const tagGPosition mapped = p * back;
+    EXPECT_NEAR(mapped.z, 3.0 * 5.0, 1e-12) << "z keeps the scaling of the planar transform";
+}
+
+TEST(Transf, PlanarConversionOfAMirrorSetsHasRef)
+{
+    const tagGTransf mirror = BuildTransf(BuildMatrix(BuildVector(1, 0, 0), BuildVector(0, -1, 0), BuildVector(0, 0, 1), 0),
+                                          BuildVector(0, 0, 0), 1.0, 0, 1, 0);
+    const tagGTransf2d planar = mirror.Convert2d();
+    EXPECT_EQ(planar.hasRot, 0);
+    EXPECT_EQ(planar.hasRef, 1);
+    const tagGTransf2d translation = TranslateTransf(BuildVector(4, 5, 6)).Convert2d();
+    EXPECT_EQ(translation.hasRot, 1) << "a pure translation converts with hasRot 1";
+    EXPECT_EQ(translation.translation.x, 4);
+    EXPECT_EQ(translation.translation.y, 5);
+}
 
 tagG4x4 FourByFour(const tagGTransf2d& t, double zScale)
 {

@@ -9,6 +9,12 @@
 namespace splinecore {
 namespace core {
 
+bool checkedView(const ZDLbsp_curve* r, CurveView& v) {
+  if (CheckCurve(r) != BSSUCC) return false;
+  v = viewOf(r);
+  return validView(v);
+}
+
 double tolerance(int entry, double fallback) {
   const double v = BSTolerances[entry];
   return v > 0.0 ? v : fallback;
