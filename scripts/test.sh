@@ -15,7 +15,7 @@ run_leg() {
   ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 300
 }
 
-run_leg release -DCMAKE_BUILD_TYPE=RelWithDebInfo
+run_leg release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRAFTCORE_CROSSCHECK=ON -DDRAFTCORE_BENCH=ON
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_leg sanitize -DCMAKE_BUILD_TYPE=Debug -DDRAFTCORE_SANITIZE=ON
 

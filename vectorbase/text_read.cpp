@@ -3,7 +3,9 @@
 // Each reader fills a copy of the record and hands it over only when every number was read,
 // so a short or malformed stream never leaves a half-read record behind.  Point counts are
 // checked before any point is read: the buffer that a fence or prism points to belongs to the
-// caller, and its own pointCount is the only measure of it that the record carries.
+// caller, and its own pointCount is the only measure of it that the record carries.  A count
+// that is refused (above 100 or above that buffer) is still stored in pointCount, with status
+// 1 and no point read, as callers of these readers have always seen it.
 #include "vectorbase.h"
 
 #include <cstdio>
@@ -248,6 +250,8 @@ void GRead_from_File(FILE* stream, tagGPtFence& v, long* status)
     *status = ReadFence(stream, v, fence, points);
     if (*status == 0)
         StoreFence(fence, points, v);
+    else if (*status == 1)
+        v.pointCount = fence.pointCount;  // a refused count is kept, no point read
 }
 
 void GRead_from_File(FILE* stream, tagGPtFrustum& v, long* status)
@@ -262,6 +266,8 @@ void GRead_from_File(FILE* stream, tagGPtFrustum& v, long* status)
     tagGPtFence fence;
     tagGPosition points[kMaxPoints];
     *status = ReadFence(stream, v.fence, fence, points);
+    if (*status == 1)
+        v.fence.pointCount = fence.pointCount;
     if (*status != 0)
         return;
     tagGPosition eye = v.eyePoint;
@@ -289,6 +295,8 @@ void GRead_from_File(FILE* stream, tagGRtPrism& v, long* status)
         return;
     }
     *status = ReadPoints(stream, v.pointCount, prism.pointCount, points);
+    if (*status == 1)
+        v.pointCount = prism.pointCount;
     if (*status != 0)
         return;
     if (!Scan(stream, prism.height)) {

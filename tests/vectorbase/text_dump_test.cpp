@@ -412,8 +412,8 @@ class FenceRead : public ::testing::TestWithParam<FencePointsCase> {};
 
 const tagGPosition kCanary = {-77, -77, -77};
 
-// The caller's buffer is never written beyond what it holds, and a refused read changes
-// nothing: neither the count nor the points.
+// The caller's buffer is never written beyond what it holds; a refused count is kept in
+// pointCount with no point read, and a bad stream changes nothing.
 TEST_P(FenceRead, CountIsCheckedBeforeAnyPoint)
 {
     const FencePointsCase& c = GetParam();
@@ -436,7 +436,11 @@ TEST_P(FenceRead, CountIsCheckedBeforeAnyPoint)
         }
     }
     if (c.status != 0) {
-        EXPECT_TRUE(Untouched(fence, start));
+        tagGPtFence expected;
+        std::memcpy(static_cast<void*>(&expected), &start, sizeof expected);
+        if (c.status == 1)
+            expected.pointCount = c.countAfter;  // the refused count is kept
+        EXPECT_TRUE(Untouched(fence, expected));
         double next = 0;
         if (c.status == 1 && std::fscanf(in.get(), "%lf", &next) == 1) {
             EXPECT_EQ(next, 1) << "no point was read after the count";
@@ -457,10 +461,10 @@ std::string FenceText(unsigned long count)
 const FencePointsCase kFenceCases[] = {
     {"2\n1 0 0\n2 0 0\n0 0 1\n5 -5\n", 5, 0, 2, "fewer points than the buffer holds"},
     {"0\n0 0 1\n5 -5\n", 5, 0, 0, "no points"},
-    {"3\n1 0 0\n2 0 0\n3 0 0\n0 0 1\n5 -5\n", 2, 1, 2, "more points than the buffer holds"},
-    {"101\n1 0 0\n", 110, 1, 110, "a count above 100 is refused before any point"},
-    {"4294967295\n1 0 0\n", 110, 1, 110, "a huge count"},
-    {"-1\n1 0 0\n", 110, 1, 110, "a negative count wraps to a huge one"},
+    {"3\n1 0 0\n2 0 0\n3 0 0\n0 0 1\n5 -5\n", 2, 1, 3, "more points than the buffer holds"},
+    {"101\n1 0 0\n", 110, 1, 101, "a count above 100 is refused before any point and kept"},
+    {"4294967295\n1 0 0\n", 110, 1, 4294967295ul, "a huge count"},
+    {"-1\n1 0 0\n", 110, 1, static_cast<unsigned long>(-1), "a negative count wraps to a huge one"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, FenceRead, ::testing::ValuesIn(kFenceCases));
@@ -488,7 +492,10 @@ TEST(TextRead, FrustumAndPrismKeepTheirBuffersSafe)
     EXPECT_EQ(buffer[1].x, 2);
     EXPECT_EQ(buffer[2].x, kCanary.x);
     EXPECT_EQ(ReadText("3  1 0 0  2 0 0  3 0 0  0 0 1  5 -5  9 9 9", frustum, fr), 1);
-    EXPECT_TRUE(Untouched(fr, frustum));
+    tagGPtFrustum refused;
+    std::memcpy(static_cast<void*>(&refused), &frustum, sizeof refused);
+    refused.fence.pointCount = 3;
+    EXPECT_TRUE(Untouched(fr, refused));
 
     buffer[0] = buffer[1] = kCanary;
     const tagGRtPrism prism = {SomeTransf(), buffer, 2, 0};
@@ -502,7 +509,10 @@ TEST(TextRead, FrustumAndPrismKeepTheirBuffersSafe)
     EXPECT_EQ(buffer[1].x, kCanary.x);
     buffer[0] = kCanary;
     EXPECT_EQ(ReadText(transf + "101  4 5 6", prism, p), 1);
-    EXPECT_TRUE(Untouched(p, prism)) << "the transform read before the count is not kept either";
+    tagGRtPrism refusedPrism;
+    std::memcpy(static_cast<void*>(&refusedPrism), &prism, sizeof refusedPrism);
+    refusedPrism.pointCount = 101;
+    EXPECT_TRUE(Untouched(p, refusedPrism)) << "only the refused count is kept, not the transform read before it";
     EXPECT_EQ(buffer[0].x, kCanary.x);
 }
 
