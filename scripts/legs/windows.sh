@@ -4,8 +4,9 @@
 # inside that folder, headless and quiet.
 #
 # Builds only the libraries named below (those whose folder exists) and their test programs;
-# the other libraries are not meant for this leg yet.  Tests that use the per-user registry run
-# one at a time (the one registry of the prefix is shared by all test processes).
+# the other libraries are not meant for this leg yet (they configure with the toolchain all the
+# same).  Tests that use the per-user registry run one at a time: the one registry of the
+# prefix is shared by all test processes.
 set -eu
 top=$(cd "$(dirname "$0")/../.." && pwd)
 "$top/scripts/deps.sh" "$top/scripts/deps/windows.list"
@@ -14,21 +15,25 @@ build="$top/build/windows"
 jobs=$(nproc)
 [ "$jobs" -le 8 ] || jobs=8
 
-# The libraries of this leg, then the test programs of those libraries and of the platform
+# The libraries of this leg (DRAFTCORE_WINDOWS_LIBS widens it, e.g. "vectorbase gdibridge
+# splinecore quant planekit"), then the test programs of those libraries and of the platform
 # layers under them, each where its folder exists.
+libs=${DRAFTCORE_WINDOWS_LIBS:-vectorbase gdibridge}
 targets="" labels="check_ordinals"
-for lib in vectorbase gdibridge; do
-  if [ -f "$top/$lib/CMakeLists.txt" ]; then
+for lib in $libs; do
+  if [ -f "$top/$lib/CMakeLists.txt" ] || [ -f "$top/platform/$lib/CMakeLists.txt" ]; then
     targets="$targets $lib"
     labels="$labels|$lib"
+    if [ -f "$top/tests/$lib/CMakeLists.txt" ]; then
+      targets="$targets ${lib}_tests"
+      labels="$labels|${lib}_tests"
+    fi
   fi
 done
-for dir in platform vectorbase gdibridge; do
-  if [ -f "$top/tests/$dir/CMakeLists.txt" ] && { [ "$dir" = platform ] || [ -f "$top/$dir/CMakeLists.txt" ]; }; then
-    targets="$targets ${dir}_tests"
-    labels="$labels|${dir}_tests"
-  fi
-done
+if [ -f "$top/tests/platform/CMakeLists.txt" ]; then
+  targets="$targets platform_tests"
+  labels="$labels|platform_tests"
+fi
 labels="^(${labels#|})\$"
 echo "windows: building$targets"
 
