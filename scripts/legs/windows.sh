@@ -15,10 +15,10 @@ build="$top/build/windows"
 jobs=$(nproc)
 [ "$jobs" -le 8 ] || jobs=8
 
-# The libraries of this leg (DRAFTCORE_WINDOWS_LIBS widens it, e.g. "vectorbase gdibridge
+# The libraries of this leg (DRAFTCORE_WINDOWS_LIBS sets it, e.g. "vectorbase gdibridge
 # splinecore quant planekit"), then the test programs of those libraries and of the platform
 # layers under them, each where its folder exists.
-libs=${DRAFTCORE_WINDOWS_LIBS:-vectorbase gdibridge}
+libs=${DRAFTCORE_WINDOWS_LIBS:-vectorbase gdibridge quant}
 targets="" labels="check_ordinals"
 for lib in $libs; do
   if [ -f "$top/$lib/CMakeLists.txt" ] || [ -f "$top/platform/$lib/CMakeLists.txt" ]; then
