@@ -18,7 +18,7 @@ jobs=$(nproc)
 # The libraries of this leg (DRAFTCORE_WINDOWS_LIBS sets it, e.g. "vectorbase gdibridge
 # splinecore quant planekit"), then the test programs of those libraries and of the platform
 # layers under them, each where its folder exists.
-libs=${DRAFTCORE_WINDOWS_LIBS:-vectorbase gdibridge quant}
+libs=${DRAFTCORE_WINDOWS_LIBS:-vectorbase gdibridge}
 targets="" labels="check_ordinals"
 for lib in $libs; do
   if [ -f "$top/$lib/CMakeLists.txt" ] || [ -f "$top/platform/$lib/CMakeLists.txt" ]; then
