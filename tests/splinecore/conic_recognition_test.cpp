@@ -173,3 +173,43 @@ TEST_F(HeapCheckedTest, RefusesNearMisses)
 }
 
 }  // namespace
+
+namespace {
+
+// What the planar recognisers rely on: a whole ellipse built from its major end starts on A
+// within the squared-distance bound, and A, B, C turn the way the curve's first, second and
+// last poles do (for every open arc, whichever its sense).
+TEST_F(HeapCheckedTest, RecognisedPointsServeThePlanarRecognisers)
+{
+    const Frame ccw{{3, -2, 0}, {2, 1, 0}, {-0.5, 1, 0}};
+    const Frame cw{{3, -2, 0}, {2, 1, 0}, {0.5, -1, 0}};
+    Owned whole(3, 9, 1);
+    BuildConic(ccw, 0.0, 2 * kPi, whole.get());
+    Recognised r = Recognise(whole.get());
+    ASSERT_EQ(r.kind, BS_CONIC_ELLIPSE);
+    double p[6];
+    Eval(whole.get(), whole->knots[2], p);
+    long rc = -1;
+    EXPECT_LE(BSPointDistanceSquared(&rc, p, r.a), BSTolerances[2]);
+
+    for (const Frame* f : {&ccw, &cw}) {
+        for (double sweep : {0.4, 1.9, 3.3, 5.9}) {
+            SCOPED_TRACE(::testing::Message() << (f == &ccw ? "counter-clockwise" : "clockwise") << " sweep " << sweep);
+            Owned arc(3, 9, 1);
+            BuildConic(*f, 0.8, sweep, arc.get());
+            r = Recognise(arc.get());
+            ASSERT_EQ(r.kind, BS_CONIC_ELLIPSE);
+            long i = 0, j = 1;
+            int16_t conicSense = -5, curveSense = -5;
+            BSThreePointOrientation(&rc, r.a, r.b, r.c, &i, &j, &conicSense);
+            double second[3];
+            for (int d = 0; d < 3; ++d) second[d] = arc->poles[3 + d] / arc->weights[1];
+            const double* last = arc->poles + 3 * (arc->numPoles - 1);
+            BSThreePointOrientation(&rc, arc->poles, second, last, &i, &j, &curveSense);
+            EXPECT_EQ(conicSense, curveSense);
+            EXPECT_EQ(curveSense, f == &ccw ? 1 : 0);
+        }
+    }
+}
+
+}  // namespace

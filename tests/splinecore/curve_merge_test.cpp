@@ -174,3 +174,33 @@ TEST_F(Merge, JoinTurnsCurvesToMeetAtTheirNearestEnds)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Merge, RationalMembersWithUnequalEndWeightsKeepTheirShape)
+{
+    // Weights differ at the joint; the second member's weights are rescaled as a whole.
+    Owned first(4, 6, 1), second(3, 5, 1), third(4, 8, 0);
+    const double a[3] = {0, 0, 0}, b[3] = {1, 2, 3}, c[3] = {-2, 1, 0}, d[3] = {4, 4, 4};
+    FillCubic(first.get(), a, b, 11, true);
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> coord(-2, 2), weight(0.4, 2.5);
+    for (int i = 0; i < 5; ++i) {
+        double w = weight(rng), p[3];
+        for (int k = 0; k < 3; ++k) p[k] = i == 0 ? b[k] : i == 4 ? c[k] : coord(rng);
+        for (int k = 0; k < 3; ++k) second->poles[3 * i + k] = w * p[k];
+        second->weights[i] = w;
+    }
+    const double knots[] = {-1, -1, -1, 0, 2, 4, 4, 4};
+    for (int i = 0; i < 8; ++i) second->knots[i] = knots[i];
+    FillCubic(third.get(), c, d, 13, false);
+    const ZDLbsp_curve* members[] = {first.get(), second.get(), third.get()};
+    ZDLbsp_curve* merged = nullptr;
+    long rc = -1;
+    BSMergeCurves(3, members, &merged, &rc);
+    ASSERT_EQ(rc, BSSUCC);
+    Owned owner(merged);
+    ExpectShares(merged, members, 3);
+}
+
+}  // namespace

@@ -203,3 +203,39 @@ TEST(CopyBytes, CopiesOverlappingRangesAndIgnoresBadArguments)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Records, CallerBuiltRecordsOnTheStackGiveTheirRoomByTheirCounts)
+{
+    // Arrays carved from the caller's own buffer: their room is what the header says, and the
+    // library never reads outside them to find out.
+    double buffer[3 * 5 + 5 + 5 + 3];
+    ZDLbsp_curve local{};
+    local.order = 3;
+    local.numPoles = 5;
+    local.numKnots = 8;
+    local.poles = buffer;
+    local.weights = buffer + 15;
+    local.knots = buffer + 20;
+    local.rational = 1;
+    ZDLbsp_curve* src = nullptr;
+    long rc = -1;
+    BSAllocCurve(3, 4, 1, 0, &src, &rc);
+    for (int i = 0; i < 7; ++i) src->knots[i] = i < 3 ? 0 : i > 3 ? 1 : 0.5;
+    BSCopyCurve(&rc, src, &local);
+    EXPECT_EQ(rc, BSSUCC);
+    EXPECT_EQ(local.numPoles, 4);
+    ZDLbsp_curve* bigger = nullptr;
+    BSAllocCurve(3, 6, 1, 0, &bigger, &rc);
+    local.numPoles = 5;
+    local.numKnots = 8;
+    BSCopyCurve(&rc, bigger, &local);
+    EXPECT_EQ(rc, BSNOROOM);
+    BSfreecv(&rc, &local);
+    EXPECT_EQ(rc, BSINARG) << "a header on the caller's stack is not the library's to free";
+    BSfreecv(&rc, src);
+    BSfreecv(&rc, bigger);
+}
+
+}  // namespace

@@ -264,7 +264,7 @@ SPLINECORE_API double BSPointDistanceSquared(long* rc, const double* p, const do
 //   increasing polar angle about center in the plane (i, j), from the +i axis counter-clockwise
 //   (equal angles by distance); points at the centre and repeated points are dropped.
 //   outPoints has room for count points.  BSNOTFOUND (-1) when fewer than 3 points are left
-//   (the ones left are still written).
+//   (the ones left are still written); BSNOMEMORY when the scratch allocator fails.
 // ---------------------------------------------------------------------------------------------
 SPLINECORE_API void BSPointsCollinear(long* rc, const double* p1, const double* p2, const double* p3,
                                       double* where, long* flag);
@@ -328,7 +328,7 @@ SPLINECORE_API void BSLinearSystemSolve(long* rc, const long* n, const double* m
 //   poles are set to them when they lie within the distance tolerance of the computed ends, and
 //   BSINARG otherwise.  kind = BS_CONIC_CIRCLE when |a| = |b| and a.b = 0, else BS_CONIC_ELLIPSE.
 //   BSDEGENERATE when a or b has no length or they are parallel; BSINARG for a sweep outside
-//   its range.  The three reserved longs are not read.
+//   its range or a non-finite input.  The three reserved longs are not read.  Allocates nothing.
 // BSCircleCenterRadius(rc, radius, center, circle): the full circle of that radius about center
 //   in the plane z = center z, counter-clockwise about +z from (cx + r, cy): 7 poles, 10 knots.
 //   radius at most the distance tolerance is BSINARG.
@@ -344,6 +344,7 @@ SPLINECORE_API void BSLinearSystemSolve(long* rc, const long* n, const double* m
 //   majorEnd, minorEnd, otherMajorEnd turn with the curve), startAngle = the parameter angle of
 //   the start from majorEnd.  Every pole of the curve must lie on that one ellipse within the
 //   distance tolerance: near-misses are kind 0.  Any output pointer but kind may be null.
+//   A malformed record is BSBADRECORD, a null one BSINARG.  Allocates nothing.
 // BSLineToCurve(rc, p1, p2, curve, &degenerate): the segment p1-p2 as an order-2 curve of two
 //   poles; degenerate (may be null) = 1 when the points coincide (the curve is still written).
 // BSPointToCurve(point, order, rational, curve, rc): a curve of `order` poles all at the point
@@ -353,13 +354,15 @@ SPLINECORE_API void BSLinearSystemSolve(long* rc, const long* n, const double* m
 //   knots would not increase).  closed (may be null) = 1 when the last point is the first within
 //   the distance tolerance; the record's closed and planar flags are set to match.
 // BSCurveIsDegenerate(curve, &degenerate, rc): 1 when every pole lies within the distance
-//   tolerance of the first (the curve collapses to a point) or the knot range is empty.
+//   tolerance of the first (the curve collapses to a point) or the knot range is empty;
+//   BSBADRECORD when the counts contradict each other.
 // BSMergeCurves(count, curves, &merged, rc): a new curve (BSfreecv) joining count >= 2 curves
 //   that run end to start in the given order, each within the distance tolerance of the next
 //   (BSNOTCHAINED otherwise).  Orders are raised to the highest, rational when any member is,
 //   ends clamped; member j runs over the knot share [j/count, (j+1)/count] of [0, 1], joined C0
 //   at a knot of multiplicity order - 1 whose pole is the midpoint of the two ends.  Closed when
-//   the last member ends at the first one's start.  *merged is null after any failure.
+//   the last member ends at the first one's start.  A malformed member is BSBADRECORD; a failed
+//   allocation BSNOMEMORY.  *merged is null after any failure and nothing leaks.
 // BSMergeTwoCurves(rc, first, second, result): the merge of two such curves into a caller-
 //   allocated result (first over [0, 1/2], second over [1/2, 1]).  Room for the sum of both pole
 //   counts less one at the higher order, plus what raising the lower order adds

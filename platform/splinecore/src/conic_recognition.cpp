@@ -8,7 +8,6 @@
 // the distance tolerance.  A curve that misses anywhere is not a conic.
 #include "splinecore_internal.h"
 
-#include <vector>
 
 using namespace splinecore;
 
@@ -94,23 +93,30 @@ void BSCurveIsConic(const ZDLbsp_curve* curve, int16_t* kind, double* center, do
 
     double tol = DistanceTol();
     long pieces = (n - 1) / 2;
-    std::vector<Piece> seg(static_cast<std::size_t>(pieces));
-    long widest = 0;
-    for (long s = 0; s < pieces; ++s) {
+    // Pieces are read on the fly: recognition allocates nothing, whatever the pole count.
+    auto pieceAt = [&c](long s) {
         long i = 2 * s;
-        double w0 = c.weights[i], w1 = c.weights[i + 1], w2 = c.weights[i + 2];
-        Piece& p = seg[static_cast<std::size_t>(s)];
+        Piece p;
         p.p0 = Pole(c, i);
         p.p1 = Pole(c, i + 1);
         p.p2 = Pole(c, i + 2);
-        p.w = w1 / std::sqrt(w0 * w2);
-        if (!(p.w > 0.0) || !(p.w < 1.0)) return;  // parabolic, hyperbolic or the far side of an arc
-        if (p.w < seg[static_cast<std::size_t>(widest)].w) widest = s;
+        p.w = c.weights[i + 1] / std::sqrt(c.weights[i] * c.weights[i + 2]);
+        return p;
+    };
+    long widest = 0;
+    double widestW = 2.0;
+    for (long s = 0; s < pieces; ++s) {
+        double w = pieceAt(s).w;
+        if (!(w > 0.0) || !(w < 1.0)) return;  // parabolic, hyperbolic or the far side of an arc
+        if (w < widestW) {
+            widestW = w;
+            widest = s;
+        }
     }
     Ellipse e;
-    if (!EllipseOfPiece(seg[static_cast<std::size_t>(widest)], tol, e)) return;
+    if (!EllipseOfPiece(pieceAt(widest), tol, e)) return;
     if (e.circle) {
-        V3 d = seg[0].p0 - e.o;  // a circle's reference axis is the curve's start
+        V3 d = pieceAt(0).p0 - e.o;  // a circle's reference axis is the curve's start
         d = d - Dot(d, e.n) * e.n;
         if (!(Norm(d) > tol)) return;
         e.e1 = Unit(d);
@@ -118,10 +124,14 @@ void BSCurveIsConic(const ZDLbsp_curve* curve, int16_t* kind, double* center, do
     }
 
     double total = 0.0, miss = 0.0;
-    double t0 = AngleOn(e, seg[0].p0, miss);
+    const V3 start0 = pieceAt(0).p0;
+    double t0 = AngleOn(e, start0, miss);
     if (miss > tol) return;
     double ts = t0;
-    for (const Piece& p : seg) {
+    V3 lastEnd = start0;
+    for (long s = 0; s < pieces; ++s) {
+        const Piece p = pieceAt(s);
+        lastEnd = p.p2;
         double missEnd = 0.0;
         double te = AngleOn(e, p.p2, missEnd);
         if (missEnd > tol || std::fabs(Dot(p.p1 - e.o, e.n)) > tol) return;
@@ -135,7 +145,7 @@ void BSCurveIsConic(const ZDLbsp_curve* curve, int16_t* kind, double* center, do
         total += span;
         ts = te;
     }
-    bool whole = std::fabs(total - kTwoPi) <= 1e-9 && Norm(seg.back().p2 - seg[0].p0) <= tol;
+    bool whole = std::fabs(total - kTwoPi) <= 1e-9 && Norm(lastEnd - start0) <= tol;
     if (!whole && total > kTwoPi) return;  // winds past a full turn
 
     // Put the major axis end nearest the start first.
@@ -144,7 +154,7 @@ void BSCurveIsConic(const ZDLbsp_curve* curve, int16_t* kind, double* center, do
         e.e2 = -1.0 * e.e2;
     }
     double dummy = 0.0;
-    double start = AngleOn(e, seg[0].p0, dummy);
+    double start = AngleOn(e, start0, dummy);
     if (start < 0.0) start += kTwoPi;
     if (start >= kTwoPi) start = 0.0;
 

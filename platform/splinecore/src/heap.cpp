@@ -1,7 +1,9 @@
 // The one heap of the geometry libraries and the scratch allocator.  Every block carries a
-// small header (a mark, its kind and its size) so that a pointer freed through the wrong door,
-// or one this heap never handed out, is left alone instead of corrupting the heap, and so that
-// the record functions can tell the room of a caller's arrays.
+// small header (a mark, its kind and its size), and the live blocks are listed in a hash set, so
+// that a pointer freed through the wrong door, or one this heap never handed out, is left alone
+// instead of corrupting the heap, and so that the record functions can tell the room of a
+// caller's arrays.  A pointer is looked up before its header is read: arrays that callers carve
+// from their own buffers are never read outside their bounds.
 #include "splinecore_internal.h"
 
 #include <cstdint>
@@ -24,6 +26,74 @@ static_assert(sizeof(Header) == 16, "block header");
 long g_outstanding = 0;
 long g_failCountdown = 0;  // > 0: allocations still to go before the armed failure
 
+// Open-addressing set of the user pointers of live blocks.
+class LiveSet {
+public:
+    bool Contains(const void* p) const
+    {
+        if (!slots_) return false;
+        for (std::size_t i = Hash(p) & mask_;; i = (i + 1) & mask_) {
+            if (slots_[i] == p) return true;
+            if (slots_[i] == nullptr) return false;
+        }
+    }
+    bool Insert(void* p)
+    {
+        if ((used_ + 1) * 2 > capacity_ && !Grow()) return false;
+        Place(p);
+        ++count_;
+        ++used_;
+        return true;
+    }
+    void Erase(const void* p)
+    {
+        for (std::size_t i = Hash(p) & mask_;; i = (i + 1) & mask_) {
+            if (slots_[i] == p) {
+                slots_[i] = Tomb();
+                --count_;
+                return;
+            }
+            if (slots_[i] == nullptr) return;
+        }
+    }
+
+private:
+    static void* Tomb() { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(1)); }
+    static std::size_t Hash(const void* p)
+    {
+        std::uintptr_t v = reinterpret_cast<std::uintptr_t>(p) >> 4;
+        return static_cast<std::size_t>(v * static_cast<std::uintptr_t>(0x9E3779B97F4A7C15ull));
+    }
+    void Place(void* p)
+    {
+        std::size_t i = Hash(p) & mask_;
+        while (slots_[i] != nullptr && slots_[i] != Tomb()) i = (i + 1) & mask_;
+        slots_[i] = p;
+    }
+    bool Grow()
+    {
+        std::size_t capacity = capacity_ ? capacity_ : 64;
+        while ((count_ + 1) * 4 > capacity) capacity *= 2;
+        void** fresh = static_cast<void**>(std::calloc(capacity, sizeof(void*)));
+        if (!fresh) return false;
+        void** old = slots_;
+        std::size_t oldCapacity = capacity_;
+        slots_ = fresh;
+        capacity_ = capacity;
+        mask_ = capacity - 1;
+        used_ = count_;
+        for (std::size_t i = 0; i < oldCapacity; ++i)
+            if (old[i] != nullptr && old[i] != Tomb()) Place(old[i]);
+        std::free(old);
+        return true;
+    }
+
+    void** slots_ = nullptr;
+    std::size_t capacity_ = 0, mask_ = 0, count_ = 0, used_ = 0;  // used_ counts tombstones too
+};
+
+LiveSet g_live;
+
 Header* HeaderOf(const void* block)
 {
     return reinterpret_cast<Header*>(const_cast<char*>(static_cast<const char*>(block)) - sizeof(Header));
@@ -43,13 +113,18 @@ void* AllocBlock(long bytes, BlockKind kind)
     h->mark = kLiveMark;
     h->kind = static_cast<std::uint32_t>(kind);
     h->bytes = size;
+    void* user = static_cast<char*>(raw) + sizeof(Header);
+    if (!g_live.Insert(user)) {
+        std::free(raw);
+        return nullptr;
+    }
     ++g_outstanding;
-    return static_cast<char*>(raw) + sizeof(Header);
+    return user;
 }
 
 long BlockBytes(const void* block, BlockKind kind)
 {
-    if (!block) return -1;
+    if (!block || !g_live.Contains(block)) return -1;
     const Header* h = HeaderOf(block);
     if (h->mark != kLiveMark || h->kind != static_cast<std::uint32_t>(kind)) return -1;
     return static_cast<long>(h->bytes);
@@ -60,6 +135,7 @@ void FreeBlock(void* block, BlockKind kind)
     if (BlockBytes(block, kind) < 0) return;
     Header* h = HeaderOf(block);
     h->mark = kDeadMark;
+    g_live.Erase(block);
     --g_outstanding;
     std::free(h);
 }

@@ -4,7 +4,6 @@
 #include "splinecore_internal.h"
 
 #include <algorithm>
-#include <vector>
 
 using namespace splinecore;
 
@@ -350,27 +349,30 @@ void BSPolarSortPoints(long i, long j, long count, const double* points, const d
         double angle, dist;
         long index;
     };
-    std::vector<Entry> entries;
-    entries.reserve(static_cast<std::size_t>(count));
+    if (count > BS_MAX_POLES) { *rc = BSINARG; return; }
+    Entry* entries = static_cast<Entry*>(BSAllocTemp(static_cast<long>(sizeof(Entry)) * (count > 0 ? count : 1)));
+    if (!entries) { *rc = BSNOMEMORY; return; }
+    long kept = 0;
     for (long k = 0; k < count; ++k) {
         double x = points[3 * k + i] - center[i], y = points[3 * k + j] - center[j];
         double d = std::hypot(x, y);
         if (d <= tol) continue;
         double a = std::atan2(y, x);
         if (a < 0.0) a += 2.0 * kPi;
-        entries.push_back(Entry{a, d, k});
+        entries[kept++] = Entry{a, d, k};
     }
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& p, const Entry& q) {
+    std::stable_sort(entries, entries + kept, [](const Entry& p, const Entry& q) {
         return p.angle < q.angle || (p.angle == q.angle && p.dist < q.dist);
     });
     long n = 0;
-    for (const Entry& e : entries) {
-        V3 p = Load(points + 3 * e.index);
+    for (long q = 0; q < kept; ++q) {
+        V3 p = Load(points + 3 * entries[q].index);
         if (n > 0 && Norm(p - Load(outPoints + 3 * (n - 1))) <= tol) continue;
         if (n > 1 && Norm(p - Load(outPoints)) <= tol) continue;
         Store(p, outPoints + 3 * n);
         ++n;
     }
+    BSFreeTemp(entries);
     *outCount = n;
     *rc = n < 3 ? BSNOTFOUND : BSSUCC;
 }
