@@ -10,6 +10,8 @@ using namespace evaltest;
 
 namespace {
 
+constexpr double kPi = 3.14159265358979323846;
+
 class Extend : public HeapCheckedTest {};
 
 // Quarter of the unit circle from (1, 0) to (0, 1) as one rational quadratic piece.
@@ -114,7 +116,7 @@ TEST_F(Extend, NotExtendableGivesFiveWithWhatWasReached) {
   point(q.get(), q.last(), end);
   BSExtendCurveByDistance(q.get(), end, 10.0, r2.get(), &reached, &rc);
   EXPECT_EQ(rc, BSNOTEXTENDABLE);
-  EXPECT_NEAR(reached, 1.5 * M_PI, 1e-9);
+  EXPECT_NEAR(reached, 1.5 * kPi, 1e-9);
   double p[3];
   point(r2.get(), r2.last(), p);
   EXPECT_NEAR(p[0], 1.0, 1e-9);
