@@ -54,7 +54,7 @@ long solveFit(const std::vector<V3>& q, const std::vector<double>& t, const std:
   f.P[n - 1] = q[m - 1];
   int f0 = 1, f1 = n - 2;
   if (ends.startDeriv) { f.P[1] = q[0] + ((f.U[p + 1] - f.U[1]) / p) * ends.d0; f0 = 2; }
-  if (ends.endDeriv) { f.P[n - 2] = q[m - 1] - ((f.U[n + p - 1] - f.U[n]) / p) * ends.d1; f1 = n - 3; }
+  if (ends.endDeriv) { f.P[n - 2] = q[m - 1] - ((f.U[n + p - 1] - f.U[n - 1]) / p) * ends.d1; f1 = n - 3; }
   const int nf = f1 - f0 + 1;
   if (nf <= 0) return BSSUCC;
   const int bw = p + 1;
