@@ -577,7 +577,8 @@ SPLINECORE_API void BSChainOffset(long count, const ZDLbsp_curve* const* members
 //   given order (0: the curve's own) and at most maxPoles poles (0: no bound).  The ends are
 //   kept, unless freeEnds is non-zero: then they may move within the chord height.
 //   startTangent / endTangent (may be null or zero: free) fix the end tangent directions.
-//   startPoint and endPoint (may be null) = the result's ends.  r1 .. r3 reserved.  rc: 0; 2 a
+//   startPoint and endPoint (may be null) = the result's ends.  The result keeps the curve's
+//   own parameters, so paramKind is not read; r1 .. r3 reserved.  rc: 0; 2 a
 //   bad record or argument; 3 no memory; 8 no fit within maxPoles.
 // ---------------------------------------------------------------------------------------------
 SPLINECORE_API void BSFitRational(long count, const double* points, long order, long maxPoles, long paramKind,
