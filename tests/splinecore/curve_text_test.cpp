@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -246,6 +247,55 @@ TEST_F(CurveText, EveryAllocationFailureOfTheReaderLeavesNothing)
     EXPECT_EQ(made, 4) << "record, poles, knots and weights";
     EXPECT_EQ(failures, 4);
     std::fclose(f);
+}
+
+}  // namespace
+
+namespace {
+
+// Seeded mutations of a printed record: every read either fails cleanly with BSBADFORMAT or
+// gives a record the writer accepts again; nothing leaks either way.
+TEST_F(CurveText, MutatedTextNeverGivesAHalfBuiltOrMalformedRecord)
+{
+    Owned c(3, 5, 1);
+    FillAwkward(c.get());
+    std::FILE* f = std::tmpfile();
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(BSprintbspc(f, nullptr, c.get(), 0), 1);
+    const std::string original = Contents(f);
+    std::fclose(f);
+    std::mt19937 rng(20261221);
+    const char alphabet[] = "0123456789 -+.eE\nxs{}";
+    int accepted = 0;
+    for (int trial = 0; trial < 3000; ++trial) {
+        std::string text = original;
+        int edits = 1 + static_cast<int>(rng() % 4);
+        for (int e = 0; e < edits && !text.empty(); ++e) {
+            size_t at = rng() % text.size();
+            switch (rng() % 3) {
+            case 0: text[at] = alphabet[rng() % (sizeof alphabet - 1)]; break;
+            case 1: text.erase(at, 1 + rng() % 8); break;
+            default: text.insert(at, 1, alphabet[rng() % (sizeof alphabet - 1)]); break;
+            }
+        }
+        std::FILE* in = StreamOf(text);
+        ASSERT_NE(in, nullptr);
+        ZDLbsp_curve* back = nullptr;
+        long rc = -1;
+        BSReadCurve(in, &back, &rc);
+        std::fclose(in);
+        if (rc == BSSUCC) {
+            ++accepted;
+            std::FILE* out = std::tmpfile();
+            EXPECT_EQ(BSprintbspc(out, nullptr, back, 0), 1) << "an accepted record is well formed";
+            std::fclose(out);
+            BSfreecv(&rc, back);
+        } else {
+            ASSERT_EQ(rc, BSBADFORMAT) << text;
+            ASSERT_EQ(back, nullptr);
+        }
+    }
+    EXPECT_GT(accepted, 0) << "some edits only change a value";
 }
 
 }  // namespace

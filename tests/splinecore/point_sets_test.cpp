@@ -228,3 +228,20 @@ TEST(PolarSort, OrdersByAngleAndDropsCentreAndRepeats)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HeapCheckedTest, PolarSortReportsAFailedScratchBlockAndWritesNothing)
+{
+    const double centre[3] = {0, 0, 0};
+    const double pts[] = {1, 0, 0, 0, 1, 0, -1, 0, 0};
+    double out[9] = {7, 7, 7, 7, 7, 7, 7, 7, 7};
+    long n = -1, rc = -1;
+    BSHeapFailAt(1);
+    BSPolarSortPoints(0, 1, 3, pts, centre, &n, out, &rc);
+    EXPECT_EQ(rc, BSNOMEMORY);
+    EXPECT_EQ(n, -1);
+    EXPECT_EQ(out[0], 7.0);
+}
+
+}  // namespace

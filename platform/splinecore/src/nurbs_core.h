@@ -83,7 +83,8 @@ class Scratch {
 
 // Per-span power-basis form of a curve, for operations that evaluate one curve many times.
 // Span s covers [a[s], b[s]]; with t = (u - a)/(b - a) in [0, 1] the homogeneous coordinate
-// d of the span is sum_j coef[(s*dim + d)*order + j] * t^j, evaluated by Horner's rule.
+// d of the span is sum_j coef[(s*order + j)*dim + d] * t^j, evaluated by Horner's rule (the
+// coordinates of one power side by side, so the rule runs on all of them at once).
 class PowerCurve {
  public:
   // Builds the form; false when scratch memory ran out (the object is then unusable).
@@ -103,6 +104,8 @@ class PowerCurve {
   const double* boxLow(int s) const { return box_ + s * 6; }
   const double* boxHigh(int s) const { return box_ + s * 6 + 3; }
   const CurveView& view() const { return view_; }
+  // Position and first derivative at local t of span s (ih = 1 / span length).
+  void evalD1(int s, double t, double ih, double* out) const;
   int dim() const { return dim_; }
   // Bezier points of span s over its own interval: order points of dim() doubles
   // (homogeneous x·w, y·w, z·w, w for a rational curve).
@@ -123,6 +126,10 @@ class PowerCurve {
   double* a_ = nullptr;
   double* b_ = nullptr;
   double* box_ = nullptr;
+  double* ih_ = nullptr;  // 1 / (b - a) per span
+  double* grid_ = nullptr;  // span index at the start of each grid cell (exact in a double)
+  int cells_ = 0;
+  double cellScale_ = 0.0;
   double* heap_ = nullptr;
   double stack_[kStack];
 };
