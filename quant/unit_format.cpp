@@ -2,6 +2,8 @@
 #include "number_text.h"
 #include "unit_model.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <string>
 
@@ -111,15 +113,20 @@ double UnitsPer(const CUnitList& units, unsigned larger, unsigned smaller)
 // Carries a remainder of magnitude *rest, shown as `number`, into the next larger unit when
 // it shows as a whole one of it (11.996 in at two decimals is 1 ft, not 12.00 in): answers
 // whether it carried, leaving *rest and `number` on what is left.
+//
+// The shown remainder is held against the true size of the larger unit, a few ulps below it
+// for a size computed through the database unit.  Held against the size as the format shows
+// it instead, a remainder short of a size that is no whole number (3.2751 ft, one metre being
+// 3.28084 ft) would carry although it is below a whole metre, and what is left would be
+// written without its sign (2 m  0.01 ft for 1.99825 m).  When the remainder reaches the size
+// only by its rounding, the little it lacks is under half a step of the format and shows as 0.
 bool CarryRemainder(const tagQuantFormat& format, double perLarger, double& rest, Number& number)
 {
     if (!(perLarger > 0.0) || !std::isfinite(perLarger))
         return false;
-    // The limit as the format shows it, so that a ratio a bit off a whole number still carries.
-    double shownLimit = FormatNumber(format, perLarger).shown;
-    if (number.shown < shownLimit)
+    if (number.shown < perLarger * (1.0 - 8.0 * DBL_EPSILON))
         return false;
-    rest = std::fabs(rest - perLarger);
+    rest = std::max(0.0, rest - perLarger);
     number = FormatNumber(format, rest);
     return true;
 }

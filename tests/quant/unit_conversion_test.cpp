@@ -50,6 +50,13 @@ TEST(UnitConversion, OffsetsApplyOnce)
     EXPECT_NEAR(out, -40.0, 1e-9);
     EXPECT_EQ(ConvertUnitToUnit(5, 491.67, &out, rankine, kelvin), 1);
     EXPECT_NEAR(out, 273.15, 1e-9);
+    // Between an offset unit and the database unit the offset goes in or out once.
+    EXPECT_EQ(ConvertUnitToUnit(5, 0.0, &out, degC, kelvin), 1);
+    EXPECT_EQ(out, 273.15);
+    EXPECT_EQ(ConvertUnitToUnit(5, 273.15, &out, kelvin, degC), 1);
+    EXPECT_EQ(out, 0.0);
+    EXPECT_EQ(ConvertUnitToUnit(5, 32.0, &out, degF, kelvin), 1);
+    EXPECT_EQ(out, 32.0 * 0.5555555555555556 + 255.37222222222223);
 }
 
 TEST(UnitConversion, EqualFactorsGiveTheValueBack)

@@ -11,6 +11,7 @@ using namespace quanttest;
 namespace {
 
 const unsigned kM = 59, kMm = 61, kIn = 64, kFt = 65, kYd = 66;
+const double kFtInM = 0.3048;
 
 tagQuantFormat Fmt(int style, int precision, int denominator = 16, int reduce = 0, int leadingZero = 1,
                    int trailingZeros = 1, int names = 1)
@@ -112,6 +113,10 @@ const FormatCase kFormatCases[] = {
     {-(2.0 + 11.999 / 12.0), Fmt(0, 2), {kFt, kIn}, "-3 ft  0.00 in", "negative carry"},
     {-(11.999 / 12.0), Fmt(0, 2), {kFt, kIn}, "-1 ft  0.00 in", "carry out of the -1..0 form"},
     {2.0 + 11.99 / 12.0, Fmt(0, 2), {kFt, kIn}, "2 ft  11.99 in", "no carry below the limit"},
+    {1.0 + 3.2751 * kFtInM, Fmt(0, 2), {kM, kFt}, "1 m  3.28 ft",
+     "3.28 ft shown is still short of a metre (3.28084 ft): no carry, no unsigned deficit"},
+    {1.0 + 3.2806 * kFtInM, Fmt(0, 3), {kM, kFt}, "2 m  0.000 ft",
+     "3.281 ft shown passes a metre: carried, the deficit under half a step shows as 0"},
     {3e9, Fmt(0, 2), {kFt, kIn}, "3000000000 ft  0.00 in", "whole parts past 2^31"},
     {-3e9 - 0.5, Fmt(0, 2), {kFt, kIn}, "-3000000000 ft  6.00 in", "negative whole parts past 2^31"},
     // Three units.
