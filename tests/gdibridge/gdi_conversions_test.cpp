@@ -166,6 +166,8 @@ const RefusalCase kRefusalCases[] = {
     {{0, 0, 1, 1, 0, 0}, 2, 2, "a zero first row"},
     {{INFINITY, 0, 0, INFINITY, 0, 0}, 2, 0, "infinite entries make no transform"},
     {{NAN, 0, 0, 1, 0, 0}, 2, 2, "NaN entries make neither"},
+    {{1, 0, 0, 1, INFINITY, 0}, 2, 0, "an infinite offset makes no transform"},
+    {{0, 2, -2, 0, 5, NAN}, 2, 0, "nor does a NaN offset"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, XformRefused, ::testing::ValuesIn(kRefusalCases));
