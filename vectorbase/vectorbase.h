@@ -751,8 +751,9 @@ struct VECTORBASE_API tagGBoreLine {
     int IsEqual(const tagGBoreLine& b) const;
     // 1 when the segment [min(back, front), max(back, front)] meets the box grown by the
     // radius (by the relative tolerance when the radius is exactly 0), else 0.  A box that
-    // is flat on an axis is met where the line crosses its plane; a box that the negative
-    // radius turns inside out is met by nothing.
+    // is flat on an axis is met where the line crosses its plane; on an axis where the grown
+    // box is inverted (corners swapped, or a negative radius beyond half the box) the slab
+    // between its two corners is tested.
     int operator&&(const tagGBox& box) const;
     // 1 when q lies within radius of the line at a parameter in [back, front].
     int operator>>(const tagGPosition& q) const;

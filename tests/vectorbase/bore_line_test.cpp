@@ -45,7 +45,14 @@ const OverlapCase kOverlapCases[] = {
     {BuildBoreLine(P(-10, 2, 2), U(1, 0, 0), 9.95, 0, 0.1), kCube4, 1, "a segment ending inside the growth"},
     {BuildBoreLine(P(-1, -1, -1), U(1, 1, 1), 1e30, -1e30, 0.01), kCube4, 1, "along the diagonal"},
     {BuildBoreLine(P(10, 2, 2), U(0, 1, 0), 1e30, -1e30, 0.1), kCube4, 0, "parallel to a slab outside it"},
-    {BuildBoreLine(P(2, 2, 2), U(0, 0, 1), 1e30, -1e30, -3), kCube4, 0, "a negative radius turns the box inside out"},
+    {BuildBoreLine(P(2, 2, 2), U(0, 0, 1), 1e30, -1e30, -3), kCube4, 1,
+     "a negative radius beyond half the box inverts it: the slab between its corners is tested"},
+    {BuildBoreLine(P(2, 2, 2), U(0, 0, 1), 1e30, -1e30, -1.5), kCube4, 1, "a negative radius shrinks the box"},
+    {BuildBoreLine(P(0.2, 2, 2), U(0, 0, 1), 1e30, -1e30, -0.5), kCube4, 0, "out of the shrunk box"},
+    {BuildBoreLine(P(1 + 0.25e-6, 0.5, -5), U(0, 0, 1), 1e30, -1e30, 0), {{1 + 0.5e-6, 0, 0}, {1, 1, 1}}, 1,
+     "a box inverted by less than the tolerance, as touching boxes intersect, is still met"},
+    {BuildBoreLine(P(1.1, 0.5, -5), U(0, 0, 1), 1e30, -1e30, 0), {{1 + 0.5e-6, 0, 0}, {1, 1, 1}}, 0,
+     "but not beside it"},
 };
 INSTANTIATE_TEST_SUITE_P(Table, BoreLineOverlap, ::testing::ValuesIn(kOverlapCases));
 
