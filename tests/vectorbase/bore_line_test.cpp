@@ -145,6 +145,9 @@ TEST(BoreLine, ClippingToABox)
     EXPECT_TRUE(through.Evaluate(through.front).IsEqual(P(1, 1, 2.25)));
     const tagGBoreLine reversed = BuildBoreLine(P(1, 1, 9), U(0, 0, -1), 1e30, -1e30, 0) & box;
     EXPECT_TRUE(reversed.point.IsEqual(P(1, 1, 2))) << "starts at the first corner met along the direction";
+    const tagGBoreLine shortOne = BuildBoreLine(P(1, 1, -7), U(0, 0, 1), 8, 6.5, 0.25) & box;
+    EXPECT_DOUBLE_EQ(shortOne.front, 2.5) << "the line's own interval does not limit the clipped one";
+    EXPECT_TRUE(shortOne.point.IsEqual(P(1, 1, -0.25)));
 }
 
 TEST(BoreLine, TransformKeepsParametersInStep)
