@@ -48,6 +48,10 @@ long ConvertXFORMToGTransf(const XFORM* x, tagGTransf* t)
     // must be a unit vector at right angles to the first.
     if (!(std::fabs(a * c + b * d) <= tol) || !(std::fabs(c * c + d * d - 1.0) <= tol))
         return kRefused;
+    // The offsets are not part of the tests above; an infinite or NaN one would make a
+    // transform that sends every point to infinity.
+    if (!std::isfinite(x->eDx) || !std::isfinite(x->eDy))
+        return kRefused;
     const tagGMatrix matrix = {{{a, b, 0}, {c, d, 0}, {0, 0, m}}};
     const tagGVector translation = {x->eDx, x->eDy, 0};
     const bool rotation = m > 0;

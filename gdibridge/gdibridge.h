@@ -27,7 +27,7 @@ extern "C" {
 // (eM21, eM22, 0) / s and (0, 0, det / s^2); translation (eDx, eDy, 0); hasRot 1 for a positive
 // determinant, else hasRef 1; hasShe 0.  Refused (2): |det| below 2^-104, or rows of the scaled-
 // down 2x2 that are not orthonormal within the relative tolerance (a non-uniform scale, a
-// shear).
+// shear), or an entry or offset that is infinite or NaN.
 // ConvertGTransfToXFORM writes the upper-left 2x2 of the matrix times the scaling and the x and
 // y of the translation, rounded to float; z is ignored.
 GDIBRIDGE_API long ConvertXFORMToGTransf(const XFORM* x, tagGTransf* t);

@@ -20,7 +20,9 @@ double ClampDivisor(double s) { return std::fabs(s) < DBL_EPSILON ? DBL_EPSILON 
 // grown box.  Returns false when nothing is left.
 bool ClipSlab(double point, double dir, double A, double E, double& t0, double& t1)
 {
-    if (E > 0) {
+    // A negative extent (an intersection of two touching boxes is inverted by less than the
+    // distance tolerance) scales the same way: the slab between the two corners is met.
+    if (E != 0) {
         // The grown box scaled to the unit cube on this axis.
         const double P = (point - A) / E;
         const double D = dir / E;
@@ -33,8 +35,6 @@ bool ClipSlab(double point, double dir, double A, double E, double& t0, double& 
         }
         return 0.0 <= P && P <= 1.0;
     }
-    if (E < 0)
-        return false;  // a negative radius turned the box inside out on this axis
     // A box flat on this axis (zero radius with a zero relative tolerance): its plane.
     if (std::fabs(dir) > DBL_EPSILON) {
         const double t = (A - point) / dir;

@@ -26,6 +26,9 @@ void MoveFence(tagGPtFence& f, const tagGTransf& T)
 void BuildPtFence(unsigned long n, const tagGPosition pts[], tagGUnitVector dir, double front, double back,
                   tagGPtFence& f, long* status)
 {
+    long spare = 0;
+    if (status == nullptr)
+        status = &spare;
     *status = 0;
     if (n <= 3 || pts == nullptr || f.points == nullptr || !(GDistance(pts[0], pts[n - 1]) <= GetDistanceTolerance()) ||
         !(back <= 0) || !(front >= 0)) {
@@ -55,6 +58,9 @@ tagGPtFence& tagGPtFence::operator*=(const tagG4x4& D)
 
 void BuildPtFrustum(const tagGPtFence& f, const tagGPosition& eye, tagGPtFrustum& r, long* status)
 {
+    long spare = 0;
+    if (status == nullptr)
+        status = &spare;
     *status = 0;
     if (f.pointCount > 0 && (f.points == nullptr || r.fence.points == nullptr)) {
         *status = 2;

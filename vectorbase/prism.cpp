@@ -11,6 +11,9 @@ bool Closed(const tagGPosition pts[], unsigned long n) { return GDistance(pts[0]
 void BuildRtPrism(const tagGTransf& T, const tagGPosition pts[], unsigned long n, double height, tagGRtPrism& r,
                   long* status)
 {
+    long spare = 0;
+    if (status == nullptr)
+        status = &spare;
     *status = 0;
     // An empty polygon has no first or last point to compare.
     if (n == 0 || pts == nullptr || r.points == nullptr || !Closed(pts, n) || height < 0 || std::isnan(height)) {
@@ -27,6 +30,9 @@ void BuildRtPrism(const tagGTransf& T, const tagGPosition pts[], unsigned long n
 void BuildRtPrism(const tagGPosition pts[], unsigned long n, tagGUnitVector dir, double front, double back,
                   tagGRtPrism& r, long* status)
 {
+    long spare = 0;
+    if (status == nullptr)
+        status = &spare;
     *status = 0;
     // The x axis of the local frame runs from the first point to the second, so it takes
     // two points, and two that do not coincide.  Everything is checked before anything
@@ -38,6 +44,12 @@ void BuildRtPrism(const tagGPosition pts[], unsigned long n, tagGUnitVector dir,
     }
     // The axis first: the caller may pass the prism's own buffer as the fence points.
     const tagGUnitVector x = BuildUnitVector(pts[0], pts[1]);
+    // A first edge along the sweep leaves no y axis (dir x x vanishes): the frame would
+    // collapse onto one line and its inverse throw every point to infinity.
+    if (dir.IsColinear(BuildVector(x.x, x.y, x.z))) {
+        *status = 2;
+        return;
+    }
     const tagGVector shift = BuildVector(back * dir.x, back * dir.y, back * dir.z);
     for (unsigned long i = 0; i < n; ++i)
         r.points[i] = pts[i] + shift;

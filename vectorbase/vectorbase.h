@@ -751,8 +751,9 @@ struct VECTORBASE_API tagGBoreLine {
     int IsEqual(const tagGBoreLine& b) const;
     // 1 when the segment [min(back, front), max(back, front)] meets the box grown by the
     // radius (by the relative tolerance when the radius is exactly 0), else 0.  A box that
-    // is flat on an axis is met where the line crosses its plane; a box that the negative
-    // radius turns inside out is met by nothing.
+    // is flat on an axis is met where the line crosses its plane; on an axis where the grown
+    // box is inverted (corners swapped, or a negative radius beyond half the box) the slab
+    // between its two corners is tested.
     int operator&&(const tagGBox& box) const;
     // 1 when q lies within radius of the line at a parameter in [back, front].
     int operator>>(const tagGPosition& q) const;
@@ -897,6 +898,7 @@ VECTORBASE_API tagGClipVolume operator*(const tagGClipVolume& v, double s);
 VECTORBASE_API tagGClipVolume operator/(const tagGClipVolume& v, double s);
 
 // ---- fence, frustum and prism ----
+// A null status pointer is allowed: the builders then run without telling.
 // Status 2 and f untouched unless n > 3, the polygon is closed (first and last within the
 // distance tolerance), back <= 0 and front >= 0, and both point arrays are there.
 VECTORBASE_API void BuildPtFence(unsigned long n, const tagGPosition pts[], tagGUnitVector dir, double front,
@@ -911,7 +913,8 @@ VECTORBASE_API void BuildRtPrism(const tagGTransf& T, const tagGPosition pts[], 
 // The prism of a fence: the base moved to the back end and mapped into the frame whose x
 // axis runs from the first to the second point, height |back| + front.  Status 2 and r
 // untouched for a null direction, fewer than two points, an open polygon, back > 0,
-// front < 0, coincident first points or a missing point array.
+// front < 0, coincident first points, a first edge along the direction or a missing point
+// array.
 VECTORBASE_API void BuildRtPrism(const tagGPosition pts[], unsigned long n, tagGUnitVector dir, double front,
                                  double back, tagGRtPrism& r, long* status);
 
@@ -969,7 +972,8 @@ VECTORBASE_API void GPrint_to_File(FILE* stream, const tagGMatrix2d& v, long* st
 // already points to; the pointCount on entry is taken as the number of positions that buffer
 // holds (at most 100 are ever read), and the readers never allocate.
 // Status (written 0 first):
-//   1  the count read is above 100, or above the pointCount on entry; nothing is changed
+//   1  the count read is above 100, or above the pointCount on entry; that count is stored in
+//      pointCount, no point is read and nothing else is changed
 //   2  the stream is null, a fence, frustum or prism has a null point buffer, or the stream
 //      ended or held something other than the next number; nothing is changed
 VECTORBASE_API void GRead_from_File(FILE* stream, tagGRtPrism& v, long* status);

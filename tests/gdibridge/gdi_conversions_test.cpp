@@ -103,6 +103,26 @@ const XformCase kXformCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, XformToTransf, ::testing::ValuesIn(kXformCases));
 
+TEST(XformToTransf, IdentityGivesTheIdentities)
+{
+    const XFORM f = {1, 0, 0, 1, 0, 0};
+    tagGTransf t{};
+    ASSERT_EQ(ConvertXFORMToGTransf(&f, &t), 0);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(t.matrix.m[r][c], r == c ? 1 : 0) << r << ", " << c;
+    EXPECT_EQ(t.scaling, 1);
+    EXPECT_EQ(t.hasRot, 1);
+    EXPECT_EQ(t.translation.x, 0);
+    EXPECT_EQ(t.translation.y, 0);
+    EXPECT_EQ(t.translation.z, 0);
+    tagG4x4 d;
+    std::memset(&d, 0x5A, sizeof d);
+    ASSERT_EQ(ConvertXFORMToG4x4(&f, &d), 0);
+    for (int k = 0; k < 16; ++k)
+        EXPECT_EQ(d.d[k], k % 5 == 0 ? 1 : 0) << "d" << k << ": every element written";
+}
+
 TEST(XformToTransf, RotationByNinetyDegreesHasTheExpectedRecord)
 {
     const XFORM f = {0, 2, -2, 0, 5, 7};
@@ -166,6 +186,8 @@ const RefusalCase kRefusalCases[] = {
     {{0, 0, 1, 1, 0, 0}, 2, 2, "a zero first row"},
     {{INFINITY, 0, 0, INFINITY, 0, 0}, 2, 0, "infinite entries make no transform"},
     {{NAN, 0, 0, 1, 0, 0}, 2, 2, "NaN entries make neither"},
+    {{1, 0, 0, 1, INFINITY, 0}, 2, 0, "an infinite offset makes no transform"},
+    {{0, 2, -2, 0, 5, NAN}, 2, 0, "nor does a NaN offset"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, XformRefused, ::testing::ValuesIn(kRefusalCases));

@@ -45,7 +45,14 @@ const OverlapCase kOverlapCases[] = {
     {BuildBoreLine(P(-10, 2, 2), U(1, 0, 0), 9.95, 0, 0.1), kCube4, 1, "a segment ending inside the growth"},
     {BuildBoreLine(P(-1, -1, -1), U(1, 1, 1), 1e30, -1e30, 0.01), kCube4, 1, "along the diagonal"},
     {BuildBoreLine(P(10, 2, 2), U(0, 1, 0), 1e30, -1e30, 0.1), kCube4, 0, "parallel to a slab outside it"},
-    {BuildBoreLine(P(2, 2, 2), U(0, 0, 1), 1e30, -1e30, -3), kCube4, 0, "a negative radius turns the box inside out"},
+    {BuildBoreLine(P(2, 2, 2), U(0, 0, 1), 1e30, -1e30, -3), kCube4, 1,
+     "a negative radius beyond half the box inverts it: the slab between its corners is tested"},
+    {BuildBoreLine(P(2, 2, 2), U(0, 0, 1), 1e30, -1e30, -1.5), kCube4, 1, "a negative radius shrinks the box"},
+    {BuildBoreLine(P(0.2, 2, 2), U(0, 0, 1), 1e30, -1e30, -0.5), kCube4, 0, "out of the shrunk box"},
+    {BuildBoreLine(P(1 + 0.25e-6, 0.5, -5), U(0, 0, 1), 1e30, -1e30, 0), {{1 + 0.5e-6, 0, 0}, {1, 1, 1}}, 1,
+     "a box inverted by less than the tolerance, as touching boxes intersect, is still met"},
+    {BuildBoreLine(P(1.1, 0.5, -5), U(0, 0, 1), 1e30, -1e30, 0), {{1 + 0.5e-6, 0, 0}, {1, 1, 1}}, 0,
+     "but not beside it"},
 };
 INSTANTIATE_TEST_SUITE_P(Table, BoreLineOverlap, ::testing::ValuesIn(kOverlapCases));
 
@@ -138,6 +145,9 @@ TEST(BoreLine, ClippingToABox)
     EXPECT_TRUE(through.Evaluate(through.front).IsEqual(P(1, 1, 2.25)));
     const tagGBoreLine reversed = BuildBoreLine(P(1, 1, 9), U(0, 0, -1), 1e30, -1e30, 0) & box;
     EXPECT_TRUE(reversed.point.IsEqual(P(1, 1, 2))) << "starts at the first corner met along the direction";
+    const tagGBoreLine shortOne = BuildBoreLine(P(1, 1, -7), U(0, 0, 1), 8, 6.5, 0.25) & box;
+    EXPECT_DOUBLE_EQ(shortOne.front, 2.5) << "the line's own interval does not limit the clipped one";
+    EXPECT_TRUE(shortOne.point.IsEqual(P(1, 1, -0.25)));
 }
 
 TEST(BoreLine, TransformKeepsParametersInStep)
@@ -169,6 +179,65 @@ TEST(BoreLine, FourByFourFromATransformAgreesWithTheTransform)
     EXPECT_EQ(infinite.front, 1e30) << "clamped, not above";
     EXPECT_EQ(infinite.back, -1e30);
 }
+
+// The row form p * D and the matrix on the left M * p multiply by the transpose: for a
+// rotation that is the inverse rotation, while D * b and b * M agree with the transform.
+TEST(BoreLine, RowFormAndMatrixOnTheLeftApplyTheTranspose)
+{
+    const tagGTransf T = RotateTransf(0.4, U(0, 0, 1));
+    const tagGTransf inverse = T.Inverse();
+    tagG4x4 D;
+    D = T;
+    const tagGBoreLine b = BuildBoreLine(P(1, 2, 3), U(1, 0, 0), 4, -2, 0.5);
+    EXPECT_EQ((b * D).IsEqual(b * inverse), 1) << "b * D maps by rows";
+    EXPECT_EQ((D * b).IsEqual(b * T), 1) << "D * b maps by columns";
+    EXPECT_EQ((b * D).IsEqual(D * b), 0);
+    const tagGMatrix& M = T.matrix;
+    EXPECT_EQ((b * M).IsEqual(b * T), 1);
+    EXPECT_EQ((M * b).IsEqual(b * inverse), 1);
+    tagGBoreLine inPlace = b;
+    inPlace *= M;
+    EXPECT_EQ(inPlace.IsEqual(b * M), 1);
+}
+
+TEST(BoreLine, MatrixRenormalisesTheDirectionOnly)
+{
+    const tagGMatrix stretch = {{{2, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+    tagGBoreLine b = BuildBoreLine(P(1, 1, 0), U(1, 1, 0), 4, -2, 0.5);
+    b *= stretch;
+    EXPECT_TRUE(b.point.IsEqual(P(2, 1, 0)));
+    EXPECT_NEAR(b.direction.x * b.direction.x + b.direction.y * b.direction.y + b.direction.z * b.direction.z, 1.0,
+                1e-15);
+    EXPECT_TRUE(b.direction.IsEqual(BuildVector(2 / std::sqrt(5.0), 1 / std::sqrt(5.0), 0)));
+    EXPECT_EQ(b.front, 4);
+    EXPECT_EQ(b.back, -2);
+    EXPECT_EQ(b.radius, 0.5) << "the interval and the radius are not stretched";
+}
+
+struct EqualCase {
+    double front, back, radius;
+    int equal;
+    const char* why;
+};
+void PrintTo(const EqualCase& c, std::ostream* os) { *os << c.why; }
+
+class BoreLineEquality : public ::testing::TestWithParam<EqualCase> {};
+
+TEST_P(BoreLineEquality, IntervalAndRadiusWithinTheDistanceTolerance)
+{
+    const EqualCase& c = GetParam();
+    const tagGBoreLine a = BuildBoreLine(P(1, 2, 3), U(0, 0, 1), 0, 0, 0);
+    const tagGBoreLine b = BuildBoreLine(P(1, 2, 3), U(0, 0, 1), c.front, c.back, c.radius);
+    EXPECT_EQ(a.IsEqual(b), c.equal);
+}
+
+const EqualCase kEqualCases[] = {
+    {0.9e-6, -0.9e-6, 0.9e-6, 1, "each within the tolerance"},
+    {1e-6, 0, 0, 0, "a front differing by the tolerance itself"},
+    {0, -1e-6, 0, 0, "a back differing by the tolerance itself"},
+    {0, 0, 1e-6, 0, "a radius differing by the tolerance itself"},
+};
+INSTANTIATE_TEST_SUITE_P(Table, BoreLineEquality, ::testing::ValuesIn(kEqualCases));
 
 TEST(BoreCone, BuildAndMove)
 {

@@ -71,6 +71,27 @@ TEST(PtFence, MissingBuffersAreRefused)
     EXPECT_EQ(status, 2);
 }
 
+TEST(PtFence, BuildersRunWithoutAStatus)
+{
+    tagGPosition buffer[5];
+    tagGPtFence f = {0, buffer, BuildUnitVector(0, 0, 1), 0, 0};
+    BuildPtFence(5, kSquare, BuildUnitVector(0, 0, 1), 1, -1, f, nullptr);
+    EXPECT_EQ(f.pointCount, 5ul);
+    tagGPosition copy[5];
+    tagGPtFrustum fr = {{0, copy, BuildUnitVector(0, 0, 1), 0, 0}, P(0, 0, 0)};
+    BuildPtFrustum(f, P(0, 0, -5), fr, nullptr);
+    EXPECT_EQ(fr.fence.pointCount, 5ul);
+    tagGPosition prismPoints[5];
+    tagGRtPrism r;
+    r.points = prismPoints;
+    r.pointCount = 0;
+    BuildRtPrism(TranslateTransf(BuildVector(0, 0, 1)), kSquare, 5, 2.0, r, nullptr);
+    EXPECT_EQ(r.pointCount, 5ul);
+    r.pointCount = 0;
+    BuildRtPrism(kSquare, 5, BuildUnitVector(0, 0, 1), 1, -1, r, nullptr);
+    EXPECT_EQ(r.pointCount, 5ul);
+}
+
 TEST(PtFence, TransformMovesPointsDirectionAndDistances)
 {
     tagGPosition buffer[5];
@@ -244,6 +265,8 @@ const FencePrismCase kFencePrismCases[] = {
     {5, {0, 0, 1}, false, 1, 0.5, "a positive back"},
     {5, {0, 0, 1}, false, -1, -1, "a negative front"},
     {5, {0, 0, 1}, true, 1, -1, "coincident first points give no x axis"},
+    {5, {1, 0, 0}, false, 1, -1, "a first edge along the sweep gives no y axis"},
+    {5, {-1, 0, 0}, false, 1, -1, "nor one against it"},
 };
 INSTANTIATE_TEST_SUITE_P(Table, BuildRtPrismFromFenceRefusals, ::testing::ValuesIn(kFencePrismCases));
 
