@@ -78,6 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         IntersectCase{BuildBox(1, 0, 0, 2, 1, 1), false, BuildBox(1, 0, 0, 1, 1, 1), "touching faces"},
         IntersectCase{BuildBox(1 + 2 * tol, 0, 0, 2, 1, 1), true, {}, "a gap of 2 tol"},
+        IntersectCase{BuildBox(1 + tol, 0, 0, 2, 1, 1), true, {}, "a gap of exactly tol: the test is strict"},
+        IntersectCase{BuildBox(0, 0, 1 + tol, 1, 1, 2), true, {}, "the same on z, the last axis tested"},
         IntersectCase{BuildBox(1 + 0.5 * tol, 0, 0, 2, 1, 1), false, BuildBox(1 + 0.5 * tol, 0, 0, 1, 1, 1),
                       "a gap of 0.5 tol: a box inverted by less than tol"},
         IntersectCase{BuildBox(0.5, 0.5, 3, 2, 2, 4), true, {}, "apart on z only"},

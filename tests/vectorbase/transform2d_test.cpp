@@ -315,6 +315,9 @@ const RefuseCase kRefuseCases[] = {
     {2, 0.1, "x coupled into z"},
     {8, 0.1, "z coupled into x"},
     {9, 0.1, "z coupled into y"},
+    {6, 0.1, "y coupled into z"},
+    {7, -1e-300, "a projective term of y"},
+    {11, 0.5, "a projective term of z"},
     {0, 2, "a stretched x axis"},
 };
 INSTANTIATE_TEST_SUITE_P(Table, ConvertG4x4Refusals, ::testing::ValuesIn(kRefuseCases));
