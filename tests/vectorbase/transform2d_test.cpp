@@ -70,6 +70,9 @@ const EuclidCase kEuclidCases[] = {
     {{{{1, 0}, {0, 1 + 1e-9}}}, false, "determinant off by more than the relative tolerance"},
     {{{{0, 1}, {1, 0}}}, true, "a swap is a mirror"},
     {{{{2, 0}, {0, 0.5}}}, false, "unit determinant but rows off unit length"},
+    {{{{1, 0}, {0, 1 + 0.5e-10}}}, true, "determinant within half the relative tolerance"},
+    {{{{NAN, 0}, {0, 1}}}, false, "a NaN element is no rotation"},
+    {{{{1, 0}, {NAN, 1}}}, false, "nor is a NaN off the diagonal"},
 };
 INSTANTIATE_TEST_SUITE_P(Table, Matrix2dEuclid, ::testing::ValuesIn(kEuclidCases));
 
@@ -186,6 +189,9 @@ TEST(Transf2d, InverseOfZeroScaling)
     const tagGTransf2d T = ScaleTransf2d(0);
     EXPECT_EQ(T.Inverse().scaling, 1e30);
     EXPECT_EQ(T.IsInvertible(), 0);
+    tagGTransf2d broken = ScaleTransf2d(1);
+    broken.matrix.m[1][0] = NAN;
+    EXPECT_EQ(broken.IsInvertible(), 0) << "a NaN matrix has no inverse";
 }
 
 struct AngleCase {
