@@ -705,8 +705,9 @@ VECTORBASE_API tagGTransf2d CoordinateTransf2d(const tagGPosition2d& o, const ta
 // 2 and 0 returned when hasRot is 0 or the first matrix row is (0, 0) within 1e-12.
 VECTORBASE_API double GiveRotAngle(const tagGTransf2d& T, long* status);
 // Returns 0 and writes T when D is a planar similarity (no coupling of z with x and y, no
-// z translation, bottom row (0, 0, 0, 1), a uniformly scaled orthonormal 2x2 block within
-// the relative tolerance); otherwise returns 2 and leaves T as it was.
+// z translation, bottom row (0, 0, 0, 1), a finite translation, a uniformly scaled
+// orthonormal 2x2 block within the relative tolerance); otherwise returns 2 and leaves T as
+// it was.  d10, the z scale, is not examined.
 VECTORBASE_API long ConvertG4x4ToGTransf2d(const tagG4x4& D, tagGTransf2d& T);
 VECTORBASE_API tagGPosition2d operator*(const tagGPosition2d& p, const tagGTransf2d& T);
 // x ^ T is x * T.Inverse(), the inverse taken on each call.

@@ -325,6 +325,9 @@ const RefuseCase kRefuseCases[] = {
     {7, -1e-300, "a projective term of y"},
     {11, 0.5, "a projective term of z"},
     {0, 2, "a stretched x axis"},
+    {0, NAN, "a NaN in the block"},
+    {12, NAN, "a NaN translation"},
+    {13, INFINITY, "an infinite translation"},
 };
 INSTANTIATE_TEST_SUITE_P(Table, ConvertG4x4Refusals, ::testing::ValuesIn(kRefuseCases));
 
