@@ -503,8 +503,8 @@ struct VECTORBASE_API tagGVector2d {
     double& operator[](unsigned int i);
     // IsEqual to (0, 0): unlike the spatial test, the sum of squares takes part.
     int IsNull() const;
-    // |unit(this) x unit(w)| < tol / 2 and |unit(this) . unit(w)| < tol / 2 (tol = distance
-    // tolerance); a null vector counts as (1, 0).
+    // Colinear: |unit(this) x unit(w)| < tol / 2; orthogonal: |unit(this) . unit(w)| < tol / 2
+    // (tol = distance tolerance, strict); a null vector counts as (1, 0).
     int IsColinear(const tagGVector2d& w) const;
     int IsOrthogonal(const tagGVector2d& w) const;
     int IsEqual(const tagGVector2d& w) const;
@@ -631,7 +631,8 @@ VECTORBASE_API tagGVector2d operator/(const tagGVector2d& v, double s);
 // Signed angle from a to b in [-pi, pi]; 0 when either is null; +-pi/2 when the cosine is
 // below the relative tolerance.
 VECTORBASE_API double GiveAngle(const tagGVector2d& a, const tagGVector2d& b);
-// (x, y) / length, or (1, 0) when the length is below DBL_EPSILON.
+// (x, y) / length, or (1, 0) when the length is below DBL_EPSILON or not a number.
+// Components whose squares overflow are scaled down first, so they keep their direction.
 VECTORBASE_API tagGUnitVector2d BuildUnitVector2d(double x, double y);
 VECTORBASE_API tagGUnitVector2d BuildUnitVector2d(const tagGPosition2d& a, const tagGPosition2d& b);
 

@@ -88,6 +88,9 @@ TEST(UnitVectorPlanar, Convert2dRenormalises)
     const tagGUnitVector2d w = BuildUnitVector(3, 4, 12).Convert2d();
     EXPECT_NEAR(w.x, 0.6, 1e-15);
     EXPECT_NEAR(w.y, 0.8, 1e-15);
+    const tagGUnitVector2d huge = RawUnit(3e200, -4e200, 1).Convert2d();
+    EXPECT_NEAR(huge.x, 0.6, 1e-15) << "the planar builder's rule, huge components included";
+    EXPECT_NEAR(huge.y, -0.8, 1e-15);
     tagGUnitVector u = BuildUnitVector(0, 0, 1);
     tagGUnitVector2d half;
     half.x = 0.5;

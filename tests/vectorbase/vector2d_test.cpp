@@ -37,6 +37,9 @@ const UnitCase kUnitCases[] = {
     {-1e-17, 0, 1, 0, "shorter than DBL_EPSILON gives (1, 0), not (-1, 0)"},
     {3, 4, 0.6, 0.8, "3-4-5 triangle"},
     {0, -2, 0, -1, "negative axis"},
+    {1e200, -1e200, 0.70710678118654757, -0.70710678118654757, "a sum of squares that overflows still has a direction"},
+    {NAN, 0, 1, 0, "NaN has no direction"},
+    {INFINITY, 0, 1, 0, "nor has an infinite component"},
 };
 INSTANTIATE_TEST_SUITE_P(Table, BuildUnitVector2dTable, ::testing::ValuesIn(kUnitCases));
 
