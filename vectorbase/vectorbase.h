@@ -71,6 +71,7 @@ typedef tagGRtPrism GRtPrism;
 //   fit f:       f > 10 * distance
 // Each setter checks against the current values of the others, so a caller moving all three
 // coarsens fit, distance, relative in that order and refines relative, distance, fit.
+// A null status is allowed: the value is checked and stored or refused all the same.
 // No lock guards the values.
 // ---------------------------------------------------------------------------------------------
 VECTORBASE_API double GetDistanceTolerance();
