@@ -543,7 +543,7 @@ struct VECTORBASE_API tagGBox2d {
     tagGPosition2d low;
     tagGPosition2d high;
 
-    // Writes 4 corners into a caller array of at least 4.
+    // Writes 4 corners into a caller array of at least 4; a null array gets nothing.
     void GiveCorners(tagGPosition2d* corners) const;
     const tagGPosition2d& operator[](unsigned int i) const;
     tagGPosition2d& operator[](unsigned int i);

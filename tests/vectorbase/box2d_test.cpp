@@ -126,6 +126,7 @@ TEST(Box2d, CornersCounterClockwiseFromLow)
         EXPECT_EQ(corners[i].x, expected[i][0]) << i;
         EXPECT_EQ(corners[i].y, expected[i][1]) << i;
     }
+    BuildBox2d(0, 0, 1, 2).GiveCorners(nullptr);  // nothing to write into: no crash
     tagGBox2d b = BuildBox2d(0, 0, 1, 2);
     EXPECT_EQ(b[0].x, 0);
     EXPECT_EQ(b[5].y, 2) << "every index but 0 gives high";
