@@ -70,6 +70,8 @@ TEST(Box2d, UnionAndIntersection)
         << "the null box stretches a union to the origin";
     EXPECT_TRUE(SameBox(a & BuildBox2d(1, 0, 2, 1), BuildBox2d(1, 0, 1, 1), 0)) << "touching boxes";
     EXPECT_EQ((a & BuildBox2d(1 + 2 * tol, 0, 2, 1)).IsNull(), 1) << "2 tol apart";
+    EXPECT_EQ((a & BuildBox2d(1 + tol, 0, 2, 1)).IsNull(), 1) << "exactly tol apart: the test is strict";
+    EXPECT_EQ((a & BuildBox2d(0, 1 + tol, 1, 2)).IsNull(), 1) << "the same on y";
     const tagGBox2d nearly = a & BuildBox2d(1 + 0.5 * tol, 0, 2, 1);
     EXPECT_FALSE(nearly.IsNull()) << "half a tol apart still intersects, inverted";
     EXPECT_GT(nearly.low.x, nearly.high.x);
