@@ -172,6 +172,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DivideCase{1e-300, BuildBox(-1e30, -1e30, -1e30, 1e30, 1e30, 1e30), "1e-300"},
                       DivideCase{-1e-17, BuildBox(-1e30, -1e30, -1e30, 1e30, 1e30, 1e30), "negative and tiny"},
                       DivideCase{0.5, BuildBox(2, 4, 6, 8, 10, 12), "positive"},
+                      DivideCase{-DBL_EPSILON,
+                                 BuildBox(-4 / DBL_EPSILON, -5 / DBL_EPSILON, -6 / DBL_EPSILON, -1 / DBL_EPSILON,
+                                          -2 / DBL_EPSILON, -3 / DBL_EPSILON),
+                                 "exactly DBL_EPSILON divides, and a negative one swaps"},
                       DivideCase{-0.5, BuildBox(-8, -10, -12, -2, -4, -6), "negative swaps"}));
 
 TEST(BoxMove, BothCorners)
