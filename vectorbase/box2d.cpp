@@ -63,6 +63,9 @@ tagGBox2d BuildBox2d(unsigned long n, tagGPosition2d* points)
 
 void tagGBox2d::GiveCorners(tagGPosition2d* corners) const
 {
+    // Nothing to write into: nothing is written (the spatial box does the same).
+    if (corners == nullptr)
+        return;
     corners[0] = low;
     corners[1] = BuildPosition2d(high.x, low.y);
     corners[2] = high;

@@ -49,11 +49,13 @@ double GetDeterminant(const tagGMatrix2d& M) { return M.m[0][0] * M.m[1][1] - M.
 
 int tagGMatrix2d::IsEuclidean() const
 {
-    if (std::fabs(std::fabs(GetDeterminant(*this)) - 1.0) > GetRelativeTolerance())
+    // Both bounds are inclusive.  The comparisons are negated so that a NaN element fails,
+    // as in space, instead of slipping past every bound and making its transform invertible.
+    if (!(std::fabs(std::fabs(GetDeterminant(*this)) - 1.0) <= GetRelativeTolerance()))
         return 0;
     const double tol = GetDistanceTolerance();
     for (unsigned int r = 0; r < 2; ++r) {
-        if (std::fabs((*this)[r].GetLength() - 1.0) > tol)
+        if (!(std::fabs((*this)[r].GetLength() - 1.0) <= tol))
             return 0;
     }
     return 1;

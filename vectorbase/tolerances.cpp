@@ -19,6 +19,14 @@ Side Compare(double value, double bound)
         return Side::Equal;
     return value < bound ? Side::Below : Side::Above;
 }
+
+// A caller that passes no status still gets the value checked and stored or refused; only
+// the answer has nowhere to go.
+void Report(long* status, long value)
+{
+    if (status != nullptr)
+        *status = value;
+}
 }  // namespace
 
 double GetDistanceTolerance() { return g_distance; }
@@ -27,10 +35,10 @@ double GetFitTolerance() { return g_fit; }
 
 void SetDistanceTolerance(double d, long* status)
 {
-    *status = 0;
+    Report(status, 0);
     // Stored when 1000 * relative <= d < 0.1 * fit; NaN fails every comparison.
     if (std::isnan(d) || Compare(d, 0.1 * g_fit) != Side::Below || Compare(d, 1000.0 * g_relative) == Side::Below) {
-        *status = 2;
+        Report(status, 2);
         return;
     }
     g_distance = d;
@@ -38,10 +46,10 @@ void SetDistanceTolerance(double d, long* status)
 
 void SetRelativeTolerance(double r, long* status)
 {
-    *status = 0;
+    Report(status, 0);
     // Stored when r < 0.001 * distance; there is no lower bound.
     if (std::isnan(r) || Compare(r, 0.001 * g_distance) != Side::Below) {
-        *status = 2;
+        Report(status, 2);
         return;
     }
     g_relative = r;
@@ -49,10 +57,10 @@ void SetRelativeTolerance(double r, long* status)
 
 void SetFitTolerance(double f, long* status)
 {
-    *status = 0;
+    Report(status, 0);
     // Stored when f > 10 * distance.
     if (std::isnan(f) || Compare(f, 10.0 * g_distance) != Side::Above) {
-        *status = 2;
+        Report(status, 2);
         return;
     }
     g_fit = f;

@@ -152,6 +152,10 @@ long ConvertG4x4ToGTransf2d(const tagG4x4& D, tagGTransf2d& T)
         if (d[i] != 0.0)
             return 2;
     }
+    // A non-finite translation is no transform either (the spatial conversion refuses it
+    // too); NaN block elements fail the negated comparisons below.
+    if (!(std::isfinite(d[12]) && std::isfinite(d[13])))
+        return 2;
     if (!(std::fabs(d[0] * d[5] - d[1] * d[4]) >= tol * tol))
         return 2;
     const double s = std::sqrt(d[0] * d[0] + d[1] * d[1]);

@@ -93,17 +93,7 @@ tagGUnitVector& tagGUnitVector::operator-=(const tagGVector& w)
 
 tagGUnitVector2d tagGUnitVector::Convert2d() const
 {
-    // The planar builder's rule: (x, y) / length, or (1, 0) below DBL_EPSILON.
-    tagGUnitVector2d w;
-    const double L = std::sqrt(x * x + y * y);
-    if (L >= DBL_EPSILON) {
-        w.x = x / L;
-        w.y = y / L;
-    } else {
-        w.x = 1.0;
-        w.y = 0.0;
-    }
-    return w;
+    return BuildUnitVector2d(x, y);
 }
 
 void tagGUnitVector::Convert3d(const tagGUnitVector2d& w)

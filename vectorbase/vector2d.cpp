@@ -104,14 +104,23 @@ double GiveAngle(const tagGVector2d& a, const tagGVector2d& b)
 tagGUnitVector2d BuildUnitVector2d(double x, double y)
 {
     tagGUnitVector2d u;
-    const double length = std::sqrt(x * x + y * y);
-    if (length >= DBL_EPSILON) {
-        u.x = x / length;
-        u.y = y / length;
-    } else {
-        u.x = 1.0;
-        u.y = 0.0;
+    u.x = 1.0;
+    u.y = 0.0;
+    double length = std::sqrt(x * x + y * y);
+    if (!(length >= DBL_EPSILON))
+        return u;
+    if (std::isinf(length)) {
+        // Components beyond 1e154 overflow the sum of squares, and dividing by infinity
+        // would give the zero vector: scale by the larger component first, as in space.
+        const double big = std::fmax(std::fabs(x), std::fabs(y));
+        if (std::isinf(big))
+            return u;
+        x /= big;
+        y /= big;
+        length = std::sqrt(x * x + y * y);
     }
+    u.x = x / length;
+    u.y = y / length;
     return u;
 }
 

@@ -71,6 +71,7 @@ typedef tagGRtPrism GRtPrism;
 //   fit f:       f > 10 * distance
 // Each setter checks against the current values of the others, so a caller moving all three
 // coarsens fit, distance, relative in that order and refines relative, distance, fit.
+// A null status is allowed: the value is checked and stored or refused all the same.
 // No lock guards the values.
 // ---------------------------------------------------------------------------------------------
 VECTORBASE_API double GetDistanceTolerance();
@@ -503,8 +504,8 @@ struct VECTORBASE_API tagGVector2d {
     double& operator[](unsigned int i);
     // IsEqual to (0, 0): unlike the spatial test, the sum of squares takes part.
     int IsNull() const;
-    // |unit(this) x unit(w)| < tol / 2 and |unit(this) . unit(w)| < tol / 2 (tol = distance
-    // tolerance); a null vector counts as (1, 0).
+    // Colinear: |unit(this) x unit(w)| < tol / 2; orthogonal: |unit(this) . unit(w)| < tol / 2
+    // (tol = distance tolerance, strict); a null vector counts as (1, 0).
     int IsColinear(const tagGVector2d& w) const;
     int IsOrthogonal(const tagGVector2d& w) const;
     int IsEqual(const tagGVector2d& w) const;
@@ -542,7 +543,7 @@ struct VECTORBASE_API tagGBox2d {
     tagGPosition2d low;
     tagGPosition2d high;
 
-    // Writes 4 corners into a caller array of at least 4.
+    // Writes 4 corners into a caller array of at least 4; a null array gets nothing.
     void GiveCorners(tagGPosition2d* corners) const;
     const tagGPosition2d& operator[](unsigned int i) const;
     tagGPosition2d& operator[](unsigned int i);
@@ -631,7 +632,8 @@ VECTORBASE_API tagGVector2d operator/(const tagGVector2d& v, double s);
 // Signed angle from a to b in [-pi, pi]; 0 when either is null; +-pi/2 when the cosine is
 // below the relative tolerance.
 VECTORBASE_API double GiveAngle(const tagGVector2d& a, const tagGVector2d& b);
-// (x, y) / length, or (1, 0) when the length is below DBL_EPSILON.
+// (x, y) / length, or (1, 0) when the length is below DBL_EPSILON or not a number.
+// Components whose squares overflow are scaled down first, so they keep their direction.
 VECTORBASE_API tagGUnitVector2d BuildUnitVector2d(double x, double y);
 VECTORBASE_API tagGUnitVector2d BuildUnitVector2d(const tagGPosition2d& a, const tagGPosition2d& b);
 
@@ -705,8 +707,9 @@ VECTORBASE_API tagGTransf2d CoordinateTransf2d(const tagGPosition2d& o, const ta
 // 2 and 0 returned when hasRot is 0 or the first matrix row is (0, 0) within 1e-12.
 VECTORBASE_API double GiveRotAngle(const tagGTransf2d& T, long* status);
 // Returns 0 and writes T when D is a planar similarity (no coupling of z with x and y, no
-// z translation, bottom row (0, 0, 0, 1), a uniformly scaled orthonormal 2x2 block within
-// the relative tolerance); otherwise returns 2 and leaves T as it was.
+// z translation, bottom row (0, 0, 0, 1), a finite translation, a uniformly scaled
+// orthonormal 2x2 block within the relative tolerance); otherwise returns 2 and leaves T as
+// it was.  d10, the z scale, is not examined.
 VECTORBASE_API long ConvertG4x4ToGTransf2d(const tagG4x4& D, tagGTransf2d& T);
 VECTORBASE_API tagGPosition2d operator*(const tagGPosition2d& p, const tagGTransf2d& T);
 // x ^ T is x * T.Inverse(), the inverse taken on each call.

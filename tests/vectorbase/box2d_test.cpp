@@ -70,6 +70,8 @@ TEST(Box2d, UnionAndIntersection)
         << "the null box stretches a union to the origin";
     EXPECT_TRUE(SameBox(a & BuildBox2d(1, 0, 2, 1), BuildBox2d(1, 0, 1, 1), 0)) << "touching boxes";
     EXPECT_EQ((a & BuildBox2d(1 + 2 * tol, 0, 2, 1)).IsNull(), 1) << "2 tol apart";
+    EXPECT_EQ((a & BuildBox2d(1 + tol, 0, 2, 1)).IsNull(), 1) << "exactly tol apart: the test is strict";
+    EXPECT_EQ((a & BuildBox2d(0, 1 + tol, 1, 2)).IsNull(), 1) << "the same on y";
     const tagGBox2d nearly = a & BuildBox2d(1 + 0.5 * tol, 0, 2, 1);
     EXPECT_FALSE(nearly.IsNull()) << "half a tol apart still intersects, inverted";
     EXPECT_GT(nearly.low.x, nearly.high.x);
@@ -126,6 +128,7 @@ TEST(Box2d, CornersCounterClockwiseFromLow)
         EXPECT_EQ(corners[i].x, expected[i][0]) << i;
         EXPECT_EQ(corners[i].y, expected[i][1]) << i;
     }
+    BuildBox2d(0, 0, 1, 2).GiveCorners(nullptr);  // nothing to write into: no crash
     tagGBox2d b = BuildBox2d(0, 0, 1, 2);
     EXPECT_EQ(b[0].x, 0);
     EXPECT_EQ(b[5].y, 2) << "every index but 0 gives high";

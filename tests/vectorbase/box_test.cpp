@@ -78,6 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         IntersectCase{BuildBox(1, 0, 0, 2, 1, 1), false, BuildBox(1, 0, 0, 1, 1, 1), "touching faces"},
         IntersectCase{BuildBox(1 + 2 * tol, 0, 0, 2, 1, 1), true, {}, "a gap of 2 tol"},
+        IntersectCase{BuildBox(1 + tol, 0, 0, 2, 1, 1), true, {}, "a gap of exactly tol: the test is strict"},
+        IntersectCase{BuildBox(0, 0, 1 + tol, 1, 1, 2), true, {}, "the same on z, the last axis tested"},
         IntersectCase{BuildBox(1 + 0.5 * tol, 0, 0, 2, 1, 1), false, BuildBox(1 + 0.5 * tol, 0, 0, 1, 1, 1),
                       "a gap of 0.5 tol: a box inverted by less than tol"},
         IntersectCase{BuildBox(0.5, 0.5, 3, 2, 2, 4), true, {}, "apart on z only"},
@@ -170,6 +172,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DivideCase{1e-300, BuildBox(-1e30, -1e30, -1e30, 1e30, 1e30, 1e30), "1e-300"},
                       DivideCase{-1e-17, BuildBox(-1e30, -1e30, -1e30, 1e30, 1e30, 1e30), "negative and tiny"},
                       DivideCase{0.5, BuildBox(2, 4, 6, 8, 10, 12), "positive"},
+                      DivideCase{-DBL_EPSILON,
+                                 BuildBox(-4 / DBL_EPSILON, -5 / DBL_EPSILON, -6 / DBL_EPSILON, -1 / DBL_EPSILON,
+                                          -2 / DBL_EPSILON, -3 / DBL_EPSILON),
+                                 "exactly DBL_EPSILON divides, and a negative one swaps"},
                       DivideCase{-0.5, BuildBox(-8, -10, -12, -2, -4, -6), "negative swaps"}));
 
 TEST(BoxMove, BothCorners)

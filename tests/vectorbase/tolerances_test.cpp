@@ -103,6 +103,23 @@ TEST(Tolerances, AcceptanceClearsAStaleStatus)
     EXPECT_EQ(status, 0);
 }
 
+TEST(Tolerances, NoStatusStillChecksTheValue)
+{
+    ToleranceGuard guard;
+    SetDistanceTolerance(1e-4, nullptr);
+    EXPECT_EQ(GetDistanceTolerance(), 1e-6) << "refused without a status to report to";
+    SetDistanceTolerance(2e-6, nullptr);
+    EXPECT_EQ(GetDistanceTolerance(), 2e-6);
+    SetRelativeTolerance(1e-8, nullptr);
+    EXPECT_EQ(GetRelativeTolerance(), 1e-10);
+    SetRelativeTolerance(1e-11, nullptr);
+    EXPECT_EQ(GetRelativeTolerance(), 1e-11);
+    SetFitTolerance(1e-5, nullptr);
+    EXPECT_EQ(GetFitTolerance(), 1e-3);
+    SetFitTolerance(2e-3, nullptr);
+    EXPECT_EQ(GetFitTolerance(), 2e-3);
+}
+
 TEST(Tolerances, GuardRestoresFromAnyState)
 {
     {

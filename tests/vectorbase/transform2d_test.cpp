@@ -70,6 +70,9 @@ const EuclidCase kEuclidCases[] = {
     {{{{1, 0}, {0, 1 + 1e-9}}}, false, "determinant off by more than the relative tolerance"},
     {{{{0, 1}, {1, 0}}}, true, "a swap is a mirror"},
     {{{{2, 0}, {0, 0.5}}}, false, "unit determinant but rows off unit length"},
+    {{{{1, 0}, {0, 1 + 0.5e-10}}}, true, "determinant within half the relative tolerance"},
+    {{{{NAN, 0}, {0, 1}}}, false, "a NaN element is no rotation"},
+    {{{{1, 0}, {NAN, 1}}}, false, "nor is a NaN off the diagonal"},
 };
 INSTANTIATE_TEST_SUITE_P(Table, Matrix2dEuclid, ::testing::ValuesIn(kEuclidCases));
 
@@ -186,6 +189,9 @@ TEST(Transf2d, InverseOfZeroScaling)
     const tagGTransf2d T = ScaleTransf2d(0);
     EXPECT_EQ(T.Inverse().scaling, 1e30);
     EXPECT_EQ(T.IsInvertible(), 0);
+    tagGTransf2d broken = ScaleTransf2d(1);
+    broken.matrix.m[1][0] = NAN;
+    EXPECT_EQ(broken.IsInvertible(), 0) << "a NaN matrix has no inverse";
 }
 
 struct AngleCase {
@@ -315,7 +321,13 @@ const RefuseCase kRefuseCases[] = {
     {2, 0.1, "x coupled into z"},
     {8, 0.1, "z coupled into x"},
     {9, 0.1, "z coupled into y"},
+    {6, 0.1, "y coupled into z"},
+    {7, -1e-300, "a projective term of y"},
+    {11, 0.5, "a projective term of z"},
     {0, 2, "a stretched x axis"},
+    {0, NAN, "a NaN in the block"},
+    {12, NAN, "a NaN translation"},
+    {13, INFINITY, "an infinite translation"},
 };
 INSTANTIATE_TEST_SUITE_P(Table, ConvertG4x4Refusals, ::testing::ValuesIn(kRefuseCases));
 

@@ -32,6 +32,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BuildCase{-1e-17, 0, 0, RawUnit(1, 0, 0), "shorter than DBL_EPSILON, even pointing -x"},
                       BuildCase{-0.5 * DBL_EPSILON, 0, 0, RawUnit(1, 0, 0), "half DBL_EPSILON"},
                       BuildCase{-2 * DBL_EPSILON, 0, 0, RawUnit(-1, 0, 0), "twice DBL_EPSILON is normalised"},
+                      BuildCase{0, -DBL_EPSILON, 0, RawUnit(0, -1, 0), "a length of exactly DBL_EPSILON is normalised"},
                       BuildCase{0, 3, 4, RawUnit(0, 0.6, 0.8), "3-4-5"},
                       BuildCase{std::nan(""), 0, 0, RawUnit(1, 0, 0), "NaN has no direction"},
                       BuildCase{1e200, -1e200, 0, RawUnit(std::sqrt(0.5), -std::sqrt(0.5), 0),
@@ -88,6 +89,9 @@ TEST(UnitVectorPlanar, Convert2dRenormalises)
     const tagGUnitVector2d w = BuildUnitVector(3, 4, 12).Convert2d();
     EXPECT_NEAR(w.x, 0.6, 1e-15);
     EXPECT_NEAR(w.y, 0.8, 1e-15);
+    const tagGUnitVector2d huge = RawUnit(3e200, -4e200, 1).Convert2d();
+    EXPECT_NEAR(huge.x, 0.6, 1e-15) << "the planar builder's rule, huge components included";
+    EXPECT_NEAR(huge.y, -0.8, 1e-15);
     tagGUnitVector u = BuildUnitVector(0, 0, 1);
     tagGUnitVector2d half;
     half.x = 0.5;

@@ -35,8 +35,12 @@ TEST_P(BuildUnitVector2dTable, NormalisesOrDegeneratesToPlusX)
 const UnitCase kUnitCases[] = {
     {0, 0, 1, 0, "the zero vector gives the degenerate (1, 0)"},
     {-1e-17, 0, 1, 0, "shorter than DBL_EPSILON gives (1, 0), not (-1, 0)"},
+    {0, -DBL_EPSILON, 0, -1, "a length of exactly DBL_EPSILON is normalised"},
     {3, 4, 0.6, 0.8, "3-4-5 triangle"},
     {0, -2, 0, -1, "negative axis"},
+    {1e200, -1e200, 0.70710678118654757, -0.70710678118654757, "a sum of squares that overflows still has a direction"},
+    {NAN, 0, 1, 0, "NaN has no direction"},
+    {INFINITY, 0, 1, 0, "nor has an infinite component"},
 };
 INSTANTIATE_TEST_SUITE_P(Table, BuildUnitVector2dTable, ::testing::ValuesIn(kUnitCases));
 

@@ -141,9 +141,15 @@ INSTANTIATE_TEST_SUITE_P(Table, PerpVectorTest,
                                            PerpCase{RawUnit(0, 1, 0), {0, 0, 1}, "y gives z"},
                                            PerpCase{RawUnit(0, 0, 0), {1, 0, 0}, "nothing to be orthogonal to"},
                                            PerpCase{RawUnit(1e-17, 0, 0), {1, 0, 0}, "below DBL_EPSILON"},
-                                           PerpCase{Unit(1, 1, 1), {0, 0, 0}, "all components tie"},
-                                           PerpCase{Unit(-3, 2, 6), {0, 0, 0}, "mixed signs"},
-                                           PerpCase{Unit(0.2, -0.9, 0.3), {0, 0, 0}, "largest in the middle"}));
+                                           PerpCase{RawUnit(0, -DBL_EPSILON, 0), {1, 0, 0},
+                                                    "a largest component of exactly DBL_EPSILON is refused"},
+                                           PerpCase{Unit(1, 1, 1), {0, std::sqrt(0.5), -std::sqrt(0.5)},
+                                                    "all components tie: zero along x, the pair (y, z) turned"},
+                                           PerpCase{Unit(1, -1, 0), {-std::sqrt(0.5), -std::sqrt(0.5), 0}, "x and y tie: zero along z"},
+                                           PerpCase{Unit(-3, 2, 6), {6 / std::sqrt(45.0), 0, 3 / std::sqrt(45.0)},
+                                                    "mixed signs: zero along the smallest (y)"},
+                                           PerpCase{Unit(0.2, -0.9, 0.3), {0, -0.3 / std::sqrt(0.9), -0.9 / std::sqrt(0.9)},
+                                                    "largest in the middle: zero along x"}));
 
 struct AngleCase {
     tagGVector a, b;
@@ -173,6 +179,36 @@ TEST(GiveAngle, OppositeIsExactlyPi)
 {
     EXPECT_EQ(GiveAngle(BuildVector(1, 0, 0), BuildVector(-2, 0, 0)), 3.141592653589793);
     EXPECT_EQ(GiveAngle(BuildVector(1, 2, 3), BuildVector(2, 4, 6)), 0.0);
+}
+
+struct SnapCase {
+    tagGVector a, b;
+    double angle;  // compared exactly
+    const char* why;
+};
+
+void PrintTo(const SnapCase& c, std::ostream* os) { *os << c.why; }
+
+class GiveAngleSnapTest : public ::testing::TestWithParam<SnapCase> {};
+
+TEST_P(GiveAngleSnapTest, CosineWithinTheRelativeToleranceOfOneSnaps)
+{
+    // acos alone would give 1e-6 or pi - 1e-6 here: only the snap gives the exact values.
+    const SnapCase& c = GetParam();
+    EXPECT_EQ(GiveAngle(c.a, c.b), c.angle);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GiveAngleSnapTest,
+    ::testing::Values(SnapCase{{1, 0, 0}, {-1, 1e-6, 0}, pi, "1e-6 short of opposite: 1 + k is 5e-13"},
+                      SnapCase{{1, 0, 0}, {1, 0, 1e-6}, 0.0, "1e-6 off parallel: 1 - k is 5e-13"},
+                      SnapCase{{0, 3, 0}, {1e-6, -3, -1e-6}, pi, "lengths and axes do not matter"}));
+
+TEST(GiveAngle, BeyondTheRelativeToleranceAcosIsUsed)
+{
+    // 1e-4 off parallel: 1 - k is 5e-9, well beyond the relative tolerance.
+    EXPECT_NEAR(GiveAngle(BuildVector(1, 0, 0), BuildVector(1, 1e-4, 0)), 1e-4, 1e-12);
+    EXPECT_NEAR(GiveAngle(BuildVector(1, 0, 0), BuildVector(-1, 1e-4, 0)), pi - 1e-4, 1e-12);
 }
 
 TEST(GiveAngle, NeverNaNWithAZeroRelativeTolerance)
