@@ -747,6 +747,48 @@ PLANEKIT_API void ZKRectangleTransform2d(const GRectangle2d* from, const tagGTra
 
 // ==== projections, offsets, text and stream formats, locates, linking, area, extension ====
 
+struct IStream;
+
+// ---------------------------------------------------------------------------------------------
+// Stream format of planar records and planar value types
+// ---------------------------------------------------------------------------------------------
+// Raw little-endian bytes on a COM IStream, field by field with no tags or padding: doubles 8
+// bytes, counts and 32-bit flags 4, bytes 1; a position or vector 16.  Value types: position,
+// vector, unit vector 16; matrix 32 (m00 m01 m10 m11); box 32 (low, high); transform 59 (matrix,
+// translation, scaling, hasRot, hasRef, hasShe).  A typed curve is its type byte and then the
+// body of its kind; a complex string body is numCurves 4, form 1, scope 1 and the typed members;
+// boundaries are numBoundaries 4 and the string bodies.  The same bytes on every build.
+//
+// Every function takes (stream, record, status) and writes status 0 first:
+//   4 a Read or Write that failed or moved fewer bytes than asked (nothing more is transferred);
+//   5 a null stream or record (ZKGBoxReadFromStream2d answers 2), an unknown type code (the
+//     writer has written the type byte; the reader keeps the block in pRecord), a record whose
+//     arrays do not match its counts (writer), or input that no writer produces: a B-spline whose
+//     numKnots is not numPoles + order or whose order or numPoles is 0, a negative knot count of a
+//     fitted curve, typed curves nested deeper than 32;
+//   6 an allocation failed, also for a count above 16M entries (refused before any allocation).
+// Readers: every pointer of the record is set null before it is filled and every block they
+// allocate is zero-filled and stored in the record at once, so a read that fails part-way leaves
+// a record that the record's FreeMem always releases; the record is the caller's either way.
+PLANEKIT_API void ZKGPositionWriteToStream2d(IStream* stream, const tagGPosition2d* p, long* status);
+PLANEKIT_API void ZKGPositionReadFromStream2d(IStream* stream, tagGPosition2d* p, long* status);
+PLANEKIT_API void ZKGVectorWriteToStream2d(IStream* stream, const tagGVector2d* v, long* status);
+PLANEKIT_API void ZKGVectorReadFromStream2d(IStream* stream, tagGVector2d* v, long* status);
+PLANEKIT_API void ZKGUnitVectorWriteToStream2d(IStream* stream, const tagGUnitVector2d* u, long* status);
+PLANEKIT_API void ZKGUnitVectorReadFromStream2d(IStream* stream, tagGUnitVector2d* u, long* status);
+PLANEKIT_API void ZKGMatrixWriteToStream2d(IStream* stream, const tagGMatrix2d* m, long* status);
+PLANEKIT_API void ZKGMatrixReadFromStream2d(IStream* stream, tagGMatrix2d* m, long* status);
+PLANEKIT_API void ZKGBoxWriteToStream2d(IStream* stream, const tagGBox2d* box, long* status);
+PLANEKIT_API void ZKGBoxReadFromStream2d(IStream* stream, tagGBox2d* box, long* status);
+PLANEKIT_API void ZKGTransfWriteToStream2d(IStream* stream, const tagGTransf2d* t, long* status);
+PLANEKIT_API void ZKGTransfReadFromStream2d(IStream* stream, tagGTransf2d* t, long* status);
+PLANEKIT_API void ZKGTypedCurveWriteToStream2d(IStream* stream, const GTypedCurve2d* tc, long* status);
+PLANEKIT_API void ZKGTypedCurveReadFromStream2d(IStream* stream, GTypedCurve2d* tc, long* status);
+PLANEKIT_API void ZKGComplexStringWriteToStream2d(IStream* stream, const GComplexString2d* cs, long* status);
+PLANEKIT_API void ZKGComplexStringReadFromStream2d(IStream* stream, GComplexString2d* cs, long* status);
+PLANEKIT_API void ZKGBoundariesWriteToStream2d(IStream* stream, const GBoundaries2d* b, long* status);
+PLANEKIT_API void ZKGBoundariesReadFromStream2d(IStream* stream, GBoundaries2d* b, long* status);
+
 // ==== end of projections, offsets, text and stream formats, locates, linking, area, extension ====
 
 }  // extern "C"
