@@ -747,6 +747,75 @@ PLANEKIT_API void ZKRectangleTransform2d(const GRectangle2d* from, const tagGTra
 
 // ==== projections, offsets, text and stream formats, locates, linking, area, extension ====
 
+// ---------------------------------------------------------------------------------------------
+// Point projection onto arcs and ellipses, and curve measures
+// ---------------------------------------------------------------------------------------------
+// ZKProjectPointOntoEllipEllipse2d: the foot of p on the whole ellipse and its parameter t, by
+//   the damped Newton solver from the parameter of p (at most 25 iterations, tolerances from the
+//   relative tolerance scaled by the ellipse's size); 4 when it does not converge.  Not
+//   reentrant: the solver record and its data live in process storage for the call.
+// ZKProjectPointOnEllipse2d: a circle by the radial projection, any other ellipse as above.
+// ZKProjectPointOnArc2d: the foot on the arc; 4 when it falls outside the arc, except that a
+//   foot within the distance tolerance of an end point of an elliptic arc is accepted.
+// ZKProjectPointOnExtArc2d: extended not 0 projects onto the whole circle or ellipse; extended 0
+//   as ZKProjectPointOnArc2d without the end-point acceptance.
+// ZKMinDistPtTCv2d: the distance from p to a typed curve through its interchange record; 1 on a
+//   library failure; the conversion's status passes through (5 for a kind it does not serve).
+// ZKArcLenEllipse2d: the length of the elliptic arc from `from` to `to` through `through` (all
+//   projected onto the ellipse); 0 without a library call when the three points coincide within
+//   the distance tolerance; 1 on a library failure.
+// ZKPhysicalAngleToParamAngle: with inverse set and ratio the minor/major ratio, the polar angle
+//   of an ellipse point (from the major axis) becomes its parameter angle; inverse 0 the reverse.
+//   Multiples of pi/2 come back unchanged; angles outside [0, 2pi] (negative ones included) are
+//   first brought into one turn.  `first` is not read.  Never fails.
+PLANEKIT_API void ZKProjectPointOntoEllipEllipse2d(const tagGPosition2d* p, const GEllipse2d* e, double* t,
+                                                   tagGPosition2d* foot, long* status);
+PLANEKIT_API void ZKProjectPointOnEllipse2d(const tagGPosition2d* p, const GEllipse2d* e, tagGPosition2d* foot,
+                                            long* status);
+PLANEKIT_API void ZKProjectPointOnArc2d(const tagGPosition2d* p, const GArc2d* arc, tagGPosition2d* foot,
+                                        long* status);
+PLANEKIT_API void ZKProjectPointOnExtArc2d(const tagGPosition2d* p, const GArc2d* arc, long extended,
+                                           tagGPosition2d* foot, long* status);
+PLANEKIT_API void ZKMinDistPtTCv2d(const GTypedCurve2d* curve, const tagGPosition2d* p, double* distance,
+                                   long* status);
+PLANEKIT_API void ZKArcLenEllipse2d(const GEllipse2d* e, const tagGPosition2d* from, const tagGPosition2d* to,
+                                    const tagGPosition2d* through, double* length, long* status);
+PLANEKIT_API void ZKPhysicalAngleToParamAngle(double first, double ratio, double angle, long inverse,
+                                              double* result, long* status);
+
+// ---------------------------------------------------------------------------------------------
+// Offsets of arcs, ellipses and rectangles
+// ---------------------------------------------------------------------------------------------
+// The side point chooses the side.  Exact offsets keep the centre, the angles, the orientation
+// and the direction of the major axis:
+// ZKArcGetOffsetArc2d: radius R + distance when side lies farther than R from the centre, else
+//   R - distance.  5 unless the ratio is exactly 1, for a radius or a new radius below the
+//   distance tolerance; 13 when the new major axis cannot be normalised.
+// ZKEllipseOffset2d: the same for a circle; inward when the ellipse point at side's parameter lies
+//   farther from the centre than side.
+// ZKArcCEOffset2d, ZKEllipseCEOffset2d: a typed curve in a new ZKAlloc block (6 when refused),
+//   the caller's to free: a circular element as type 116 or 115 through the exact offsets; an
+//   ellipse offset by less than the distance tolerance as a copy of itself (115).  5 for an inward
+//   offset past the smaller radius.  A non-circular element needs the library's offset curve,
+//   which the spline library does not offer yet: status 1, result untouched.
+// ZKRectangleOffset2d: result->pRecord is cleared first.  Mode 0: a rectangle (105) in a new
+//   block; inward when the side point lies inside the rectangle, decided in the rectangle's own
+//   frame (right for a turned rectangle too): anchor moved by d along the width and height
+//   directions, both sides shortened by 2d; outward the reverse.  13 for a width vector shorter
+//   than DBL_EPSILON; 4 when an inward offset exceeds half the shorter side or leaves no width;
+//   6 for the block.  Another mode needs the library's offset curve: 1 (not offered yet).  On a
+//   failure no block is left in result.
+PLANEKIT_API void ZKArcGetOffsetArc2d(const GArc2d* arc, double distance, const tagGPosition2d* side, GArc2d* result,
+                                      long* status);
+PLANEKIT_API void ZKArcCEOffset2d(const GArc2d* arc, double distance, const tagGPosition2d* side,
+                                  GTypedCurve2d* result, long* status);
+PLANEKIT_API void ZKEllipseOffset2d(const GEllipse2d* e, double distance, const tagGPosition2d* side,
+                                    GEllipse2d* result, long* status);
+PLANEKIT_API void ZKEllipseCEOffset2d(const GEllipse2d* e, double distance, const tagGPosition2d* side,
+                                      GTypedCurve2d* result, long* status);
+PLANEKIT_API void ZKRectangleOffset2d(const GRectangle2d* rect, const tagGPosition2d* side, const double* distance,
+                                      const long* mode, GTypedCurve2d* result, long* status);
+
 struct IStream;
 
 // ---------------------------------------------------------------------------------------------
