@@ -858,6 +858,58 @@ PLANEKIT_API void ZKGComplexStringReadFromStream2d(IStream* stream, GComplexStri
 PLANEKIT_API void ZKGBoundariesWriteToStream2d(IStream* stream, const GBoundaries2d* b, long* status);
 PLANEKIT_API void ZKGBoundariesReadFromStream2d(IStream* stream, GBoundaries2d* b, long* status);
 
+// ---------------------------------------------------------------------------------------------
+// Keyed text format of planar records
+// ---------------------------------------------------------------------------------------------
+// A section per record: "GLine2d{" ... "}GLine2d", one item per line, keys named after the
+// fields; doubles as "%20.15le" in the C locale (two lines for a position or vector); counts
+// "%u"/"%lu", bytes "%hu", 32-bit flags "%d"; points of a list separated by empty lines, as are
+// the members of a complex string or boundary set; nested records as whole sections.
+//
+// Writers (file, record, withInterchange, status): withInterchange not 0 adds the spline
+// library's text of the record's interchange curve between "ZDLbsp_curve{" and "}ZDLbsp_curve"
+// just before the closing line (complex strings and boundaries pass it to their members, a fitted
+// curve never writes one, the ellipse inside an arc never).  0 success; 1 the library's print or
+// the release of the temporary curve failed, a write of the runtime failed, or a typed wrapper
+// holds an unknown code; the converter's status; 5 a null file or record or arrays that do not
+// match their counts.  What was written stays written; after a failure the closing lines miss.
+//
+// Readers (file, record, status) read exactly one section, skipping every token before its
+// opening line and every token that is not the next awaited key (interchange text, unknown keys
+// and their values), and leave the file after the closing token.  0 after the closing token;
+// 1 the input ended first, a value is not a number of its kind (the whole token must parse; a
+// token longer than 251 characters never matches), a B-spline's numKnots is not numPoles + order
+// (or its order or numPoles is 0), a negative knot count of a fitted curve, an unknown type code,
+// or typed curves nested deeper than 32; 5 a null file or record; 6 an allocation failed, also
+// for a count above 16M entries (refused before any allocation).  The record's array pointers are
+// nulled and its counts zeroed first; a failed read releases everything it allocated and leaves
+// them null.  Directions of lines are normalised on reading.  Arrays of a successful read come
+// from ZKAlloc and are the record's.
+PLANEKIT_API void ZKPrint_GPoint2d(FILE* f, const GPoint2d* p, long withInterchange, long* status);
+PLANEKIT_API void ZKPrint_GLine2d(FILE* f, const GLine2d* l, long withInterchange, long* status);
+PLANEKIT_API void ZKPrint_GLineString2d(FILE* f, const GLineString2d* ls, long withInterchange, long* status);
+PLANEKIT_API void ZKPrint_GRectangle2d(FILE* f, const GRectangle2d* r, long withInterchange, long* status);
+PLANEKIT_API void ZKPrint_GEllipse2d(FILE* f, const GEllipse2d* e, long withInterchange, long* status);
+PLANEKIT_API void ZKPrint_GArc2d(FILE* f, const GArc2d* a, long withInterchange, long* status);
+PLANEKIT_API void ZKPrint_GBspCurve2d(FILE* f, const GBspCurve2d* b, long withInterchange, long* status);
+PLANEKIT_API void ZKPrint_GFitCurve2d(FILE* f, const GFitCurve2d* fit, long withInterchange, long* status);
+PLANEKIT_API void ZKPrint_GComplexString2d(FILE* f, const GComplexString2d* cs, long withInterchange, long* status);
+PLANEKIT_API void ZKPrint_GBoundaries2d(FILE* f, const GBoundaries2d* b, long withInterchange, long* status);
+PLANEKIT_API void ZKPrint_GTypedCurve2d(FILE* f, const GTypedCurve2d* tc, long withInterchange, long* status);
+PLANEKIT_API void ZKPrint_GTypedGeometry2d(FILE* f, const GTypedGeometry2d* tg, long withInterchange, long* status);
+PLANEKIT_API void ZKRead_GPoint2d(FILE* f, GPoint2d* p, long* status);
+PLANEKIT_API void ZKRead_GLine2d(FILE* f, GLine2d* l, long* status);
+PLANEKIT_API void ZKRead_GLineString2d(FILE* f, GLineString2d* ls, long* status);
+PLANEKIT_API void ZKRead_GRectangle2d(FILE* f, GRectangle2d* r, long* status);
+PLANEKIT_API void ZKRead_GEllipse2d(FILE* f, GEllipse2d* e, long* status);
+PLANEKIT_API void ZKRead_GArc2d(FILE* f, GArc2d* a, long* status);
+PLANEKIT_API void ZKRead_GBspCurve2d(FILE* f, GBspCurve2d* b, long* status);
+PLANEKIT_API void ZKRead_GFitCurve2d(FILE* f, GFitCurve2d* fit, long* status);
+PLANEKIT_API void ZKRead_GComplexString2d(FILE* f, GComplexString2d* cs, long* status);
+PLANEKIT_API void ZKRead_GBoundaries2d(FILE* f, GBoundaries2d* b, long* status);
+PLANEKIT_API void ZKRead_GTypedCurve2d(FILE* f, GTypedCurve2d* tc, long* status);
+PLANEKIT_API void ZKRead_GTypedGeometry2d(FILE* f, GTypedGeometry2d* tg, long* status);
+
 // ==== end of projections, offsets, text and stream formats, locates, linking, area, extension ====
 
 }  // extern "C"
