@@ -910,6 +910,58 @@ PLANEKIT_API void ZKRead_GBoundaries2d(FILE* f, GBoundaries2d* b, long* status);
 PLANEKIT_API void ZKRead_GTypedCurve2d(FILE* f, GTypedCurve2d* tc, long* status);
 PLANEKIT_API void ZKRead_GTypedGeometry2d(FILE* f, GTypedGeometry2d* tg, long* status);
 
+// ---------------------------------------------------------------------------------------------
+// Plain text reader and debug dumps of planar records
+// ---------------------------------------------------------------------------------------------
+// Plain reader: bare numbers separated by white space in the fields' order, no keys (there is no
+// plain writer).  Arc angles are radians in ZKReadArc2d and ZKReadArcOpt2d and degrees in
+// ZKReadGTypedCurve2d.  fromInterchange not 0 reads instead the spline library's text of an
+// interchange curve (BSReadCurve) and converts it; ZKReadGBspCurve2d always does.  For a complex
+// string each member is preceded by its own fromInterchange flag.  Typed readers read the type
+// first (a byte) and then the kind; ZKReadTypedGeometry2d also takes 140, a position.
+// Status 0 first; 1 the input ended, a number does not convert whole (in the C locale), a count
+// is negative, or the library's read, conversion or release failed (a failed release is 4 in the
+// ellipse and arc readers); 5 a null file or record, a fitted curve asked for from the interchange
+// text, or a type code the reader does not know (nothing more is read and the block is released);
+// 6 an allocation failed, also for a count above 16M entries; the converters' statuses.  Array
+// pointers are nulled first; a failed read releases what it allocated and leaves them null.  A
+// boundary count of 0 leaves pBoundaries null.
+PLANEKIT_API void ZKReadLine2d(FILE* f, long fromInterchange, GLine2d* l, long* status);
+PLANEKIT_API void ZKReadLineString2d(FILE* f, long fromInterchange, GLineString2d* ls, long* status);
+PLANEKIT_API void ZKReadRectangle2d(FILE* f, long fromInterchange, GRectangle2d* r, long* status);
+PLANEKIT_API void ZKReadEllipse2d(FILE* f, long fromInterchange, GEllipse2d* e, long* status);
+PLANEKIT_API void ZKReadArcOpt2d(FILE* f, long fromInterchange, GArc2d* a, long* status);
+PLANEKIT_API void ZKReadArc2d(FILE* f, GArc2d* a, long* status);
+PLANEKIT_API void ZKReadGBspCurve2d(FILE* f, GBspCurve2d* b, long* status);
+PLANEKIT_API void ZKReadFitCurve2d(FILE* f, GFitCurve2d* fit, long* status);
+PLANEKIT_API void ZKReadComplexString2d(FILE* f, GComplexString2d* cs, long* status);
+PLANEKIT_API void ZKReadBoundary2d(FILE* f, GBoundaries2d* b, long* status);
+PLANEKIT_API void ZKReadTypedCurveOpt2d(FILE* f, long fromInterchange, GTypedCurve2d* tc, long* status);
+PLANEKIT_API void ZKReadTypedGeometry2d(FILE* f, long fromInterchange, GTypedGeometry2d* tg, long* status);
+PLANEKIT_API void ZKReadGTypedCurve2d(FILE* f, GTypedCurve2d* tc, long* status);
+
+// Debug dumps (file, record, status): labelled lines for a reader of the log, no reader exists.
+// Doubles as "%15.15lf" (a fitted curve's as "%lf") in the C locale; arc angles in radians and in
+// degrees; a B-spline's form and scope by name.  After a line, line string, rectangle or B-spline
+// (before its own lines) the interchange curve follows under "*** ZDLbsp_curve FORMAT ***";
+// after an ellipse or arc without header, its failures printed as messages.  Members of complex
+// strings are numbered from 0, strings of boundaries from 1; a list stops at the first member
+// whose dump fails.  Status 0 first; 1 a print or release failure where the dump has a header (or
+// a failed write of the runtime); the converter's status; 5 a null file or record, arrays that do
+// not match their counts, an unknown code in ZKPrintTypedGeometry2d.  At most numKnots knots are
+// printed.
+PLANEKIT_API void ZKPrintLine2d(FILE* f, const GLine2d* l, long* status);
+PLANEKIT_API void ZKPrintLineString2d(FILE* f, const GLineString2d* ls, long* status);
+PLANEKIT_API void ZKPrintRectangle2d(FILE* f, const GRectangle2d* r, long* status);
+PLANEKIT_API void ZKPrintEllipse2d(FILE* f, const GEllipse2d* e, long* status);
+PLANEKIT_API void ZKPrintArc2d(FILE* f, const GArc2d* a, long* status);
+PLANEKIT_API void ZKPrintGBspCurve2d(FILE* f, const GBspCurve2d* b, long* status);
+PLANEKIT_API void ZKPrintFitCurve2d(FILE* f, const GFitCurve2d* fit, long* status);
+PLANEKIT_API void ZKPrintComplexString2d(FILE* f, const GComplexString2d* cs, long* status);
+PLANEKIT_API void ZKPrintBoundary2d(FILE* f, const GBoundaries2d* b, long* status);
+PLANEKIT_API void ZKPrintTypedCurve2d(FILE* f, const GTypedCurve2d* tc, long* status);
+PLANEKIT_API void ZKPrintTypedGeometry2d(FILE* f, const GTypedGeometry2d* tg, long* status);
+
 // ==== end of projections, offsets, text and stream formats, locates, linking, area, extension ====
 
 }  // extern "C"
