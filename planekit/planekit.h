@@ -796,14 +796,16 @@ PLANEKIT_API void ZKPhysicalAngleToParamAngle(double first, double ratio, double
 // ZKArcCEOffset2d, ZKEllipseCEOffset2d: a typed curve in a new ZKAlloc block (6 when refused),
 //   the caller's to free: a circular element as type 116 or 115 through the exact offsets; an
 //   ellipse offset by less than the distance tolerance as a copy of itself (115).  5 for an inward
-//   offset past the smaller radius.  A non-circular element needs the library's offset curve,
-//   which the spline library does not offer yet: status 1, result untouched.
+//   offset past the smaller radius.  A non-circular element is offset by the spline library and
+//   comes back as a B-spline (127); 1 when the library fails (nothing left in result, no library
+//   record left behind).
 // ZKRectangleOffset2d: result->pRecord is cleared first.  Mode 0: a rectangle (105) in a new
 //   block; inward when the side point lies inside the rectangle, decided in the rectangle's own
 //   frame (right for a turned rectangle too): anchor moved by d along the width and height
 //   directions, both sides shortened by 2d; outward the reverse.  13 for a width vector shorter
 //   than DBL_EPSILON; 4 when an inward offset exceeds half the shorter side or leaves no width;
-//   6 for the block.  Another mode needs the library's offset curve: 1 (not offered yet).  On a
+//   6 for the block.  Another mode (passed to the library: 1 rounds the corners) offsets the
+//   rectangle's interchange curve and gives a B-spline (127); 1 when the library fails.  On a
 //   failure no block is left in result.
 PLANEKIT_API void ZKArcGetOffsetArc2d(const GArc2d* arc, double distance, const tagGPosition2d* side, GArc2d* result,
                                       long* status);
