@@ -964,6 +964,46 @@ PLANEKIT_API void ZKPrintBoundary2d(FILE* f, const GBoundaries2d* b, long* statu
 PLANEKIT_API void ZKPrintTypedCurve2d(FILE* f, const GTypedCurve2d* tc, long* status);
 PLANEKIT_API void ZKPrintTypedGeometry2d(FILE* f, const GTypedGeometry2d* tg, long* status);
 
+// ---------------------------------------------------------------------------------------------
+// Typed-curve locates, linking and enclosed area
+// ---------------------------------------------------------------------------------------------
+// ZKTypedCurveBoreLocate2d: result 2 when the point lies on the curve (nearer than the distance
+//   tolerance, whatever the radius), 1 within the radius (inclusive), else 0.
+// ZKGTypedCurveBorelineLocate2d: the relation of the disc of the radius about the point to the
+//   area a closed curve encloses (BS_RELATION_OUTSIDE 0, INSIDE 1, OVERLAP 2, the library's
+//   codes).  5 for a line, arc or fitted curve, and for a curve whose interchange form is open.
+// ZKTypedCurveFenceLocate2d: the relation of `located` to the area `region` encloses (closed by
+//   the chord between its ends; its closure is not tested).
+// ZKGTypedCurveInFence2d: the relation of the curve to the polygon of the fence's points.
+// All: 1 on a library failure (a radius at most the distance tolerance is one), 5 for null
+//   arguments, the statuses of the distance and the conversions; 6 for a fence of more than 100
+//   points whose scratch cannot be had.
+// ZKGTypedCurvesLink2d: the curves (any order and direction) in chains whose neighbours meet end
+//   to start within the distance tolerance.  numChains; chainSizes[j]; indexes and reversed (1 for
+//   a curve that runs backwards in its chain) packed chain after chain, so every output array
+//   needs room for count entries and is never written past it; closed[j] 1 when the chain's
+//   first and last curves close it.  4 when the library does not chain them, 6 for scratch
+//   beyond 50 curves, 5 null arguments or a negative count; numChains 0 on failure.
+// ZKTypedCurvesCenterArea2d: the centroid and area of the closed chain the curves form, each
+//   running on from the previous one (either orientation).  One rectangle or ellipse exactly;
+//   otherwise lines, line strings and the other kinds stroked within chordTol (the library's
+//   chord height is restored on every path; not thread-safe).  8 for a complex string among the
+//   curves; 4 when they enclose no area (no curves, or an area not above the square of the
+//   distance tolerance): no centroid exists, nothing is written;
+//   1 on a library failure.
+PLANEKIT_API void ZKTypedCurveBoreLocate2d(const tagGPosition2d* point, double radius, const GTypedCurve2d* curve,
+                                           long* result, long* status);
+PLANEKIT_API void ZKGTypedCurveBorelineLocate2d(const tagGPosition2d* point, double radius,
+                                                const GTypedCurve2d* curve, long* result, long* status);
+PLANEKIT_API void ZKTypedCurveFenceLocate2d(const GTypedCurve2d* region, const GTypedCurve2d* located, long* result,
+                                            long* status);
+PLANEKIT_API void ZKGTypedCurveInFence2d(const GTypedCurve2d* curve, const GLineString2d* fence, long* result,
+                                         long* status);
+PLANEKIT_API void ZKGTypedCurvesLink2d(long count, const GTypedCurve2d curves[], long* numChains, long chainSizes[],
+                                       long indexes[], long reversed[], long closed[], long* status);
+PLANEKIT_API void ZKTypedCurvesCenterArea2d(long count, const GTypedCurve2d curves[], double chordTol,
+                                            tagGPosition2d* centroid, double* area, long* status);
+
 // ==== end of projections, offsets, text and stream formats, locates, linking, area, extension ====
 
 }  // extern "C"
