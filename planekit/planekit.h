@@ -934,7 +934,7 @@ PLANEKIT_API void ZKTCTCRangeBox2d(const GTypedCurve2d* c1, const GTypedCurve2d*
 //   strings and rectangles, ratio * 2pi for ellipses, the kind's own for arcs and B-splines, 5
 //   otherwise.  ParInRange: within tol of the range (clockwise ellipses read it reversed; arcs
 //   by their seam rule); never fails.  Knot tolerance: distance tolerance / length (at least 1;
-//   a line reaching 1e30 gives the distance tolerance itself).
+//   a line reaching 1e30 gives the distance tolerance itself; an unknown code too, with 8).
 PLANEKIT_API void ZKTypedCurveGetParameterRange2d(const GTypedCurve2d* tc, double* start, double* end, long* status);
 PLANEKIT_API void ZKGTypedCurveGetParameterFromPosition2d(const GTypedCurve2d* tc, const tagGPosition2d* p,
                                                           double* t, long* status);

@@ -577,8 +577,10 @@ void ZKTypedCurveGetKnotTolerance2d(const GTypedCurve2d* tc, double* tol, long* 
         Run(st, [&](long* s) { ZKBspCurveGetKnotTolerance2d(As<GBspCurve2d>(tc), tol, s); });
         return;
     default:
-        len = 0.0;
-        break;
+        // No length to measure: the distance tolerance itself, and the code is reported.
+        *tol = d;
+        st.Fail(8);
+        return;
     }
     if (len < 1.0)
         len = 1.0;

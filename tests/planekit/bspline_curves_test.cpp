@@ -253,8 +253,8 @@ TEST_F(BspTransform, MapsSampledPointsAndAllocatesMissingArrays)
     Curve c = Cubic();
     tagGTransf2d t{};
     t.matrix.m[0][0] = 0.0;
-    t.matrix.m[0][1] = 2.0;
-    t.matrix.m[1][0] = -2.0;
+    t.matrix.m[0][1] = 1.0;
+    t.matrix.m[1][0] = -1.0;
     t.matrix.m[1][1] = 0.0;
     t.translation = V(5, -1);
     t.scaling = 2.0;
