@@ -1,6 +1,6 @@
 // Offsets of arcs, ellipses and rectangles: exact for circles and rectangles, through the spline
 // library for the other shapes.
-#include "stream_format.h"
+#include "model_support.h"
 
 #include <cfloat>
 #include <cstring>
@@ -21,6 +21,14 @@ R* NewBlock(GTypedCurve2d* out, unsigned char type, Status& st)
     std::memset(out->pRecord, 0, ZK_CURVE2D_BLOCK_SIZE);
     out->type = type;
     return static_cast<R*>(out->pRecord);
+}
+
+// Releases a typed result that could not be completed (its arrays and its block).
+void DropTyped(GTypedCurve2d* out)
+{
+    long ignored = 0;
+    ZKGTypedCurveFreeMem2d(out, &ignored);
+    out->pRecord = nullptr;
 }
 
 // Undoes NewBlock when the record could not be filled.
@@ -48,7 +56,7 @@ void LibraryOffset(const ZDLbsp_curve* curve, double distance, const tagGPositio
         long nested = 0;
         ZKZDLbsp_curveToGTypedCurve2d(offset, GEOM_BSPCURVE2D, out, &nested);
         if (!st.Take(nested))
-            ReleaseTypedCurve(out);
+            DropTyped(out);
     } else if (rc == 0) {
         st.Fail(1);
     }
@@ -219,7 +227,7 @@ void ZKRectangleOffset2d(const GRectangle2d* rect, const tagGPosition2d* side, c
         if (st.Library(rc) && offset != nullptr) {
             ZKZDLbsp_curveToGTypedCurve2d(offset, GEOM_BSPCURVE2D, result, &nested);
             if (!st.Take(nested))
-                ReleaseTypedCurve(result);
+                DropTyped(result);
         } else if (rc == 0) {
             st.Fail(1);
         }

@@ -5,32 +5,16 @@ using namespace planekit;
 
 namespace {
 
-// The two end points of a typed curve: the ends of its interchange curve, which every kind of
-// the typed layer shares.
 bool EndPoints(const GTypedCurve2d& tc, Point3* start, Point3* end, Status& st)
 {
-    LibraryCurve lib(st);
+    tagGPosition2d s{}, e{};
     long nested = 0;
-    ZKGTypedCurve2dToZDLbsp_curve(&tc, lib.address(), &nested);
+    ZKGetGTypedCurve2dEndPts(&tc, &s, &e, &nested);
     if (!st.Take(nested))
         return false;
-    const ZDLbsp_curve* c = lib.get();
-    if (!Readable(c)) {
-        st.Fail(1);
-        return false;
-    }
-    long rc = 0;
-    double p[3] = {0.0, 0.0, 0.0};
-    BSCurveEvalDerivs(c, c->knots[c->order - 1], 0, p, &rc);
-    if (!st.Library(rc))
-        return false;
-    *start = Point3{{p[0], p[1], 0.0}};
-    BSCurveEvalDerivs(c, c->knots[c->numPoles], 0, p, &rc);
-    if (!st.Library(rc))
-        return false;
-    *end = Point3{{p[0], p[1], 0.0}};
-    lib.Release();
-    return st.ok();
+    *start = Lift(s);
+    *end = Lift(e);
+    return true;
 }
 
 double Gap(const Point3& a, const Point3& b)
