@@ -1306,6 +1306,33 @@ PLANEKIT_API void ZKGTypedCurvesLink2d(long count, const GTypedCurve2d curves[],
 PLANEKIT_API void ZKTypedCurvesCenterArea2d(long count, const GTypedCurve2d curves[], double chordTol,
                                             tagGPosition2d* centroid, double* area, long* status);
 
+// ---------------------------------------------------------------------------------------------
+// Typed-curve extension and arc-length midpoint
+// ---------------------------------------------------------------------------------------------
+// Results own new record blocks (ZKAlloc), freed with ZKGTypedCurveFreeMem2d; on a failure no
+// block is left in out.
+// ZKTypedCurveExtendByInfOrDist2d: out->pRecord and reached cleared first.  A closed curve comes
+//   back as a copy (reached 0).  A line grows by dist at both ends, or becomes infinite (start
+//   -1e30, end 1e30) for dist <= 0; an arc becomes its whole ellipse (115).  Other kinds are
+//   extended at both ends by the library, result of the input's type; reached = the smaller
+//   length added.  10 when an end could not reach the distance: out and reached still valid.
+//   1 on a library failure; 8 for an open complex string (no way back to its type); 5 for a
+//   fitted curve or null arguments.
+// ZKTypedCurveExtendToPoint2d: the start (atStart not 0) or the end carried on to the point.  5
+//   for a closed curve; lines and arcs through their own ExtendToPoint, the others through the
+//   library (1 on its failure).
+// ZKTypedCurveArcLengthMidPtPar2d: mid, the point halfway along the length, and t its parameter
+//   (for a complex string: j + the share of member j, t = j at a joint).  A complex string of one
+//   member is taken as that member.  8 for kinds without a length (fitted curves, nested complex
+//   strings, empty strings); 6 scratch for the member lengths; 1 on a library failure.  A
+//   circular arc's middle angle is brought into [0, 2pi] from either side.
+PLANEKIT_API void ZKTypedCurveExtendByInfOrDist2d(const GTypedCurve2d* curve, double dist, GTypedCurve2d* out,
+                                                  double* reached, long* status);
+PLANEKIT_API void ZKTypedCurveExtendToPoint2d(const GTypedCurve2d* curve, long atStart, const tagGPosition2d* point,
+                                              GTypedCurve2d* out, long* status);
+PLANEKIT_API void ZKTypedCurveArcLengthMidPtPar2d(const GTypedCurve2d* curve, tagGPosition2d* mid, double* t,
+                                                  long* status);
+
 // ==== end of projections, offsets, text and stream formats, locates, linking, area, extension ====
 
 }  // extern "C"
