@@ -1307,7 +1307,7 @@ PLANEKIT_API void ZKTypedCurvesCenterArea2d(long count, const GTypedCurve2d curv
                                             tagGPosition2d* centroid, double* area, long* status);
 
 // ---------------------------------------------------------------------------------------------
-// Typed-curve extension and arc-length midpoint
+// Typed-curve extension, offsets and arc-length midpoint
 // ---------------------------------------------------------------------------------------------
 // Results own new record blocks (ZKAlloc), freed with ZKGTypedCurveFreeMem2d; on a failure no
 // block is left in out.
@@ -1330,6 +1330,14 @@ PLANEKIT_API void ZKTypedCurveExtendByInfOrDist2d(const GTypedCurve2d* curve, do
                                                   double* reached, long* status);
 PLANEKIT_API void ZKTypedCurveExtendToPoint2d(const GTypedCurve2d* curve, long atStart, const tagGPosition2d* point,
                                               GTypedCurve2d* out, long* status);
+// ZKTypedCurveOffset2d: the offset at *dist on the side of the side point; *mode goes to the
+//   kind's offset (1 keeps a line string's rounded offset as a B-spline, 127; another mode gives
+//   a line string back).  Lines, ellipses, arcs and rectangles by their own offsets; line strings
+//   and B-splines through the library.  A complex string of one member is offset as that member;
+//   one of several members gives 8 (not offered yet).  5 for a fitted curve or null arguments.
+//   origins[0] = 0 on success when origins is given.
+PLANEKIT_API void ZKTypedCurveOffset2d(const GTypedCurve2d* curve, const tagGPosition2d* side, const double* dist,
+                                       const long* mode, GTypedCurve2d* out, long* origins, long* status);
 PLANEKIT_API void ZKTypedCurveArcLengthMidPtPar2d(const GTypedCurve2d* curve, tagGPosition2d* mid, double* t,
                                                   long* status);
 
