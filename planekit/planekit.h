@@ -863,6 +863,55 @@ PLANEKIT_API void ZKSetForm2d(const GBspCurve2d* bsp, long isPeriodic, unsigned 
 
 
 // =============================================================================================
+// B-spline curve operations
+// =============================================================================================
+
+// Each converts the curve (5 for an unsound record), calls the library (1 on its failure) and
+// converts the result into the output, whose arrays the conversion allocates (the caller frees
+// them with ZKGBspCurveFreeMem2d).  Working records are sized for any input, not only for
+// piecewise Bezier curves.  Every temporary record is released on every path.
+// ZKBspCurveAddKnot2d: count insertions at u, or at the parameter nearest to p (usePosition).
+// ZKBspCurveIncKnotMultDeg2d: every interior knot raised to order - 1.
+// ZKBspCurveIncOrder2d: the curve at newOrder (5 below the current order).
+// ZKBspCurveRemKnotsNoChange2d: the knots whose removal keeps the shape are removed.
+// ZKGBspCurve2dMultEndKnots: clamps both ends in place; a refusal leaves the curve unchanged
+//   and is reported (1).
+// ZKGBspCurveToGBezier2d: *segments a new array of *count Bezier records (ZKFree it after
+//   freeing each record's arrays).  ZKGBspCurveToBezierPoles2d: the chained Bezier poles,
+//   (order - 1) * pieces + 1 of them, in a new array; ZKGBspCurveFreeBezierPoles2d frees it.
+// ZKGBspCurveChtPts2d: points within the chord height (library entry 10 restored after).
+// ZKGBspCurveFit2d: the curve of the order through the points (5 for order < 2, fewer than 2
+//   points or fewer than order - 1 once a repeated last point is dropped).
+// ZKGBspCurveMerge2d: the count (at least 2) curves joined.  ZKGBspCurveModify2d: moved to pass
+//   through p at u.  ZKGBspCurveOffset2d: the offset at distance on the side of `side` (mode 1
+//   rounds corners).  ZKGBspCurveSplitInTwo2d: the parts before and after u (a part without
+//   poles gets numPoles 0 and nothing else).  ZKGBspCurveSplitAct2d: the part between u1 and u2.
+PLANEKIT_API void ZKBspCurveAddKnot2d(const GBspCurve2d* bsp, long usePosition, double u, tagGPosition2d p,
+                                      long count, GBspCurve2d* out, long* status);
+PLANEKIT_API void ZKBspCurveIncKnotMultDeg2d(const GBspCurve2d* bsp, GBspCurve2d* out, long* status);
+PLANEKIT_API void ZKBspCurveIncOrder2d(const GBspCurve2d* bsp, unsigned char newOrder, GBspCurve2d* out,
+                                       long* status);
+PLANEKIT_API void ZKBspCurveRemKnotsNoChange2d(const GBspCurve2d* bsp, GBspCurve2d* out, long* status);
+PLANEKIT_API void ZKGBspCurve2dMultEndKnots(GBspCurve2d* bsp, long* status);
+PLANEKIT_API void ZKGBspCurveToGBezier2d(const GBspCurve2d* bsp, long* count, GBspCurve2d** segments, long* status);
+PLANEKIT_API void ZKGBspCurveToBezierPoles2d(const GBspCurve2d* bsp, tagGPosition2d** poles, long* count,
+                                             long* status);
+PLANEKIT_API void ZKGBspCurveFreeBezierPoles2d(tagGPosition2d** poles, long* status);
+PLANEKIT_API void ZKGBspCurveChtPts2d(const GBspCurve2d* bsp, double chordHeight, long* count,
+                                      tagGPosition2d** points, long mode, long* status);
+PLANEKIT_API void ZKGBspCurveFit2d(const tagGPosition2d* points, long count, unsigned char order, GBspCurve2d* out,
+                                   long* status);
+PLANEKIT_API void ZKGBspCurveMerge2d(long count, const GBspCurve2d* curves, GBspCurve2d* out, long* status);
+PLANEKIT_API void ZKGBspCurveModify2d(const GBspCurve2d* bsp, double u, const tagGPosition2d* p, GBspCurve2d* out,
+                                      long* status);
+PLANEKIT_API void ZKGBspCurveOffset2d(const GBspCurve2d* bsp, double distance, const tagGPosition2d* side, long mode,
+                                      GBspCurve2d* out, long* status);
+PLANEKIT_API void ZKGBspCurveSplitInTwo2d(const GBspCurve2d* bsp, double u, long flag, GBspCurve2d* first,
+                                          GBspCurve2d* second, long* status);
+PLANEKIT_API void ZKGBspCurveSplitAct2d(const GBspCurve2d* bsp, double u1, double u2, long flag, GBspCurve2d* out,
+                                        long* status);
+
+// =============================================================================================
 // Fit curves
 // =============================================================================================
 
