@@ -1072,6 +1072,14 @@ PLANEKIT_API void ZKComplexStringTransform2d(const GComplexString2d* from, const
                                              long hasArrays, GComplexString2d* to, long* status);
 PLANEKIT_API void ZKComplexStringTransformNoAlloc2d(const GComplexString2d* from, const tagGTransf2d* transform,
                                                     GComplexString2d* to, long* status);
+// ZKGComplexStringOffset2d: the members offset by *dist as one chain on the side of `side`
+//   (mode non-zero rounds the corners); out receives the non-degenerate pieces, typed by what
+//   they are the offset of (corners as lines, line strings, arcs; a piece that is not of its
+//   member's kind as a B-spline), and origins (may be null, room 2 numCurves + 1) the member
+//   index of each piece or its negative corner code.  1 on a library failure, 4 when nothing is
+//   left; out is freed on failure.
+PLANEKIT_API void ZKGComplexStringOffset2d(const GComplexString2d* src, const tagGPosition2d* side, const double* dist,
+                                           const long* mode, GComplexString2d* out, long* origins, long* status);
 
 // =============================================================================================
 // Tangents and normals of typed curves
