@@ -910,6 +910,26 @@ PLANEKIT_API void ZKGBspCurveSplitInTwo2d(const GBspCurve2d* bsp, double u, long
                                           GBspCurve2d* second, long* status);
 PLANEKIT_API void ZKGBspCurveSplitAct2d(const GBspCurve2d* bsp, double u1, double u2, long flag, GBspCurve2d* out,
                                         long* status);
+// ZKGBspCurveMerge22d / ZKGBspCurveMergenn2d: two curves joined at the higher order (room
+//   for the raised lower-order curve and the other).  ZKGBspCurveExtend2d: extended by distance
+//   at the ends *end selects (written back).  ZKGBspCurveGPosition2dToBezierPnts2d: the Bezier
+//   poles of the cubic through the points (5 for fewer than 3 once a repeated last point is
+//   dropped).  ZKCurveDataReduction2d: a least-squares curve of the order within the chord
+//   height (library entry 10 restored after); with flag the end points it reached go to first
+//   and second.
+PLANEKIT_API void ZKGBspCurveMerge22d(const GBspCurve2d* first, const GBspCurve2d* second, GBspCurve2d* out,
+                                      long* status);
+PLANEKIT_API void ZKGBspCurveMergenn2d(const GBspCurve2d* first, const GBspCurve2d* second, GBspCurve2d* out,
+                                       long* status);
+PLANEKIT_API void ZKGBspCurveExtend2d(const GBspCurve2d* bsp, double distance, long* end, GBspCurve2d* out, long mode,
+                                      long* status);
+PLANEKIT_API void ZKGBspCurveGPosition2dToBezierPnts2d(const tagGPosition2d* points, long count,
+                                                       tagGPosition2d** poles, long* numPoles, long* status);
+PLANEKIT_API void ZKCurveDataReduction2d(const GBspCurve2d* bsp, long order, long maxPoles,
+                                         const tagGVector2d* startTangent, const tagGVector2d* endTangent, long flag,
+                                         double chordHeight, long paramKind, long r1, long r2, long r3,
+                                         tagGPosition2d* first, tagGPosition2d* second, GBspCurve2d* out,
+                                         long* status);
 
 // =============================================================================================
 // Fit curves

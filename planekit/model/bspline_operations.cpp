@@ -531,3 +531,141 @@ void ZKGBspCurveSplitAct2d(const GBspCurve2d* bsp, double u1, double u2, long fl
     if (st.Library(rc))
         FromLibrary(part.get(), out, st);
 }
+
+// ---- two-curve merges, extension, Bezier poles through points, data reduction ---------------
+
+namespace {
+
+void MergeTwo(const GBspCurve2d* a, const GBspCurve2d* b, bool join, GBspCurve2d* out, Status& st)
+{
+    if (out == nullptr) {
+        st.Fail(5);
+        return;
+    }
+    LibraryCurve ca(st), cb(st), result(st);
+    if (!ToLibrary(a, ca, st) || !ToLibrary(b, cb, st))
+        return;
+    const bool aLower = a->order <= b->order;
+    const GBspCurve2d* lo = aLower ? a : b;
+    const GBspCurve2d* hi = aLower ? b : a;
+    const long K = hi->order, k = lo->order, n = static_cast<long>(lo->numPoles), m = static_cast<long>(hi->numPoles);
+    const long room = K == k ? n + m - 1 : n + (n - k + 2) * (K - k) + m;
+    if (!Empty(K, room, (a->rational == 1 || b->rational == 1) ? 1 : 0, result, st))
+        return;
+    long rc = 0;
+    if (join)
+        BSJoinTwoCurves(ca.get(), cb.get(), result.get(), &rc);
+    else
+        BSMergeTwoCurves(&rc, ca.get(), cb.get(), result.get());
+    if (st.Library(rc))
+        FromLibrary(result.get(), out, st);
+}
+
+}  // namespace
+
+void ZKGBspCurveMerge22d(const GBspCurve2d* first, const GBspCurve2d* second, GBspCurve2d* out, long* status)
+{
+    Status st(status);
+    MergeTwo(first, second, false, out, st);
+}
+
+void ZKGBspCurveMergenn2d(const GBspCurve2d* first, const GBspCurve2d* second, GBspCurve2d* out, long* status)
+{
+    Status st(status);
+    MergeTwo(first, second, true, out, st);
+}
+
+void ZKGBspCurveExtend2d(const GBspCurve2d* bsp, double distance, long* end, GBspCurve2d* out, long mode,
+                         long* status)
+{
+    Status st(status);
+    if (end == nullptr || out == nullptr) {
+        st.Fail(5);
+        return;
+    }
+    LibraryCurve in(st), result(st);
+    if (!ToLibrary(bsp, in, st))
+        return;
+    int16_t selector = static_cast<int16_t>(*end);
+    long rc = 0;
+    BSExtendCurve(in.get(), distance, &selector, result.address(), mode, &rc);
+    *end = selector;
+    if (st.Library(rc) && result.get() != nullptr)
+        FromLibrary(result.get(), out, st);
+}
+
+void ZKGBspCurveGPosition2dToBezierPnts2d(const tagGPosition2d* points, long count, tagGPosition2d** poles,
+                                          long* numPoles, long* status)
+{
+    Status st(status);
+    if (points == nullptr || poles == nullptr || numPoles == nullptr || count <= 1) {
+        st.Fail(5);
+        return;
+    }
+    *poles = nullptr;
+    *numPoles = 0;
+    if (points[count - 1].IsEqual(points[count - 2]))
+        --count;
+    if (count < 3) {
+        st.Fail(5);
+        return;
+    }
+    HeapBlock lifted(sizeof(Point3) * static_cast<std::size_t>(count));
+    if (lifted.get() == nullptr) {
+        st.Fail(6);
+        return;
+    }
+    auto* pts = static_cast<Point3*>(lifted.get());
+    for (long i = 0; i < count; ++i)
+        pts[i] = Lift(points[i]);
+    LibraryCurve work(st);
+    if (!Empty(4, count + 4, 0, work, st))
+        return;
+    long rc = 0;
+    BSInterpolatePoints(count, &pts[0].v[0], 4, 0, 0, 0, nullptr, nullptr, work.get(), &rc);
+    if (!st.Library(rc))
+        return;
+    GBspCurve2d cubic{};
+    cubic.length = -1.0;
+    if (!FromLibrary(work.get(), &cubic, st)) {
+        long ignored = 0;
+        ZKGBspCurveFreeMem2d(&cubic, &ignored);
+        return;
+    }
+    long nested = 0;
+    ZKGBspCurveToBezierPoles2d(&cubic, poles, numPoles, &nested);
+    st.Take(nested);
+    long ignored = 0;
+    ZKGBspCurveFreeMem2d(&cubic, &ignored);
+}
+
+void ZKCurveDataReduction2d(const GBspCurve2d* bsp, long order, long maxPoles, const tagGVector2d* startTangent,
+                            const tagGVector2d* endTangent, long flag, double chordHeight, long paramKind, long r1,
+                            long r2, long r3, tagGPosition2d* first, tagGPosition2d* second, GBspCurve2d* out,
+                            long* status)
+{
+    Status st(status);
+    if (startTangent == nullptr || endTangent == nullptr || out == nullptr ||
+        (flag != 0 && (first == nullptr || second == nullptr))) {
+        st.Fail(5);
+        return;
+    }
+    LibraryCurve in(st), result(st);
+    if (!ToLibrary(bsp, in, st))
+        return;
+    ChordHeight height(st, chordHeight);
+    if (!height.ok())
+        return;
+    const Point3 t0 = Lift(*startTangent), t1 = Lift(*endTangent);
+    double b[3] = {0, 0, 0}, a[3] = {0, 0, 0};
+    long rc = 0;
+    BSDataReduction(in.get(), order, maxPoles, t0.v, t1.v, flag, paramKind, r1, r2, b, r3, a, result.address(), &rc);
+    if (!st.Library(rc) || result.get() == nullptr)
+        return;
+    if (!FromLibrary(result.get(), out, st))
+        return;
+    if (flag != 0) {
+        *first = Pos(b[0], b[1]);
+        *second = Pos(a[0], a[1]);
+    }
+}

@@ -230,4 +230,62 @@ TEST_F(BspEditors, EveryAllocationFailureIsReportedWithoutLeaks)
         });
 }
 
+
+TEST_F(BspEditors, MergeExtendBezierPointsAndReduction)
+{
+    Owned a, b, joined;
+    Quadratic(a);  // order 3, ends at its pole (6, 2)
+    tagGPosition2d poles[6] = {P(6, 2), P(7, 3), P(8, 1), P(9, 2), P(10, 0), P(11, 1)};
+    tagGPosition2d* pp = poles;
+    long st = kDirty;
+    ZKGBspCurveByOrPoKnWeMem2d(&b.rec, 4, 6, &pp, 0, nullptr, nullptr, 0, &st);
+    ASSERT_EQ(st, 0);
+    ZKGBspCurveMerge22d(&a.rec, &b.rec, &joined.rec, &st);
+    ASSERT_EQ(st, 0);
+    EXPECT_EQ(joined.rec.order, 4);
+    for (const tagGPosition2d& p : {P(0, 0), P(6, 2), P(11, 1)}) {
+        tagGPosition2d foot{};
+        ZKProjectPointOnCurve2d(&p, &joined.rec, &foot, &st);
+        EXPECT_TRUE(Near(foot, p, 1e-8));
+    }
+    // Both pieces keep their shape inside the join.
+    for (double f : {0.25, 0.5, 0.75}) {
+        const tagGPosition2d p = At(a.rec, 1.0 + 4.0 * f);
+        tagGPosition2d foot{};
+        ZKProjectPointOnCurve2d(&p, &joined.rec, &foot, &st);
+        EXPECT_TRUE(Near(foot, p, 1e-8));
+    }
+
+    Owned longer;
+    long end = 1;
+    ZKGBspCurveExtend2d(&a.rec, 1.0, &end, &longer.rec, 0, &st);
+    EXPECT_EQ(st, 0);
+
+    const tagGPosition2d pts[5] = {P(0, 0), P(1, 1), P(2, 0), P(3, 1), P(3, 1)};
+    tagGPosition2d* bez = nullptr;
+    long n = 0;
+    ZKGBspCurveGPosition2dToBezierPnts2d(pts, 5, &bez, &n, &st);
+    ASSERT_EQ(st, 0);
+    EXPECT_EQ((n - 1) % 3, 0) << "cubic pieces chained";
+    EXPECT_TRUE(Near(bez[0], pts[0]));
+    EXPECT_TRUE(Near(bez[n - 1], pts[3]));
+    ZKGBspCurveFreeBezierPoles2d(&bez, &st);
+    ZKGBspCurveGPosition2dToBezierPnts2d(pts, 3, &bez, &n, &st);
+    EXPECT_EQ(st, 0);
+    ZKGBspCurveFreeBezierPoles2d(&bez, &st);
+    ZKGBspCurveGPosition2dToBezierPnts2d(pts + 2, 3, &bez, &n, &st);
+    EXPECT_EQ(st, 5) << "two points left after the repeated last one";
+
+    Owned reduced;
+    const tagGVector2d t0 = V(1, 0), t1 = V(1, 0);
+    tagGPosition2d first{}, second{};
+    const double saved = BSTolerances[10];
+    ZKCurveDataReduction2d(&joined.rec, 4, 0, &t0, &t1, 1, 1e-3, 0, 0, 0, 0, &first, &second, &reduced.rec, &st);
+    EXPECT_EQ(BSTolerances[10], saved);
+    if (st == 0) {
+        EXPECT_TRUE(Near(first, P(0, 0), 1e-6));
+        EXPECT_TRUE(Near(second, P(11, 1), 1e-6));
+    }
+}
+
 }  // namespace
