@@ -1049,6 +1049,13 @@ PLANEKIT_API void ZKProjectPointOnCurve2d(const tagGPosition2d* point, const GBs
 //   the array; nothing for a null array.
 // Copies.  Copy2d allocates the destination's arrays (6), the members' too; CopyNoAlloc2d
 //   needs them (5).  Flatten2d copies with every nested string's members inlined in order.
+// ZKComplexStringAlloc2d: members by type code; counts holds one entry per line string, B-spline
+//   and fitted curve in member order, orders and rationals one per B-spline, fitPars and
+//   fitKnots one per fitted curve.  A nested string or an unknown code is 5; the partial string
+//   is freed on any failure.
+PLANEKIT_API void ZKComplexStringAlloc2d(unsigned long numCurves, const char types[], const long counts[],
+                                         const char orders[], const long rationals[], const long fitPars[],
+                                         const long fitKnots[], GComplexString2d* out, long* status);
 PLANEKIT_API void ZKComplexStringAllocFrmGTypedCurve2d(unsigned long numCurves, const GTypedCurve2d* models,
                                                        GComplexString2d* out, long* status);
 PLANEKIT_API void ZKBoundariesAllocFrmComplexStrings2d(unsigned long count, const GComplexString2d* models,

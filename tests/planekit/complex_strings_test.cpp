@@ -402,3 +402,46 @@ TEST_F(Boundaries, LoopThroughPointsCopyValidFree)
 }
 
 }  // namespace
+
+namespace {
+
+class ComplexStringAlloc : public HeapCheckedTest {};
+
+TEST_F(ComplexStringAlloc, SizesEveryMemberFromItsEntries)
+{
+    const char types[5] = {char(GEOM_LINE2D), char(GEOM_BSPCURVE2D), char(GEOM_LINESTRING2D), char(GEOM_FITCURVE2D),
+                           char(GEOM_ARC2D)};
+    const long counts[3] = {7, 4, 5};
+    const char orders[1] = {3};
+    const long rationals[1] = {1};
+    const long fitPars[1] = {1};
+    const long fitKnots[1] = {9};
+    GComplexString2d cs{};
+    long st = kDirty;
+    ZKComplexStringAlloc2d(5, types, counts, orders, rationals, fitPars, fitKnots, &cs, &st);
+    ASSERT_EQ(st, 0);
+    ASSERT_EQ(cs.numCurves, 5u);
+    const auto* b = static_cast<const GBspCurve2d*>(cs.pCurves[1].pRecord);
+    EXPECT_EQ(b->numPoles, 7u);
+    EXPECT_EQ(b->order, 3);
+    EXPECT_NE(b->pWeights, nullptr);
+    EXPECT_EQ(static_cast<const GLineString2d*>(cs.pCurves[2].pRecord)->numPoints, 4u);
+    const auto* f = static_cast<const GFitCurve2d*>(cs.pCurves[3].pRecord);
+    EXPECT_EQ(f->numPoints, 5u);
+    EXPECT_NE(f->pars, nullptr);
+    EXPECT_EQ(f->numKnots, 9);
+    ZKGComplexStringFreeMem2d(&cs, &st);
+    const char nested[2] = {char(GEOM_LINE2D), char(GEOM_COMPLEXSTRING2D)};
+    ZKComplexStringAlloc2d(2, nested, counts, orders, rationals, fitPars, fitKnots, &cs, &st);
+    EXPECT_EQ(st, 5);
+    EXPECT_EQ(cs.pCurves, nullptr);
+    ForEachAllocationFailure([&] { ZKComplexStringAlloc2d(5, types, counts, orders, rationals, fitPars, fitKnots, &cs, &st);
+                                   long ignored = 0; if (st == 0) ZKGComplexStringFreeMem2d(&cs, &ignored); },
+                             [&](long, long before) {
+                                 EXPECT_EQ(st, 6);
+                                 EXPECT_EQ(cs.pCurves, nullptr);
+                                 EXPECT_EQ(BSHeapOutstanding(), before);
+                             });
+}
+
+}  // namespace
