@@ -893,6 +893,12 @@ PLANEKIT_API void ZKBspCurveIncOrder2d(const GBspCurve2d* bsp, unsigned char new
                                        long* status);
 PLANEKIT_API void ZKBspCurveRemKnotsNoChange2d(const GBspCurve2d* bsp, GBspCurve2d* out, long* status);
 PLANEKIT_API void ZKGBspCurve2dMultEndKnots(GBspCurve2d* bsp, long* status);
+// ZKBspCurveRemoveOrd1Poles2d: removes the order - 1 poles of the joint (pole 0, order - 1,
+//   2 (order - 1), ...) nearest to p, an odd order raised by one first; a closed curve is first
+//   reopened at another joint; end removal keeps the knots clamped.  5 for order 2 or a curve
+//   left with fewer poles than its order.
+PLANEKIT_API void ZKBspCurveRemoveOrd1Poles2d(const GBspCurve2d* bsp, tagGPosition2d p, GBspCurve2d* out,
+                                              long* status);
 PLANEKIT_API void ZKGBspCurveToGBezier2d(const GBspCurve2d* bsp, long* count, GBspCurve2d** segments, long* status);
 PLANEKIT_API void ZKGBspCurveToBezierPoles2d(const GBspCurve2d* bsp, tagGPosition2d** poles, long* count,
                                              long* status);

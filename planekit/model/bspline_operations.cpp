@@ -669,3 +669,104 @@ void ZKCurveDataReduction2d(const GBspCurve2d* bsp, long order, long maxPoles, c
         *second = Pos(a[0], a[1]);
     }
 }
+
+// ---- removing the poles at a joint ----------------------------------------------------------
+
+// The room for the order raise is the pole count plus one per non-empty span: the rule of a
+// chain of Bezier pieces would be short for a curve whose interior knots are simple.
+void ZKBspCurveRemoveOrd1Poles2d(const GBspCurve2d* bsp, tagGPosition2d p, GBspCurve2d* out, long* status)
+{
+    Status st(status);
+    if (out == nullptr || bsp == nullptr || bsp->order == 2) {
+        st.Fail(5);
+        return;
+    }
+    LibraryCurve in(st), work(st), reopened(st);
+    if (!ToLibrary(bsp, in, st))
+        return;
+    long rc = 0;
+    ZDLbsp_curve* c = nullptr;
+    if (bsp->order % 2 == 1) {
+        long spans = 0;
+        if (!st.Library(Spans(in.get(), &spans)))
+            return;
+        const long newOrder = bsp->order + 1;
+        if (!Empty(newOrder, static_cast<long>(bsp->numPoles) + spans, in.get()->rational, work, st))
+            return;
+        BSCopyCurve(&rc, in.get(), work.get());
+        if (!st.Library(rc))
+            return;
+        const int16_t degree = static_cast<int16_t>(newOrder - 1), inPlace = 1;
+        BSRaiseDegree(&rc, work.get(), &degree, &inPlace);
+        if (!st.Library(rc))
+            return;
+        c = work.get();
+    } else {
+        if (!RoomyCopy(in.get(), bsp->order, static_cast<long>(bsp->numPoles), work, st))
+            return;
+        c = work.get();
+    }
+    const long k = c->order;
+    long n = c->numPoles;
+    auto pole = [&](const ZDLbsp_curve* r, long i) {
+        const double w = r->rational ? r->weights[i] : 1.0;
+        return Pos(r->poles[3 * i] / w, r->poles[3 * i + 1] / w);
+    };
+    long o = 0;
+    double best = -1.0;
+    for (long j = 0; j < n; j += k - 1) {
+        const double d = Distance(p, pole(c, j));
+        if (best < 0.0 || d < best) {
+            best = d;
+            o = j;
+        }
+    }
+    const bool closed = Distance(pole(c, 0), pole(c, n - 1)) < GetDistanceTolerance();
+    if (closed && (o == 0 || o == n - 1)) {
+        if (!Empty(k, 2 * n - 1, c->rational, reopened, st))
+            return;
+        const double seam = c->knots[k];
+        const int16_t keep = 1;
+        BSRemoveKnot(&rc, c, &seam, &keep, reopened.get());
+        if (!st.Library(rc))
+            return;
+        c = reopened.get();
+        n = c->numPoles;
+        o = n - k;
+    }
+    const long cnt = k - 1;
+    if (n - cnt < k) {
+        st.Fail(5);
+        return;
+    }
+    const long m = c->numKnots;
+    const bool rational = c->rational != 0;
+    if (o == n - 1 || o == 0) {
+        if (o == 0) {
+            std::memmove(c->poles, c->poles + 3 * cnt, sizeof(double) * 3 * static_cast<std::size_t>(n - cnt));
+            if (rational)
+                std::memmove(c->weights, c->weights + cnt, sizeof(double) * static_cast<std::size_t>(n - cnt));
+            std::memmove(c->knots, c->knots + cnt, sizeof(double) * static_cast<std::size_t>(m - cnt));
+            c->knots[0] = c->knots[1];
+        } else {
+            c->knots[m - cnt - 1] = c->knots[m - cnt - 2];
+        }
+        c->numPoles = static_cast<int32_t>(n - cnt);
+        c->numKnots = static_cast<int32_t>(m - cnt);
+        BSNormalizeKnots(&rc, &c->order, &c->numPoles, c->knots);
+        if (!st.Library(rc))
+            return;
+    } else {
+        const long u = (k - 2) / 2;
+        std::memmove(c->poles + 3 * (o - u), c->poles + 3 * (o + u + 1),
+                     sizeof(double) * 3 * static_cast<std::size_t>(n - (o + u + 1)));
+        if (rational)
+            std::memmove(c->weights + (o - u), c->weights + (o + u + 1),
+                         sizeof(double) * static_cast<std::size_t>(n - (o + u + 1)));
+        std::memmove(c->knots + (o + 1), c->knots + (o + cnt + 1),
+                     sizeof(double) * static_cast<std::size_t>(m - (o + cnt + 1)));
+        c->numPoles = static_cast<int32_t>(n - cnt);
+        c->numKnots = static_cast<int32_t>(m - cnt);
+    }
+    FromLibrary(c, out, st);
+}

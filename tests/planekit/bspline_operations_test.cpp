@@ -288,4 +288,45 @@ TEST_F(BspEditors, MergeExtendBezierPointsAndReduction)
     }
 }
 
+
+TEST_F(BspEditors, RemovingTheJointPolesKeepsTheRestOfTheCurve)
+{
+    // Two cubic Bezier pieces: removing the start joint leaves the second piece.
+    tagGPosition2d poles[7] = {P(0, 0), P(1, 2), P(2, 2), P(3, 0), P(4, -2), P(5, -1), P(6, 1)};
+    double knots[11] = {0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 2};
+    tagGPosition2d* pp = poles;
+    double* kk = knots;
+    Owned chain, rest, inner;
+    long st = kDirty;
+    ZKGBspCurveByOrPoKnWeMem2d(&chain.rec, 4, 7, &pp, 0, &kk, nullptr, 0, &st);
+    ASSERT_EQ(st, 0);
+    ZKBspCurveRemoveOrd1Poles2d(&chain.rec, P(0.1, 0.1), &rest.rec, &st);
+    ASSERT_EQ(st, 0);
+    ASSERT_EQ(rest.rec.numPoles, 4u);
+    EXPECT_EQ(rest.rec.pKnots[0], rest.rec.pKnots[3]) << "still clamped";
+    const double r0 = rest.rec.pKnots[3], r1 = rest.rec.pKnots[4];
+    for (int i = 0; i <= 10; ++i)
+        EXPECT_TRUE(Near(At(rest.rec, r0 + (r1 - r0) * i / 10.0), At(chain.rec, 1.0 + i / 10.0), 1e-9));
+    ZKBspCurveRemoveOrd1Poles2d(&chain.rec, P(3, 0.2), &inner.rec, &st);
+    ASSERT_EQ(st, 0);
+    EXPECT_EQ(inner.rec.numPoles, 4u);
+    EXPECT_TRUE(Near(inner.rec.pPoles[0], P(0, 0)));
+    EXPECT_TRUE(Near(inner.rec.pPoles[3], P(6, 1)));
+
+    // An order-3 curve with simple interior knots is raised into room for 5 + 3 poles.
+    Owned q, cut;
+    Quadratic(q);
+    ZKBspCurveRemoveOrd1Poles2d(&q.rec, P(0, 0), &cut.rec, &st);
+    ASSERT_EQ(st, 0);
+    EXPECT_EQ(cut.rec.order, 4);
+    EXPECT_EQ(cut.rec.numPoles, 5u);
+    EXPECT_TRUE(Near(cut.rec.pPoles[cut.rec.numPoles - 1], P(6, 2)));
+    Owned line;
+    tagGPosition2d two[2] = {P(0, 0), P(1, 0)};
+    tagGPosition2d* tp = two;
+    ZKGBspCurveByOrPoKnWeMem2d(&line.rec, 2, 2, &tp, 0, nullptr, nullptr, 0, &st);
+    ZKBspCurveRemoveOrd1Poles2d(&line.rec, P(0, 0), &cut.rec, &st);
+    EXPECT_EQ(st, 5);
+}
+
 }  // namespace
