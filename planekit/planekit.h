@@ -863,6 +863,81 @@ PLANEKIT_API void ZKSetForm2d(const GBspCurve2d* bsp, long isPeriodic, unsigned 
 
 
 // =============================================================================================
+// B-spline curve operations
+// =============================================================================================
+
+// Each converts the curve (5 for an unsound record), calls the library (1 on its failure) and
+// converts the result into the output, whose arrays the conversion allocates (the caller frees
+// them with ZKGBspCurveFreeMem2d).  Working records are sized for any input, not only for
+// piecewise Bezier curves.  Every temporary record is released on every path.
+// ZKBspCurveAddKnot2d: count insertions at u, or at the parameter nearest to p (usePosition).
+// ZKBspCurveIncKnotMultDeg2d: every interior knot raised to order - 1.
+// ZKBspCurveIncOrder2d: the curve at newOrder (5 below the current order).
+// ZKBspCurveRemKnotsNoChange2d: the knots whose removal keeps the shape are removed.
+// ZKGBspCurve2dMultEndKnots: clamps both ends in place; a refusal leaves the curve unchanged
+//   and is reported (1).
+// ZKGBspCurveToGBezier2d: *segments a new array of *count Bezier records (ZKFree it after
+//   freeing each record's arrays).  ZKGBspCurveToBezierPoles2d: the chained Bezier poles,
+//   (order - 1) * pieces + 1 of them, in a new array; ZKGBspCurveFreeBezierPoles2d frees it.
+// ZKGBspCurveChtPts2d: points within the chord height (library entry 10 restored after).
+// ZKGBspCurveFit2d: the curve of the order through the points (5 for order < 2, fewer than 2
+//   points or fewer than order - 1 once a repeated last point is dropped).
+// ZKGBspCurveMerge2d: the count (at least 2) curves joined.  ZKGBspCurveModify2d: moved to pass
+//   through p at u.  ZKGBspCurveOffset2d: the offset at distance on the side of `side` (mode 1
+//   rounds corners).  ZKGBspCurveSplitInTwo2d: the parts before and after u (a part without
+//   poles gets numPoles 0 and nothing else).  ZKGBspCurveSplitAct2d: the part between u1 and u2.
+PLANEKIT_API void ZKBspCurveAddKnot2d(const GBspCurve2d* bsp, long usePosition, double u, tagGPosition2d p,
+                                      long count, GBspCurve2d* out, long* status);
+PLANEKIT_API void ZKBspCurveIncKnotMultDeg2d(const GBspCurve2d* bsp, GBspCurve2d* out, long* status);
+PLANEKIT_API void ZKBspCurveIncOrder2d(const GBspCurve2d* bsp, unsigned char newOrder, GBspCurve2d* out,
+                                       long* status);
+PLANEKIT_API void ZKBspCurveRemKnotsNoChange2d(const GBspCurve2d* bsp, GBspCurve2d* out, long* status);
+PLANEKIT_API void ZKGBspCurve2dMultEndKnots(GBspCurve2d* bsp, long* status);
+// ZKBspCurveRemoveOrd1Poles2d: removes the order - 1 poles of the joint (pole 0, order - 1,
+//   2 (order - 1), ...) nearest to p, an odd order raised by one first; a closed curve is first
+//   reopened at another joint; end removal keeps the knots clamped.  5 for order 2 or a curve
+//   left with fewer poles than its order.
+PLANEKIT_API void ZKBspCurveRemoveOrd1Poles2d(const GBspCurve2d* bsp, tagGPosition2d p, GBspCurve2d* out,
+                                              long* status);
+PLANEKIT_API void ZKGBspCurveToGBezier2d(const GBspCurve2d* bsp, long* count, GBspCurve2d** segments, long* status);
+PLANEKIT_API void ZKGBspCurveToBezierPoles2d(const GBspCurve2d* bsp, tagGPosition2d** poles, long* count,
+                                             long* status);
+PLANEKIT_API void ZKGBspCurveFreeBezierPoles2d(tagGPosition2d** poles, long* status);
+PLANEKIT_API void ZKGBspCurveChtPts2d(const GBspCurve2d* bsp, double chordHeight, long* count,
+                                      tagGPosition2d** points, long mode, long* status);
+PLANEKIT_API void ZKGBspCurveFit2d(const tagGPosition2d* points, long count, unsigned char order, GBspCurve2d* out,
+                                   long* status);
+PLANEKIT_API void ZKGBspCurveMerge2d(long count, const GBspCurve2d* curves, GBspCurve2d* out, long* status);
+PLANEKIT_API void ZKGBspCurveModify2d(const GBspCurve2d* bsp, double u, const tagGPosition2d* p, GBspCurve2d* out,
+                                      long* status);
+PLANEKIT_API void ZKGBspCurveOffset2d(const GBspCurve2d* bsp, double distance, const tagGPosition2d* side, long mode,
+                                      GBspCurve2d* out, long* status);
+PLANEKIT_API void ZKGBspCurveSplitInTwo2d(const GBspCurve2d* bsp, double u, long flag, GBspCurve2d* first,
+                                          GBspCurve2d* second, long* status);
+PLANEKIT_API void ZKGBspCurveSplitAct2d(const GBspCurve2d* bsp, double u1, double u2, long flag, GBspCurve2d* out,
+                                        long* status);
+// ZKGBspCurveMerge22d / ZKGBspCurveMergenn2d: two curves joined at the higher order (room
+//   for the raised lower-order curve and the other).  ZKGBspCurveExtend2d: extended by distance
+//   at the ends *end selects (written back).  ZKGBspCurveGPosition2dToBezierPnts2d: the Bezier
+//   poles of the cubic through the points (5 for fewer than 3 once a repeated last point is
+//   dropped).  ZKCurveDataReduction2d: a least-squares curve of the order within the chord
+//   height (library entry 10 restored after); with flag the end points it reached go to first
+//   and second.
+PLANEKIT_API void ZKGBspCurveMerge22d(const GBspCurve2d* first, const GBspCurve2d* second, GBspCurve2d* out,
+                                      long* status);
+PLANEKIT_API void ZKGBspCurveMergenn2d(const GBspCurve2d* first, const GBspCurve2d* second, GBspCurve2d* out,
+                                       long* status);
+PLANEKIT_API void ZKGBspCurveExtend2d(const GBspCurve2d* bsp, double distance, long* end, GBspCurve2d* out, long mode,
+                                      long* status);
+PLANEKIT_API void ZKGBspCurveGPosition2dToBezierPnts2d(const tagGPosition2d* points, long count,
+                                                       tagGPosition2d** poles, long* numPoles, long* status);
+PLANEKIT_API void ZKCurveDataReduction2d(const GBspCurve2d* bsp, long order, long maxPoles,
+                                         const tagGVector2d* startTangent, const tagGVector2d* endTangent, long flag,
+                                         double chordHeight, long paramKind, long r1, long r2, long r3,
+                                         tagGPosition2d* first, tagGPosition2d* second, GBspCurve2d* out,
+                                         long* status);
+
+// =============================================================================================
 // Fit curves
 // =============================================================================================
 
@@ -980,6 +1055,13 @@ PLANEKIT_API void ZKProjectPointOnCurve2d(const tagGPosition2d* point, const GBs
 //   the array; nothing for a null array.
 // Copies.  Copy2d allocates the destination's arrays (6), the members' too; CopyNoAlloc2d
 //   needs them (5).  Flatten2d copies with every nested string's members inlined in order.
+// ZKComplexStringAlloc2d: members by type code; counts holds one entry per line string, B-spline
+//   and fitted curve in member order, orders and rationals one per B-spline, fitPars and
+//   fitKnots one per fitted curve.  A nested string or an unknown code is 5; the partial string
+//   is freed on any failure.
+PLANEKIT_API void ZKComplexStringAlloc2d(unsigned long numCurves, const char types[], const long counts[],
+                                         const char orders[], const long rationals[], const long fitPars[],
+                                         const long fitKnots[], GComplexString2d* out, long* status);
 PLANEKIT_API void ZKComplexStringAllocFrmGTypedCurve2d(unsigned long numCurves, const GTypedCurve2d* models,
                                                        GComplexString2d* out, long* status);
 PLANEKIT_API void ZKBoundariesAllocFrmComplexStrings2d(unsigned long count, const GComplexString2d* models,
@@ -1023,6 +1105,14 @@ PLANEKIT_API void ZKComplexStringTransform2d(const GComplexString2d* from, const
                                              long hasArrays, GComplexString2d* to, long* status);
 PLANEKIT_API void ZKComplexStringTransformNoAlloc2d(const GComplexString2d* from, const tagGTransf2d* transform,
                                                     GComplexString2d* to, long* status);
+// ZKGComplexStringOffset2d: the members offset by *dist as one chain on the side of `side`
+//   (mode non-zero rounds the corners); out receives the non-degenerate pieces, typed by what
+//   they are the offset of (corners as lines, line strings, arcs; a piece that is not of its
+//   member's kind as a B-spline), and origins (may be null, room 2 numCurves + 1) the member
+//   index of each piece or its negative corner code.  1 on a library failure, 4 when nothing is
+//   left; out is freed on failure.
+PLANEKIT_API void ZKGComplexStringOffset2d(const GComplexString2d* src, const tagGPosition2d* side, const double* dist,
+                                           const long* mode, GComplexString2d* out, long* origins, long* status);
 
 // =============================================================================================
 // Tangents and normals of typed curves

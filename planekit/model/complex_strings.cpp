@@ -726,3 +726,85 @@ void ZKComplexStringTransform2d(const GComplexString2d* from, const tagGTransf2d
     }
     Run(st, [&](long* s) { ZKComplexStringTransformNoAlloc2d(from, transform, to, s); });
 }
+
+// Entries of counts, orders, rationals, fitPars and fitKnots are taken in member order, one per
+// member of the kind that needs it; a count that would run past what the kinds consume cannot
+// happen, since every array is read only as far as its kind's members go.
+void ZKComplexStringAlloc2d(unsigned long numCurves, const char types[], const long counts[], const char orders[],
+                            const long rationals[], const long fitPars[], const long fitKnots[], GComplexString2d* out,
+                            long* status)
+{
+    Status st(status);
+    if (out == nullptr || (numCurves > 0 && types == nullptr)) {
+        st.Fail(5);
+        return;
+    }
+    out->pCurves = nullptr;
+    out->numCurves = 0;
+    out->pCurves = NewMembers(static_cast<std::uint32_t>(numCurves));
+    if (out->pCurves == nullptr) {
+        st.Fail(6);
+        return;
+    }
+    std::size_t ic = 0, ib = 0, iff = 0;
+    for (unsigned long i = 0; i < numCurves && st.ok(); ++i) {
+        const auto type = static_cast<unsigned char>(types[i]);
+        GTypedCurve2d* m = &out->pCurves[i];
+        out->numCurves = static_cast<std::uint32_t>(i + 1);
+        long nested = 0;
+        switch (type) {
+        case GEOM_BSPCURVE2D:
+            if (counts == nullptr || orders == nullptr || rationals == nullptr) {
+                st.Fail(5);
+                break;
+            }
+            ZKGTypedCurve2dAllocMem(type, counts[ic], static_cast<unsigned char>(orders[ib]), rationals[ib], m,
+                                    &nested);
+            ++ic;
+            ++ib;
+            st.Take(nested);
+            break;
+        case GEOM_LINESTRING2D:
+            if (counts == nullptr) {
+                st.Fail(5);
+                break;
+            }
+            ZKGTypedCurve2dAllocMem(type, counts[ic++], 0, 0, m, &nested);
+            st.Take(nested);
+            break;
+        case GEOM_FITCURVE2D: {
+            if (counts == nullptr || fitPars == nullptr || fitKnots == nullptr) {
+                st.Fail(5);
+                break;
+            }
+            void* block = NewRecordBlock();
+            if (block == nullptr) {
+                st.Fail(6);
+                break;
+            }
+            m->pRecord = block;
+            m->type = type;
+            ZKFitCurveAlloc2d(static_cast<unsigned long>(counts[ic]), fitPars[iff], fitKnots[iff],
+                              static_cast<GFitCurve2d*>(block), &nested);
+            ++ic;
+            ++iff;
+            st.Take(nested);
+            break;
+        }
+        case GEOM_LINE2D:
+        case GEOM_RECTANGLE2D:
+        case GEOM_ELLIPSE2D:
+        case GEOM_ARC2D:
+            ZKGTypedCurve2dAllocMem(type, 0, 0, 0, m, &nested);
+            st.Take(nested);
+            break;
+        default:  // nested strings and unknown codes
+            st.Fail(5);
+            break;
+        }
+    }
+    if (!st.ok()) {
+        long ignored = 0;
+        ZKGComplexStringFreeMem2d(out, &ignored);
+    }
+}

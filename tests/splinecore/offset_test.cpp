@@ -1,5 +1,7 @@
 // Offsets of planar curves: distance to the base curve, cut loops, corners and pieces.
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "eval_curves.h"
@@ -92,6 +94,38 @@ TEST_F(Offset, StaysAtTheDistanceAndCutsItsLoops) {
     if (bd > k.dist) {
       EXPECT_LT(d, bd);
     }
+  }
+}
+
+TEST_F(Offset, SeededWavesOfEveryOrderAreOffsetWithinTheFitTolerance) {
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int it = 0; it < 60; ++it) {
+    const int order = 2 + it % 4, n = order + it % 7;
+    const bool rational = it % 3 == 0;
+    SCOPED_TRACE(::testing::Message() << "wave " << it << " order " << order << " poles " << n);
+    Curve c(order, n, rational);
+    for (int i = 0; i < order; ++i) { c->knots[i] = 0; c->knots[n + i] = 1; }
+    std::vector<double> inner;
+    for (int i = 0; i < n - order; ++i) inner.push_back(0.05 + 0.9 * unit(rng));
+    std::sort(inner.begin(), inner.end());
+    for (int i = 0; i < n - order; ++i) c->knots[order + i] = inner[i];
+    for (int i = 0; i < n; ++i)
+      setPole(c.get(), i, 3.0 * i + 0.5 * unit(rng), 6.0 * unit(rng) - 3.0, 0, rational ? 0.3 + 2.7 * unit(rng) : 1);
+    const double side[3] = {1.5 * n, it % 4 < 2 ? 100.0 : -100.0, 0};
+    const double d = 0.1 + 1.5 * unit(rng);
+    ZDLbsp_curve* off = nullptr;
+    long rc = -7;
+    BSCurveOffset(c.get(), d, side, 0, it % 2, 2, nullptr, nullptr, &off, nullptr, nullptr, &rc);
+    ASSERT_EQ(rc, 0);
+    Curve hold;
+    *hold.addr() = off;
+    double lo, hi;
+    distanceRange(c.get(), off, &lo, &hi);
+    if (order > 2 || it % 2 == 1) {
+      EXPECT_LT(hi, d + BSTolerances[15]) << "never farther than the distance";
+    }
+    EXPECT_GT(lo, 0.5 * d) << "no loop comes back across the curve";
   }
 }
 

@@ -624,7 +624,10 @@ static_assert(sizeof(void*) != 4 || sizeof(BSLinkInput) == 56, "link input layou
 //   the loops cut out.  The 4th argument, *flag (pass 1) and reservedBlock are not read;
 //   dimension must be 2.  rc: 0; 2 a bad record, null argument, distance not finite or its
 //   size at most entry 1, dimension not 2, a side point on the curve, a curve with no plane
-//   or no length; 3 no memory; 8 a fit that did not converge.
+//   or no length; 3 no memory; 4 nothing is left of the offset (a circle or every segment
+//   swallowed by the distance); 8 a fit that did not converge.  Loops are cut where the
+//   offset of one stretch crosses the offset of its neighbourhood; where far-apart parts of
+//   the curve come nearer than twice the distance their offsets are not trimmed.
 // BSOffsetCurveAndPieces(rc, curve, &distance, side, &mode, &dimension, &offset, &numPieces,
 //   &pieces): the same offset (side is a side point or the normal as above), and also
 //   *pieces = a new array of *numPieces records, the smooth pieces of the offset in order
@@ -652,8 +655,10 @@ SPLINECORE_API void BSOffsetCurveAndPieces(long* rc, const ZDLbsp_curve* curve, 
 //   new record (BSfreecv), origins[i] the member it is the offset of, or a negative corner
 //   code (BS_ORIGIN_CORNER_*), startParams / endParams the range of that member's parameters
 //   it comes from (corners: 0, 0), pieceFlags[i] 1 when the piece was trimmed at a loop or an
-//   inner corner.  numLoops = the loops cut out.  dimension must be 2.  rc as BSCurveOffset;
-//   after a failure every slot is null and numPieces 0.
+//   inner corner.  numLoops = the loops cut out.  dimension must be 2.  numLoops,
+//   startParams, endParams and pieceFlags may be null.  rc as BSCurveOffset (a member whose
+//   offset vanishes is left out; 4 when all do); after a failure no slot is written and
+//   numPieces is 0.
 // ---------------------------------------------------------------------------------------------
 SPLINECORE_API void BSChainOffset(long count, const ZDLbsp_curve* const* members, long side, const double* normal,
                                   const double* distances, long numDistances, const long* codes, int16_t mode,
@@ -676,7 +681,7 @@ SPLINECORE_API void BSChainOffset(long count, const ZDLbsp_curve* const* members
 //   rational record (weights 1).  worstPoint (may be null) = the point farthest from the fit.
 //   r1 .. r17, v3 and v4 are reserved (not read).  rc: 0; 2 a null argument, count, order,
 //   paramKind or maxPoles out of range, coincident consecutive points, a zero fixed tangent;
-//   3 no memory; 9 a singular system.
+//   3 no memory; 46 the interpolation fallback met a singular system.
 // BSDataReduction(curve, order, maxPoles, startTangent, endTangent, freeEnds, paramKind, r1,
 //   r2, &startPoint, r3, &endPoint, &result, rc): *result = a curve with as few poles as the
 //   knot refinement needs to stay within the chord height (entry 10) of the given one, of the

@@ -45,7 +45,10 @@ bool offsetAt(const ZDLbsp_curve* c, double t, const Side& s, V3& q, V3& dq, boo
   const V3 dN = s.sense * Cross(dT, s.normal);
   q = C + s.dist * N;
   dq = D1 + s.dist * dN;
-  reversed = Dot(dq, D1) < 0.0;
+  // Within a hair of a cusp (the distance all but the radius of curvature) the offset turns
+  // sharply between samples, possibly through a loop too small to see: treated as reversed, it
+  // is cut out like a loop.
+  reversed = Dot(dq, D1) < 1e-3 * Dot(D1, D1);
   return true;
 }
 
@@ -84,31 +87,32 @@ void push(Piece& p, const V3& q, const V3& dq, double t) {
 }
 
 // Newton on O(u) = O(v) from the crossing of the sample polylines.
-void refineCrossing(const ZDLbsp_curve* c, const Side& s, const Frame& f, double& u, double& v, V3& X, V3& du,
+bool refineCrossing(const ZDLbsp_curve* c, const Side& s, const Frame& f, double& u, double& v, V3& X, V3& du,
                     V3& dv) {
   double uu = u, vv = v;
   for (int it = 0; it < 8; ++it) {
     V3 qa, qb, da, db;
     bool ra, rb;
-    if (!offsetAt(c, uu, s, qa, da, ra) || !offsetAt(c, vv, s, qb, db, rb)) return;
+    if (!offsetAt(c, uu, s, qa, da, ra) || !offsetAt(c, vv, s, qb, db, rb)) return false;
     const double fx = f.x(qa) - f.x(qb), fy = f.y(qa) - f.y(qb);
     const double j11 = f.x(da), j12 = -f.x(db), j21 = f.y(da), j22 = -f.y(db);
     const double det = j11 * j22 - j12 * j21;
-    if (det == 0.0) return;
+    if (det == 0.0) return false;
     uu -= (fx * j22 - fy * j12) / det;
     vv -= (j11 * fy - j21 * fx) / det;
   }
   V3 qa, qb, da, db;
   bool ra, rb;
-  if (!offsetAt(c, uu, s, qa, da, ra) || !offsetAt(c, vv, s, qb, db, rb)) return;
+  if (!offsetAt(c, uu, s, qa, da, ra) || !offsetAt(c, vv, s, qb, db, rb)) return false;
   if (Norm(qa - qb) > 1e-3 * DistanceTol() || std::fabs(uu - u) > std::fabs(v - u) ||
       std::fabs(vv - v) > std::fabs(v - u))
-    return;  // no better than the polyline crossing
+    return false;  // no better than the polyline crossing
   u = uu;
   v = vv;
   X = 0.5 * (qa + qb);
   du = da;
   dv = db;
+  return true;
 }
 
 // Offset samples of one smooth segment [ua, ub] of a curved member, split into runs where
@@ -132,9 +136,13 @@ long curvedRuns(const ZDLbsp_curve* c, double ua, double ub, bool wholeLoop, lon
     }
   }
   {
+    // The derivative at the segment's end is the one from inside it (at a knot the evaluation
+    // takes the next span's).
     S x;
     x.t = ub;
-    if (offsetAt(c, ub, s, x.q, x.dq, x.rev)) smp.push_back(x);
+    V3 q2;
+    if (offsetAt(c, ub, s, x.q, x.dq, x.rev) && offsetAt(c, ub - 1e-10 * (ub - ua), s, q2, x.dq, x.rev))
+      smp.push_back(x);
   }
   if (smp.size() < 2) return BSDEGENERATE;
   if (wholeLoop) {
@@ -181,8 +189,9 @@ long curvedRuns(const ZDLbsp_curve* c, double ua, double ub, bool wholeLoop, lon
       double v = smp[kb].t + fb * (smp[kb + 1].t - smp[kb].t);
       V3 X = cur.q[ia] + fa * (cur.q[ia + 1] - cur.q[ia]);
       V3 du = cur.dq[ia], dv = smp[kb + 1].dq;
+      bool exact = true;
       if (u <= ub && v <= ub) {
-        refineCrossing(c, s, f, u, v, X, du, dv);
+        exact = refineCrossing(c, s, f, u, v, X, du, dv);
       } else {
         wrapEval(u, X, du);
         V3 q2;
@@ -194,10 +203,12 @@ long curvedRuns(const ZDLbsp_curve* c, double ua, double ub, bool wholeLoop, lon
       cur.t.resize(ia + 1);
       push(cur, X, du, u);
       cur.trimmed = true;
+      cur.pinEnd = exact;
       if (cur.q.size() >= 2) runs.push_back(std::move(cur));
       cur = Piece();
       cur.origin = index;
       cur.trimmed = true;
+      cur.pinStart = exact;
       push(cur, X, dv, v);
       j = kb + 1;
     } else {
@@ -307,6 +318,11 @@ long offsetMember(const ZDLbsp_curve* c, long index, const Side& s, bool round, 
       ext::evalAt(c, U[k] - h, 1, d0);
       ext::evalAt(c, U[k] + h, 1, d1);
       if (1.0 - Dot(unit(Load(d0 + 3)), unit(Load(d1 + 3))) > 1e-12 || p == 1) breaks.push_back(U[k]);
+      else if (p > 1) breaks.push_back(U[k]);
+    } else if (p > 1 && m >= p - 1 && U[k] > a && U[k] < b) {
+      // Where the curvature jumps, so does the offset's speed: a fit in the base parameters
+      // cannot follow that inside a span, so the offset is fitted in pieces meeting there.
+      breaks.push_back(U[k]);
     }
     k += m;
   }
@@ -394,7 +410,9 @@ long joinPieces(Piece& a, Piece& b, const V3& J, const Side& sa, const Side& sb,
       }
     }
     const bool meet = lambda > 0 && mu > 0 && lambda < 1e3 * sa.dist && mu < 1e3 * sa.dist;
-    if (!round && meet) {
+    // An arc about J only where both ends really are offsets of J (not across a cut cusp).
+    const bool aboutJ = sameDist && std::fabs(Norm(E - J) - sa.dist) <= tol && std::fabs(Norm(S - J) - sb.dist) <= tol;
+    if ((!round || !aboutJ) && meet) {
       const V3 X = E + lambda * T1;
       if (a.straight && b.straight) {
         E = X;
@@ -414,7 +432,7 @@ long joinPieces(Piece& a, Piece& b, const V3& J, const Side& sa, const Side& sb,
       corner.push_back(std::move(c));
       return BSSUCC;
     }
-    if (sameDist && Norm(E - J) > tol) {
+    if (aboutJ) {
       c.origin = BS_ORIGIN_CORNER_ARC;
       rc = c.curve.alloc(3, 9, true);
       if (rc != 0) return rc;
@@ -475,7 +493,12 @@ long joinPieces(Piece& a, Piece& b, const V3& J, const Side& sa, const Side& sb,
   return BSSUCC;
 }
 
-long fitPiece(Piece& p, int order) {
+// depth: how many times the samples were split because one fit could not follow them.
+static long fitPieceAt(Piece& p, int order, int depth);
+
+long fitPiece(Piece& p, int order) { return fitPieceAt(p, order, 0); }
+
+static long fitPieceAt(Piece& p, int order, int depth) {
   if (p.curve) return BSSUCC;
   long rc = 0;
   if (p.exact) {
@@ -518,7 +541,7 @@ long fitPiece(Piece& p, int order) {
   int at = 0;
   rc = ext::fitPoints(p.q, p.t, order, ends, 0.5 * tol, 0, p.curve, &worst, &at);
   if (rc != 0) return rc;
-  for (int pass = 0; pass < 3 && worst > tol && p.base; ++pass) {
+  for (int pass = 0; pass < 3 && worst > tol && p.base && p.q.size() < 40000; ++pass) {
     // Where the offset bends sharply (the distance near the radius of curvature) the samples
     // are too sparse for the knots it needs: sample the run eight times as densely.
     const size_t m = p.q.size();
@@ -544,6 +567,29 @@ long fitPiece(Piece& p, int order) {
     p.t.swap(t);
     rc = ext::fitPoints(p.q, p.t, order, ends, 0.5 * tol, 0, p.curve, &worst, &at);
     if (rc != 0) return rc;
+  }
+  if (worst > tol && depth < 4 && at > 1 && at + 2 < static_cast<int>(p.q.size())) {
+    // Still too sharp somewhere: fit the two sides of the worst sample apart and join them.
+    Piece halves[2];
+    for (int h = 0; h < 2; ++h) {
+      Piece& x = halves[h];
+      const size_t from = h == 0 ? 0 : static_cast<size_t>(at), to = h == 0 ? static_cast<size_t>(at) + 1 : p.q.size();
+      x.q.assign(p.q.begin() + static_cast<long>(from), p.q.begin() + static_cast<long>(to));
+      x.dq.assign(p.dq.begin() + static_cast<long>(from), p.dq.begin() + static_cast<long>(to));
+      x.t.assign(p.t.begin() + static_cast<long>(from), p.t.begin() + static_cast<long>(to));
+      x.pinStart = h == 0 ? p.pinStart : false;
+      x.pinEnd = h == 0 ? false : p.pinEnd;
+      x.base = p.base;
+      x.side = p.side;
+      x.seam = p.seam;
+      x.period = p.period;
+      rc = fitPieceAt(x, order, depth + 1);
+      if (rc != 0) return rc;
+    }
+    std::vector<Piece> two;
+    two.push_back(std::move(halves[0]));
+    two.push_back(std::move(halves[1]));
+    return mergePieces(two, 0, 2, p.curve);
   }
   if (worst > tol) {
     p.curve.reset();
