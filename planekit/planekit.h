@@ -1423,9 +1423,10 @@ PLANEKIT_API void ZKTypedCurveExtendToPoint2d(const GTypedCurve2d* curve, long a
 // ZKTypedCurveOffset2d: the offset at *dist on the side of the side point; *mode goes to the
 //   kind's offset (1 keeps a line string's rounded offset as a B-spline, 127; another mode gives
 //   a line string back).  Lines, ellipses, arcs and rectangles by their own offsets; line strings
-//   and B-splines through the library.  A complex string of one member is offset as that member;
-//   one of several members gives 8 (not offered yet).  5 for a fitted curve or null arguments.
-//   origins[0] = 0 on success when origins is given.
+//   and B-splines through the B-spline offset.  A complex string of one member is offset as that
+//   member (origins[0] = 0 when origins is given); one of several members as one chain into a new
+//   complex string (112) whose pieces' origins fill origins (room 2 numCurves + 1).  5 for a
+//   fitted curve, an empty string or null arguments; the statuses of the kinds' offsets.
 PLANEKIT_API void ZKTypedCurveOffset2d(const GTypedCurve2d* curve, const tagGPosition2d* side, const double* dist,
                                        const long* mode, GTypedCurve2d* out, long* origins, long* status);
 PLANEKIT_API void ZKTypedCurveArcLengthMidPtPar2d(const GTypedCurve2d* curve, tagGPosition2d* mid, double* t,

@@ -1,5 +1,5 @@
-// The offset of a typed curve: each kind by its own offset, B-spline shapes through the spline
-// library's offset curve.
+// The offset of a typed curve: each kind by its own offset, line strings through their B-spline
+// form, complex strings of several members as one chain.
 #include "model_support.h"
 
 #include <cstring>
@@ -8,42 +8,13 @@ using namespace planekit;
 
 namespace {
 
-// The library's offset of a B-spline record into `out` (a record of the caller, filled with new
-// arrays).  Every piece, the piece array and the offset curve are released on every path.
+// The B-spline offset of the B-spline family into `out` (filled with new arrays).
 void OffsetBsp(const GBspCurve2d& bsp, double distance, const tagGPosition2d& side, long mode, GBspCurve2d* out,
                Status& st)
 {
-    LibraryCurve lib(st);
     long nested = 0;
-    ZKGBspCurve2dToZDLbsp_curve(&bsp, lib.address(), &nested);
-    if (!st.Take(nested))
-        return;
-    const Point3 s = Lift(side);
-    const long dimension = 2;
-    ZDLbsp_curve* offset = nullptr;
-    ZDLbsp_curve** pieces = nullptr;
-    long numPieces = 0, rc = 0;
-    BSOffsetCurveAndPieces(&rc, lib.get(), &distance, s.v, &mode, &dimension, &offset, &numPieces, &pieces);
-    if (st.Library(rc) && offset != nullptr) {
-        ZKZDLbsp_curveToGBspCurve2d(offset, out, &nested);
-        st.Take(nested);
-    } else if (rc == 0) {
-        st.Fail(1);
-    }
-    for (long i = 0; pieces != nullptr && i < numPieces; ++i) {
-        long freed = 0;
-        if (pieces[i] != nullptr)
-            BSfreecv(&freed, pieces[i]);
-        if (freed != 0)
-            st.Fail(1);
-    }
-    ZKFree(pieces);
-    if (offset != nullptr) {
-        long freed = 0;
-        BSfreecv(&freed, offset);
-        if (freed != 0)
-            st.Fail(1);
-    }
+    ZKGBspCurveOffset2d(&bsp, distance, &side, mode, out, &nested);
+    st.Take(nested);
 }
 
 // A zero-filled record block of `type` in out; 6 when refused.
@@ -80,9 +51,23 @@ void ZKTypedCurveOffset2d(const GTypedCurve2d* curve, const tagGPosition2d* side
     const GTypedCurve2d* single = curve;
     if (curve->type == GEOM_COMPLEXSTRING2D) {
         const GComplexString2d& cs = *static_cast<const GComplexString2d*>(curve->pRecord);
+        if (cs.numCurves > 1) {
+            // A chain of several members is offset as one, with the pieces of its corners.
+            GComplexString2d result{};
+            long nested = 0;
+            ZKGComplexStringOffset2d(&cs, side, dist, mode, &result, origins, &nested);
+            if (!st.Take(nested))
+                return;
+            if (void* block = NewBlock(out, GEOM_COMPLEXSTRING2D, st)) {
+                *static_cast<GComplexString2d*>(block) = result;
+            } else {
+                long ignored = 0;
+                ZKGComplexStringFreeMem2d(&result, &ignored);
+            }
+            return;
+        }
         if (cs.numCurves != 1 || cs.pCurves == nullptr || cs.pCurves[0].pRecord == nullptr) {
-            // The offset of a chain of several members (with its corners) is not offered yet.
-            st.Fail(8);
+            st.Fail(5);
             return;
         }
         single = &cs.pCurves[0];

@@ -71,10 +71,28 @@ TEST_F(TypedOffset, LinesAndSingleMemberStrings)
     FreeTyped(&out);
     FreeTyped(&cs);
 
-    GTypedCurve2d two = SampleComplex();
-    ZKTypedCurveOffset2d(&two, &side, &d, &mode, &out, nullptr, &st);
-    EXPECT_EQ(st, 8);
-    EXPECT_EQ(out.pRecord, nullptr);
+    // Two lines meeting at a right angle, offset outside as one chain.
+    GTypedCurve2d two = NewTyped(GEOM_COMPLEXSTRING2D);
+    GComplexString2d& c2 = Rec<GComplexString2d>(two);
+    c2.numCurves = 2;
+    c2.pCurves = NewArray<GTypedCurve2d>(2);
+    c2.pCurves[0] = NewTyped(GEOM_LINE2D);
+    Rec<GLine2d>(c2.pCurves[0]) = GLine2d{P(0, 0), U(1, 0), 0.0, 2.0};
+    c2.pCurves[1] = NewTyped(GEOM_LINE2D);
+    Rec<GLine2d>(c2.pCurves[1]) = GLine2d{P(2, 0), U(0, 1), 0.0, 2.0};
+    c2.form = FORM_OPEN;
+    const tagGPosition2d outside = P(3, -1);
+    long chainOrigins[5] = {-9, -9, -9, -9, -9};
+    ZKTypedCurveOffset2d(&two, &outside, &d, &mode, &out, chainOrigins, &st);
+    ASSERT_EQ(st, 0);
+    ASSERT_EQ(out.type, GEOM_COMPLEXSTRING2D);
+    const GComplexString2d& pieces = Rec<GComplexString2d>(out);
+    EXPECT_GE(pieces.numCurves, 2u);
+    EXPECT_EQ(chainOrigins[0], 0) << "the first piece comes from the first member";
+    for (std::uint32_t i = 0; i < pieces.numCurves; ++i)
+        for (const auto& p : Along(pieces.pCurves[i], 8))
+            EXPECT_GE(ToCorner(p), d - 1e-9) << "piece " << i;
+    FreeTyped(&out);
     FreeTyped(&two);
     GTypedCurve2d fit = SampleFit(1, false, false);
     ZKTypedCurveOffset2d(&fit, &side, &d, &mode, &out, nullptr, &st);
