@@ -329,4 +329,29 @@ TEST_F(BspEditors, RemovingTheJointPolesKeepsTheRestOfTheCurve)
     EXPECT_EQ(st, 5);
 }
 
+
+TEST_F(BspEditors, RationalFitStaysWithinTheFitTolerance)
+{
+    std::vector<tagGPosition2d> pts;
+    for (int i = 0; i <= 30; ++i)
+        pts.push_back(P(i * 0.2, std::sin(i * 0.2)));
+    const tagGVector2d z = V(0, 0);
+    Owned fit;
+    tagGPosition2d worst{};
+    long st = kDirty;
+    ZKGBspCurveFitRat2d(static_cast<long>(pts.size()), pts.data(), 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, z, z, z, z, 0, 0, 0,
+                        0, 0, 0, 0, 0, 0, 0, 0, &fit.rec, 0, 0, 0, &worst, &st);
+    ASSERT_EQ(st, 0);
+    EXPECT_LE(fit.rec.numPoles, pts.size());
+    for (const tagGPosition2d& p : pts) {
+        tagGPosition2d foot{};
+        ZKProjectPointOnCurve2d(&p, &fit.rec, &foot, &st);
+        EXPECT_LE(Dist(foot, p), BSTolerances[15] * (1 + 1e-9) + 1e-12);
+    }
+    Owned none;
+    ZKGBspCurveFitRat2d(1, pts.data(), 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, z, z, z, z, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                        &none.rec, 0, 0, 0, nullptr, &st);
+    EXPECT_EQ(st, 5);
+}
+
 }  // namespace
