@@ -843,8 +843,9 @@ PLANEKIT_API void ZKGBspCurveGetBspCurveRange2d(const GBspCurve2d* bsp, tagGBox2
 
 // Edits.  Reverse writes into the output's existing arrays (5 when missing; the output may be
 // the input) and maps the domain onto itself.  Transform allocates missing output arrays (6),
-// scales the length, carries the source curve, recomputes scope and form; on failure what it
-// allocated is freed.
+// scales the length, carries the source curve (a missing output pCurve is allocated, holder
+// and block: the caller releases it with ZKGTypedCurveFreeAll2d, since FreeMem frees only the
+// three arrays), recomputes scope and form; on failure what it allocated is freed.
 PLANEKIT_API void ZKBspCurveReverse2d(const GBspCurve2d* from, GBspCurve2d* to, long* status);
 PLANEKIT_API void ZKBspCurveTransform2d(const GBspCurve2d* from, const tagGTransf2d* transform, GBspCurve2d* to,
                                         long* status);

@@ -354,4 +354,25 @@ TEST_F(BspEditors, RationalFitStaysWithinTheFitTolerance)
     EXPECT_EQ(st, 5);
 }
 
+
+TEST_F(BspEditors, RefusedClampIsReportedAndChangesNothing)
+{
+    // Knots that run backwards: the library refuses the record.
+    tagGPosition2d poles[4] = {P(0, 0), P(1, 2), P(3, 2), P(4, 0)};
+    double knots[7] = {0, 1, 2, 3, 2.5, 5, 6};
+    GBspCurve2d c{};
+    c.pPoles = poles;
+    c.pKnots = knots;
+    c.numPoles = 4;
+    c.numKnots = 7;
+    c.order = 3;
+    c.length = -1.0;
+    long st = kDirty;
+    ZKGBspCurve2dMultEndKnots(&c, &st);
+    EXPECT_EQ(st, 1);
+    EXPECT_EQ(c.pPoles, poles);
+    EXPECT_EQ(c.pKnots, knots);
+    EXPECT_EQ(knots[4], 2.5);
+}
+
 }  // namespace
