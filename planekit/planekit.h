@@ -843,8 +843,9 @@ PLANEKIT_API void ZKGBspCurveGetBspCurveRange2d(const GBspCurve2d* bsp, tagGBox2
 
 // Edits.  Reverse writes into the output's existing arrays (5 when missing; the output may be
 // the input) and maps the domain onto itself.  Transform allocates missing output arrays (6),
-// scales the length, carries the source curve, recomputes scope and form; on failure what it
-// allocated is freed.
+// scales the length, carries the source curve (a missing output pCurve is allocated, holder
+// and block: the caller releases it with ZKGTypedCurveFreeAll2d, since FreeMem frees only the
+// three arrays), recomputes scope and form; on failure what it allocated is freed.
 PLANEKIT_API void ZKBspCurveReverse2d(const GBspCurve2d* from, GBspCurve2d* to, long* status);
 PLANEKIT_API void ZKBspCurveTransform2d(const GBspCurve2d* from, const tagGTransf2d* transform, GBspCurve2d* to,
                                         long* status);
@@ -955,6 +956,18 @@ PLANEKIT_API void ZKFitCurveFreeMem2d(GFitCurve2d* fit, long* status);
 PLANEKIT_API void ZKFitCurveRangeBox2d(const GFitCurve2d* fit, tagGBox2d* box, long* status);
 PLANEKIT_API void ZKFitCurveValid2d(const GFitCurve2d* fit, long* valid, long* status);
 PLANEKIT_API void ZKFitCurveReverse2d(const GFitCurve2d* from, GFitCurve2d* to, long* status);
+// ZKGBspCurveFitRat2d: the least-squares curve of the order within the fit tolerance through
+//   the count points (the values and vectors go to the library's rational fit unchanged;
+//   `rational` is a two-byte flag in a 32-bit word); worst receives the point the fit strays
+//   most from.  The output's array pointers are cleared first and allocated by the conversion;
+//   5 for fewer than 2 points, 6 for scratch, 1 on a library failure.
+PLANEKIT_API void ZKGBspCurveFitRat2d(long count, const tagGPosition2d* points, long order, long maxPoles,
+                                      long paramKind, long rational, long startTangentFlag, long endTangentFlag,
+                                      long closed, long r1, long r2, long r3, tagGVector2d startTangent,
+                                      tagGVector2d endTangent, tagGVector2d v3, tagGVector2d v4, long r4, long r5,
+                                      long r6, long r7, long r8, long r9, long r10, long r11, long r12, long r13,
+                                      long r14, GBspCurve2d* out, long r15, long r16, long r17,
+                                      tagGPosition2d* worst, long* status);
 PLANEKIT_API void ZKFitCurveTransform2d(const GFitCurve2d* from, const tagGTransf2d* transform, GFitCurve2d* to,
                                         long* status);
 

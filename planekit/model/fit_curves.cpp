@@ -279,3 +279,48 @@ void ZKFitCurveTransform2d(const GFitCurve2d* from, const tagGTransf2d* transfor
     if (wantKnots && to->pKnots != src.pKnots)
         std::memmove(to->pKnots, src.pKnots, sizeof(double) * static_cast<std::size_t>(src.numKnots));
 }
+
+// ---- rational least-squares fitting ---------------------------------------------------------
+
+void ZKGBspCurveFitRat2d(long count, const tagGPosition2d* points, long order, long maxPoles, long paramKind,
+                         long rational, long startTangentFlag, long endTangentFlag, long closed, long r1, long r2,
+                         long r3, tagGVector2d startTangent, tagGVector2d endTangent, tagGVector2d v3,
+                         tagGVector2d v4, long r4, long r5, long r6, long r7, long r8, long r9, long r10, long r11,
+                         long r12, long r13, long r14, GBspCurve2d* out, long r15, long r16, long r17,
+                         tagGPosition2d* worst, long* status)
+{
+    Status st(status);
+    if (out == nullptr) {
+        st.Fail(5);
+        return;
+    }
+    out->pPoles = nullptr;
+    out->pWeights = nullptr;
+    out->pKnots = nullptr;
+    if (points == nullptr || count < 2) {
+        st.Fail(5);
+        return;
+    }
+    Scratch<Point3, 100> pts(static_cast<std::size_t>(count));
+    if (pts.data() == nullptr) {
+        st.Fail(6);
+        return;
+    }
+    for (long i = 0; i < count; ++i)
+        pts.data()[i] = Lift(points[i]);
+    const Point3 t0 = Lift(startTangent), t1 = Lift(endTangent), t2 = Lift(v3), t3 = Lift(v4);
+    // The two-byte flag travels in a 32-bit word: only its low half is the caller's.
+    const long flag16 = static_cast<int16_t>(rational & 0xffff);
+    LibraryCurve result(st);
+    double far[3] = {0, 0, 0};
+    long rc = 0;
+    BSFitRational(count, &pts.data()[0].v[0], order, maxPoles, paramKind, flag16, startTangentFlag, endTangentFlag,
+                  closed, r1, r2, r3, t0.v, t1.v, t2.v, t3.v, r4, r5, r6, r7, r8, r9, r10, r11, r12, r13, r14,
+                  result.address(), r15, r16, r17, far, &rc);
+    if (!st.Library(rc) || result.get() == nullptr)
+        return;
+    long nested = 0;
+    ZKZDLbsp_curveToGBspCurve2d(result.get(), out, &nested);
+    if (st.Take(nested) && worst != nullptr)
+        *worst = Pos(far[0], far[1]);
+}

@@ -339,3 +339,43 @@ TEST(BspLineString, ChordKnotsAndBack)
 }
 
 }  // namespace
+
+namespace {
+
+class BspSourceCurve : public HeapCheckedTest {};
+
+TEST_F(BspSourceCurve, TransformCarriesTheCurveItStandsFor)
+{
+    GArc2d arc{P(0, 0), V(1, 0), 1.0, 1, 0.0, 1.5};
+    GBspCurve2d bsp{};
+    long st = kDirty;
+    ZKGArc2dToGBspCurve2d(&arc, &bsp, &st);
+    ASSERT_EQ(st, 0);
+    GTypedCurve2d source{nullptr, 0};
+    ZKGTypedCurve2dAllocMem(GEOM_ARC2D, 0, 0, 0, &source, &st);
+    *static_cast<GArc2d*>(source.pRecord) = arc;
+    bsp.pCurve = &source;
+    long valid = 0;
+    ZKBspCurveValid2d(&bsp, &valid, &st);
+    EXPECT_EQ(valid, 1);
+
+    tagGTransf2d t{};
+    t.matrix.m[0][0] = t.matrix.m[1][1] = 1.0;
+    t.translation = V(2, 3);
+    t.scaling = 1.0;
+    GBspCurve2d out{};
+    ZKBspCurveTransform2d(&bsp, &t, &out, &st);
+    ASSERT_EQ(st, 0);
+    ASSERT_NE(out.pCurve, nullptr);
+    ASSERT_EQ(out.pCurve->type, GEOM_ARC2D);
+    EXPECT_TRUE(Near(static_cast<const GArc2d*>(out.pCurve->pRecord)->center, P(2, 3)));
+    ZKGTypedCurveFreeAll2d(out.pCurve, &st);
+    EXPECT_EQ(st, 0);
+    out.pCurve = nullptr;
+    ZKGBspCurveFreeMem2d(&out, &st);
+    bsp.pCurve = nullptr;
+    ZKGBspCurveFreeMem2d(&bsp, &st);
+    ZKGTypedCurveFreeMem2d(&source, &st);
+}
+
+}  // namespace

@@ -329,4 +329,50 @@ TEST_F(BspEditors, RemovingTheJointPolesKeepsTheRestOfTheCurve)
     EXPECT_EQ(st, 5);
 }
 
+
+TEST_F(BspEditors, RationalFitStaysWithinTheFitTolerance)
+{
+    std::vector<tagGPosition2d> pts;
+    for (int i = 0; i <= 30; ++i)
+        pts.push_back(P(i * 0.2, std::sin(i * 0.2)));
+    const tagGVector2d z = V(0, 0);
+    Owned fit;
+    tagGPosition2d worst{};
+    long st = kDirty;
+    ZKGBspCurveFitRat2d(static_cast<long>(pts.size()), pts.data(), 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, z, z, z, z, 0, 0, 0,
+                        0, 0, 0, 0, 0, 0, 0, 0, &fit.rec, 0, 0, 0, &worst, &st);
+    ASSERT_EQ(st, 0);
+    EXPECT_LE(fit.rec.numPoles, pts.size());
+    for (const tagGPosition2d& p : pts) {
+        tagGPosition2d foot{};
+        ZKProjectPointOnCurve2d(&p, &fit.rec, &foot, &st);
+        EXPECT_LE(Dist(foot, p), BSTolerances[15] * (1 + 1e-9) + 1e-12);
+    }
+    Owned none;
+    ZKGBspCurveFitRat2d(1, pts.data(), 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, z, z, z, z, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                        &none.rec, 0, 0, 0, nullptr, &st);
+    EXPECT_EQ(st, 5);
+}
+
+
+TEST_F(BspEditors, RefusedClampIsReportedAndChangesNothing)
+{
+    // Knots that run backwards: the library refuses the record.
+    tagGPosition2d poles[4] = {P(0, 0), P(1, 2), P(3, 2), P(4, 0)};
+    double knots[7] = {0, 1, 2, 3, 2.5, 5, 6};
+    GBspCurve2d c{};
+    c.pPoles = poles;
+    c.pKnots = knots;
+    c.numPoles = 4;
+    c.numKnots = 7;
+    c.order = 3;
+    c.length = -1.0;
+    long st = kDirty;
+    ZKGBspCurve2dMultEndKnots(&c, &st);
+    EXPECT_EQ(st, 1);
+    EXPECT_EQ(c.pPoles, poles);
+    EXPECT_EQ(c.pKnots, knots);
+    EXPECT_EQ(knots[4], 2.5);
+}
+
 }  // namespace
