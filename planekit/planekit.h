@@ -766,6 +766,8 @@ PLANEKIT_API void ZKRectangleTransform2d(const GRectangle2d* from, const tagGTra
 PLANEKIT_API void ZKGBspCurve2dAllocMem(long numPoles, long order, long rational, GBspCurve2d* bsp, long* status);
 PLANEKIT_API void ZKBspCurveAlloc2d(GBspCurve2d** bsp, long numPoles, long order, long rational, long* status);
 PLANEKIT_API void ZKBspCurveCopy2d(const GBspCurve2d* from, GBspCurve2d* to, long* status);
+// ZKGBspCurveFreeMem2d: frees the three arrays and the source curve (its record and holder,
+//   which the record owns), and clears their pointers.
 PLANEKIT_API void ZKGBspCurveFreeMem2d(GBspCurve2d* bsp, long* status);
 PLANEKIT_API void ZKBspCurveFree2d(GBspCurve2d* bsp, long* status);
 PLANEKIT_API void ZKGBspCurveByNull2d(GBspCurve2d* bsp, long* status);
@@ -844,8 +846,8 @@ PLANEKIT_API void ZKGBspCurveGetBspCurveRange2d(const GBspCurve2d* bsp, tagGBox2
 // Edits.  Reverse writes into the output's existing arrays (5 when missing; the output may be
 // the input) and maps the domain onto itself.  Transform allocates missing output arrays (6),
 // scales the length, carries the source curve (a missing output pCurve is allocated, holder
-// and block: the caller releases it with ZKGTypedCurveFreeAll2d, since FreeMem frees only the
-// three arrays), recomputes scope and form; on failure what it allocated is freed.
+// and block, owned by the output like its arrays), recomputes scope and form; on failure what
+// it allocated is freed.
 PLANEKIT_API void ZKBspCurveReverse2d(const GBspCurve2d* from, GBspCurve2d* to, long* status);
 PLANEKIT_API void ZKBspCurveTransform2d(const GBspCurve2d* from, const tagGTransf2d* transform, GBspCurve2d* to,
                                         long* status);

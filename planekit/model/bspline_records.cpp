@@ -175,6 +175,15 @@ void ZKGBspCurveFreeMem2d(GBspCurve2d* bsp, long* status)
     FreeArray(bsp->pPoles);
     FreeArray(bsp->pKnots);
     FreeArray(bsp->pWeights);
+    // The source curve belongs to the record: copies fill their own, transforms and readers
+    // allocate one.  Leaving it here would lose it with the record.
+    if (bsp->pCurve != nullptr) {
+        long nested = 0;
+        ZKGTypedCurveFreeMem2d(bsp->pCurve, &nested);
+        ZKFree(bsp->pCurve);
+        bsp->pCurve = nullptr;
+        st.Take(nested);
+    }
 }
 
 void ZKBspCurveFree2d(GBspCurve2d* bsp, long* status)

@@ -369,11 +369,12 @@ TEST_F(BspSourceCurve, TransformCarriesTheCurveItStandsFor)
     ASSERT_NE(out.pCurve, nullptr);
     ASSERT_EQ(out.pCurve->type, GEOM_ARC2D);
     EXPECT_TRUE(Near(static_cast<const GArc2d*>(out.pCurve->pRecord)->center, P(2, 3)));
-    ZKGTypedCurveFreeAll2d(out.pCurve, &st);
-    EXPECT_EQ(st, 0);
-    out.pCurve = nullptr;
+    // The output owns the source curve the transform made: its FreeMem releases it (the
+    // fixture checks that no block is left).
     ZKGBspCurveFreeMem2d(&out, &st);
-    bsp.pCurve = nullptr;
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(out.pCurve, nullptr);
+    bsp.pCurve = nullptr;  // the input's source curve is the test's own holder
     ZKGBspCurveFreeMem2d(&bsp, &st);
     ZKGTypedCurveFreeMem2d(&source, &st);
 }

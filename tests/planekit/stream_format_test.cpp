@@ -217,10 +217,6 @@ TEST_P(StreamRoundTrip, ABreakAtEveryByteGivesStatus4AndLeavesAReleasableRecord)
 TEST_P(StreamRoundTrip, AHalfReadRecordIsReleasedByTheTypedCurveFreeMem)
 {
     GTypedCurve2d in = GetParam().make();
-    if (in.type == GEOM_BSPCURVE2D && Rec<GBspCurve2d>(in).pCurve != nullptr) {
-        FreeTyped(&in);
-        GTEST_SKIP() << "the B-spline FreeMem does not release the source curve yet";
-    }
     long st = kDirty;
     const Bytes bytes = Write(in, &st);
     for (std::size_t k = 0; k < bytes.size(); ++k) {
