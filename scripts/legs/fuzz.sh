@@ -32,10 +32,13 @@ for seeds in "$top"/tests/fuzz/corpus/*/; do
   [ -x "$program" ] || { echo "fuzz: $target was not built" >&2; failed="$failed $target"; continue; }
   mkdir -p "$work/$target" "$build/findings/$target"
   cp "$seeds"* "$work/$target/"
+  # A dictionary of the format's words, where the target has one.
+  set --
+  [ -f "$top/tests/fuzz/$target.dict" ] && set -- "-dict=$top/tests/fuzz/$target.dict"
   echo "fuzz: $target for ${seconds}s"
   # -timeout: one input taking over 10 s is a hang; -rss_limit_mb bounds the read of a huge count.
   if ! timeout $((seconds + 60)) "$program" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-      -print_final_stats=1 -artifact_prefix="$build/findings/$target/" "$work/$target" \
+      -print_final_stats=1 "$@" -artifact_prefix="$build/findings/$target/" "$work/$target" \
       >"$work/$target.log" 2>&1; then
     tail -n 60 "$work/$target.log" >&2
     echo "fuzz: $target failed; the input is in $build/findings/$target/" >&2

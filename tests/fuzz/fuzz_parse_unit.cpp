@@ -1,9 +1,9 @@
 // ParseUnit on any text a user might type.
 //
 // Input: byte 0 the unit type id (any value, so unlisted ids too); byte 1 flags (bit 0 case
-// sensitive, bit 1 a null status, bit 2 a null out, bit 3 the user's locale: German numbers
-// with a decimal comma and US measures instead of the C locale); the rest the text as UTF-8,
-// a byte that starts no valid sequence taken as the Latin-1 character of that value.
+// sensitive, bit 1 a null status, bit 2 a null out, bit 3 German numbers, with a decimal comma,
+// instead of the C locale); the rest the text as UTF-8, a byte that starts no valid sequence
+// taken as the Latin-1 character of that value.
 //
 // Checked on every input: the answer and status are among those the contract lists, nothing is
 // written on a failure (but the sum of status 8), an accepted value is finite, a text longer
@@ -57,19 +57,25 @@ std::size_t Length(const GUserText& text)
     return n;
 }
 
-// The catalogue is built from the user's locale: rebuilt only when the input asks for the
-// other one, so most inputs run without a rebuild.
+// The catalogue is built once, from the C locale (metric defaults).  The decimal separator is
+// read at every parse, so an input picks it by the numeric locale alone: rebuilding the
+// catalogue per input would be slow, and under AddressSanitizer every reload of the resource
+// library keeps a little memory, which a long run would pile up.
 void UseLocale(bool german)
 {
     static int current = -1;
+    if (current == -1) {
+        FUZZ_CHECK(LocaleKitOverrideUserLocale("C", "C") != FALSE);
+        COleControlModule* module = AfxFindModule("quant");
+        FUZZ_CHECK(module != nullptr);
+        module->ExitInstance();
+        FUZZ_CHECK(module->InitInstance() != FALSE);
+        FUZZ_CHECK(GetNumUnitTypes() == 58);
+        current = 0;
+    }
     if (current == static_cast<int>(german))
         return;
-    FUZZ_CHECK(LocaleKitOverrideUserLocale(german ? "de_DE" : "C", german ? "en_US" : "C") != FALSE);
-    COleControlModule* module = AfxFindModule("quant");
-    FUZZ_CHECK(module != nullptr);
-    module->ExitInstance();
-    FUZZ_CHECK(module->InitInstance() != FALSE);
-    FUZZ_CHECK(GetNumUnitTypes() == 58);
+    FUZZ_CHECK(LocaleKitOverrideUserLocale(german ? "de_DE" : "C", "C") != FALSE);
     current = german;
 }
 
