@@ -747,6 +747,221 @@ PLANEKIT_API void ZKRectangleTransform2d(const GRectangle2d* from, const tagGTra
 
 // ==== projections, offsets, text and stream formats, locates, linking, area, extension ====
 
+// ---------------------------------------------------------------------------------------------
+// Point projection onto arcs and ellipses, and curve measures
+// ---------------------------------------------------------------------------------------------
+// ZKProjectPointOntoEllipEllipse2d: the foot of p on the whole ellipse and its parameter t, by
+//   the damped Newton solver from the parameter of p (at most 25 iterations, tolerances from the
+//   relative tolerance scaled by the ellipse's size); 4 when it does not converge.  Not
+//   reentrant: the solver record and its data live in process storage for the call.
+// ZKProjectPointOnEllipse2d: a circle by the radial projection, any other ellipse as above.
+// ZKProjectPointOnArc2d: the foot on the arc; 4 when it falls outside the arc, except that a
+//   foot within the distance tolerance of an end point of an elliptic arc is accepted.
+// ZKProjectPointOnExtArc2d: extended not 0 projects onto the whole circle or ellipse; extended 0
+//   as ZKProjectPointOnArc2d without the end-point acceptance.
+// ZKMinDistPtTCv2d: the distance from p to a typed curve through its interchange record; 1 on a
+//   library failure; the conversion's status passes through (5 for a kind it does not serve).
+// ZKArcLenEllipse2d: the length of the elliptic arc from `from` to `to` through `through` (all
+//   projected onto the ellipse); 0 without a library call when the three points coincide within
+//   the distance tolerance; 1 on a library failure.
+// ZKPhysicalAngleToParamAngle: with inverse set and ratio the minor/major ratio, the polar angle
+//   of an ellipse point (from the major axis) becomes its parameter angle; inverse 0 the reverse.
+//   Multiples of pi/2 come back unchanged; angles outside [0, 2pi] (negative ones included) are
+//   first brought into one turn.  `first` is not read.  Never fails.
+PLANEKIT_API void ZKProjectPointOntoEllipEllipse2d(const tagGPosition2d* p, const GEllipse2d* e, double* t,
+                                                   tagGPosition2d* foot, long* status);
+PLANEKIT_API void ZKProjectPointOnEllipse2d(const tagGPosition2d* p, const GEllipse2d* e, tagGPosition2d* foot,
+                                            long* status);
+PLANEKIT_API void ZKProjectPointOnArc2d(const tagGPosition2d* p, const GArc2d* arc, tagGPosition2d* foot,
+                                        long* status);
+PLANEKIT_API void ZKProjectPointOnExtArc2d(const tagGPosition2d* p, const GArc2d* arc, long extended,
+                                           tagGPosition2d* foot, long* status);
+PLANEKIT_API void ZKMinDistPtTCv2d(const GTypedCurve2d* curve, const tagGPosition2d* p, double* distance,
+                                   long* status);
+PLANEKIT_API void ZKArcLenEllipse2d(const GEllipse2d* e, const tagGPosition2d* from, const tagGPosition2d* to,
+                                    const tagGPosition2d* through, double* length, long* status);
+PLANEKIT_API void ZKPhysicalAngleToParamAngle(double first, double ratio, double angle, long inverse,
+                                              double* result, long* status);
+
+// ---------------------------------------------------------------------------------------------
+// Offsets of arcs, ellipses and rectangles
+// ---------------------------------------------------------------------------------------------
+// The side point chooses the side.  Exact offsets keep the centre, the angles, the orientation
+// and the direction of the major axis:
+// ZKArcGetOffsetArc2d: radius R + distance when side lies farther than R from the centre, else
+//   R - distance.  5 unless the ratio is exactly 1, for a radius or a new radius below the
+//   distance tolerance; 13 when the new major axis cannot be normalised.
+// ZKEllipseOffset2d: the same for a circle; inward when the ellipse point at side's parameter lies
+//   farther from the centre than side.
+// ZKArcCEOffset2d, ZKEllipseCEOffset2d: a typed curve in a new ZKAlloc block (6 when refused),
+//   the caller's to free: a circular element as type 116 or 115 through the exact offsets; an
+//   ellipse offset by less than the distance tolerance as a copy of itself (115).  5 for an inward
+//   offset past the smaller radius.  A non-circular element needs the library's offset curve,
+//   which the spline library does not offer yet: status 1, result untouched.
+// ZKRectangleOffset2d: result->pRecord is cleared first.  Mode 0: a rectangle (105) in a new
+//   block; inward when the side point lies inside the rectangle, decided in the rectangle's own
+//   frame (right for a turned rectangle too): anchor moved by d along the width and height
+//   directions, both sides shortened by 2d; outward the reverse.  13 for a width vector shorter
+//   than DBL_EPSILON; 4 when an inward offset exceeds half the shorter side or leaves no width;
+//   6 for the block.  Another mode needs the library's offset curve: 1 (not offered yet).  On a
+//   failure no block is left in result.
+PLANEKIT_API void ZKArcGetOffsetArc2d(const GArc2d* arc, double distance, const tagGPosition2d* side, GArc2d* result,
+                                      long* status);
+PLANEKIT_API void ZKArcCEOffset2d(const GArc2d* arc, double distance, const tagGPosition2d* side,
+                                  GTypedCurve2d* result, long* status);
+PLANEKIT_API void ZKEllipseOffset2d(const GEllipse2d* e, double distance, const tagGPosition2d* side,
+                                    GEllipse2d* result, long* status);
+PLANEKIT_API void ZKEllipseCEOffset2d(const GEllipse2d* e, double distance, const tagGPosition2d* side,
+                                      GTypedCurve2d* result, long* status);
+PLANEKIT_API void ZKRectangleOffset2d(const GRectangle2d* rect, const tagGPosition2d* side, const double* distance,
+                                      const long* mode, GTypedCurve2d* result, long* status);
+
+struct IStream;
+
+// ---------------------------------------------------------------------------------------------
+// Stream format of planar records and planar value types
+// ---------------------------------------------------------------------------------------------
+// Raw little-endian bytes on a COM IStream, field by field with no tags or padding: doubles 8
+// bytes, counts and 32-bit flags 4, bytes 1; a position or vector 16.  Value types: position,
+// vector, unit vector 16; matrix 32 (m00 m01 m10 m11); box 32 (low, high); transform 59 (matrix,
+// translation, scaling, hasRot, hasRef, hasShe).  A typed curve is its type byte and then the
+// body of its kind; a complex string body is numCurves 4, form 1, scope 1 and the typed members;
+// boundaries are numBoundaries 4 and the string bodies.  The same bytes on every build.
+//
+// Every function takes (stream, record, status) and writes status 0 first:
+//   4 a Read or Write that failed or moved fewer bytes than asked (nothing more is transferred);
+//   5 a null stream or record (ZKGBoxReadFromStream2d answers 2), an unknown type code (the
+//     writer has written the type byte; the reader keeps the block in pRecord), a record whose
+//     arrays do not match its counts (writer), or input that no writer produces: a B-spline whose
+//     numKnots is not numPoles + order or whose order or numPoles is 0, a negative knot count of a
+//     fitted curve, typed curves nested deeper than 32;
+//   6 an allocation failed, also for a count above 16M entries (refused before any allocation).
+// Readers: every pointer of the record is set null before it is filled and every block they
+// allocate is zero-filled and stored in the record at once, so a read that fails part-way leaves
+// a record that the record's FreeMem always releases; the record is the caller's either way.
+PLANEKIT_API void ZKGPositionWriteToStream2d(IStream* stream, const tagGPosition2d* p, long* status);
+PLANEKIT_API void ZKGPositionReadFromStream2d(IStream* stream, tagGPosition2d* p, long* status);
+PLANEKIT_API void ZKGVectorWriteToStream2d(IStream* stream, const tagGVector2d* v, long* status);
+PLANEKIT_API void ZKGVectorReadFromStream2d(IStream* stream, tagGVector2d* v, long* status);
+PLANEKIT_API void ZKGUnitVectorWriteToStream2d(IStream* stream, const tagGUnitVector2d* u, long* status);
+PLANEKIT_API void ZKGUnitVectorReadFromStream2d(IStream* stream, tagGUnitVector2d* u, long* status);
+PLANEKIT_API void ZKGMatrixWriteToStream2d(IStream* stream, const tagGMatrix2d* m, long* status);
+PLANEKIT_API void ZKGMatrixReadFromStream2d(IStream* stream, tagGMatrix2d* m, long* status);
+PLANEKIT_API void ZKGBoxWriteToStream2d(IStream* stream, const tagGBox2d* box, long* status);
+PLANEKIT_API void ZKGBoxReadFromStream2d(IStream* stream, tagGBox2d* box, long* status);
+PLANEKIT_API void ZKGTransfWriteToStream2d(IStream* stream, const tagGTransf2d* t, long* status);
+PLANEKIT_API void ZKGTransfReadFromStream2d(IStream* stream, tagGTransf2d* t, long* status);
+PLANEKIT_API void ZKGTypedCurveWriteToStream2d(IStream* stream, const GTypedCurve2d* tc, long* status);
+PLANEKIT_API void ZKGTypedCurveReadFromStream2d(IStream* stream, GTypedCurve2d* tc, long* status);
+PLANEKIT_API void ZKGComplexStringWriteToStream2d(IStream* stream, const GComplexString2d* cs, long* status);
+PLANEKIT_API void ZKGComplexStringReadFromStream2d(IStream* stream, GComplexString2d* cs, long* status);
+PLANEKIT_API void ZKGBoundariesWriteToStream2d(IStream* stream, const GBoundaries2d* b, long* status);
+PLANEKIT_API void ZKGBoundariesReadFromStream2d(IStream* stream, GBoundaries2d* b, long* status);
+
+// ---------------------------------------------------------------------------------------------
+// Keyed text format of planar records
+// ---------------------------------------------------------------------------------------------
+// A section per record: "GLine2d{" ... "}GLine2d", one item per line, keys named after the
+// fields; doubles as "%20.15le" in the C locale (two lines for a position or vector); counts
+// "%u"/"%lu", bytes "%hu", 32-bit flags "%d"; points of a list separated by empty lines, as are
+// the members of a complex string or boundary set; nested records as whole sections.
+//
+// Writers (file, record, withInterchange, status): withInterchange not 0 adds the spline
+// library's text of the record's interchange curve between "ZDLbsp_curve{" and "}ZDLbsp_curve"
+// just before the closing line (complex strings and boundaries pass it to their members, a fitted
+// curve never writes one, the ellipse inside an arc never).  0 success; 1 the library's print or
+// the release of the temporary curve failed, a write of the runtime failed, or a typed wrapper
+// holds an unknown code; the converter's status; 5 a null file or record or arrays that do not
+// match their counts.  What was written stays written; after a failure the closing lines miss.
+//
+// Readers (file, record, status) read exactly one section, skipping every token before its
+// opening line and every token that is not the next awaited key (interchange text, unknown keys
+// and their values), and leave the file after the closing token.  0 after the closing token;
+// 1 the input ended first, a value is not a number of its kind (the whole token must parse; a
+// token longer than 251 characters never matches), a B-spline's numKnots is not numPoles + order
+// (or its order or numPoles is 0), a negative knot count of a fitted curve, an unknown type code,
+// or typed curves nested deeper than 32; 5 a null file or record; 6 an allocation failed, also
+// for a count above 16M entries (refused before any allocation).  The record's array pointers are
+// nulled and its counts zeroed first; a failed read releases everything it allocated and leaves
+// them null.  Directions of lines are normalised on reading.  Arrays of a successful read come
+// from ZKAlloc and are the record's.
+PLANEKIT_API void ZKPrint_GPoint2d(FILE* f, const GPoint2d* p, long withInterchange, long* status);
+PLANEKIT_API void ZKPrint_GLine2d(FILE* f, const GLine2d* l, long withInterchange, long* status);
+PLANEKIT_API void ZKPrint_GLineString2d(FILE* f, const GLineString2d* ls, long withInterchange, long* status);
+PLANEKIT_API void ZKPrint_GRectangle2d(FILE* f, const GRectangle2d* r, long withInterchange, long* status);
+PLANEKIT_API void ZKPrint_GEllipse2d(FILE* f, const GEllipse2d* e, long withInterchange, long* status);
+PLANEKIT_API void ZKPrint_GArc2d(FILE* f, const GArc2d* a, long withInterchange, long* status);
+PLANEKIT_API void ZKPrint_GBspCurve2d(FILE* f, const GBspCurve2d* b, long withInterchange, long* status);
+PLANEKIT_API void ZKPrint_GFitCurve2d(FILE* f, const GFitCurve2d* fit, long withInterchange, long* status);
+PLANEKIT_API void ZKPrint_GComplexString2d(FILE* f, const GComplexString2d* cs, long withInterchange, long* status);
+PLANEKIT_API void ZKPrint_GBoundaries2d(FILE* f, const GBoundaries2d* b, long withInterchange, long* status);
+PLANEKIT_API void ZKPrint_GTypedCurve2d(FILE* f, const GTypedCurve2d* tc, long withInterchange, long* status);
+PLANEKIT_API void ZKPrint_GTypedGeometry2d(FILE* f, const GTypedGeometry2d* tg, long withInterchange, long* status);
+PLANEKIT_API void ZKRead_GPoint2d(FILE* f, GPoint2d* p, long* status);
+PLANEKIT_API void ZKRead_GLine2d(FILE* f, GLine2d* l, long* status);
+PLANEKIT_API void ZKRead_GLineString2d(FILE* f, GLineString2d* ls, long* status);
+PLANEKIT_API void ZKRead_GRectangle2d(FILE* f, GRectangle2d* r, long* status);
+PLANEKIT_API void ZKRead_GEllipse2d(FILE* f, GEllipse2d* e, long* status);
+PLANEKIT_API void ZKRead_GArc2d(FILE* f, GArc2d* a, long* status);
+PLANEKIT_API void ZKRead_GBspCurve2d(FILE* f, GBspCurve2d* b, long* status);
+PLANEKIT_API void ZKRead_GFitCurve2d(FILE* f, GFitCurve2d* fit, long* status);
+PLANEKIT_API void ZKRead_GComplexString2d(FILE* f, GComplexString2d* cs, long* status);
+PLANEKIT_API void ZKRead_GBoundaries2d(FILE* f, GBoundaries2d* b, long* status);
+PLANEKIT_API void ZKRead_GTypedCurve2d(FILE* f, GTypedCurve2d* tc, long* status);
+PLANEKIT_API void ZKRead_GTypedGeometry2d(FILE* f, GTypedGeometry2d* tg, long* status);
+
+// ---------------------------------------------------------------------------------------------
+// Plain text reader and debug dumps of planar records
+// ---------------------------------------------------------------------------------------------
+// Plain reader: bare numbers separated by white space in the fields' order, no keys (there is no
+// plain writer).  Arc angles are radians in ZKReadArc2d and ZKReadArcOpt2d and degrees in
+// ZKReadGTypedCurve2d.  fromInterchange not 0 reads instead the spline library's text of an
+// interchange curve (BSReadCurve) and converts it; ZKReadGBspCurve2d always does.  For a complex
+// string each member is preceded by its own fromInterchange flag.  Typed readers read the type
+// first (a byte) and then the kind; ZKReadTypedGeometry2d also takes 140, a position.
+// Status 0 first; 1 the input ended, a number does not convert whole (in the C locale), a count
+// is negative, or the library's read, conversion or release failed (a failed release is 4 in the
+// ellipse and arc readers); 5 a null file or record, a fitted curve asked for from the interchange
+// text, or a type code the reader does not know (nothing more is read and the block is released);
+// 6 an allocation failed, also for a count above 16M entries; the converters' statuses.  Array
+// pointers are nulled first; a failed read releases what it allocated and leaves them null.  A
+// boundary count of 0 leaves pBoundaries null.
+PLANEKIT_API void ZKReadLine2d(FILE* f, long fromInterchange, GLine2d* l, long* status);
+PLANEKIT_API void ZKReadLineString2d(FILE* f, long fromInterchange, GLineString2d* ls, long* status);
+PLANEKIT_API void ZKReadRectangle2d(FILE* f, long fromInterchange, GRectangle2d* r, long* status);
+PLANEKIT_API void ZKReadEllipse2d(FILE* f, long fromInterchange, GEllipse2d* e, long* status);
+PLANEKIT_API void ZKReadArcOpt2d(FILE* f, long fromInterchange, GArc2d* a, long* status);
+PLANEKIT_API void ZKReadArc2d(FILE* f, GArc2d* a, long* status);
+PLANEKIT_API void ZKReadGBspCurve2d(FILE* f, GBspCurve2d* b, long* status);
+PLANEKIT_API void ZKReadFitCurve2d(FILE* f, GFitCurve2d* fit, long* status);
+PLANEKIT_API void ZKReadComplexString2d(FILE* f, GComplexString2d* cs, long* status);
+PLANEKIT_API void ZKReadBoundary2d(FILE* f, GBoundaries2d* b, long* status);
+PLANEKIT_API void ZKReadTypedCurveOpt2d(FILE* f, long fromInterchange, GTypedCurve2d* tc, long* status);
+PLANEKIT_API void ZKReadTypedGeometry2d(FILE* f, long fromInterchange, GTypedGeometry2d* tg, long* status);
+PLANEKIT_API void ZKReadGTypedCurve2d(FILE* f, GTypedCurve2d* tc, long* status);
+
+// Debug dumps (file, record, status): labelled lines for a reader of the log, no reader exists.
+// Doubles as "%15.15lf" (a fitted curve's as "%lf") in the C locale; arc angles in radians and in
+// degrees; a B-spline's form and scope by name.  After a line, line string, rectangle or B-spline
+// (before its own lines) the interchange curve follows under "*** ZDLbsp_curve FORMAT ***";
+// after an ellipse or arc without header, its failures printed as messages.  Members of complex
+// strings are numbered from 0, strings of boundaries from 1; a list stops at the first member
+// whose dump fails.  Status 0 first; 1 a print or release failure where the dump has a header (or
+// a failed write of the runtime); the converter's status; 5 a null file or record, arrays that do
+// not match their counts, an unknown code in ZKPrintTypedGeometry2d.  At most numKnots knots are
+// printed.
+PLANEKIT_API void ZKPrintLine2d(FILE* f, const GLine2d* l, long* status);
+PLANEKIT_API void ZKPrintLineString2d(FILE* f, const GLineString2d* ls, long* status);
+PLANEKIT_API void ZKPrintRectangle2d(FILE* f, const GRectangle2d* r, long* status);
+PLANEKIT_API void ZKPrintEllipse2d(FILE* f, const GEllipse2d* e, long* status);
+PLANEKIT_API void ZKPrintArc2d(FILE* f, const GArc2d* a, long* status);
+PLANEKIT_API void ZKPrintGBspCurve2d(FILE* f, const GBspCurve2d* b, long* status);
+PLANEKIT_API void ZKPrintFitCurve2d(FILE* f, const GFitCurve2d* fit, long* status);
+PLANEKIT_API void ZKPrintComplexString2d(FILE* f, const GComplexString2d* cs, long* status);
+PLANEKIT_API void ZKPrintBoundary2d(FILE* f, const GBoundaries2d* b, long* status);
+PLANEKIT_API void ZKPrintTypedCurve2d(FILE* f, const GTypedCurve2d* tc, long* status);
+PLANEKIT_API void ZKPrintTypedGeometry2d(FILE* f, const GTypedGeometry2d* tg, long* status);
+
 // ==== end of projections, offsets, text and stream formats, locates, linking, area, extension ====
 
 }  // extern "C"

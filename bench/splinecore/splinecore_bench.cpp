@@ -25,6 +25,7 @@
 namespace {
 
 constexpr int kParams = 1024;
+constexpr double kPi = 3.14159265358979323846;
 
 // One random cubic of 40 poles, in both libraries.
 struct Pair {
@@ -136,7 +137,7 @@ void OursConicToCurve(benchmark::State& st) {
   for (auto _ : st) {
     c->numPoles = 9;
     c->numKnots = 12;
-    BSConicToCurve(centre, major, minor, 0.0, 2 * M_PI, 0, 0, 0, nullptr, nullptr, nullptr, &kind, c, &rc);
+    BSConicToCurve(centre, major, minor, 0.0, 2 * kPi, 0, 0, 0, nullptr, nullptr, nullptr, &kind, c, &rc);
     benchmark::DoNotOptimize(c->poles);
   }
   BSfreecv(&rc, c);

@@ -12,6 +12,8 @@
 
 namespace evaltest {
 
+constexpr double kPi = 3.14159265358979323846;
+
 // One library record, freed through the library on destruction.
 class Curve {
  public:

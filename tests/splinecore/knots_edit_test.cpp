@@ -288,7 +288,7 @@ TEST_F(KnotsEdit, OverTheSeamOfAClosedCurve) {
   int16_t wrapped = 0;
   double len = 0, a = reseamed.first(), b = reseamed.last();
   BSArcLength(&rc, &wrapped, reseamed.get(), &a, &b, nullptr, &len);
-  EXPECT_NEAR(len, 4 * M_PI, 1e-9);
+  EXPECT_NEAR(len, 4 * kPi, 1e-9);
   Curve open = polygon({0, 0, 0, 1, 0, 0, 1, 1, 0});
   BSRemoveKnot(&rc, open.get(), &at, &keep, reseamed.get());
   EXPECT_EQ(rc, BSINARG) << "an open curve has no seam";
@@ -314,6 +314,42 @@ TEST_F(KnotsEdit, EditsTakingScratchFailCleanly) {
       });
   EXPECT_EQ(rc, 0);
   EXPECT_LT(maxGap(c.get(), e.get(), 0, 1), 1e-9 * scale(c.get()));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(KnotsEdit, SplitsAndPartsAtExistingKnots) {
+  // A cubic whose knot 0.5 is already of multiplicity order - 1 and whose 0.25 is simple.
+  Curve c(4, 10, true);
+  const double k[14] = {0, 0, 0, 0, 0.25, 0.4, 0.5, 0.5, 0.5, 0.75, 1, 1, 1, 1};
+  std::mt19937 rng(13);
+  std::uniform_real_distribution<double> coord(-3, 3), weight(0.5, 2);
+  for (int i = 0; i < 14; ++i) c->knots[i] = k[i];
+  for (int i = 0; i < 10; ++i) setPole(c.get(), i, coord(rng), coord(rng), coord(rng), weight(rng));
+  struct Cut { double u; const char* why; };
+  const Cut cuts[] = {{0.25, "a simple knot"}, {0.5, "a knot already at full multiplicity"}, {0.75, "the last interior knot"}};
+  for (const Cut& cut : cuts) {
+    SCOPED_TRACE(cut.why);
+    Curve first(4, 10, true), second(4, 10, true);
+    const int16_t flag = 0;
+    long rc = -7;
+    BSSplitCurve(&rc, c.get(), &cut.u, first.get(), second.get(), &flag);
+    ASSERT_EQ(rc, 0);
+    EXPECT_LE(first->numPoles + second->numPoles, 10 + 4);
+    EXPECT_LT(maxGap(c.get(), first.get(), 0, cut.u), 1e-12 * scale(c.get()));
+    EXPECT_LT(maxGap(c.get(), second.get(), cut.u, 1), 1e-12 * scale(c.get()));
+    Curve part(4, 10, true);
+    const double a = 0.25;
+    BSCurvePartBetweenParams(&rc, c.get(), &a, &cut.u, part.get(), &flag);
+    if (cut.u == a) {
+      EXPECT_EQ(rc, BSINARG) << "an empty piece";
+      continue;
+    }
+    ASSERT_EQ(rc, 0);
+    EXPECT_LT(maxGap(c.get(), part.get(), a, cut.u), 1e-12 * scale(c.get()));
+  }
 }
 
 }  // namespace

@@ -35,9 +35,9 @@ double length(const ZDLbsp_curve* c, double u0, double u1, const double* mid, in
 TEST_F(MeasureLength, CircleAndLineLengthsAreExact) {
   Curve c = circle(3.0);
   const double mid = 0.5;
-  EXPECT_NEAR(length(c.get(), 0.0, 1.0, &mid), 6 * M_PI, 1e-9);
-  EXPECT_NEAR(length(c.get(), 0.0, 0.25, nullptr), 1.5 * M_PI, 1e-10) << "a quarter";
-  EXPECT_NEAR(length(c.get(), 0.25, 0.0, nullptr), 1.5 * M_PI, 1e-10) << "ends in either order";
+  EXPECT_NEAR(length(c.get(), 0.0, 1.0, &mid), 6 * kPi, 1e-9);
+  EXPECT_NEAR(length(c.get(), 0.0, 0.25, nullptr), 1.5 * kPi, 1e-10) << "a quarter";
+  EXPECT_NEAR(length(c.get(), 0.25, 0.0, nullptr), 1.5 * kPi, 1e-10) << "ends in either order";
   Curve line = polygon({0, 0, 0, 3, 4, 0, 3, 4, 12});
   EXPECT_NEAR(length(line.get(), 0.0, 2.0, nullptr), 17.0, 1e-12);
   EXPECT_NEAR(length(line.get(), 0.5, 1.5, nullptr), 8.5, 1e-12);
@@ -47,9 +47,9 @@ TEST_F(MeasureLength, MiddleParameterPicksTheArcOfAClosedCurve) {
   Curve c = circle(1.0);
   struct Case { double u0, u1, mid; double len; int16_t wrapped; const char* why; };
   const Case cases[] = {
-      {0.25, 0.5, 0.3, 0.5 * M_PI, 0, "middle between the two: the short arc"},
-      {0.25, 0.5, 0.9, 1.5 * M_PI, 1, "middle outside: the arc over the seam"},
-      {0.5, 0.25, 0.1, 1.5 * M_PI, 1, "ends given backwards, middle outside"},
+      {0.25, 0.5, 0.3, 0.5 * kPi, 0, "middle between the two: the short arc"},
+      {0.25, 0.5, 0.9, 1.5 * kPi, 1, "middle outside: the arc over the seam"},
+      {0.5, 0.25, 0.1, 1.5 * kPi, 1, "ends given backwards, middle outside"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.why);

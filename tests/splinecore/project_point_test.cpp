@@ -71,7 +71,7 @@ TEST_F(ProjectPoint, FindsCornersBetweenPiecesAndEnds) {
 TEST_F(ProjectPoint, FarSideOfACircleIsNotALocalTrap) {
   Curve c = circle(10.0);
   for (int i = 0; i < 36; ++i) {
-    const double a = 2 * M_PI * i / 36 + 0.01;
+    const double a = 2 * kPi * i / 36 + 0.01;
     const double p[3] = {11 * std::cos(a), 11 * std::sin(a), 0.5};
     double u, foot[3], d;
     long rc = -7;

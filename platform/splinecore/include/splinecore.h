@@ -412,6 +412,112 @@ SPLINECORE_API long BSprintbspc(FILE* stream, char* scratch, const ZDLbsp_curve*
 SPLINECORE_API void BSReadCurve(FILE* stream, ZDLbsp_curve** curve, long* rc);
 
 // ---- evaluation, measures, knots and fitting ----
+// Common rules of this section.  Curves are read as the library keeps them (poles weighted)
+// and every answer is about the real curve.  The domain is [knots[order-1], knots[numPoles]].
+// Every operation but BSCurveEvalDerivs and BSCurvature first passes the record check
+// (counts, finite poles, non-decreasing knots, non-empty domain, positive weights): a record
+// that fails it, or a null argument, is BSINARG with nothing written.  A destination record's
+// room is its counts on entry, or the allocated size of arrays from this library's heap; too
+// small is BSNOROOM.  An edit "in place" grows the caller's own record: heap arrays are
+// checked, arrays carved from the caller's buffer are trusted to have the room it states.
+// BSNOMEMORY when the scratch or the heap ran out: nothing is handed over and nothing leaks.
+// Single-point evaluation allocates nothing; the operations that evaluate one curve many
+// times (projection, lengths, stroking) convert it once per call into per-span power-basis
+// coefficients (stack for up to about 100 cubic spans, library scratch beyond).
+//
+// Evaluation.
+// BSCurveEvalDerivs(curve, u, n, out, rc): position and derivatives 1..n (0 <= n <= 15) as
+//   n + 1 triples in out.  Outside the domain the end pieces continue; no range check.  Only
+//   a cheap check (counts, arrays, domain) is made, so a record with decreasing knots gives
+//   garbage but never reads outside its arrays.
+// BSCurvature(curve, count, params, limit, curvatures, radii, points, rc): per parameter the
+//   curvature, the radius of curvature and 6 doubles of points: the curve point, then the
+//   centre of curvature.  Where there is no finite centre (zero derivative, straight, or a
+//   radius above limit / DBL_EPSILON) the curvature and radius are exactly -1.0 and both
+//   points are the curve point.  limit > 0 (DBL_MAX: every finite radius).  curvatures and
+//   points may be null.
+// BSCurveNormal(curve, normal, rc): the unit orientation normal of a closed planar curve (its
+//   area vector; the closing chord closes an open one): the curve runs counter-clockwise
+//   seen from its tip.  BSDEGENERATE when the curve encloses no area.
+// BSCurvePointsWithTangent(curve, near, direction, planeNormal, &found, &u, point, rc): the
+//   point nearest to near where the tangent runs along direction (either sense), tangency
+//   taken in the plane of planeNormal (null or zero: the curve's own normal).  found (16 bits)
+//   1 with u and point written, else 0 and nothing else written (rc 0).  BSINARG for a zero
+//   direction; BSDEGENERATE when no plane can be had.
+// BSProjectPointOnCurve(curve, point, &u, foot, &distance, rc): the global nearest point:
+//   pieces are pruned by their pole boxes, subdivided as Bezier pieces and polished by Newton,
+//   so the answer may lie inside a piece, on a knot or at an end; among equally near points
+//   the first found.  foot and distance may be null.
+//
+// Measures (relative accuracy of lengths about 1e-11; parameters are taken into the domain).
+// BSArcLength(rc, &wrapped, curve, &u0, &u1, &uMid, &length): the arc between u0 and u1 (in
+//   either order) that holds uMid; on a closed curve (closed flag, or ends within entry 1)
+//   a uMid outside them gives the arc over the seam and wrapped = 1, else wrapped = 0.  uMid
+//   and wrapped may be null.
+// BSCurveMidPoint(curve, &u, point, rc): the point at half the curve's length and its
+//   parameter (u may be null).
+// BSParamAtArcLength(rc, curve, totalLength, u0, length, u1, &u): the parameter reached after
+//   walking length from u0 toward u1; totalLength is not trusted (measured again).  A length
+//   below 0 or beyond the arc by more than 1e-9 of it plus entry 1 is BSNOTEXTENDABLE with the
+//   nearer of u0, u1 written.
+// BSPointAtDistance(rc, curve, &start, &distance, &accuracy, &u): the parameter reached by
+//   walking |distance| from start, toward the end when positive, toward the start when
+//   negative; accuracy is the relative accuracy of the walk (0 or less, or null: default).
+//   When the curve ends first, u is that end and rc BSNOTEXTENDABLE.
+// BSStrokeCurve(curve, &count, &points, mode, rc): points from start to end, every knot among
+//   them, no chord straying from the curve by more than the chord height (entry 10, above 0,
+//   else BSINARG).  points is a new array of count triples from BSAllocMemory that the caller
+//   frees with BSFreeMemory; on failure null and count 0.  mode is reserved (pass 0).
+//
+// Knots.  Shapes never change: every result traces the same points at the same parameters.
+// BSInsertKnot(rc, curve, &u, &count, &asTimes): in place; asTimes non-zero: insert u count
+//   times, 0: up to multiplicity count; never beyond order - 1.  Room: numPoles + count poles.
+//   u outside the open domain is BSINARG.
+// BSRaiseKnotMultToDegree(in, out, rc): every interior knot raised to order - 1 (a chain of
+//   Bezier pieces); out needs order + (numPoles - order)(order - 1) poles.
+// BSCountKnotSpans(rc, &order, &numPoles, knots, &spans, values, mults): the non-empty spans
+//   of a clamped knot vector with the distinct values and their multiplicities.  Reads knots
+//   0..numPoles only, so the order passed may be the curve's or the one it is raised to;
+//   values and mults need numPoles + 1 entries.
+// BSRaiseDegree(rc, curve, &newDegree, &reserved): in place to degree newDegree (at most 15;
+//   below the current one is BSINARG), ends clamped first; room numPoles + (newDegree -
+//   degree) * spans.  BSNOCONVERGE (record untouched) if the pieces do not join back.
+// BSRemoveKnotsNoChange(in, first, last, tol, out, &removed, workKnots, rc): out gets the
+//   curve with every interior knot removed that moves it by at most tol (0: entry 1; rational
+//   curves the textbook bound on weighted poles).  first, last: knot indexes tried (0, 0:
+//   all).  workKnots is not needed (may be null); removed may be null.  out: the input's size.
+// BSRemoveKnot(rc, curve, &u, &reserved, out): moves the seam of a closed curve to u: out runs
+//   from u to the end and on from the start to u, the old ends an interior knot of
+//   multiplicity order - 1; room 2 numPoles - 1.  An open curve is BSINARG.
+// BSNormalizeKnots(rc, &order, &numPoles, knots): the domain becomes [0, 1] in place.  A
+//   caller holding a record passes &record->order and &record->numPoles.
+// BSMakeEndKnotsMultiple(rc, curve): clamps both ends in place (the pole count stays or
+//   drops); a clamped curve is left alone.
+// BSCurveToBezierSegments(rc, curve, &count, segments): segments[i] (records with room for
+//   order poles) receive the Bezier pieces over their own parameter intervals; count is the
+//   number of records on entry and of pieces on return (too few records: BSNOROOM).
+// BSSplitCurve(rc, curve, &u, first, second, &reserved): first = [start, u], second = [u,
+//   end], both with room for numPoles poles.  u at or before the start leaves first with
+//   numPoles 0 and second a copy; at or after the end, the reverse.
+// BSCurvePartBetweenParams(rc, curve, &u1, &u2, part, &flag): the piece between u1 and u2
+//   with the curve's parameters.  u1 > u2 on a closed curve: from u1 over the seam to u2,
+//   parameters running on past the end (room 2 numPoles - 1); on an open curve the piece
+//   between them, run from u1 to u2 (reversed) when flag is non-zero.  u1 = u2 is BSINARG.
+//
+// Fitting.
+// BSInterpolatePoints(count, points, order, startFlag, endFlag, paramKind, startTangent,
+//   endTangent, curve, rc): the caller's record receives the non-rational curve through the
+//   count points in order, parameters 0..1 by chord length (paramKind 0), centripetal (1) or
+//   uniform (2) spacing, knots by averaging.  A flag non-zero adds that end's tangent (its
+//   direction; its length becomes the total chord); order 2 ignores tangents.  Fewer points
+//   than the order: built at the degree they allow and raised, so the order holds.  Room:
+//   max(count + tangents, order) poles (count + order - 1 always does for order 3 and up).
+//   Coincident neighbours or a zero tangent are BSINARG; BSSINGULAR if the system is.
+// BSModifyCurveThroughPoint(curve, u, point, spread, allocate, &result, rc): a copy moved to
+//   pass through point at u; only the poles of u's span move: all of them by the least change
+//   (spread non-zero) or the one of largest influence (0).  allocate non-zero: result gets a
+//   new record (BSfreecv; null on failure); 0: result is the caller's record of the curve's
+//   size.  u outside the domain is BSINARG.
 SPLINECORE_API void BSCurveEvalDerivs(const ZDLbsp_curve* curve, double u, long numDerivs, double* out, long* rc);
 SPLINECORE_API void BSCurvature(const ZDLbsp_curve* curve, long count, const double* params, double limit, double* curvatures, double* radii, double* points, long* rc);
 SPLINECORE_API void BSCurveNormal(const ZDLbsp_curve* curve, double* normal, long* rc);

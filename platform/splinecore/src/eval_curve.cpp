@@ -75,8 +75,7 @@ bool newellNormal(const CurveView& c, double* normal) {
 // as numDerivs + 1 consecutive (x, y, z) triples into out (which must hold that many). The
 // poles are read as stored (weighted when rational); the answer is the real curve. A
 // parameter outside the domain continues the end pieces' polynomials; no range check.
-// rc: 0; 2 for a null record or output, a record that fails the knot and count checks, or
-// numDerivs outside 0..31. Allocates nothing.
+// Result codes as in splinecore.h.
 extern "C" void BSCurveEvalDerivs(const ZDLbsp_curve* curve, double u, long numDerivs, double* out,
                                   long* rc) {
   if (!rc) return;
@@ -96,8 +95,7 @@ extern "C" void BSCurveEvalDerivs(const ZDLbsp_curve* curve, double u, long numD
 // A place where the curve has no finite centre (zero derivative, a straight piece, or a
 // radius above limit / DBL_EPSILON) gets curvature and radius exactly -1.0 and the curve
 // point as both points. limit must be positive (DBL_MAX lets every finite radius through).
-// curvatures and points may be null when not wanted. rc: 0; 2 for a bad record, a null
-// params or radii, a count below 1 or a limit not above 0.
+// curvatures and points may be null when not wanted. Result codes as in splinecore.h.
 extern "C" void BSCurvature(const ZDLbsp_curve* curve, long count, const double* params, double limit,
                             double* curvatures, double* radii, double* points, long* rc) {
   if (!rc) return;
@@ -145,8 +143,7 @@ extern "C" void BSCurvature(const ZDLbsp_curve* curve, long count, const double*
 // ---------------------------------------------------------------------------------------
 // BSCurveNormal: the unit orientation normal of a closed (or implicitly closed by its end
 // chord) planar curve: the direction of its area vector, so that the curve runs
-// counter-clockwise seen from the normal's tip. rc: 0; 2 for a bad record or null output;
-// 46 when the curve encloses no area (a line, a point). The normal is written only on 0.
+// counter-clockwise seen from the normal's tip. Result codes as in splinecore.h.
 extern "C" void BSCurveNormal(const ZDLbsp_curve* curve, double* normal, long* rc) {
   if (!rc) return;
   CurveView c;
@@ -169,8 +166,7 @@ extern "C" void BSCurveNormal(const ZDLbsp_curve* curve, double* normal, long* r
 // nearest to nearPoint. Tangency is measured in the plane of planeNormal (the scalar
 // (C' x direction) . planeNormal vanishes); a null or zero planeNormal takes the curve's own
 // orientation normal. found (16 bits) is 1 with *param and point (3 doubles) written when a
-// point exists, else 0 and nothing else is written. rc: 0 (also when nothing is found); 2 for
-// a bad record, a null argument or a zero direction; 46 for a curve without a plane to work in.
+// point exists, else 0 and nothing else is written. Result codes as in splinecore.h.
 extern "C" void BSCurvePointsWithTangent(const ZDLbsp_curve* curve, const double* nearPoint,
                                          const double* direction, const double* planeNormal,
                                          int16_t* found, double* param, double* point, long* rc) {

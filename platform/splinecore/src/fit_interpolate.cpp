@@ -58,9 +58,7 @@ double dist(const double* a, const double* b, int kind) {
 // room for max(count + tangents, order) poles and that plus order knots, which the room of
 // count + order - 1 poles always gives for order 3 and up; order, counts, poles and knots
 // are written, rational 0, periodic 0, closed 1 exactly when the first and last points lie
-// within tolerance entry 1. rc: 0; 2 for a null argument, count below 2, order outside
-// 2..31, two consecutive coincident points (no parameter spacing) or a zero tangent; 3 no
-// scratch; 46 when the system is singular.
+// within tolerance entry 1. Result codes as in splinecore.h.
 extern "C" void BSInterpolatePoints(long count, const double* points, long order, long startFlag, long endFlag,
                                     long paramKind, const double* startTangent, const double* endTangent,
                                     ZDLbsp_curve* curve, long* rc) {

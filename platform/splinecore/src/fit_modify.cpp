@@ -14,9 +14,7 @@ using namespace splinecore::core;
 // their influence (the least change of the poles that does it); 0 moves only the pole of the
 // largest influence. allocate non-zero: *result receives a new record from BSAllocCurve of
 // the curve's order, pole count and rationality (the caller frees it with BSfreecv);
-// allocate 0: *result is the caller's record of that size, overwritten. rc: 0; 2 for a bad
-// record or a null argument; 5 for u outside the domain; 3 when the record could not be
-// allocated (*result then stays null); 4 when the caller's record lacks an array.
+// allocate 0: *result is the caller's record of that size, overwritten. Result codes as in splinecore.h.
 extern "C" void BSModifyCurveThroughPoint(const ZDLbsp_curve* curve, double u, const double* point, long spread,
                                           long allocate, ZDLbsp_curve** result, long* rc) {
   if (!rc) return;

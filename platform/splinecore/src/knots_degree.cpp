@@ -13,9 +13,7 @@ using namespace splinecore::core;
 // numPoles + (newDegree - degree)·spans poles, spans being BSCountKnotSpans' count (one more
 // piece per end when the ends were not clamped is never needed: clamping does not add
 // poles). *inPlace is reserved (pass 1). A new degree equal to the current one changes
-// nothing. rc: 0; 2 for a bad record, a null argument or a new degree below the current one
-// or above 31; 4 when the record lacks a weight array; 3 no scratch; 46 when the pieces could
-// not be joined back within round-off (the record is then untouched).
+// nothing. Result codes as in splinecore.h.
 extern "C" void BSRaiseDegree(long* rc, ZDLbsp_curve* curve, const int16_t* newDegree, const int16_t* inPlace) {
   (void)inPlace;
   if (!rc) return;

@@ -13,8 +13,7 @@ using namespace splinecore::core;
 // non-zero *count is the number of insertions; with 0 it is the multiplicity wanted. Either
 // way a knot never exceeds multiplicity order - 1. The caller's arrays must have room for
 // numPoles + *count poles (weights) and numPoles + *count + order knots; numPoles and
-// numKnots are updated. rc: 0; 2 for a bad record, a null argument or a count below 0;
-// 5 for *u outside the open domain (knot[order-1], knot[numPoles]); 3 no scratch.
+// numKnots are updated. Result codes as in splinecore.h.
 extern "C" void BSInsertKnot(long* rc, ZDLbsp_curve* curve, const double* u, const long* count,
                              const int16_t* asTimes) {
   if (!rc) return;
@@ -49,8 +48,7 @@ extern "C" void BSInsertKnot(long* rc, ZDLbsp_curve* curve, const double* u, con
 // multiplicity order - 1 (a chain of Bezier pieces of unchanged shape). out's arrays must
 // have room for order + (numPoles - order)·(order - 1) poles; the counts, order, rational
 // flag, poles, weights and knots of out are written and its periodic, planar and closed
-// flags copied. rc: 0; 2 bad record or null out; 4 out lacks a weight array for a rational
-// curve; 3 no scratch.
+// flags copied. Result codes as in splinecore.h.
 extern "C" void BSRaiseKnotMultToDegree(const ZDLbsp_curve* in, ZDLbsp_curve* out, long* rc) {
   if (!rc) return;
   CurveView c;
@@ -87,7 +85,7 @@ extern "C" void BSRaiseKnotMultToDegree(const ZDLbsp_curve* in, ZDLbsp_curve* ou
 // BSMakeEndKnotsMultiple: clamps both ends in place: the first and the last order knots
 // become equal to the domain's ends, the shape on the domain unchanged. The pole count stays
 // or shrinks, so the record's arrays always have room. A clamped curve is left as it is.
-// rc: 0; 2 bad record (the record is then untouched); 3 no scratch.
+// Result codes as in splinecore.h.
 extern "C" void BSMakeEndKnotsMultiple(long* rc, ZDLbsp_curve* curve) {
   if (!rc) return;
   CurveView c;
@@ -112,8 +110,7 @@ extern "C" void BSMakeEndKnotsMultiple(long* rc, ZDLbsp_curve* curve) {
 // ---------------------------------------------------------------------------------------
 // BSNormalizeKnots: re-parameterises a knot vector of *numPoles + *order knots in place so
 // that the domain [knot[order-1], knot[numPoles]] becomes [0, 1]; the shape is unchanged.
-// A caller holding a record passes &record->order and &record->numPoles. rc: 0; 2 for null
-// arguments, counts out of range, decreasing knots or an empty domain.
+// A caller holding a record passes &record->order and &record->numPoles. Result codes as in splinecore.h.
 extern "C" void BSNormalizeKnots(long* rc, const int16_t* order, const int32_t* numPoles, double* knots) {
   if (!rc) return;
   if (!order || !numPoles || !knots || *order < 2 || *order > kMaxOrder || *numPoles < *order) {
@@ -144,8 +141,7 @@ extern "C" void BSNormalizeKnots(long* rc, const int16_t* order, const int32_t* 
 // BSCountKnotSpans: the number of non-empty knot spans of a clamped curve, i.e. its Bezier
 // pieces, with the distinct knot values (values) and their multiplicities (mults). Only the
 // knots 0 ... *numPoles are read, so the caller may pass the curve's order or an order it is
-// going to raise the curve to; both arrays need room for *numPoles + 1 entries. rc: 0; 2 for
-// null arguments, counts out of range or decreasing knots.
+// going to raise the curve to; both arrays need room for *numPoles + 1 entries. Result codes as in splinecore.h.
 extern "C" void BSCountKnotSpans(long* rc, const int16_t* order, const int32_t* numPoles, const double* knots,
                                  long* spans, double* values, int32_t* mults) {
   if (!rc) return;

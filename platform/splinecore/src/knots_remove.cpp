@@ -14,8 +14,7 @@ using namespace splinecore::core;
 // weighted poles the textbook way (tol·min weight / (1 + largest pole)). first and last
 // restrict the knots tried to indices first..last of the knot vector (0, 0: all). out's
 // arrays need the input's size; workKnots (numKnots doubles) may be null. *removed (may be
-// null) gets the number of knots removed. rc: 0; 2 bad record or null out; 4 out lacks
-// weights for a rational curve; 3 no scratch.
+// null) gets the number of knots removed. Result codes as in splinecore.h.
 extern "C" void BSRemoveKnotsNoChange(const ZDLbsp_curve* in, long first, long last, double tol,
                                       ZDLbsp_curve* out, long* removed, double* workKnots, long* rc) {
   (void)workKnots;
@@ -81,8 +80,7 @@ extern "C" void BSRemoveKnotsNoChange(const ZDLbsp_curve* in, long first, long l
 // from the knot value *u to the end and on from the start back to *u, so that *u becomes
 // both ends and the old ends an interior knot of multiplicity order - 1. out's arrays need
 // room for 2·numPoles - 1 poles. A *u at either end gives a copy. *keep is reserved (pass 1).
-// rc: 0; 2 bad record, null argument or a curve whose ends do not meet (tolerance entry 1);
-// 5 for *u outside the domain; 4 out too small or without weights; 3 no scratch.
+// Result codes as in splinecore.h.
 extern "C" void BSRemoveKnot(long* rc, const ZDLbsp_curve* curve, const double* u, const int16_t* keep,
                              ZDLbsp_curve* out) {
   (void)keep;

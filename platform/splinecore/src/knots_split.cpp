@@ -95,8 +95,7 @@ long wrapPart(const CurveView& c, double u1, double u2, ZDLbsp_curve* out) {
 // order, each of order poles, clamped knots over the piece's own parameter interval, and
 // the curve's rational flag and weights. *count holds the number of records on entry and the
 // number of pieces on return; each record must have room for order poles (BSAllocCurve with
-// order poles). rc: 0; 2 for a bad record or null argument; 4 for too few records or a
-// record without room for weights; 3 no scratch.
+// order poles). Result codes as in splinecore.h.
 extern "C" void BSCurveToBezierSegments(long* rc, const ZDLbsp_curve* curve, long* count, ZDLbsp_curve** segments) {
   if (!rc) return;
   CurveView c;
@@ -160,8 +159,7 @@ extern "C" void BSCurveToBezierSegments(long* rc, const ZDLbsp_curve* curve, lon
 // the end), both keeping the curve's parameters. A *u at or before the start leaves first
 // with numPoles 0 and second a copy; at or after the end, first a copy and second empty.
 // Each record needs room for numPoles poles (and weights) and numPoles + order knots.
-// *flag is reserved (pass 0). rc: 0; 2 bad record or null argument; 4 no room or weights;
-// 3 no scratch.
+// *flag is reserved (pass 0). Result codes as in splinecore.h.
 extern "C" void BSSplitCurve(long* rc, const ZDLbsp_curve* curve, const double* u, ZDLbsp_curve* first,
                              ZDLbsp_curve* second, const int16_t* flag) {
   (void)flag;
@@ -201,8 +199,7 @@ extern "C" void BSSplitCurve(long* rc, const ZDLbsp_curve* curve, const double* 
 // an open curve: the piece between them, run from *u1 to *u2 (reversed) when *flag is
 // non-zero, in the curve's direction when it is 0. Parameters are taken into the domain.
 // part needs room for 2·numPoles - 1 poles over a seam, numPoles otherwise.
-// rc: 0; 2 bad record or null argument; 5 for an empty piece (*u1 equal to *u2 after
-// clamping); 4 no room or weights; 3 no scratch.
+// Result codes as in splinecore.h.
 extern "C" void BSCurvePartBetweenParams(long* rc, const ZDLbsp_curve* curve, const double* u1, const double* u2,
                                          ZDLbsp_curve* part, const int16_t* flag) {
   if (!rc) return;

@@ -123,7 +123,7 @@ double clampToDomain(const CurveView& c, double u) { return std::min(std::max(u,
 // curve (closed flag, or ends within tolerance entry 1) a middle parameter outside the two
 // gives the complementary arc over the seam and *wrapped = 1; otherwise the arc between them
 // (the middle parameter is then only a witness) and *wrapped = 0. uMid and wrapped may be
-// null. rc: 0; 2 for a bad record or a null u0, u1 or length; 3 when scratch ran out.
+// null. Result codes as in splinecore.h.
 extern "C" void BSArcLength(long* rc, int16_t* wrapped, const ZDLbsp_curve* curve, const double* u0,
                             const double* u1, const double* uMid, double* length) {
   if (!rc) return;
@@ -151,7 +151,7 @@ extern "C" void BSArcLength(long* rc, int16_t* wrapped, const ZDLbsp_curve* curv
 }
 
 // BSCurveMidPoint: the point halfway along the whole curve (domain start to end) and its
-// parameter; param may be null. rc: 0; 2 bad record or null point; 3 no scratch.
+// parameter; param may be null. Result codes as in splinecore.h.
 extern "C" void BSCurveMidPoint(const ZDLbsp_curve* curve, double* param, double* point, long* rc) {
   if (!rc) return;
   CurveView c;
@@ -176,7 +176,7 @@ extern "C" void BSCurveMidPoint(const ZDLbsp_curve* curve, double* param, double
 // totalLength is the caller's knowledge of the length between them; it is not trusted (the
 // length is measured again). A length below 0, or beyond the arc between u0 and u1 by more
 // than 1e-9 of it plus tolerance entry 1, gives rc 5 with the nearer of u0 and u1 written.
-// rc: 0; 2 bad record or null param; 3 no scratch; 5 as above.
+// Result codes as in splinecore.h.
 extern "C" void BSParamAtArcLength(long* rc, const ZDLbsp_curve* curve, double totalLength, double u0,
                                    double length, double u1, double* param) {
   (void)totalLength;
@@ -213,7 +213,7 @@ extern "C" void BSParamAtArcLength(long* rc, const ZDLbsp_curve* curve, double t
 // *startParam, forward (toward the domain end) for a positive distance, backward for a
 // negative one. *accuracy is the relative accuracy wanted of the walked length (0 or less:
 // the default). When the curve ends first, *param is that end and rc is 5.
-// rc: 0; 2 bad record or null argument; 3 no scratch; 5 the curve ends before the distance.
+// Result codes as in splinecore.h.
 extern "C" void BSPointAtDistance(long* rc, const ZDLbsp_curve* curve, const double* startParam,
                                   const double* distance, const double* accuracy, double* param) {
   if (!rc) return;

@@ -76,8 +76,7 @@ class Stroker {
 // strays from the curve by more than the chord height (entry 10 of BSTolerances); every knot
 // between pieces is a point. *points receives a new array of *count points (3 doubles each)
 // from BSAllocMemory, which the caller frees with BSFreeMemory (ZKFree). mode is reserved
-// (pass 0). rc: 0; 2 for a bad record, null outputs or a chord height not above 0; 3 when
-// memory ran out (nothing is handed over: *points null, *count 0).
+// (pass 0). Result codes as in splinecore.h.
 extern "C" void BSStrokeCurve(const ZDLbsp_curve* curve, long* count, double** points, long mode, long* rc) {
   (void)mode;
   if (!rc) return;

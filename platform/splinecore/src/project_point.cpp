@@ -171,8 +171,7 @@ void searchSpan(const PowerCurve& pc, int s, const double* p, Best& best) {
 // parameter, the foot point (3 doubles) and the distance. Every piece whose pole box could
 // hold a nearer point is searched, so the answer may lie inside a piece, on a knot between
 // pieces or at an end of the domain; among equally near points the first found is given.
-// foot and distance may be null. rc: 0; 2 for a bad record or a null point or param; 3 when
-// scratch ran out. Scratch is taken only for curves of many pieces.
+// foot and distance may be null. Result codes as in splinecore.h.
 extern "C" void BSProjectPointOnCurve(const ZDLbsp_curve* curve, const double* point, double* param,
                                       double* foot, double* distance, long* rc) {
   if (!rc) return;

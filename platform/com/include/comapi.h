@@ -1,0 +1,198 @@
+// The COM byte stream.  On Windows IStream is the real interface of <objidl.h>; elsewhere it is
+// our own with the same names, widths and result codes, reduced to the two methods the stream
+// formats call: Read and Write (buffer, byte count, address of the count moved, which may be
+// null).  A transfer succeeds when the result is S_OK and the count moved equals the count asked.
+//
+// MemoryStream and FileStream implement the interface on both builds.  They are value-owning
+// C++ objects of the caller (no reference counting is relied on: AddRef and Release only count).
+#pragma once
+
+#include "win32api.h"
+
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#if defined(_WIN32)
+#  include <objidl.h>
+#  define COMAPI_METHOD(type) type STDMETHODCALLTYPE
+#else
+typedef LONG SCODE;
+
+#  define S_OK ((HRESULT)0L)
+#  define S_FALSE ((HRESULT)1L)
+#  define E_NOTIMPL ((HRESULT)0x80004001L)
+#  define E_NOINTERFACE ((HRESULT)0x80004002L)
+#  define STG_E_INVALIDPOINTER ((HRESULT)0x80030009L)
+#  define STG_E_WRITEFAULT ((HRESULT)0x8003001DL)
+#  define STG_E_READFAULT ((HRESULT)0x8003001EL)
+#  define STG_E_ACCESSDENIED ((HRESULT)0x80030005L)
+#  define STG_E_MEDIUMFULL ((HRESULT)0x80030070L)
+#  define SUCCEEDED(hr) (((HRESULT)(hr)) >= 0)
+#  define FAILED(hr) (((HRESULT)(hr)) < 0)
+#  define COMAPI_METHOD(type) type
+
+// The sequential part of the COM stream: what the stream formats use.
+struct IStream {
+    virtual HRESULT Read(void* buffer, ULONG count, ULONG* read) = 0;
+    virtual HRESULT Write(const void* buffer, ULONG count, ULONG* written) = 0;
+
+protected:
+    // Streams are owned as their concrete type, never destroyed through the interface.
+    ~IStream() = default;
+};
+#endif
+
+namespace comapi {
+
+#if defined(_WIN32)
+// The IUnknown and IStream methods the formats never call, answered as COM expects.
+template <typename Self>
+class StreamBase : public IStream {
+public:
+    COMAPI_METHOD(HRESULT) QueryInterface(REFIID riid, void** object) override
+    {
+        if (object == nullptr)
+            return E_POINTER;
+        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_ISequentialStream) ||
+            IsEqualIID(riid, IID_IStream)) {
+            *object = static_cast<IStream*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    COMAPI_METHOD(ULONG) AddRef() override { return ++refs_; }
+    COMAPI_METHOD(ULONG) Release() override { return refs_ > 1 ? --refs_ : 1; }
+    COMAPI_METHOD(HRESULT) Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER*) override { return E_NOTIMPL; }
+    COMAPI_METHOD(HRESULT) SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
+    COMAPI_METHOD(HRESULT) CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override
+    {
+        return E_NOTIMPL;
+    }
+    COMAPI_METHOD(HRESULT) Commit(DWORD) override { return S_OK; }
+    COMAPI_METHOD(HRESULT) Revert() override { return E_NOTIMPL; }
+    COMAPI_METHOD(HRESULT) LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
+    COMAPI_METHOD(HRESULT) UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
+    COMAPI_METHOD(HRESULT) Stat(STATSTG*, DWORD) override { return E_NOTIMPL; }
+    COMAPI_METHOD(HRESULT) Clone(IStream**) override { return E_NOTIMPL; }
+
+protected:
+    ~StreamBase() = default;
+
+private:
+    ULONG refs_ = 1;
+};
+#else
+template <typename Self>
+class StreamBase : public IStream {
+protected:
+    ~StreamBase() = default;
+};
+#endif
+
+// A stream over bytes in memory.  Writes append at the position; reads move the position and
+// deliver what is left (a short count at the end, with S_OK, as CreateStreamOnHGlobal does).
+class MemoryStream final : public StreamBase<MemoryStream> {
+public:
+    MemoryStream() = default;
+    MemoryStream(const void* bytes, std::size_t size)
+        : bytes_(static_cast<const unsigned char*>(bytes), static_cast<const unsigned char*>(bytes) + size)
+    {
+    }
+
+    COMAPI_METHOD(HRESULT) Read(void* buffer, ULONG count, ULONG* read) override
+    {
+        if (read != nullptr)
+            *read = 0;
+        if (buffer == nullptr && count != 0)
+            return STG_E_INVALIDPOINTER;
+        const std::size_t left = bytes_.size() - position_;
+        const std::size_t n = count < left ? count : left;
+        if (n != 0)
+            std::memcpy(buffer, bytes_.data() + position_, n);
+        position_ += n;
+        if (read != nullptr)
+            *read = static_cast<ULONG>(n);
+        return S_OK;
+    }
+    COMAPI_METHOD(HRESULT) Write(const void* buffer, ULONG count, ULONG* written) override
+    {
+        if (written != nullptr)
+            *written = 0;
+        if (buffer == nullptr && count != 0)
+            return STG_E_INVALIDPOINTER;
+        const unsigned char* b = static_cast<const unsigned char*>(buffer);
+        const std::size_t end = position_ + count;
+        if (end > bytes_.size())
+            bytes_.resize(end);
+        if (count != 0)
+            std::memcpy(bytes_.data() + position_, b, count);
+        position_ = end;
+        if (written != nullptr)
+            *written = count;
+        return S_OK;
+    }
+
+    const std::vector<unsigned char>& bytes() const { return bytes_; }
+    std::size_t position() const { return position_; }
+    // Moves the position to `offset` (clamped to the size); reading a written stream starts with 0.
+    void Rewind(std::size_t offset = 0) { position_ = offset < bytes_.size() ? offset : bytes_.size(); }
+
+private:
+    std::vector<unsigned char> bytes_;
+    std::size_t position_ = 0;
+};
+
+// A stream over a file of the C runtime, opened by name ("rb" to read, "wb" to write) and
+// closed with the object.  ok() is false when the file could not be opened; every transfer
+// then fails with STG_E_ACCESSDENIED.  A short transfer gives S_FALSE on a read at the end of
+// the file and STG_E_READFAULT / STG_E_WRITEFAULT on an error of the file.
+class FileStream final : public StreamBase<FileStream> {
+public:
+    FileStream(const char* path, const char* mode) : file_(std::fopen(path, mode)) {}
+    FileStream(const FileStream&) = delete;
+    FileStream& operator=(const FileStream&) = delete;
+    ~FileStream()
+    {
+        if (file_ != nullptr)
+            std::fclose(file_);
+    }
+    bool ok() const { return file_ != nullptr; }
+
+    COMAPI_METHOD(HRESULT) Read(void* buffer, ULONG count, ULONG* read) override
+    {
+        if (read != nullptr)
+            *read = 0;
+        if (file_ == nullptr)
+            return STG_E_ACCESSDENIED;
+        if (buffer == nullptr && count != 0)
+            return STG_E_INVALIDPOINTER;
+        const std::size_t n = count == 0 ? 0 : std::fread(buffer, 1, count, file_);
+        if (read != nullptr)
+            *read = static_cast<ULONG>(n);
+        if (n == count)
+            return S_OK;
+        return std::ferror(file_) ? STG_E_READFAULT : S_FALSE;
+    }
+    COMAPI_METHOD(HRESULT) Write(const void* buffer, ULONG count, ULONG* written) override
+    {
+        if (written != nullptr)
+            *written = 0;
+        if (file_ == nullptr)
+            return STG_E_ACCESSDENIED;
+        if (buffer == nullptr && count != 0)
+            return STG_E_INVALIDPOINTER;
+        const std::size_t n = count == 0 ? 0 : std::fwrite(buffer, 1, count, file_);
+        if (written != nullptr)
+            *written = static_cast<ULONG>(n);
+        return n == count ? S_OK : STG_E_WRITEFAULT;
+    }
+
+private:
+    std::FILE* file_;
+};
+
+}  // namespace comapi
