@@ -116,6 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
             ZDLbsp_curve* c = reinterpret_cast<ZDLbsp_curve*>(&in);  // a value the reader must overwrite
             long rc = -1;
             BSReadCurve(in.get(), &c, &rc);
+            fuzz::Trace("BSReadCurve", rc);
             if (rc != BSSUCC) {
                 FUZZ_CHECK(rc == BSBADFORMAT || rc == BSNOMEMORY);
                 FUZZ_CHECK(c == nullptr);

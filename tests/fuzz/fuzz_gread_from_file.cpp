@@ -69,6 +69,7 @@ void ReadPlain(std::FILE* stream)
     r.Snapshot();
     long status = -1;
     GRead_from_File(stream, r.value, &status);
+    fuzz::Trace("GRead_from_File", status);
     FUZZ_CHECK(status == 0 || status == 2);
     if (status != 0)
         FUZZ_CHECK(r.Unchanged());
@@ -86,6 +87,7 @@ void ReadWithPoints(std::FILE* stream, PointBuffer& buffer, Access fence)
     r.Snapshot();
     long status = -1;
     GRead_from_File(stream, r.value, &status);
+    fuzz::Trace("GRead_from_File", status);
     FUZZ_CHECK(status == 0 || status == 1 || status == 2);
     if (buffer.points() == nullptr)
         FUZZ_CHECK(status == 2);

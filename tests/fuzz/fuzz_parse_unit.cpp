@@ -91,6 +91,7 @@ Parsed Parse(unsigned type, int caseSensitive, GUserText& text, bool nullStatus,
     GUserText before = text;
     p.result = ParseUnit(type, caseSensitive, text, nullOut ? nullptr : &p.out, nullStatus ? nullptr : &p.status);
     FUZZ_CHECK(text == before);
+    fuzz::Trace("ParseUnit", p.result ? 0 : static_cast<long>(p.status));
     FUZZ_CHECK(p.result == 0 || p.result == 1);
     if (nullStatus) {
         FUZZ_CHECK(p.status == 99);

@@ -20,6 +20,15 @@
 
 namespace fuzz {
 
+// With FUZZ_TRACE set in the environment, each reader's status is printed: a quick way to see
+// that a seed is read whole (status 0) rather than refused.
+inline void Trace(const char* reader, long status)
+{
+    static const bool on = std::getenv("FUZZ_TRACE") != nullptr;
+    if (on)
+        std::fprintf(stderr, "%s: status %ld\n", reader, status);
+}
+
 // The bytes as a stream opened for reading, as a reader meets a file.  The bytes are copied:
 // libFuzzer's buffer is const and fmemopen wants a writable one.
 class InputStream {
