@@ -5,7 +5,8 @@
 //
 // Checked on every input: the status is 0, 1 or 6; a failed read leaves the heap as it found it
 // and the record's arrays null; a record read whole is well-formed, prints (status 0), and its
-// text reads back into a record that prints the same text, numbers up to their 16 digits.  The
+// text reads back into a record that prints the same text, numbers up to their 16 digits; the
+// same read with any one of its allocations failing gives 6 and leaves nothing behind.  The
 // heap returns to its count at the start once the records are released.
 #include "planar_records.h"
 
@@ -78,6 +79,23 @@ void RoundTrip(const uint8_t* data, std::size_t size, Reader<R> read, Printer<R>
     fuzz::Free(back);
     fuzz::Free(r);
     FUZZ_CHECK(BSHeapOutstanding() == start);
+
+    // Every allocation of the read may fail: status 6, nothing leaked, the arrays null.
+    fuzz::WalkHeapFailures([&](auto reachedFailure) {
+        fuzz::InputStream retry(data + 2, size - 2);
+        R partial;
+        std::memset(static_cast<void*>(&partial), 0, sizeof partial);
+        long st = -1;
+        read(retry.get(), &partial, &st);
+        if (reachedFailure()) {
+            FUZZ_CHECK(st == 6);
+            FUZZ_CHECK(fuzz::Empty(partial));
+        } else {
+            FUZZ_CHECK(st == 0);
+            fuzz::Free(partial);
+        }
+        FUZZ_CHECK(BSHeapOutstanding() == start);
+    });
 }
 
 }  // namespace

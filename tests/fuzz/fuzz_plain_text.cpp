@@ -5,7 +5,8 @@
 // the text.
 //
 // Checked on every input: a failed read leaves the heap as it found it and the record's arrays
-// null; a record read whole is well-formed and is one the keyed text writer takes (status 0).
+// null; a record read whole is well-formed and is one the keyed text writer takes (status 0);
+// the same read with any one of its allocations failing is refused and leaves nothing behind.
 // The heap returns to its count at the start once the record is released.
 #include "planar_records.h"
 
@@ -38,6 +39,24 @@ void ReadAndCheck(const uint8_t* data, std::size_t size, ReadFn read, Printer<R>
     FUZZ_CHECK(printed == 0);
     fuzz::Free(r);
     FUZZ_CHECK(BSHeapOutstanding() == start);
+
+    // Every allocation of the read may fail (6, or 1 when it is the spline library's read or
+    // conversion that fails): a refusal with nothing leaked and the arrays null.
+    fuzz::WalkHeapFailures([&](auto reachedFailure) {
+        fuzz::InputStream retry(data + 2, size - 2);
+        R partial;
+        std::memset(static_cast<void*>(&partial), 0, sizeof partial);
+        long st = -1;
+        read(retry.get(), &partial, &st);
+        if (reachedFailure()) {
+            FUZZ_CHECK(st != 0);
+            FUZZ_CHECK(fuzz::Empty(partial));
+        } else {
+            FUZZ_CHECK(st == 0);
+            fuzz::Free(partial);
+        }
+        FUZZ_CHECK(BSHeapOutstanding() == start);
+    });
 }
 
 }  // namespace

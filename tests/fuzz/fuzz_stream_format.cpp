@@ -8,7 +8,8 @@
 // left in the record, complete or not, is released by the ownership rules with the heap back
 // at its count at the start; a value type read whole writes back as the very bytes it was read
 // from; a record read whole is well-formed, writes (status 0), and its bytes read back into a
-// record that writes the same bytes.
+// record that writes the same bytes; the same read with any one of its allocations failing
+// gives 6.
 #include "comapi.h"
 #include "planar_records.h"
 
@@ -76,6 +77,21 @@ void Record(const uint8_t* data, std::size_t size, StreamReader<R> read, StreamW
     // Complete or not, the record is the caller's to release.
     fuzz::Free(r);
     FUZZ_CHECK(BSHeapOutstanding() == start);
+    if (status != 0)
+        return;
+
+    // Every allocation of the read may fail: status 6, and what the read kept in the record
+    // is released by the same rules.
+    fuzz::WalkHeapFailures([&](auto reachedFailure) {
+        comapi::MemoryStream retry(data, size);
+        R partial;
+        std::memset(static_cast<void*>(&partial), 0, sizeof partial);
+        long st = -1;
+        read(&retry, &partial, &st);
+        FUZZ_CHECK(reachedFailure() ? st == 6 : st == 0);
+        fuzz::Free(partial);
+        FUZZ_CHECK(BSHeapOutstanding() == start);
+    });
 }
 
 }  // namespace

@@ -206,6 +206,32 @@ inline void Free(GBoundaries2d& r) { Release(&r); }
 inline void Free(GTypedCurve2d& r) { Release(&r); }
 inline void Free(GTypedGeometry2d& r) { Release(&r); }
 
+// ---- allocation failures ----
+
+// Runs `attempt(reached)` once with the k-th allocation of the heap failing, for k = 1, 2, ...
+// until an attempt no longer reaches the armed failure (or kMaxFailureWalk attempts).  The
+// attempt makes one read of a fresh copy of the input; `reached` tells it, after the read,
+// whether the failure happened, so that it can check what the read left: a refusal with
+// nothing leaked when it did, the same read as without the failure when it did not.
+const long kMaxFailureWalk = 64;
+
+template <class Attempt>
+void WalkHeapFailures(Attempt attempt)
+{
+    for (long k = 1; k <= kMaxFailureWalk; ++k) {
+        BSHeapFailAt(k);
+        bool reached = false;
+        attempt([&reached] {
+            reached = BSHeapFailPending() == 0;
+            BSHeapFailAt(0);
+            return reached;
+        });
+        BSHeapFailAt(0);
+        if (!reached)
+            return;
+    }
+}
+
 // ---- texts ----
 
 // Two numbers agree when both are not numbers, or equal, or within the rounding of the
