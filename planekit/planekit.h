@@ -742,6 +742,398 @@ PLANEKIT_API void ZKRectangleTransform2d(const GRectangle2d* from, const tagGTra
 
 // ==== B-spline curves, fit curves, typed curves, complex strings and boundaries, tangents ====
 
+
+// =============================================================================================
+// Planar B-spline curves
+// =============================================================================================
+
+// Memory and construction.
+// ZKGBspCurve2dAllocMem: sets numPoles, order, rational, numKnots = numPoles + order, clears
+//   pCurve, allocates poles, knots and (rational) weights; a failed allocation is 1 and keeps
+//   the arrays already had.  5 for a null record or counts out of range.
+// ZKBspCurveAlloc2d: a new record (length -1.0, order written) with its arrays (none for
+//   numPoles 0); any failure is 6 with everything freed and *bsp null.
+// ZKBspCurveCopy2d: the destination's arrays must exist (5); a source curve is copied into an
+//   existing destination pCurve.  ZKBspCurveFree2d: 5 for a null record.
+// ZKGBspCurveByOrPoKnWeMem2d: numPoles >= order > 1 and poles (5); take != 0 hands the caller's
+//   arrays to the record (their pointers cleared), otherwise they are copied (6).  Without
+//   knots default knots are built over the control-polygon length (2 when shorter than the
+//   distance tolerance).  On failure what this call allocated is freed.
+// ZKGBspCurveByOrPts2d: the numPoles positions follow as `const tagGPosition2d*` arguments;
+//   numPoles >= order > 1 and numPoles <= 65535 are checked before any is read (5); a null
+//   position or two equal neighbours is 5; 6 for memory; default knots; nothing kept on failure.
+// ZKGBspCurveSetProperties2d: properties 0, scope, form (periodic flag) and the polygon length.
+PLANEKIT_API void ZKGBspCurve2dAllocMem(long numPoles, long order, long rational, GBspCurve2d* bsp, long* status);
+PLANEKIT_API void ZKBspCurveAlloc2d(GBspCurve2d** bsp, long numPoles, long order, long rational, long* status);
+PLANEKIT_API void ZKBspCurveCopy2d(const GBspCurve2d* from, GBspCurve2d* to, long* status);
+PLANEKIT_API void ZKGBspCurveFreeMem2d(GBspCurve2d* bsp, long* status);
+PLANEKIT_API void ZKBspCurveFree2d(GBspCurve2d* bsp, long* status);
+PLANEKIT_API void ZKGBspCurveByNull2d(GBspCurve2d* bsp, long* status);
+PLANEKIT_API void ZKGBspCurveByOrPoKnWeMem2d(GBspCurve2d* bsp, long order, long numPoles, tagGPosition2d** poles,
+                                             long periodic, double** knots, double** weights, long take,
+                                             long* status);
+PLANEKIT_API void ZKGBspCurveByOrPts2d(long* status, GBspCurve2d* bsp, long order, long numPoles, ...);
+PLANEKIT_API void ZKGBspCurveSetProperties2d(GBspCurve2d* bsp, long periodic, long* status);
+
+// Knots and validity.  ZKCheckKnots never sets a status: the end runs of `order` knots must
+// not decrease and no interior knot (knots closer than the tolerance to the first of their run
+// counting as one) may repeat more than order - 1 times.  The knot tolerance is the distance
+// tolerance over the curve length (at least 1) in knot units, lowered below every short span.
+// ZKGBspCurveGetKnotTolerance2d gives the distance tolerance itself.
+PLANEKIT_API void ZKCheckKnots(long numKnots, unsigned char order, const double* knots, double tolerance,
+                               long* valid, long* status);
+PLANEKIT_API void ZKBspCurveGetKnotTolerance2d(const GBspCurve2d* bsp, double* tolerance, long* status);
+PLANEKIT_API void ZKGBspCurveGetKnotTolerance2d(double* tolerance, long* status);
+PLANEKIT_API void ZKBspCurveValid2d(const GBspCurve2d* bsp, long* valid, long* status);
+
+// Accessors.  GetOrder: 1 below order 2; GetDegree: 5 below order 2; GetPoles/GetKnots copy into
+// the caller's array (5 when it is null); GetWeights -2 without caller array or weights.
+// GetPole/SetPole: 5 for an index >= numPoles (the whole index is compared, never reduced);
+// SetPole recomputes scope, the form near the ends, and clears the length.
+PLANEKIT_API void ZKGBspCurveGetNumPoles2d(const GBspCurve2d* bsp, unsigned long* n, long* status);
+PLANEKIT_API void ZKGBspCurveGetNumKnots2d(const GBspCurve2d* bsp, unsigned long* n, long* status);
+PLANEKIT_API void ZKGBspCurveGetForm2d(const GBspCurve2d* bsp, unsigned char* form, long* status);
+PLANEKIT_API void ZKGBspCurveGetScope2d(const GBspCurve2d* bsp, unsigned char* scope, long* status);
+PLANEKIT_API void ZKGBspCurveGetOrder2d(const GBspCurve2d* bsp, unsigned char* order, long* status);
+PLANEKIT_API void ZKGBspCurveGetDegree2d(const GBspCurve2d* bsp, unsigned char* degree, long* status);
+PLANEKIT_API void ZKGBspCurveIsPeriodic2d(const GBspCurve2d* bsp, long* yes, long* status);
+PLANEKIT_API void ZKGBspCurveIsRational2d(const GBspCurve2d* bsp, long* yes, long* status);
+PLANEKIT_API void ZKGBspCurveGetPoles2d(const GBspCurve2d* bsp, tagGPosition2d** poles, long* status);
+PLANEKIT_API void ZKGBspCurveGetKnots2d(const GBspCurve2d* bsp, double** knots, long* status);
+PLANEKIT_API void ZKGBspCurveGetWeights2d(const GBspCurve2d* bsp, double** weights, long* status);
+PLANEKIT_API void ZKGBspCurveGetPole2d(const GBspCurve2d* bsp, unsigned long index, tagGPosition2d* pole,
+                                       long* status);
+PLANEKIT_API void ZKGBspCurveSetPole2d(GBspCurve2d* bsp, unsigned long index, const tagGPosition2d* pole,
+                                       long* status);
+
+// Geometry.  The parameter range is first .. last knot; end points are at knot order - 1 and
+// knot numPoles.  Evaluation and projection go through a temporary library record (1 on a
+// library failure).  Ratios run over [first knot, last knot]: parameter = first + ratio *
+// (last - first); a ratio outside [0, 1 + relative tolerance] is 5; ratio from a parameter
+// farther than the distance tolerance outside the range is 2 with 1e30.  The radius is -1.0
+// where the curvature vanishes.  ZKGBspCurveGetApproxLength2d: the stored length when above
+// -1, else the control-polygon length (5 without poles).  ZKPtAtDistanceAlongBspCurve2d: 5
+// for a start outside the domain.  The range boxes are the boxes of the poles (GetBspCurveRange:
+// 1 and a zero box without poles).
+PLANEKIT_API void ZKGBspCurveGetParameterRange2d(const GBspCurve2d* bsp, double* start, double* end, long* status);
+PLANEKIT_API void ZKGBspCurveGetEndPoints2d(const GBspCurve2d* bsp, tagGPosition2d* start, tagGPosition2d* end,
+                                            long* status);
+PLANEKIT_API void ZKGBspCurveIsClosed2d(const GBspCurve2d* bsp, long* closed, long* status);
+PLANEKIT_API void ZKGBspCurveGetPositionFromParameter2d(const GBspCurve2d* bsp, double t, tagGPosition2d* p,
+                                                        long* status);
+PLANEKIT_API void ZKBspCurvePtDrvs2d(const GBspCurve2d* bsp, double t, tagGPosition2d* p, tagGVector2d* d1,
+                                     tagGVector2d* d2, long* status);
+PLANEKIT_API void ZKGBspCurveGetParameterFromPosition2d(const GBspCurve2d* bsp, const tagGPosition2d* p, double* t,
+                                                        long* status);
+PLANEKIT_API void ZKGBspCurveGetParameterFromRatio2d(const GBspCurve2d* bsp, double ratio, double* t, long* status);
+PLANEKIT_API void ZKGBspCurveGetPositionFromRatio2d(const GBspCurve2d* bsp, double ratio, tagGPosition2d* p,
+                                                    long* status);
+PLANEKIT_API void ZKGBspCurveGetRatioFromParameter2d(const GBspCurve2d* bsp, double t, double* ratio, long* status);
+PLANEKIT_API void ZKGBspCurveGetRatioFromPosition2d(const GBspCurve2d* bsp, const tagGPosition2d* p, double* ratio,
+                                                    long* status);
+PLANEKIT_API void ZKGBspCurve2dRadCenCrv(const GBspCurve2d* bsp, double t, double* radius, tagGPosition2d* center,
+                                         long* status);
+PLANEKIT_API void ZKGBspCurveGetApproxLength2d(const GBspCurve2d* bsp, double* length, long* status);
+PLANEKIT_API void ZKArcLenCurve2d(const GBspCurve2d* bsp, const tagGPosition2d* start, const tagGPosition2d* end,
+                                  const tagGPosition2d* mid, double* length, long* status);
+PLANEKIT_API void ZKPtAtDistanceAlongBspCurve2d(const GBspCurve2d* bsp, double start, double distance,
+                                                double accuracy, tagGPosition2d* p, double* t, long* status);
+PLANEKIT_API void ZKBspCurveRangeBox2d(const GBspCurve2d* bsp, tagGBox2d* box, long* status);
+PLANEKIT_API void ZKGBspCurveGetBspCurveRange2d(const GBspCurve2d* bsp, tagGBox2d* box, long* status);
+
+// Edits.  Reverse writes into the output's existing arrays (5 when missing; the output may be
+// the input) and maps the domain onto itself.  Transform allocates missing output arrays (6),
+// scales the length, carries the source curve, recomputes scope and form; on failure what it
+// allocated is freed.
+PLANEKIT_API void ZKBspCurveReverse2d(const GBspCurve2d* from, GBspCurve2d* to, long* status);
+PLANEKIT_API void ZKBspCurveTransform2d(const GBspCurve2d* from, const tagGTransf2d* transform, GBspCurve2d* to,
+                                        long* status);
+
+// Lines and line strings.  ToGLine2d needs order 2 with 2 poles (5); ToGLineString2d order 2;
+// from a line string the knots follow chord lengths normalised to [0, 1] (5 for a short chord
+// that cannot borrow from the next one; arrays freed on failure).
+PLANEKIT_API void ZKGBspCurve2dToGLine2d(const GBspCurve2d* bsp, GLine2d* line, long* status);
+PLANEKIT_API void ZKGBspCurve2dToGLineString2d(const GBspCurve2d* bsp, GLineString2d* ls, long* status);
+PLANEKIT_API void ZKGLine2dToGBspCurve2d(const GLine2d* line, GBspCurve2d* bsp, long* status);
+PLANEKIT_API void ZKGLineString2dToGBspCurve2d(const GLineString2d* ls, GBspCurve2d* bsp, long* status);
+
+// The GeomForm of the curve: periodic, open, closed, closed with tangent, closed with curvature
+// (order 3 and up).  A degenerate scope is open; no poles leaves FORM_UNKNOWN.
+PLANEKIT_API void ZKSetForm2d(const GBspCurve2d* bsp, long isPeriodic, unsigned char* form, long* status);
+
+
+// =============================================================================================
+// B-spline curve operations
+// =============================================================================================
+
+// Each converts the curve (5 for an unsound record), calls the library (1 on its failure) and
+// converts the result into the output, whose arrays the conversion allocates (the caller frees
+// them with ZKGBspCurveFreeMem2d).  Working records are sized for any input, not only for
+// piecewise Bezier curves.  Every temporary record is released on every path.
+// ZKBspCurveAddKnot2d: count insertions at u, or at the parameter nearest to p (usePosition).
+// ZKBspCurveIncKnotMultDeg2d: every interior knot raised to order - 1.
+// ZKBspCurveIncOrder2d: the curve at newOrder (5 below the current order).
+// ZKBspCurveRemKnotsNoChange2d: the knots whose removal keeps the shape are removed.
+// ZKGBspCurve2dMultEndKnots: clamps both ends in place; a refusal leaves the curve unchanged
+//   and is reported (1).
+// ZKGBspCurveToGBezier2d: *segments a new array of *count Bezier records (ZKFree it after
+//   freeing each record's arrays).  ZKGBspCurveToBezierPoles2d: the chained Bezier poles,
+//   (order - 1) * pieces + 1 of them, in a new array; ZKGBspCurveFreeBezierPoles2d frees it.
+// ZKGBspCurveChtPts2d: points within the chord height (library entry 10 restored after).
+// ZKGBspCurveFit2d: the curve of the order through the points (5 for order < 2, fewer than 2
+//   points or fewer than order - 1 once a repeated last point is dropped).
+// ZKGBspCurveMerge2d: the count (at least 2) curves joined.  ZKGBspCurveModify2d: moved to pass
+//   through p at u.  ZKGBspCurveOffset2d: the offset at distance on the side of `side` (mode 1
+//   rounds corners).  ZKGBspCurveSplitInTwo2d: the parts before and after u (a part without
+//   poles gets numPoles 0 and nothing else).  ZKGBspCurveSplitAct2d: the part between u1 and u2.
+PLANEKIT_API void ZKBspCurveAddKnot2d(const GBspCurve2d* bsp, long usePosition, double u, tagGPosition2d p,
+                                      long count, GBspCurve2d* out, long* status);
+PLANEKIT_API void ZKBspCurveIncKnotMultDeg2d(const GBspCurve2d* bsp, GBspCurve2d* out, long* status);
+PLANEKIT_API void ZKBspCurveIncOrder2d(const GBspCurve2d* bsp, unsigned char newOrder, GBspCurve2d* out,
+                                       long* status);
+PLANEKIT_API void ZKBspCurveRemKnotsNoChange2d(const GBspCurve2d* bsp, GBspCurve2d* out, long* status);
+PLANEKIT_API void ZKGBspCurve2dMultEndKnots(GBspCurve2d* bsp, long* status);
+// ZKBspCurveRemoveOrd1Poles2d: removes the order - 1 poles of the joint (pole 0, order - 1,
+//   2 (order - 1), ...) nearest to p, an odd order raised by one first; a closed curve is first
+//   reopened at another joint; end removal keeps the knots clamped.  5 for order 2 or a curve
+//   left with fewer poles than its order.
+PLANEKIT_API void ZKBspCurveRemoveOrd1Poles2d(const GBspCurve2d* bsp, tagGPosition2d p, GBspCurve2d* out,
+                                              long* status);
+PLANEKIT_API void ZKGBspCurveToGBezier2d(const GBspCurve2d* bsp, long* count, GBspCurve2d** segments, long* status);
+PLANEKIT_API void ZKGBspCurveToBezierPoles2d(const GBspCurve2d* bsp, tagGPosition2d** poles, long* count,
+                                             long* status);
+PLANEKIT_API void ZKGBspCurveFreeBezierPoles2d(tagGPosition2d** poles, long* status);
+PLANEKIT_API void ZKGBspCurveChtPts2d(const GBspCurve2d* bsp, double chordHeight, long* count,
+                                      tagGPosition2d** points, long mode, long* status);
+PLANEKIT_API void ZKGBspCurveFit2d(const tagGPosition2d* points, long count, unsigned char order, GBspCurve2d* out,
+                                   long* status);
+PLANEKIT_API void ZKGBspCurveMerge2d(long count, const GBspCurve2d* curves, GBspCurve2d* out, long* status);
+PLANEKIT_API void ZKGBspCurveModify2d(const GBspCurve2d* bsp, double u, const tagGPosition2d* p, GBspCurve2d* out,
+                                      long* status);
+PLANEKIT_API void ZKGBspCurveOffset2d(const GBspCurve2d* bsp, double distance, const tagGPosition2d* side, long mode,
+                                      GBspCurve2d* out, long* status);
+PLANEKIT_API void ZKGBspCurveSplitInTwo2d(const GBspCurve2d* bsp, double u, long flag, GBspCurve2d* first,
+                                          GBspCurve2d* second, long* status);
+PLANEKIT_API void ZKGBspCurveSplitAct2d(const GBspCurve2d* bsp, double u1, double u2, long flag, GBspCurve2d* out,
+                                        long* status);
+// ZKGBspCurveMerge22d / ZKGBspCurveMergenn2d: two curves joined at the higher order (room
+//   for the raised lower-order curve and the other).  ZKGBspCurveExtend2d: extended by distance
+//   at the ends *end selects (written back).  ZKGBspCurveGPosition2dToBezierPnts2d: the Bezier
+//   poles of the cubic through the points (5 for fewer than 3 once a repeated last point is
+//   dropped).  ZKCurveDataReduction2d: a least-squares curve of the order within the chord
+//   height (library entry 10 restored after); with flag the end points it reached go to first
+//   and second.
+PLANEKIT_API void ZKGBspCurveMerge22d(const GBspCurve2d* first, const GBspCurve2d* second, GBspCurve2d* out,
+                                      long* status);
+PLANEKIT_API void ZKGBspCurveMergenn2d(const GBspCurve2d* first, const GBspCurve2d* second, GBspCurve2d* out,
+                                       long* status);
+PLANEKIT_API void ZKGBspCurveExtend2d(const GBspCurve2d* bsp, double distance, long* end, GBspCurve2d* out, long mode,
+                                      long* status);
+PLANEKIT_API void ZKGBspCurveGPosition2dToBezierPnts2d(const tagGPosition2d* points, long count,
+                                                       tagGPosition2d** poles, long* numPoles, long* status);
+PLANEKIT_API void ZKCurveDataReduction2d(const GBspCurve2d* bsp, long order, long maxPoles,
+                                         const tagGVector2d* startTangent, const tagGVector2d* endTangent, long flag,
+                                         double chordHeight, long paramKind, long r1, long r2, long r3,
+                                         tagGPosition2d* first, tagGPosition2d* second, GBspCurve2d* out,
+                                         long* status);
+
+// =============================================================================================
+// Fit curves
+// =============================================================================================
+
+// ZKFitCurveAlloc2d: points, parameters (withPars) and knots (numKnots > 0); 6 frees all three.
+// ZKFitCurveCopy2d: into the destination's own arrays (5 when one the source needs is missing).
+// ZKFitCurveFreeMem2d: frees the arrays, counts 0.  Validity: fitType 0 needs two distinct
+// points only; the others also order >= 2, closure (4 points, ends meet), non-null tangents
+// where flagged, increasing parameters, a sound knot vector of at least 2 * order knots and
+// (least squares) fitTol >= 0.  Reverse writes into existing arrays (5), tangents swapped and
+// negated; transform allocates missing arrays (6), maps points and tangents, keeps fitTol.
+PLANEKIT_API void ZKFitCurveAlloc2d(unsigned long numPoints, long withPars, long numKnots, GFitCurve2d* fit,
+                                    long* status);
+PLANEKIT_API void ZKFitCurveCopy2d(const GFitCurve2d* from, GFitCurve2d* to, long* status);
+PLANEKIT_API void ZKFitCurveFreeMem2d(GFitCurve2d* fit, long* status);
+PLANEKIT_API void ZKFitCurveRangeBox2d(const GFitCurve2d* fit, tagGBox2d* box, long* status);
+PLANEKIT_API void ZKFitCurveValid2d(const GFitCurve2d* fit, long* valid, long* status);
+PLANEKIT_API void ZKFitCurveReverse2d(const GFitCurve2d* from, GFitCurve2d* to, long* status);
+PLANEKIT_API void ZKFitCurveTransform2d(const GFitCurve2d* from, const tagGTransf2d* transform, GFitCurve2d* to,
+                                        long* status);
+
+// =============================================================================================
+// Typed curves and typed geometry
+// =============================================================================================
+
+// Every typed record owns one ZK_CURVE2D_BLOCK_SIZE block and the arrays of the record in it.
+// Shared rules: a null record or block where one is needed is 5; a code that names no planar
+// curve (anything but 103, 104, 105, 112, 115, 116, 127, 145; 140 for geometry) is 8 and no
+// output is left unwritten with status 0.
+// Memory.  AllocMem: the block (6), then for 127 the B-spline arrays (count poles) and for 104
+//   the points; on any failure nothing is kept and pRecord is null.  AllocWithCurve/WithGeom:
+//   a block with arrays of the model's sizes.  FreeMem: arrays then block (a null block is no
+//   error), the block freed even when an array release failed; the geometry FreeMem keeps the
+//   block then, and a null block is 5.  FreeAll: 5 for null; FreeMem then the record itself.
+// Copies.  Copy: into the destination's existing block (a fitted curve is 5).  CopyWithAlloc:
+//   a fresh block first (the fitted curve included).  ZKTypedGeomToPos2d: 5 unless a point.
+//   ZKTypedGeomToTypedCurve2d: a view sharing the block (fitted curves and points 5).
+PLANEKIT_API void ZKGTypedCurve2dAllocMem(unsigned char type, long count, long order, long rational,
+                                          GTypedCurve2d* out, long* status);
+PLANEKIT_API void ZKTypedCurve2dAllocWithCurve(const GTypedCurve2d* model, GTypedCurve2d* out, long* status);
+PLANEKIT_API void ZKTypedGeometry2dAllocWithGeom(const GTypedGeometry2d* model, GTypedGeometry2d* out, long* status);
+PLANEKIT_API void ZKGTypedCurveFreeMem2d(GTypedCurve2d* tc, long* status);
+PLANEKIT_API void ZKGTypedCurveFreeAll2d(GTypedCurve2d* tc, long* status);
+PLANEKIT_API void ZKGTypedGeometryFreeMem2d(GTypedGeometry2d* tg, long* status);
+PLANEKIT_API void ZKGTypedGeometryFreeAll2d(GTypedGeometry2d* tg, long* status);
+PLANEKIT_API void ZKTypedCurveCopy2d(const GTypedCurve2d* from, GTypedCurve2d* to, long* status);
+PLANEKIT_API void ZKGTypedCurveCopyWithAlloc2d(const GTypedCurve2d* from, GTypedCurve2d* to, long* status);
+PLANEKIT_API void ZKTypedGeometryCopy2d(const GTypedGeometry2d* from, GTypedGeometry2d* to, long* status);
+PLANEKIT_API void ZKGTypedGeometryCopyWithAlloc2d(const GTypedGeometry2d* from, GTypedGeometry2d* to, long* status);
+PLANEKIT_API void ZKTypedGeomToPos2d(const GTypedGeometry2d* tg, tagGPosition2d* out, long* status);
+PLANEKIT_API void ZKTypedGeomToTypedCurve2d(const GTypedGeometry2d* tg, GTypedCurve2d* out, long* status);
+
+// Queries.  End points: a rectangle's both are its anchor, an ellipse's both its point at 0; a
+//   fitted curve has none (8).  Valid: 0 with status 0 for a null block or an unknown code.
+//   IsClosed: lines and arcs 0, rectangles and ellipses 1, complex strings by their form byte
+//   (computed first when 0), B-splines by their form byte or their ends; fitted curves 8.
+//   RangeBox: complex strings 5 (they have their own).  ZKTCTCRangeBox2d: the union of two.
+PLANEKIT_API void ZKGetGTypedCurve2dEndPts(const GTypedCurve2d* tc, tagGPosition2d* start, tagGPosition2d* end,
+                                           long* status);
+PLANEKIT_API void ZKGTypedCurveValid2d(const GTypedCurve2d* tc, long* valid, long* status);
+PLANEKIT_API void ZKTypedCurveIsClosed2d(const GTypedCurve2d* tc, long* closed, long* status);
+PLANEKIT_API void ZKTypedCurveRangeBox2d(const GTypedCurve2d* tc, tagGBox2d* box, long* status);
+PLANEKIT_API void ZKTCTCRangeBox2d(const GTypedCurve2d* c1, const GTypedCurve2d* c2, tagGPosition2d* low,
+                                   tagGPosition2d* high, long* status);
+
+// Parameters.  Range: line start..end, line string and rectangle 0..length, complex string
+//   0..numCurves, ellipse 0..2pi (2pi..0 clockwise), arc its angles, B-spline its domain;
+//   fitted curves 5.  Parameter from position: 4 for fitted curves; position from parameter: 4
+//   for complex strings and fitted curves.  From ratio: along the given range for lines, line
+//   strings and rectangles, ratio * 2pi for ellipses, the kind's own for arcs and B-splines, 5
+//   otherwise.  ParInRange: within tol of the range (clockwise ellipses read it reversed; arcs
+//   by their seam rule); never fails.  Knot tolerance: distance tolerance / length (at least 1;
+//   a line reaching 1e30 gives the distance tolerance itself; an unknown code too, with 8).
+PLANEKIT_API void ZKTypedCurveGetParameterRange2d(const GTypedCurve2d* tc, double* start, double* end, long* status);
+PLANEKIT_API void ZKGTypedCurveGetParameterFromPosition2d(const GTypedCurve2d* tc, const tagGPosition2d* p,
+                                                          double* t, long* status);
+PLANEKIT_API void ZKGTypedCurveGetPositionFromParameter2d(const GTypedCurve2d* tc, double t, tagGPosition2d* p,
+                                                          long* status);
+PLANEKIT_API void ZKTypedCurveGetParameterFromRatio2d(const GTypedCurve2d* tc, double start, double end,
+                                                      double ratio, double* t, long* status);
+PLANEKIT_API void ZKTypedCurveParInRange2d(const GTypedCurve2d* tc, double t, double tol, const double range[2],
+                                           long* inRange, long* status);
+PLANEKIT_API void ZKTypedCurveGetKnotTolerance2d(const GTypedCurve2d* tc, double* tol, long* status);
+
+// Measures.  Length: exact for lines, line strings, rectangles and circles, through the
+//   library for ellipses and B-splines (1 on failure), summed over complex-string members;
+//   fitted curves 8.  ApproxLength: cheap estimates (control polygon, point polyline,
+//   4 (a + b) for a non-circular ellipse); written 0 first.
+PLANEKIT_API void ZKTypedCurveLength2d(const GTypedCurve2d* tc, double* length, long* status);
+PLANEKIT_API void ZKTypedCurveApproxLength2d(const GTypedCurve2d* tc, double* length, long* status);
+
+// Edits.  Reverse into the destination's existing block: rectangles 8, complex strings and
+//   fitted curves 5.  Transform: a missing destination block is allocated (6) with the arrays
+//   the result needs and released again on failure.  The geometry transform maps points too.
+PLANEKIT_API void ZKTypedCurveReverse2d(const GTypedCurve2d* from, GTypedCurve2d* to, long* status);
+PLANEKIT_API void ZKTypedCurveTransform2d(const GTypedCurve2d* from, const tagGTransf2d* transform, GTypedCurve2d* to,
+                                          long* status);
+PLANEKIT_API void ZKTypedGeometryTransform2d(const GTypedGeometry2d* from, const tagGTransf2d* transform,
+                                             GTypedGeometry2d* to, long* status);
+
+// The nearest point of a B-spline curve to the point (1 on a library failure).
+PLANEKIT_API void ZKProjectPointOnCurve2d(const tagGPosition2d* point, const GBspCurve2d* curve, tagGPosition2d* foot,
+                                          long* status);
+
+// =============================================================================================
+// Complex strings and boundaries
+// =============================================================================================
+
+// Members run on from one another; member j covers the parameters [j, j + 1).  A string
+// without members is 5 wherever a member is read.
+// Memory.  AllocFrmGTypedCurve2d: members shaped like the models (a nested string or a fitted
+//   curve is 5; 6 for memory; the partial string is freed on failure).  Boundaries
+//   AllocFrmComplexStrings2d: an array of strings shaped like the models, stops at the first
+//   failure (the caller frees what was made).  FromNGPosition2ds: one loop of one line string
+//   through the n points and back to the first, scope and form set.  FreeMem: members, then
+//   the array; nothing for a null array.
+// Copies.  Copy2d allocates the destination's arrays (6), the members' too; CopyNoAlloc2d
+//   needs them (5).  Flatten2d copies with every nested string's members inlined in order.
+// ZKComplexStringAlloc2d: members by type code; counts holds one entry per line string, B-spline
+//   and fitted curve in member order, orders and rationals one per B-spline, fitPars and
+//   fitKnots one per fitted curve.  A nested string or an unknown code is 5; the partial string
+//   is freed on any failure.
+PLANEKIT_API void ZKComplexStringAlloc2d(unsigned long numCurves, const char types[], const long counts[],
+                                         const char orders[], const long rationals[], const long fitPars[],
+                                         const long fitKnots[], GComplexString2d* out, long* status);
+PLANEKIT_API void ZKComplexStringAllocFrmGTypedCurve2d(unsigned long numCurves, const GTypedCurve2d* models,
+                                                       GComplexString2d* out, long* status);
+PLANEKIT_API void ZKBoundariesAllocFrmComplexStrings2d(unsigned long count, const GComplexString2d* models,
+                                                       GComplexString2d** array, long* status);
+PLANEKIT_API void ZKGBoundaries2dFromNGPosition2ds(unsigned long n, const tagGPosition2d* points, GBoundaries2d* out,
+                                                   long* status);
+PLANEKIT_API void ZKGComplexStringFreeMem2d(GComplexString2d* cs, long* status);
+PLANEKIT_API void ZKGBoundariesFreeMem2d(GBoundaries2d* b, long* status);
+PLANEKIT_API void ZKGComplexStringCopy2d(const GComplexString2d* from, GComplexString2d* to, long* status);
+PLANEKIT_API void ZKGComplexStringCopyNoAlloc2d(const GComplexString2d* from, GComplexString2d* to, long* status);
+PLANEKIT_API void ZKGBoundariesCopy2d(const GBoundaries2d* from, GBoundaries2d* to, long* status);
+PLANEKIT_API void ZKGBoundariesCopyNoAlloc2d(const GBoundaries2d* from, GBoundaries2d* to, long* status);
+PLANEKIT_API void ZKComplexStringFlatten2d(const GComplexString2d* from, GComplexString2d* to, long* status);
+
+// Queries.  End points: start of the first member, end of the last.  Parameter range 0 ..
+//   numCurves.  Parameter from position: the nearest member j and the fraction of its own
+//   domain (degenerate members keep their index).  Range box: the union of the members'.
+//   SetForm: open, closed, or closed with tangent when the end tangents agree (an undefined
+//   tangent leaves it closed, status 0).  SetScope: PLANAR with any arc or ellipse, else the
+//   scope of the members' points (5 for a member of another kind).  Valid: members valid and
+//   joined, stored bytes matching what they would compute (the record is never changed).
+PLANEKIT_API void ZKGetGComplexString2dEndPts(const GComplexString2d* cs, tagGPosition2d* start, tagGPosition2d* end,
+                                              long* status);
+PLANEKIT_API void ZKComplexStringGetParameterRange2d(const GComplexString2d* cs, double* start, double* end,
+                                                     long* status);
+PLANEKIT_API void ZKComplexStringGetParameterFromPosition2d(const GComplexString2d* cs, const tagGPosition2d* p,
+                                                            double* t, long* status);
+PLANEKIT_API void ZKComplexStringRangeBox2d(const GComplexString2d* cs, tagGBox2d* box, long* status);
+PLANEKIT_API void ZKGComplexString2dSetForm(GComplexString2d* cs, long* status);
+PLANEKIT_API void ZKGComplexString2dSetScope(GComplexString2d* cs, long* status);
+PLANEKIT_API void ZKGComplexStringValid2d(const GComplexString2d* cs, long* valid, long* status);
+PLANEKIT_API void ZKGBoundariesValid2d(const GBoundaries2d* b, long* valid, long* status);
+
+// Edits.  Reverse: a new string with the members in reverse order, each reversed (a rectangle
+//   member 8).  ChkPar: a copy whose members are turned to start where the previous one ends.
+//   Transform: hasArrays 0 allocates the destination like the source; NoAlloc transforms into
+//   the destination's members (it may be the source); both recompute scope and form.
+PLANEKIT_API void ZKGComplexString2dReverse(const GComplexString2d* from, GComplexString2d* to, long* status);
+PLANEKIT_API void ZKGComplexString2dChkPar(const GComplexString2d* from, GComplexString2d* to, long* status);
+PLANEKIT_API void ZKComplexStringTransform2d(const GComplexString2d* from, const tagGTransf2d* transform,
+                                             long hasArrays, GComplexString2d* to, long* status);
+PLANEKIT_API void ZKComplexStringTransformNoAlloc2d(const GComplexString2d* from, const tagGTransf2d* transform,
+                                                    GComplexString2d* to, long* status);
+// ZKGComplexStringOffset2d: the members offset by *dist as one chain on the side of `side`
+//   (mode non-zero rounds the corners); out receives the non-degenerate pieces, typed by what
+//   they are the offset of (corners as lines, line strings, arcs; a piece that is not of its
+//   member's kind as a B-spline), and origins (may be null, room 2 numCurves + 1) the member
+//   index of each piece or its negative corner code.  1 on a library failure, 4 when nothing is
+//   left; out is freed on failure.
+PLANEKIT_API void ZKGComplexStringOffset2d(const GComplexString2d* src, const tagGPosition2d* side, const double* dist,
+                                           const long* mode, GComplexString2d* out, long* origins, long* status);
+
+// =============================================================================================
+// Tangents and normals of typed curves
+// =============================================================================================
+
+// ZKTCvTanVec2d: the unit tangent at t; 5 for t outside the range by more than the knot
+// tolerance and for complex strings and fitted curves; 14 when shorter than 10 * DBL_EPSILON
+// (a line's stored direction is returned as it is).  ZKTCvNorVec2d: the tangent turned to the
+// inside of the curve's turning sense (left for counter-clockwise); rectangles 8.  The Ex forms
+// with extend set ask an arc's ellipse or a line's infinite carrier (rectangles 8).
+// ZKTypedCurvePtGivenTangent2d: found 1 and the point where the curve runs along direction
+// nearest to `near`, found 0 when there is none; for an arc, 2 when the point lies on its
+// ellipse outside the arc; rectangles 8.
+PLANEKIT_API void ZKTCvTanVec2d(const GTypedCurve2d* tc, double t, tagGVector2d* tangent, long* status);
+PLANEKIT_API void ZKTCvNorVec2d(const GTypedCurve2d* tc, double t, tagGVector2d* normal, long* status);
+PLANEKIT_API void ZKTCTanVecEx2d(const GTypedCurve2d* tc, double t, long extend, tagGVector2d* tangent, long* status);
+PLANEKIT_API void ZKTCNorVecEx2d(const GTypedCurve2d* tc, double t, long extend, tagGVector2d* normal, long* status);
+PLANEKIT_API void ZKTypedCurvePtGivenTangent2d(const GTypedCurve2d* tc, const tagGPosition2d* nearPoint,
+                                               const tagGVector2d* direction, long* found, tagGPosition2d* point,
+                                               long* status);
+
 // ==== end of B-spline curves, fit curves, typed curves, complex strings and boundaries, tangents ====
 
 
@@ -796,14 +1188,16 @@ PLANEKIT_API void ZKPhysicalAngleToParamAngle(double first, double ratio, double
 // ZKArcCEOffset2d, ZKEllipseCEOffset2d: a typed curve in a new ZKAlloc block (6 when refused),
 //   the caller's to free: a circular element as type 116 or 115 through the exact offsets; an
 //   ellipse offset by less than the distance tolerance as a copy of itself (115).  5 for an inward
-//   offset past the smaller radius.  A non-circular element needs the library's offset curve,
-//   which the spline library does not offer yet: status 1, result untouched.
+//   offset past the smaller radius.  A non-circular element is offset by the spline library and
+//   comes back as a B-spline (127); 1 when the library fails (nothing left in result, no library
+//   record left behind).
 // ZKRectangleOffset2d: result->pRecord is cleared first.  Mode 0: a rectangle (105) in a new
 //   block; inward when the side point lies inside the rectangle, decided in the rectangle's own
 //   frame (right for a turned rectangle too): anchor moved by d along the width and height
 //   directions, both sides shortened by 2d; outward the reverse.  13 for a width vector shorter
 //   than DBL_EPSILON; 4 when an inward offset exceeds half the shorter side or leaves no width;
-//   6 for the block.  Another mode needs the library's offset curve: 1 (not offered yet).  On a
+//   6 for the block.  Another mode (passed to the library: 1 rounds the corners) offsets the
+//   rectangle's interchange curve and gives a B-spline (127); 1 when the library fails.  On a
 //   failure no block is left in result.
 PLANEKIT_API void ZKArcGetOffsetArc2d(const GArc2d* arc, double distance, const tagGPosition2d* side, GArc2d* result,
                                       long* status);
@@ -961,6 +1355,82 @@ PLANEKIT_API void ZKPrintComplexString2d(FILE* f, const GComplexString2d* cs, lo
 PLANEKIT_API void ZKPrintBoundary2d(FILE* f, const GBoundaries2d* b, long* status);
 PLANEKIT_API void ZKPrintTypedCurve2d(FILE* f, const GTypedCurve2d* tc, long* status);
 PLANEKIT_API void ZKPrintTypedGeometry2d(FILE* f, const GTypedGeometry2d* tg, long* status);
+
+// ---------------------------------------------------------------------------------------------
+// Typed-curve locates, linking and enclosed area
+// ---------------------------------------------------------------------------------------------
+// ZKTypedCurveBoreLocate2d: result 2 when the point lies on the curve (nearer than the distance
+//   tolerance, whatever the radius), 1 within the radius (inclusive), else 0.
+// ZKGTypedCurveBorelineLocate2d: the relation of the disc of the radius about the point to the
+//   area a closed curve encloses (BS_RELATION_OUTSIDE 0, INSIDE 1, OVERLAP 2, the library's
+//   codes).  5 for a line, arc or fitted curve, and for a curve whose interchange form is open.
+// ZKTypedCurveFenceLocate2d: the relation of `located` to the area `region` encloses (closed by
+//   the chord between its ends; its closure is not tested).
+// ZKGTypedCurveInFence2d: the relation of the curve to the polygon of the fence's points.
+// All: 1 on a library failure (a radius at most the distance tolerance is one), 5 for null
+//   arguments, the statuses of the distance and the conversions; 6 for a fence of more than 100
+//   points whose scratch cannot be had.
+// ZKGTypedCurvesLink2d: the curves (any order and direction) in chains whose neighbours meet end
+//   to start within the distance tolerance.  numChains; chainSizes[j]; indexes and reversed (1 for
+//   a curve that runs backwards in its chain) packed chain after chain, so every output array
+//   needs room for count entries and is never written past it; closed[j] 1 when the chain's
+//   first and last curves close it.  4 when the library does not chain them, 6 for scratch
+//   beyond 50 curves, 5 null arguments or a negative count; numChains 0 on failure.
+// ZKTypedCurvesCenterArea2d: the centroid and area of the closed chain the curves form, each
+//   running on from the previous one (either orientation).  One rectangle or ellipse exactly;
+//   otherwise lines, line strings and the other kinds stroked within chordTol (the library's
+//   chord height is restored on every path; not thread-safe).  8 for a complex string among the
+//   curves; 4 when they enclose no area (no curves, or an area not above the square of the
+//   distance tolerance): no centroid exists, nothing is written;
+//   1 on a library failure.
+PLANEKIT_API void ZKTypedCurveBoreLocate2d(const tagGPosition2d* point, double radius, const GTypedCurve2d* curve,
+                                           long* result, long* status);
+PLANEKIT_API void ZKGTypedCurveBorelineLocate2d(const tagGPosition2d* point, double radius,
+                                                const GTypedCurve2d* curve, long* result, long* status);
+PLANEKIT_API void ZKTypedCurveFenceLocate2d(const GTypedCurve2d* region, const GTypedCurve2d* located, long* result,
+                                            long* status);
+PLANEKIT_API void ZKGTypedCurveInFence2d(const GTypedCurve2d* curve, const GLineString2d* fence, long* result,
+                                         long* status);
+PLANEKIT_API void ZKGTypedCurvesLink2d(long count, const GTypedCurve2d curves[], long* numChains, long chainSizes[],
+                                       long indexes[], long reversed[], long closed[], long* status);
+PLANEKIT_API void ZKTypedCurvesCenterArea2d(long count, const GTypedCurve2d curves[], double chordTol,
+                                            tagGPosition2d* centroid, double* area, long* status);
+
+// ---------------------------------------------------------------------------------------------
+// Typed-curve extension, offsets and arc-length midpoint
+// ---------------------------------------------------------------------------------------------
+// Results own new record blocks (ZKAlloc), freed with ZKGTypedCurveFreeMem2d; on a failure no
+// block is left in out.
+// ZKTypedCurveExtendByInfOrDist2d: out->pRecord and reached cleared first.  A closed curve comes
+//   back as a copy (reached 0).  A line grows by dist at both ends, or becomes infinite (start
+//   -1e30, end 1e30) for dist <= 0; an arc becomes its whole ellipse (115).  Other kinds are
+//   extended at both ends by the library, result of the input's type; reached = the smaller
+//   length added.  10 when an end could not reach the distance: out and reached still valid.
+//   1 on a library failure; 8 for an open complex string (no way back to its type); 5 for a
+//   fitted curve or null arguments.
+// ZKTypedCurveExtendToPoint2d: the start (atStart not 0) or the end carried on to the point.  5
+//   for a closed curve; lines and arcs through their own ExtendToPoint, the others through the
+//   library (1 on its failure).
+// ZKTypedCurveArcLengthMidPtPar2d: mid, the point halfway along the length, and t its parameter
+//   (for a complex string: j + the share of member j, t = j at a joint).  A complex string of one
+//   member is taken as that member.  8 for kinds without a length (fitted curves, nested complex
+//   strings, empty strings); 6 scratch for the member lengths; 1 on a library failure.  A
+//   circular arc's middle angle is brought into [0, 2pi] from either side.
+PLANEKIT_API void ZKTypedCurveExtendByInfOrDist2d(const GTypedCurve2d* curve, double dist, GTypedCurve2d* out,
+                                                  double* reached, long* status);
+PLANEKIT_API void ZKTypedCurveExtendToPoint2d(const GTypedCurve2d* curve, long atStart, const tagGPosition2d* point,
+                                              GTypedCurve2d* out, long* status);
+// ZKTypedCurveOffset2d: the offset at *dist on the side of the side point; *mode goes to the
+//   kind's offset (1 keeps a line string's rounded offset as a B-spline, 127; another mode gives
+//   a line string back).  Lines, ellipses, arcs and rectangles by their own offsets; line strings
+//   and B-splines through the B-spline offset.  A complex string of one member is offset as that
+//   member (origins[0] = 0 when origins is given); one of several members as one chain into a new
+//   complex string (112) whose pieces' origins fill origins (room 2 numCurves + 1).  5 for a
+//   fitted curve, an empty string or null arguments; the statuses of the kinds' offsets.
+PLANEKIT_API void ZKTypedCurveOffset2d(const GTypedCurve2d* curve, const tagGPosition2d* side, const double* dist,
+                                       const long* mode, GTypedCurve2d* out, long* origins, long* status);
+PLANEKIT_API void ZKTypedCurveArcLengthMidPtPar2d(const GTypedCurve2d* curve, tagGPosition2d* mid, double* t,
+                                                  long* status);
 
 // ==== end of projections, offsets, text and stream formats, locates, linking, area, extension ====
 

@@ -23,6 +23,14 @@ R* NewBlock(GTypedCurve2d* out, unsigned char type, Status& st)
     return static_cast<R*>(out->pRecord);
 }
 
+// Releases a typed result that could not be completed (its arrays and its block).
+void DropTyped(GTypedCurve2d* out)
+{
+    long ignored = 0;
+    ZKGTypedCurveFreeMem2d(out, &ignored);
+    out->pRecord = nullptr;
+}
+
 // Undoes NewBlock when the record could not be filled.
 void DropBlock(GTypedCurve2d* out)
 {
@@ -30,13 +38,45 @@ void DropBlock(GTypedCurve2d* out)
     out->pRecord = nullptr;
 }
 
-// The general offset of a non-circular element.  The spline library of this system offers no
-// offset of an interchange curve yet, so the request fails as a library step (status 1) without
-// touching `out`; the interchange record is released on the way.
-void LibraryOffset(const ZDLbsp_curve* curve, Status& st)
+// The general offset of a non-circular element through the library: the offset curve becomes
+// a B-spline typed curve (127) in `out`; every piece the library handed back, the piece array
+// and the offset curve are released on every path.
+void LibraryOffset(const ZDLbsp_curve* curve, double distance, const tagGPosition2d& side, GTypedCurve2d* out,
+                   Status& st)
 {
-    (void)curve;
-    st.Fail(1);
+    const Point3 s = Lift(side);
+    const long mode = 0;
+    const long dimension = 2;
+    ZDLbsp_curve* offset = nullptr;
+    ZDLbsp_curve** pieces = nullptr;
+    long numPieces = 0;
+    long rc = 0;
+    BSOffsetCurveAndPieces(&rc, curve, &distance, s.v, &mode, &dimension, &offset, &numPieces, &pieces);
+    if (st.Library(rc) && offset != nullptr) {
+        long nested = 0;
+        ZKZDLbsp_curveToGTypedCurve2d(offset, GEOM_BSPCURVE2D, out, &nested);
+        if (!st.Take(nested))
+            DropTyped(out);
+    } else if (rc == 0) {
+        st.Fail(1);
+    }
+    if (pieces != nullptr) {
+        for (long i = 0; i < numPieces; ++i) {
+            if (pieces[i] == nullptr)
+                continue;
+            long freed = 0;
+            BSfreecv(&freed, pieces[i]);
+            if (freed != 0)
+                st.Fail(1);
+        }
+        ZKFree(pieces);
+    }
+    if (offset != nullptr) {
+        long freed = 0;
+        BSfreecv(&freed, offset);
+        if (freed != 0)
+            st.Fail(1);
+    }
 }
 
 // The concentric circle or arc of radius R + distance (side outside) or R - distance.
@@ -122,7 +162,7 @@ void ZKArcCEOffset2d(const GArc2d* arc, double distance, const tagGPosition2d* s
     ZKGArc2dToZDLbsp_curve(arc, lib.address(), &nested);
     if (!st.Take(nested))
         return;
-    LibraryOffset(lib.get(), st);
+    LibraryOffset(lib.get(), distance, *side, result, st);
 }
 
 void ZKEllipseCEOffset2d(const GEllipse2d* e, double distance, const tagGPosition2d* side, GTypedCurve2d* result,
@@ -163,7 +203,7 @@ void ZKEllipseCEOffset2d(const GEllipse2d* e, double distance, const tagGPositio
     ZKGEllipse2dToZDLbsp_curve(e, lib.address(), &nested);
     if (!st.Take(nested))
         return;
-    LibraryOffset(lib.get(), st);
+    LibraryOffset(lib.get(), distance, *side, result, st);
 }
 
 void ZKRectangleOffset2d(const GRectangle2d* rect, const tagGPosition2d* side, const double* distance,
@@ -178,7 +218,25 @@ void ZKRectangleOffset2d(const GRectangle2d* rect, const tagGPosition2d* side, c
         ZKGRectangle2dToZDLbsp_curve(rect, lib.address(), &nested);
         if (!st.Take(nested))
             return;
-        LibraryOffset(lib.get(), st);
+        const Point3 s = Lift(*side);
+        const std::int16_t flag = 1;
+        const double zero[3] = {0.0, 0.0, 0.0};
+        ZDLbsp_curve* offset = nullptr;
+        long numPieces = 0, numLoops = 0, rc = 0;
+        BSCurveOffset(lib.get(), d, s.v, 0, *mode, 2, &flag, zero, &offset, &numPieces, &numLoops, &rc);
+        if (st.Library(rc) && offset != nullptr) {
+            ZKZDLbsp_curveToGTypedCurve2d(offset, GEOM_BSPCURVE2D, result, &nested);
+            if (!st.Take(nested))
+                DropTyped(result);
+        } else if (rc == 0) {
+            st.Fail(1);
+        }
+        if (offset != nullptr) {
+            long freed = 0;
+            BSfreecv(&freed, offset);
+            if (freed != 0)
+                st.Fail(1);
+        }
         return;
     }
     const tagGVector2d w = rect->widthVector;

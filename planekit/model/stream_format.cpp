@@ -520,7 +520,6 @@ void ReadTyped(Reader& r, GTypedCurve2d* tc, int depth)
         st.Fail(5);
         break;
     }
-    (void)st;
 }
 
 void ReadBoundariesBody(Reader& r, GBoundaries2d* b)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "planar_test_support.h"
 #include "planekit.h"
@@ -168,6 +169,83 @@ TEST_F(Offsets, RectangleOffsetWithoutMemoryLeavesNoBlock)
     BSHeapFailAt(0);
     EXPECT_EQ(st, 6);
     EXPECT_EQ(out.pRecord, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Points along a typed curve, evaluated through its interchange record.
+std::vector<tagGPosition2d> Samples(const GTypedCurve2d& tc, int n)
+{
+    std::vector<tagGPosition2d> out;
+    ZDLbsp_curve* c = nullptr;
+    long st = 0;
+    ZKGTypedCurve2dToZDLbsp_curve(&tc, &c, &st);
+    if (st != 0 || c == nullptr)
+        return out;
+    const double u0 = c->knots[c->order - 1], u1 = c->knots[c->numPoles];
+    for (int i = 0; i <= n; ++i) {
+        double p[3] = {0, 0, 0};
+        long rc = 0;
+        BSCurveEvalDerivs(c, u0 + (u1 - u0) * i / n, 0, p, &rc);
+        out.push_back(P(p[0], p[1]));
+    }
+    long rc = 0;
+    BSfreecv(&rc, c);
+    return out;
+}
+
+double DistanceToEllipse(const GArc2d& e, const tagGPosition2d& p)
+{
+    double best = 1e300;
+    for (int i = 0; i < 20000; ++i)
+        best = std::fmin(best, Dist(OnEllipse(e, kTwoPi * i / 20000), p));
+    return best;
+}
+
+TEST_F(Offsets, EllipticArcOffsetComesBackAsABsplineAtTheDistance)
+{
+    const GArc2d arc{P(1.0, 0.0), V(3.0, 0.0), 0.5, 1, 0.2, 2.5};
+    const tagGPosition2d side = P(1.0, 5.0);
+    GTypedCurve2d tc{};
+    long st = kDirty;
+    ZKArcCEOffset2d(&arc, 0.4, &side, &tc, &st);
+    ASSERT_EQ(st, 0);
+    ASSERT_EQ(tc.type, GEOM_BSPCURVE2D);
+    const auto points = Samples(tc, 24);
+    ASSERT_FALSE(points.empty());
+    for (const auto& p : points)
+        EXPECT_NEAR(DistanceToEllipse(arc, p), 0.4, 1e-3) << p.x << ", " << p.y;
+    GBspCurve2d& b = *static_cast<GBspCurve2d*>(tc.pRecord);
+    ZKFree(b.pPoles);
+    ZKFree(b.pKnots);
+    ZKFree(b.pWeights);
+    ZKFree(tc.pRecord);
+}
+
+TEST_F(Offsets, RectangleThroughTheLibraryStaysAtTheDistance)
+{
+    const GRectangle2d rect{P(0, 0), V(2, 0), 0.5};
+    const tagGPosition2d side = P(5, 5);
+    const double d = 0.25;
+    const long mode = 1;
+    GTypedCurve2d tc{};
+    long st = kDirty;
+    ZKRectangleOffset2d(&rect, &side, &d, &mode, &tc, &st);
+    ASSERT_EQ(st, 0);
+    ASSERT_EQ(tc.type, GEOM_BSPCURVE2D);
+    for (const auto& p : Samples(tc, 40)) {
+        // Distance from p to the rectangle [0, 2] x [0, 1].
+        const double dx = std::fmax(0.0, std::fmax(-p.x, p.x - 2.0));
+        const double dy = std::fmax(0.0, std::fmax(-p.y, p.y - 1.0));
+        EXPECT_NEAR(std::hypot(dx, dy), d, 1e-6) << p.x << ", " << p.y;
+    }
+    GBspCurve2d& b = *static_cast<GBspCurve2d*>(tc.pRecord);
+    ZKFree(b.pPoles);
+    ZKFree(b.pKnots);
+    ZKFree(b.pWeights);
+    ZKFree(tc.pRecord);
 }
 
 }  // namespace

@@ -183,3 +183,21 @@ TEST_F(EvalDerivs, PointWithTangentIsTheNearestTangencyPoint) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EvalDerivs, PointEvaluationNeverAllocates) {
+  std::mt19937 rng(14);
+  Curve c = randomCurve(rng, 4, 900, true, false);
+  BSHeapFailAt(1);  // the first allocation would fail and disarm the hook
+  double out[3 * 16], k, r, pts[6];
+  long rc = -7;
+  const double u = 0.37;
+  for (long nd = 0; nd <= 15; ++nd) BSCurveEvalDerivs(c.get(), u, nd, out, &rc);
+  BSCurvature(c.get(), 1, &u, 1.0, &k, &r, pts, &rc);
+  EXPECT_EQ(BSHeapFailPending(), 1) << "an evaluation took memory";
+  BSHeapFailAt(0);
+  EXPECT_EQ(rc, 0);
+}
+
+}  // namespace

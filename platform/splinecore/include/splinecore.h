@@ -543,6 +543,220 @@ SPLINECORE_API void BSInterpolatePoints(long count, const double* points, long o
 SPLINECORE_API void BSModifyCurveThroughPoint(const ZDLbsp_curve* curve, double u, const double* point, long spread, long allocate, ZDLbsp_curve** result, long* rc);
 // ---- end of evaluation, measures, knots and fitting ----
 
+// ---- offsets, fitting, extension, locates and linking ----
+// Shared rules of this section: every curve handed back is a new record (free it with
+// BSfreecv) and every array of records a BSAllocMemory block (free it with BSFreeMemory after
+// freeing its records).  After a failure nothing is handed back (pointers null, counts 0) and
+// nothing leaks.  Distances compare with tolerance entry 1; fitted curves stay within the fit
+// tolerance, entry 15, of what they approximate (data reduction: entry 10, the chord height).
+
+// Relation codes of BSCurveInFence and BSCurveRegionLocate.
+#define BS_RELATION_OUTSIDE 0
+#define BS_RELATION_INSIDE 1
+#define BS_RELATION_OVERLAP 2
+
+// Origin codes of the chain-offset pieces that fill a corner between two members.
+#define BS_ORIGIN_CORNER_LINE (-61)
+#define BS_ORIGIN_CORNER_LINESTRING (-62)
+#define BS_ORIGIN_CORNER_ARC (-63)
+// The offset code of a member that is offset by the chain's side and distance.
+#define BS_OFFSET_CODE_SIDE 51
+
+// A prism fence: a polygon in the x-y plane of its own frame, swept along z from 0 to height.
+// matrix (row by row, homogeneous) takes a world point (x, y, z, 1) into that frame (divided by
+// its last coordinate); the identity for a fence drawn in the world's x-y plane.
+typedef struct BSFenceRecord {
+    double matrix[16];
+    uint32_t numPoints;
+    double* points;         // numPoints points of 3 doubles (z not read)
+    double height;          // the planar callers pass 1.0
+} BSFenceRecord;
+
+// A closed region curve (the header of its record, its arrays still the owner's) and the
+// matrix that takes world points into the region's frame.
+typedef struct BSLocateRecord {
+    double matrix[16];
+    ZDLbsp_curve region;
+    double scale;           // reserved (pass 1.0)
+} BSLocateRecord;
+
+// Input of BSLinkCurveEnds.  With 4-byte pointers: reserved0 at 0, numCurves 4, endPoints 8,
+// reserved1 12, reserved2 16, reserved3 20, endFlags 24, reserved 28..47, tolerance 48.
+typedef struct BSLinkInput {
+    int16_t reserved0;
+    int32_t numCurves;
+    double* endPoints;      // per curve its start then its end point: 6 doubles a curve
+    int16_t reserved1;
+    int32_t reserved2;
+    int32_t reserved3;
+    int16_t* endFlags;      // per curve two flags (start, end): 0 keeps that end out of every link
+    int32_t reserved4[5];
+    double tolerance;       // ends nearer than this meet
+} BSLinkInput;
+
+// Result of BSLinkCurveEnds: the library writes numChains and fills the caller's arrays, each
+// with room for numCurves entries, chains packed one after the other.
+typedef struct BSCurveChains {
+    int32_t numChains;
+    int32_t* sizes;         // curves in chain j
+    int32_t* indexes;       // the input index of each curve, in chain order
+    int16_t* reversed;      // 1 when that curve runs from its end to its start in the chain
+} BSCurveChains;
+
+#ifdef __cplusplus
+static_assert(sizeof(void*) != 4 || sizeof(BSLinkInput) == 56, "link input layout");
+#endif
+
+// Offsets of a planar curve, in its own plane, at a distance, on one side.
+// BSCurveOffset(curve, distance, sideOrNormal, reserved, mode, 2, &flag, reservedBlock, &offset,
+//   &numPieces, &numLoops, rc): *offset = the offset curve as one new record.  sideOrNormal is
+//   either a side point in the curve's plane (the offset lies on the side where it is) or, when
+//   it is a unit vector along the curve's plane normal (a point can never be one for a curve in
+//   the plane z = 0), that normal: the offset then runs to the right of the curve seen from its
+//   tip, to the left for a negative distance.  A straight curve takes it always as a side point.
+//   mode 1 rounds the corners that the offset opens (circular arcs about the corner, so a
+//   polygon comes back as a rational quadratic curve); any other mode extends the neighbouring
+//   offsets to meet (a polygon comes back as a polygon of the same pole count).  Where the
+//   distance exceeds the radius of curvature on the inner side the offset would loop: the loop
+//   is cut out at its crossing, so the result has a corner there, and where the offset
+//   overlaps itself at an inner corner both sides are trimmed to their meeting point.
+//   numPieces (may be null) = the smooth pieces the result is made of, numLoops (may be null)
+//   the loops cut out.  The 4th argument, *flag (pass 1) and reservedBlock are not read;
+//   dimension must be 2.  rc: 0; 2 a bad record, null argument, distance not finite or its
+//   size at most entry 1, dimension not 2, a side point on the curve, a curve with no plane
+//   or no length; 3 no memory; 4 nothing is left of the offset (a circle or every segment
+//   swallowed by the distance); 8 a fit that did not converge.  Loops are cut where the
+//   offset of one stretch crosses the offset of its neighbourhood; where far-apart parts of
+//   the curve come nearer than twice the distance their offsets are not trimmed.
+// BSOffsetCurveAndPieces(rc, curve, &distance, side, &mode, &dimension, &offset, &numPieces,
+//   &pieces): the same offset (side is a side point or the normal as above), and also
+//   *pieces = a new array of *numPieces records, the smooth pieces of the offset in order
+//   (at least one).
+// ---------------------------------------------------------------------------------------------
+SPLINECORE_API void BSCurveOffset(const ZDLbsp_curve* curve, double distance, const double* sideOrNormal,
+                                  long reserved, long mode, long dimension, const int16_t* flag,
+                                  const void* reservedBlock, ZDLbsp_curve** offset, long* numPieces,
+                                  long* numLoops, long* rc);
+SPLINECORE_API void BSOffsetCurveAndPieces(long* rc, const ZDLbsp_curve* curve, const double* distance,
+                                           const double* side, const long* mode, const long* dimension,
+                                           ZDLbsp_curve** offset, long* numPieces, ZDLbsp_curve*** pieces);
+
+// BSChainOffset(count, members, side, normal, distances, numDistances, codes, mode, dimension,
+//   closed, &numPieces, pieces, origins, &numLoops, startParams, endParams, pieceFlags, rc):
+//   the offset of a chain of count curves that run end to start (within entry 1), lying in the
+//   plane of normal.  side 1 puts the offset to the right of the chain seen from the normal's
+//   tip (T x normal), 0 to the left.  distances[0 .. numDistances-1] (numDistances 1..count)
+//   are the distances of the first members; later members take the last one given.  codes[0]
+//   must be BS_OFFSET_CODE_SIDE (the only code; the others are not read).  mode non-zero
+//   rounds the corners that open between members and inside them (arcs), 0 extends the
+//   neighbours to meet.  closed non-zero: the last member joins the first (the corner there
+//   is treated as well).  The caller gives 2*count + 1 slots in pieces, origins, startParams,
+//   endParams and pieceFlags; the library fills numPieces of them in chain order: pieces[i] a
+//   new record (BSfreecv), origins[i] the member it is the offset of, or a negative corner
+//   code (BS_ORIGIN_CORNER_*), startParams / endParams the range of that member's parameters
+//   it comes from (corners: 0, 0), pieceFlags[i] 1 when the piece was trimmed at a loop or an
+//   inner corner.  numLoops = the loops cut out.  dimension must be 2.  numLoops,
+//   startParams, endParams and pieceFlags may be null.  rc as BSCurveOffset (a member whose
+//   offset vanishes is left out; 4 when all do); after a failure no slot is written and
+//   numPieces is 0.
+// ---------------------------------------------------------------------------------------------
+SPLINECORE_API void BSChainOffset(long count, const ZDLbsp_curve* const* members, long side, const double* normal,
+                                  const double* distances, long numDistances, const long* codes, int16_t mode,
+                                  long dimension, int16_t closed, long* numPieces, ZDLbsp_curve** pieces,
+                                  long* origins, long* numLoops, double* startParams, double* endParams,
+                                  long* pieceFlags, long* rc);
+
+// Least-squares fitting.
+// BSFitRational(count, points, order, maxPoles, paramKind, rational, startTangentFlag,
+//   endTangentFlag, closed, r1, r2, r3, startTangent, endTangent, v3, v4, r4 .. r14, &curve,
+//   r15, r16, r17, worstPoint, rc): *curve = a new clamped curve of the order (2..16) whose
+//   distance from every one of the count points (3 doubles each, count >= 2) is within the fit
+//   tolerance (entry 15), ending exactly at the first and last points, parameters by chord
+//   length (paramKind 0), centripetal (1) or uniform (2) spacing over [0, 1].  Knots are added
+//   where the fit strays until it holds, with at most maxPoles poles (0: no bound but count);
+//   when that bound is reached before the tolerance the curve through every point is given.
+//   Flags non-zero fix the end tangents to the directions startTangent / endTangent (their
+//   length is taken as the total chord, as BSInterpolatePoints does).  closed non-zero: the
+//   last point is taken as the first (the curve closes on it).  rational non-zero gives a
+//   rational record (weights 1).  worstPoint (may be null) = the point farthest from the fit.
+//   r1 .. r17, v3 and v4 are reserved (not read).  rc: 0; 2 a null argument, count, order,
+//   paramKind or maxPoles out of range, coincident consecutive points, a zero fixed tangent;
+//   3 no memory; 46 the interpolation fallback met a singular system.
+// BSDataReduction(curve, order, maxPoles, startTangent, endTangent, freeEnds, paramKind, r1,
+//   r2, &startPoint, r3, &endPoint, &result, rc): *result = a curve with as few poles as the
+//   knot refinement needs to stay within the chord height (entry 10) of the given one, of the
+//   given order (0: the curve's own) and at most maxPoles poles (0: no bound).  The ends are
+//   kept, unless freeEnds is non-zero: then they may move within the chord height.
+//   startTangent / endTangent (may be null or zero: free) fix the end tangent directions.
+//   startPoint and endPoint (may be null) = the result's ends.  The result keeps the curve's
+//   own parameters, so paramKind is not read; r1 .. r3 reserved.  rc: 0; 2 a
+//   bad record or argument; 3 no memory; 8 no fit within maxPoles.
+// ---------------------------------------------------------------------------------------------
+SPLINECORE_API void BSFitRational(long count, const double* points, long order, long maxPoles, long paramKind,
+                                  long rational, long startTangentFlag, long endTangentFlag, long closed, long r1,
+                                  long r2, long r3, const double* startTangent, const double* endTangent,
+                                  const double* v3, const double* v4, long r4, long r5, long r6, long r7, long r8,
+                                  long r9, long r10, long r11, long r12, long r13, long r14, ZDLbsp_curve** curve,
+                                  long r15, long r16, long r17, double* worstPoint, long* rc);
+SPLINECORE_API void BSDataReduction(const ZDLbsp_curve* curve, long order, long maxPoles, const double* startTangent,
+                                    const double* endTangent, long freeEnds, long paramKind, long r1, long r2,
+                                    double* startPoint, long r3, double* endPoint, ZDLbsp_curve** result, long* rc);
+
+// Extension of an open curve beyond its ends.
+// BSExtendCurveByDistance(curve, endPoint, distance, result, &reached, rc): the curve with the
+//   end at endPoint (within entry 1 of the start or the end) continued by arc length distance:
+//   the end piece's own polynomial (rational: the same conic) carries on, so tangent and
+//   curvature at the old end are kept and the old part is unchanged.  result (caller's record,
+//   room for numPoles + 6*order - 3 poles, knots and weights) receives it, parameters running
+//   on beyond the old end.  reached = the length added.  rc 5 (BSNOTEXTENDABLE) when the end
+//   cannot go that far: a closed curve, an end with no tangent, a distance that is 0 or less
+//   (no infinite extension), a conic that would close on itself, a continuation that runs
+//   off to infinity: result then holds the curve extended as far as it could go (at worst a
+//   copy) and reached says how far.  rc: 0; 2 a bad record, null argument, endPoint at
+//   neither end; 3 no memory; 11 no room in result.
+// BSExtendCurveToPoint(rc, curve, endPoint, point, result): the end at endPoint carried on to
+//   end exactly at point: by the natural continuation when point lies on it (within entry 1),
+//   otherwise by a piece of the curve's order appended with the end tangent kept (a polygon
+//   gets one more side).  result: room for numPoles + 6*order - 3 poles.  rc: 0; 2 as above;
+//   5 a closed curve or a point at the end itself; 3; 11.
+// BSExtendCurve(curve, distance, &end, &result, mode, rc): BSExtendCurveByDistance at the
+//   start (end 0), the end (1) or both (2) into a new record *result.  *end is written back
+//   with the ends that reached the distance (0, 1, 2, or -1 for none).  mode is reserved
+//   (pass 0).  rc: as BSExtendCurveByDistance, except that a 5 hands nothing back.
+// ---------------------------------------------------------------------------------------------
+SPLINECORE_API void BSExtendCurveByDistance(const ZDLbsp_curve* curve, const double* endPoint, double distance,
+                                            ZDLbsp_curve* result, double* reached, long* rc);
+SPLINECORE_API void BSExtendCurveToPoint(long* rc, const ZDLbsp_curve* curve, const double* endPoint,
+                                         const double* point, ZDLbsp_curve* result);
+SPLINECORE_API void BSExtendCurve(const ZDLbsp_curve* curve, double distance, int16_t* end, ZDLbsp_curve** result,
+                                  long mode, long* rc);
+
+// Locates.  The curve is followed within the chord height (entry 10) and its points are taken
+// into the fence's or region's frame by its matrix.  relation: BS_RELATION_INSIDE when every
+// point is inside, BS_RELATION_OUTSIDE when every point is outside and the curve crosses no
+// side, BS_RELATION_OVERLAP when it crosses or touches a side (within entry 1).
+// BSCurveInFence(fence, curve, &relation, rc): inside the polygon (closed by its last side)
+//   and between z = 0 and z = height.  rc: 0; 2 a bad record, null argument, fewer than 3
+//   fence points; 3 no memory.
+// BSCurveRegionLocate(region, curve, &relation, rc): against the area the region curve
+//   encloses (closed by the chord between its ends, in the plane z = 0 of its frame).  A closed
+//   located curve whose area holds the whole region (a pick disc round a small region)
+//   overlaps it.  rc as above; 2 also for a bad region record.
+// ---------------------------------------------------------------------------------------------
+SPLINECORE_API void BSCurveInFence(const BSFenceRecord* fence, const ZDLbsp_curve* curve, long* relation, long* rc);
+SPLINECORE_API void BSCurveRegionLocate(const BSLocateRecord* region, const ZDLbsp_curve* curve, long* relation,
+                                        long* rc);
+
+// BSLinkCurveEnds(input, chains, rc): links numCurves curves, given by their end points in
+//   any order and direction, into chains whose neighbours meet end to start within the
+//   tolerance (0 or less: entry 1).  Each curve is in exactly one chain; an open chain starts
+//   at a free end (an end that meets no other), a closed chain at its lowest curve index.
+//   The first curve of a chain runs forward unless it must turn to start at a free end.
+//   rc: 0; 2 a null argument, numCurves below 1 or null arrays; 3 no memory.
+// ---------------------------------------------------------------------------------------------
+SPLINECORE_API void BSLinkCurveEnds(const BSLinkInput* input, BSCurveChains* chains, long* rc);
+// ---- end of offsets, fitting, extension, locates and linking ----
+
 #ifdef __cplusplus
 }
 #endif

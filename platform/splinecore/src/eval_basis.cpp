@@ -152,13 +152,14 @@ namespace {
 template <int P>
 inline void pointD1InSpan(const CurveView& c, int k, int pRun, double u, double* out) {
   const int p = P ? P : pRun;
+  constexpr int M = P ? P + 1 : kMaxOrder;  // small fixed arrays stay in registers
   const double* U = c.knots;
   // The denominators are knot differences, independent of u and of each other: taking all
   // their reciprocals first keeps the divisions off the scheme's dependency chain.
-  double inv[kMaxOrder][kMaxOrder];
+  double inv[M][M];
   for (int j = 1; j <= p; ++j)
     for (int r = 0; r < j; ++r) inv[j][r] = 1.0 / (U[k + r + 1] - U[k + 1 - j + r]);
-  double N[kMaxOrder], left[kMaxOrder], right[kMaxOrder];
+  double N[M], left[M], right[M];
   N[0] = 1.0;
   // Basis of degree p - 1 by the triangular scheme.
   for (int j = 1; j < p; ++j) {
@@ -173,7 +174,7 @@ inline void pointD1InSpan(const CurveView& c, int k, int pRun, double u, double*
     N[j] = saved;
   }
   // Last step: degree p values and their derivatives from the same quotients.
-  double Np[kMaxOrder], dN[kMaxOrder];
+  double Np[M], dN[M];
   left[p] = u - U[k + 1 - p];
   right[p] = U[k + p] - u;
   double saved = 0.0, prev = 0.0;

@@ -83,7 +83,8 @@ class Scratch {
 
 // Per-span power-basis form of a curve, for operations that evaluate one curve many times.
 // Span s covers [a[s], b[s]]; with t = (u - a)/(b - a) in [0, 1] the homogeneous coordinate
-// d of the span is sum_j coef[(s*dim + d)*order + j] * t^j, evaluated by Horner's rule.
+// d of the span is sum_j coef[(s*order + j)*dim + d] * t^j, evaluated by Horner's rule (the
+// coordinates of one power side by side, so the rule runs on all of them at once).
 class PowerCurve {
  public:
   // Builds the form; false when scratch memory ran out (the object is then unusable).

@@ -113,7 +113,7 @@ struct Subdivider {
     double q[3 * kMaxOrder];
     unweigh(hb, q);
     if (hullDist2(q) > best.d2) return;
-    if (depth >= 40 || flat(q)) {
+    if (depth >= 24 || flat(q)) {  // 2^-24 of a piece: Newton finishes the job
       // Start from the chord's foot, Newton kept to [t0, t1].
       const double* a = q;
       const double* b = q + 3 * (order - 1);

@@ -1,0 +1,332 @@
+// B-spline editors checked against sampled shape: the edited curve traces the same points at
+// the same parameters; splits, Bezier forms, interpolation and offsets by their meaning.
+#include "planar_test_support.h"
+
+#include <vector>
+
+#include "heap_fixture.h"
+
+using namespace planekit_test;
+
+namespace {
+
+struct Owned {
+    GBspCurve2d rec{};
+    Owned() { rec.length = -1.0; }
+    ~Owned()
+    {
+        long st = 0;
+        ZKGBspCurveFreeMem2d(&rec, &st);
+    }
+};
+
+// Order 3, 5 poles, all interior knots distinct and the vector not starting at 0.
+void Quadratic(Owned& c)
+{
+    tagGPosition2d poles[5] = {P(0, 0), P(1, 2), P(3, 3), P(5, 1), P(6, 2)};
+    double knots[8] = {1, 1, 1, 2, 3.5, 5, 5, 5};
+    tagGPosition2d* p = poles;
+    double* k = knots;
+    long st = 0;
+    ZKGBspCurveByOrPoKnWeMem2d(&c.rec, 3, 5, &p, 0, &k, nullptr, 0, &st);
+    ASSERT_EQ(st, 0);
+}
+
+tagGPosition2d At(const GBspCurve2d& c, double u)
+{
+    tagGPosition2d p{};
+    long st = 0;
+    ZKGBspCurveGetPositionFromParameter2d(&c, u, &p, &st);
+    EXPECT_EQ(st, 0);
+    return p;
+}
+
+void SameShape(const GBspCurve2d& a, const GBspCurve2d& b, double u0, double u1)
+{
+    for (int i = 0; i <= 40; ++i) {
+        const double u = u0 + (u1 - u0) * i / 40.0;
+        EXPECT_TRUE(Near(At(a, u), At(b, u), 1e-9)) << "u " << u;
+    }
+}
+
+class BspEditors : public HeapCheckedTest {};
+
+TEST_F(BspEditors, KnotAndOrderEditorsKeepTheShape)
+{
+    Owned c;
+    Quadratic(c);
+    {
+        Owned out;
+        long st = kDirty;
+        ZKBspCurveAddKnot2d(&c.rec, 0, 2.7, P(0, 0), 2, &out.rec, &st);
+        ASSERT_EQ(st, 0);
+        EXPECT_EQ(out.rec.numPoles, 7u);
+        SameShape(c.rec, out.rec, 1.0, 5.0);
+    }
+    {
+        Owned out;
+        long st = kDirty;
+        const tagGPosition2d near = At(c.rec, 4.2);
+        ZKBspCurveAddKnot2d(&c.rec, 1, 0.0, near, 1, &out.rec, &st);
+        ASSERT_EQ(st, 0);
+        bool found = false;
+        for (std::uint32_t i = 0; i < out.rec.numKnots; ++i)
+            found = found || std::fabs(out.rec.pKnots[i] - 4.2) < 1e-7;
+        EXPECT_TRUE(found) << "the knot goes at the parameter of the nearest point";
+        SameShape(c.rec, out.rec, 1.0, 5.0);
+    }
+    {
+        Owned out;
+        long st = kDirty;
+        ZKBspCurveIncKnotMultDeg2d(&c.rec, &out.rec, &st);
+        ASSERT_EQ(st, 0);
+        EXPECT_EQ(out.rec.numPoles, 7u);
+        SameShape(c.rec, out.rec, 1.0, 5.0);
+    }
+    {
+        // Order 3 to 4 over three spans needs 5 + 3 = 8 poles, more than a Bezier-chain rule gives.
+        Owned out;
+        long st = kDirty;
+        ZKBspCurveIncOrder2d(&c.rec, 4, &out.rec, &st);
+        ASSERT_EQ(st, 0);
+        EXPECT_EQ(out.rec.order, 4);
+        EXPECT_EQ(out.rec.numPoles, 8u);
+        SameShape(c.rec, out.rec, 1.0, 5.0);
+        Owned back;
+        ZKBspCurveRemKnotsNoChange2d(&out.rec, &back.rec, &st);
+        ASSERT_EQ(st, 0);
+        EXPECT_LE(back.rec.numPoles, out.rec.numPoles);
+        SameShape(c.rec, back.rec, 1.0, 5.0);
+        ZKBspCurveIncOrder2d(&out.rec, 3, &back.rec, &st);
+        EXPECT_EQ(st, 5) << "lowering is no raise";
+    }
+}
+
+TEST_F(BspEditors, SplitsCoverTheCurve)
+{
+    Owned c, a, b, mid;
+    Quadratic(c);
+    long st = kDirty;
+    ZKGBspCurveSplitInTwo2d(&c.rec, 3.0, 0, &a.rec, &b.rec, &st);
+    ASSERT_EQ(st, 0);
+    SameShape(c.rec, a.rec, 1.0, 3.0);
+    SameShape(c.rec, b.rec, 3.0, 5.0);
+    ZKGBspCurveSplitAct2d(&c.rec, 1.5, 4.5, 0, &mid.rec, &st);
+    ASSERT_EQ(st, 0);
+    SameShape(c.rec, mid.rec, 1.5, 4.5);
+}
+
+TEST_F(BspEditors, BezierPolesChainThePieces)
+{
+    Owned c;
+    Quadratic(c);
+    tagGPosition2d* poles = nullptr;
+    long n = 0, st = kDirty;
+    ZKGBspCurveToBezierPoles2d(&c.rec, &poles, &n, &st);
+    ASSERT_EQ(st, 0);
+    ASSERT_EQ(n, 2 * 3 + 1);
+    EXPECT_TRUE(Near(poles[0], At(c.rec, 1.0)));
+    EXPECT_TRUE(Near(poles[2], At(c.rec, 2.0)));
+    EXPECT_TRUE(Near(poles[4], At(c.rec, 3.5)));
+    EXPECT_TRUE(Near(poles[6], At(c.rec, 5.0)));
+    ZKGBspCurveFreeBezierPoles2d(&poles, &st);
+    EXPECT_EQ(poles, nullptr);
+    GBspCurve2d* segs = nullptr;
+    long count = 0;
+    ZKGBspCurveToGBezier2d(&c.rec, &count, &segs, &st);
+    ASSERT_EQ(st, 0);
+    ASSERT_EQ(count, 3);
+    for (long i = 0; i < count; ++i) {
+        EXPECT_EQ(segs[i].numPoles, 3u);
+        ZKGBspCurveFreeMem2d(&segs[i], &st);
+    }
+    ZKFree(segs);
+}
+
+TEST_F(BspEditors, FitStrokeOffsetAndClamp)
+{
+    const tagGPosition2d pts[5] = {P(0, 0), P(1, 1), P(2, 0), P(3, 1), P(4, 0)};
+    Owned fit;
+    long st = kDirty;
+    ZKGBspCurveFit2d(pts, 5, 4, &fit.rec, &st);
+    ASSERT_EQ(st, 0);
+    for (const tagGPosition2d& p : pts) {
+        const tagGPosition2d q = p;
+        tagGPosition2d foot{};
+        ZKProjectPointOnCurve2d(&q, &fit.rec, &foot, &st);
+        EXPECT_TRUE(Near(foot, p, 1e-8)) << "the curve passes through every point";
+    }
+    ZKGBspCurveFit2d(pts, 1, 4, &fit.rec, &st);
+    EXPECT_EQ(st, 5);
+
+    tagGPosition2d* stroke = nullptr;
+    long n = 0;
+    const double saved = BSTolerances[10];
+    ZKGBspCurveChtPts2d(&fit.rec, 1e-3, &n, &stroke, 0, &st);
+    ASSERT_EQ(st, 0);
+    EXPECT_EQ(BSTolerances[10], saved) << "chord height restored";
+    EXPECT_GT(n, 5);
+    EXPECT_TRUE(Near(stroke[0], pts[0]));
+    EXPECT_TRUE(Near(stroke[n - 1], pts[4]));
+    ZKFree(stroke);
+
+    Owned c, off;
+    Quadratic(c);
+    const tagGPosition2d side = P(0, 5);
+    ZKGBspCurveOffset2d(&c.rec, 0.25, &side, 0, &off.rec, &st);
+    ASSERT_EQ(st, 0);
+    const double u0 = off.rec.pKnots[off.rec.order - 1], u1 = off.rec.pKnots[off.rec.numPoles];
+    for (int i = 1; i < 20; ++i) {
+        const tagGPosition2d p = At(off.rec, u0 + (u1 - u0) * i / 20.0);
+        tagGPosition2d foot{};
+        ZKProjectPointOnCurve2d(&p, &c.rec, &foot, &st);
+        EXPECT_NEAR(Dist(p, foot), 0.25, 1e-3) << "sample " << i;
+    }
+
+    // An unclamped curve is clamped in place with the same shape.
+    tagGPosition2d poles[4] = {P(0, 0), P(1, 2), P(3, 2), P(4, 0)};
+    double knots[7] = {0, 1, 2, 3, 4, 5, 6};
+    Owned free, clamped;
+    tagGPosition2d* pp = poles;
+    double* kk = knots;
+    ZKGBspCurveByOrPoKnWeMem2d(&free.rec, 3, 4, &pp, 0, &kk, nullptr, 0, &st);
+    ASSERT_EQ(st, 0);
+    ZKGBspCurveByOrPoKnWeMem2d(&clamped.rec, 3, 4, &pp, 0, &kk, nullptr, 0, &st);
+    ZKGBspCurve2dMultEndKnots(&clamped.rec, &st);
+    ASSERT_EQ(st, 0);
+    SameShape(free.rec, clamped.rec, 2.0, 4.0);
+    EXPECT_EQ(clamped.rec.pKnots[0], clamped.rec.pKnots[2]);
+}
+
+TEST_F(BspEditors, EveryAllocationFailureIsReportedWithoutLeaks)
+{
+    Owned c;
+    Quadratic(c);
+    GBspCurve2d out{};
+    long st = 0;
+    ForEachAllocationFailure(
+        [&] {
+            out = GBspCurve2d{};
+            ZKBspCurveIncOrder2d(&c.rec, 4, &out, &st);
+            long ignored = 0;
+            ZKGBspCurveFreeMem2d(&out, &ignored);
+        },
+        [&](long, long before) {
+            EXPECT_NE(st, 0);
+            EXPECT_EQ(BSHeapOutstanding(), before);
+        });
+    ForEachAllocationFailure(
+        [&] {
+            GBspCurve2d* segs = nullptr;
+            long count = 0, ignored = 0;
+            ZKGBspCurveToGBezier2d(&c.rec, &count, &segs, &st);
+            for (long i = 0; i < count; ++i)
+                ZKGBspCurveFreeMem2d(&segs[i], &ignored);
+            ZKFree(segs);
+        },
+        [&](long, long before) {
+            EXPECT_NE(st, 0);
+            EXPECT_EQ(BSHeapOutstanding(), before);
+        });
+}
+
+
+TEST_F(BspEditors, MergeExtendBezierPointsAndReduction)
+{
+    Owned a, b, joined;
+    Quadratic(a);  // order 3, ends at its pole (6, 2)
+    tagGPosition2d poles[6] = {P(6, 2), P(7, 3), P(8, 1), P(9, 2), P(10, 0), P(11, 1)};
+    tagGPosition2d* pp = poles;
+    long st = kDirty;
+    ZKGBspCurveByOrPoKnWeMem2d(&b.rec, 4, 6, &pp, 0, nullptr, nullptr, 0, &st);
+    ASSERT_EQ(st, 0);
+    ZKGBspCurveMerge22d(&a.rec, &b.rec, &joined.rec, &st);
+    ASSERT_EQ(st, 0);
+    EXPECT_EQ(joined.rec.order, 4);
+    for (const tagGPosition2d& p : {P(0, 0), P(6, 2), P(11, 1)}) {
+        tagGPosition2d foot{};
+        ZKProjectPointOnCurve2d(&p, &joined.rec, &foot, &st);
+        EXPECT_TRUE(Near(foot, p, 1e-8));
+    }
+    // Both pieces keep their shape inside the join.
+    for (double f : {0.25, 0.5, 0.75}) {
+        const tagGPosition2d p = At(a.rec, 1.0 + 4.0 * f);
+        tagGPosition2d foot{};
+        ZKProjectPointOnCurve2d(&p, &joined.rec, &foot, &st);
+        EXPECT_TRUE(Near(foot, p, 1e-8));
+    }
+
+    Owned longer;
+    long end = 1;
+    ZKGBspCurveExtend2d(&a.rec, 1.0, &end, &longer.rec, 0, &st);
+    EXPECT_EQ(st, 0);
+
+    const tagGPosition2d pts[5] = {P(0, 0), P(1, 1), P(2, 0), P(3, 1), P(3, 1)};
+    tagGPosition2d* bez = nullptr;
+    long n = 0;
+    ZKGBspCurveGPosition2dToBezierPnts2d(pts, 5, &bez, &n, &st);
+    ASSERT_EQ(st, 0);
+    EXPECT_EQ((n - 1) % 3, 0) << "cubic pieces chained";
+    EXPECT_TRUE(Near(bez[0], pts[0]));
+    EXPECT_TRUE(Near(bez[n - 1], pts[3]));
+    ZKGBspCurveFreeBezierPoles2d(&bez, &st);
+    ZKGBspCurveGPosition2dToBezierPnts2d(pts, 3, &bez, &n, &st);
+    EXPECT_EQ(st, 0);
+    ZKGBspCurveFreeBezierPoles2d(&bez, &st);
+    ZKGBspCurveGPosition2dToBezierPnts2d(pts + 2, 3, &bez, &n, &st);
+    EXPECT_EQ(st, 5) << "two points left after the repeated last one";
+
+    Owned reduced;
+    const tagGVector2d t0 = V(1, 0), t1 = V(1, 0);
+    tagGPosition2d first{}, second{};
+    const double saved = BSTolerances[10];
+    ZKCurveDataReduction2d(&joined.rec, 4, 0, &t0, &t1, 1, 1e-3, 0, 0, 0, 0, &first, &second, &reduced.rec, &st);
+    EXPECT_EQ(BSTolerances[10], saved);
+    if (st == 0) {
+        EXPECT_TRUE(Near(first, P(0, 0), 1e-6));
+        EXPECT_TRUE(Near(second, P(11, 1), 1e-6));
+    }
+}
+
+
+TEST_F(BspEditors, RemovingTheJointPolesKeepsTheRestOfTheCurve)
+{
+    // Two cubic Bezier pieces: removing the start joint leaves the second piece.
+    tagGPosition2d poles[7] = {P(0, 0), P(1, 2), P(2, 2), P(3, 0), P(4, -2), P(5, -1), P(6, 1)};
+    double knots[11] = {0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 2};
+    tagGPosition2d* pp = poles;
+    double* kk = knots;
+    Owned chain, rest, inner;
+    long st = kDirty;
+    ZKGBspCurveByOrPoKnWeMem2d(&chain.rec, 4, 7, &pp, 0, &kk, nullptr, 0, &st);
+    ASSERT_EQ(st, 0);
+    ZKBspCurveRemoveOrd1Poles2d(&chain.rec, P(0.1, 0.1), &rest.rec, &st);
+    ASSERT_EQ(st, 0);
+    ASSERT_EQ(rest.rec.numPoles, 4u);
+    EXPECT_EQ(rest.rec.pKnots[0], rest.rec.pKnots[3]) << "still clamped";
+    const double r0 = rest.rec.pKnots[3], r1 = rest.rec.pKnots[4];
+    for (int i = 0; i <= 10; ++i)
+        EXPECT_TRUE(Near(At(rest.rec, r0 + (r1 - r0) * i / 10.0), At(chain.rec, 1.0 + i / 10.0), 1e-9));
+    ZKBspCurveRemoveOrd1Poles2d(&chain.rec, P(3, 0.2), &inner.rec, &st);
+    ASSERT_EQ(st, 0);
+    EXPECT_EQ(inner.rec.numPoles, 4u);
+    EXPECT_TRUE(Near(inner.rec.pPoles[0], P(0, 0)));
+    EXPECT_TRUE(Near(inner.rec.pPoles[3], P(6, 1)));
+
+    // An order-3 curve with simple interior knots is raised into room for 5 + 3 poles.
+    Owned q, cut;
+    Quadratic(q);
+    ZKBspCurveRemoveOrd1Poles2d(&q.rec, P(0, 0), &cut.rec, &st);
+    ASSERT_EQ(st, 0);
+    EXPECT_EQ(cut.rec.order, 4);
+    EXPECT_EQ(cut.rec.numPoles, 5u);
+    EXPECT_TRUE(Near(cut.rec.pPoles[cut.rec.numPoles - 1], P(6, 2)));
+    Owned line;
+    tagGPosition2d two[2] = {P(0, 0), P(1, 0)};
+    tagGPosition2d* tp = two;
+    ZKGBspCurveByOrPoKnWeMem2d(&line.rec, 2, 2, &tp, 0, nullptr, nullptr, 0, &st);
+    ZKBspCurveRemoveOrd1Poles2d(&line.rec, P(0, 0), &cut.rec, &st);
+    EXPECT_EQ(st, 5);
+}
+
+}  // namespace
