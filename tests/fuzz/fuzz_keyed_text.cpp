@@ -76,7 +76,9 @@ void RoundTrip(const uint8_t* data, std::size_t size, Reader<R> read, Printer<R>
         std::fprintf(stderr, "first text:\n%s\nread back and printed:\n%s\n", plain.c_str(), reprinted.c_str());
         FUZZ_CHECK(!"the text reads back as the record it was printed from");
     }
-    fuzz::Free(back);
+    // One record goes by the ownership rules, the other by the family's FreeMem: both must
+    // account for every block.
+    fuzz::FreeWithFreeMem(back);
     fuzz::Free(r);
     FUZZ_CHECK(BSHeapOutstanding() == start);
 

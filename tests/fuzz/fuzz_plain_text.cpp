@@ -37,7 +37,7 @@ void ReadAndCheck(const uint8_t* data, std::size_t size, ReadFn read, Printer<R>
     long printed = -1;
     print(out.get(), &r, 0, &printed);
     FUZZ_CHECK(printed == 0);
-    fuzz::Free(r);
+    fuzz::FreeWithFreeMem(r);
     FUZZ_CHECK(BSHeapOutstanding() == start);
 
     // Every allocation of the read may fail (6, or 1 when it is the spline library's read or

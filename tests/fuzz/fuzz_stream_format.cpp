@@ -13,7 +13,6 @@
 #include "comapi.h"
 #include "planar_records.h"
 
-#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -22,60 +21,6 @@ template <class R>
 using StreamReader = void (*)(IStream*, R*, long*);
 template <class R>
 using StreamWriter = void (*)(IStream*, const R*, long*);
-
-// The family's own release, which must take whatever a reader left in the record.
-void FreeMem(GTypedCurve2d& r, long* status) { ZKGTypedCurveFreeMem2d(&r, status); }
-void FreeMem(GComplexString2d& r, long* status) { ZKGComplexStringFreeMem2d(&r, status); }
-void FreeMem(GBoundaries2d& r, long* status) { ZKGBoundariesFreeMem2d(&r, status); }
-
-// ZKGBspCurveFreeMem2d releases a B-spline's poles, weights and knots but not its source curve
-// (pCurve: the holder and the typed curve in it), so FreeMem leaks both from every B-spline the
-// reader gave one.  Until it releases them, the source curves are taken off here by the
-// ownership rules before FreeMem runs; FUZZ_STRICT_FREEMEM in the environment leaves them to
-// FreeMem, which shows the leak.
-void DetachSourceCurves(GTypedCurve2d& tc);
-
-void DetachSourceCurves(GComplexString2d& cs)
-{
-    if (cs.pCurves)
-        for (std::uint32_t i = 0; i < cs.numCurves; ++i)
-            DetachSourceCurves(cs.pCurves[i]);
-}
-
-void DetachSourceCurves(GBoundaries2d& b)
-{
-    if (b.pBoundaries)
-        for (std::uint32_t i = 0; i < b.numBoundaries; ++i)
-            DetachSourceCurves(b.pBoundaries[i]);
-}
-
-void DetachSourceCurves(GTypedCurve2d& tc)
-{
-    if (!tc.pRecord)
-        return;
-    if (tc.type == GEOM_COMPLEXSTRING2D)
-        DetachSourceCurves(*static_cast<GComplexString2d*>(tc.pRecord));
-    if (tc.type != GEOM_BSPCURVE2D)
-        return;
-    GBspCurve2d& b = *static_cast<GBspCurve2d*>(tc.pRecord);
-    if (b.pCurve) {
-        fuzz::Release(b.pCurve);
-        ZKFree(b.pCurve);
-        b.pCurve = nullptr;
-    }
-}
-
-template <class R>
-void ReleaseWithFreeMem(R& r)
-{
-    static const bool strict = std::getenv("FUZZ_STRICT_FREEMEM") != nullptr;
-    if (!strict)
-        DetachSourceCurves(r);
-    long status = -1;
-    FreeMem(r, &status);
-    FUZZ_CHECK(status == 0);
-    FUZZ_CHECK(fuzz::Empty(r));
-}
 
 template <class R>
 std::vector<unsigned char> Write(StreamWriter<R> write, const R& r)
@@ -134,7 +79,7 @@ void Record(const uint8_t* data, std::size_t size, StreamReader<R> read, StreamW
     if (status == 0)
         fuzz::Free(r);
     else
-        ReleaseWithFreeMem(r);
+        fuzz::FreeWithFreeMem(r);
     FUZZ_CHECK(BSHeapOutstanding() == start);
     if (status != 0)
         return;
@@ -148,7 +93,7 @@ void Record(const uint8_t* data, std::size_t size, StreamReader<R> read, StreamW
         long st = -1;
         read(&retry, &partial, &st);
         FUZZ_CHECK(reachedFailure() ? st == 6 : st == 0);
-        ReleaseWithFreeMem(partial);
+        fuzz::FreeWithFreeMem(partial);
         FUZZ_CHECK(BSHeapOutstanding() == start);
     });
 }
