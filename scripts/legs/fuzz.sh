@@ -1,0 +1,54 @@
+#!/bin/sh
+# The fuzz leg: builds the libFuzzer targets of tests/fuzz with clang into build/fuzz, the
+# libraries they read through instrumented for coverage and compiled with AddressSanitizer and
+# UndefinedBehaviorSanitizer, replays each target's seeds, then fuzzes each target for a few
+# seconds (FUZZ_SECONDS, default 5) from a copy of its seeds in a temporary folder, so the
+# repository is never written.  A crash, leak, broken invariant or timeout fails the leg; the
+# input that caused it is kept under build/fuzz/findings/<target>/.
+set -eu
+top=$(cd "$(dirname "$0")/../.." && pwd)
+"$top/scripts/deps.sh" "$top/scripts/deps/fuzz.list"
+
+build="$top/build/fuzz"
+seconds=${FUZZ_SECONDS:-5}
+jobs=$(nproc)
+[ "$jobs" -le 8 ] || jobs=8
+
+CC=clang CXX=clang++ timeout 120 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DDRAFTCORE_SANITIZE=ON -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link \
+  -DDRAFTCORE_EXAMPLES=OFF -DDRAFTCORE_BENCH=OFF -DDRAFTCORE_CROSSCHECK=OFF
+timeout 600 cmake --build "$build" -j "$jobs" --target fuzz_targets
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+timeout 300 ctest --test-dir "$build" -L '^fuzz$' --output-on-failure --timeout 60 --no-tests=error
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failed=""
+for seeds in "$top"/tests/fuzz/corpus/*/; do
+  target=$(basename "$seeds")
+  program="$build/tests/fuzz/$target"
+  [ -x "$program" ] || { echo "fuzz: $target was not built" >&2; failed="$failed $target"; continue; }
+  mkdir -p "$work/$target" "$build/findings/$target"
+  cp "$seeds"* "$work/$target/"
+  # A dictionary of the format's words, where the target has one.
+  set --
+  [ -f "$top/tests/fuzz/$target.dict" ] && set -- "-dict=$top/tests/fuzz/$target.dict"
+  echo "fuzz: $target for ${seconds}s"
+  # -timeout: one input taking over 10 s is a hang; -rss_limit_mb bounds the read of a huge count.
+  if ! timeout $((seconds + 60)) "$program" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+      -print_final_stats=1 "$@" -artifact_prefix="$build/findings/$target/" "$work/$target" \
+      >"$work/$target.log" 2>&1; then
+    tail -n 60 "$work/$target.log" >&2
+    echo "fuzz: $target failed; the input is in $build/findings/$target/" >&2
+    failed="$failed $target"
+  else
+    grep -E '^stat::number_of_executed_units|^#[0-9]+ *DONE' "$work/$target.log" | head -n 2 || true
+  fi
+done
+if [ -n "$failed" ]; then
+  echo "fuzz: failed:$failed" >&2
+  exit 1
+fi
+echo "fuzz: every target ran clean"
