@@ -1,16 +1,26 @@
 #!/bin/sh
 # The fuzz leg: builds the libFuzzer targets of tests/fuzz with clang into build/fuzz, the
 # libraries they read through instrumented for coverage and compiled with AddressSanitizer and
-# UndefinedBehaviorSanitizer, replays each target's seeds, then fuzzes each target for a few
-# seconds (FUZZ_SECONDS, default 5) from a copy of its seeds in a temporary folder, so the
-# repository is never written.  A crash, leak, broken invariant or timeout fails the leg; the
-# input that caused it is kept under build/fuzz/findings/<target>/.
+# UndefinedBehaviorSanitizer, replays each target's seeds, then fuzzes each target from a copy
+# of its seeds in a temporary folder, so the repository is never written.  By default each
+# target makes FUZZ_RUNS inputs (2000) from the fixed seed FUZZ_SEED (1), so that a run gives
+# the same answer on every machine; FUZZ_SECONDS=600 fuzzes each target for that long from a
+# random seed instead.  A crash, leak, broken invariant or timeout fails the leg; the input that
+# caused it is kept under build/fuzz/findings/<target>/.
 set -eu
 top=$(cd "$(dirname "$0")/../.." && pwd)
 "$top/scripts/deps.sh" "$top/scripts/deps/fuzz.list"
 
 build="$top/build/fuzz"
-seconds=${FUZZ_SECONDS:-5}
+seconds=${FUZZ_SECONDS:-}
+if [ -n "$seconds" ]; then
+  budget="-max_total_time=$seconds"
+  limit=$((seconds + 60))
+else
+  # A cap on the time too, so that a slow machine ends early rather than hangs.
+  budget="-seed=${FUZZ_SEED:-1} -runs=${FUZZ_RUNS:-2000} -max_total_time=120"
+  limit=180
+fi
 jobs=$(nproc)
 [ "$jobs" -le 8 ] || jobs=8
 
@@ -35,9 +45,10 @@ for seeds in "$top"/tests/fuzz/corpus/*/; do
   # A dictionary of the format's words, where the target has one.
   set --
   [ -f "$top/tests/fuzz/$target.dict" ] && set -- "-dict=$top/tests/fuzz/$target.dict"
-  echo "fuzz: $target for ${seconds}s"
+  echo "fuzz: $target ($budget)"
   # -timeout: one input taking over 10 s is a hang; -rss_limit_mb bounds the read of a huge count.
-  if ! timeout $((seconds + 60)) "$program" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  # shellcheck disable=SC2086
+  if ! timeout "$limit" "$program" $budget -timeout=10 -rss_limit_mb=2048 \
       -print_final_stats=1 "$@" -artifact_prefix="$build/findings/$target/" "$work/$target" \
       >"$work/$target.log" 2>&1; then
     tail -n 60 "$work/$target.log" >&2

@@ -5,7 +5,7 @@
 // null buffer); the rest is the stream.
 //
 // Checked on every input: the status is 0, 1 (point readers only) or 2; a refused read changes
-// neither the record nor the caller's point buffer; an accepted one keeps the record's buffer,
+// neither the record (but for a refused point count, which it keeps) nor the caller's point buffer; an accepted one keeps the record's buffer,
 // reads no more points than the buffer holds (nor more than 100) and leaves the positions past
 // them as they were.  The buffer is allocated to its exact size, so a write past it is caught.
 #include "fuzz_support.h"
@@ -92,6 +92,11 @@ void ReadWithPoints(std::FILE* stream, PointBuffer& buffer, Access fence)
     if (buffer.points() == nullptr)
         FUZZ_CHECK(status == 2);
     if (status != 0) {
+        if (status == 1) {
+            // A refused count stays in the record; nothing else may change.
+            FUZZ_CHECK(count > buffer.capacity() || count > kMaxPoints);
+            count = buffer.capacity();
+        }
         FUZZ_CHECK(r.Unchanged());
         FUZZ_CHECK(buffer.UntouchedFrom(0));
         return;

@@ -208,57 +208,6 @@ inline void Free(GTypedGeometry2d& r) { Release(&r); }
 
 // ---- the library's own release ----
 
-// ZKGBspCurveFreeMem2d releases a B-spline's poles, weights and knots but not its source curve
-// (pCurve: the holder and the typed curve in it), so FreeMem leaks both from every B-spline that
-// has one, nested in a complex string or a typed curve too.  Until it releases them, the source curves are taken off here by the
-// ownership rules before FreeMem runs; FUZZ_STRICT_FREEMEM in the environment leaves them to
-// FreeMem, which shows the leak.
-inline void DetachSourceCurves(GTypedCurve2d& tc);
-
-inline void DetachSourceCurves(GBspCurve2d& b)
-{
-    if (b.pCurve) {
-        Release(b.pCurve);
-        ZKFree(b.pCurve);
-        b.pCurve = nullptr;
-    }
-}
-
-inline void DetachSourceCurves(GComplexString2d& cs)
-{
-    if (cs.pCurves)
-        for (std::uint32_t i = 0; i < cs.numCurves; ++i)
-            DetachSourceCurves(cs.pCurves[i]);
-}
-
-inline void DetachSourceCurves(GBoundaries2d& b)
-{
-    if (b.pBoundaries)
-        for (std::uint32_t i = 0; i < b.numBoundaries; ++i)
-            DetachSourceCurves(b.pBoundaries[i]);
-}
-
-inline void DetachSourceCurves(GTypedCurve2d& tc)
-{
-    if (!tc.pRecord)
-        return;
-    if (tc.type == GEOM_COMPLEXSTRING2D)
-        DetachSourceCurves(*static_cast<GComplexString2d*>(tc.pRecord));
-    if (tc.type == GEOM_BSPCURVE2D)
-        DetachSourceCurves(*static_cast<GBspCurve2d*>(tc.pRecord));
-}
-
-inline void DetachSourceCurves(GTypedGeometry2d& tg)
-{
-    GTypedCurve2d tc{tg.pRecord, tg.type};
-    DetachSourceCurves(tc);
-}
-
-template <class R>
-inline void DetachSourceCurves(R&)
-{
-}
-
 // The family's FreeMem, which must take whatever a reader left in the record.
 inline void FreeMem(GLineString2d& r, long* status) { ZKLineStringFreePoints2d(&r, status); }
 inline void FreeMem(GBspCurve2d& r, long* status) { ZKGBspCurveFreeMem2d(&r, status); }
@@ -275,13 +224,11 @@ inline void FreeMem(R&, long* status)
     *status = 0;
 }
 
-// Releases the record with its family's FreeMem, which must leave status 0 and the record empty.
+// Releases the record with its family's FreeMem, which must leave status 0 and the record empty
+// (a B-spline's source curve included: the heap count is checked after every input).
 template <class R>
 inline void FreeWithFreeMem(R& r)
 {
-    static const bool strict = std::getenv("FUZZ_STRICT_FREEMEM") != nullptr;
-    if (!strict)
-        DetachSourceCurves(r);
     long status = -1;
     FreeMem(r, &status);
     FUZZ_CHECK(status == 0);
