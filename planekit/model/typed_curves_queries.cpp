@@ -56,6 +56,25 @@ long LibraryLength(const ZDLbsp_curve* c, double* length)
     return rc != 0 ? 1 : 0;
 }
 
+// The sum of a measure over the members of a complex string; 5 for an empty string, the first
+// member's failure otherwise.  Nothing is written unless every member answered.
+template <typename Measure>
+void SumOverMembers(const GComplexString2d* cs, Status& st, double* length, Measure measure)
+{
+    if (cs->pCurves == nullptr || cs->numCurves == 0) {
+        st.Fail(5);
+        return;
+    }
+    double sum = 0.0;
+    for (std::uint32_t i = 0; i < cs->numCurves; ++i) {
+        double l = 0.0;
+        if (!Run(st, [&](long* s) { measure(&cs->pCurves[i], &l, s); }))
+            return;
+        sum += l;
+    }
+    *length = sum;
+}
+
 }  // namespace
 
 // ---- queries --------------------------------------------------------------------------------
@@ -405,22 +424,9 @@ void ZKTypedCurveApproxLength2d(const GTypedCurve2d* tc, double* length, long* s
             *length = s1;
         break;
     }
-    case GEOM_COMPLEXSTRING2D: {
-        const auto* cs = As<GComplexString2d>(tc);
-        if (cs->pCurves == nullptr || cs->numCurves == 0) {
-            st.Fail(5);
-            return;
-        }
-        double sum = 0.0;
-        for (std::uint32_t i = 0; i < cs->numCurves; ++i) {
-            double l = 0.0;
-            if (!Run(st, [&](long* s) { ZKTypedCurveApproxLength2d(&cs->pCurves[i], &l, s); }))
-                return;
-            sum += l;
-        }
-        *length = sum;
+    case GEOM_COMPLEXSTRING2D:
+        SumOverMembers(As<GComplexString2d>(tc), st, length, ZKTypedCurveApproxLength2d);
         break;
-    }
     case GEOM_ELLIPSE2D: {
         const auto* e = As<GEllipse2d>(tc);
         long circle = 0;
@@ -508,22 +514,9 @@ void ZKTypedCurveLength2d(const GTypedCurve2d* tc, double* length, long* status)
             *length = l;
         break;
     }
-    case GEOM_COMPLEXSTRING2D: {
-        const auto* cs = As<GComplexString2d>(tc);
-        if (cs->pCurves == nullptr || cs->numCurves == 0) {
-            st.Fail(5);
-            return;
-        }
-        double sum = 0.0;
-        for (std::uint32_t i = 0; i < cs->numCurves; ++i) {
-            double l = 0.0;
-            if (!Run(st, [&](long* s) { ZKTypedCurveLength2d(&cs->pCurves[i], &l, s); }))
-                return;
-            sum += l;
-        }
-        *length = sum;
+    case GEOM_COMPLEXSTRING2D:
+        SumOverMembers(As<GComplexString2d>(tc), st, length, ZKTypedCurveLength2d);
         break;
-    }
     default:
         st.Fail(8);
         break;
