@@ -294,6 +294,59 @@ TEST(BspForm, ClassifiesTheJoint)
     EXPECT_EQ(form, FORM_CLOSED_PERIODIC);
 }
 
+struct JointCase {
+    unsigned char order;
+    std::vector<tagGPosition2d> poles;
+    std::vector<double> knots;
+    unsigned char form;
+    const char* why;
+};
+void PrintTo(const JointCase& c, std::ostream* os) { *os << c.why; }
+
+class BspJoint : public ::testing::TestWithParam<JointCase> {};
+
+TEST_P(BspJoint, ClosedEndsAreClassifiedByTheirTangents)
+{
+    const JointCase& k = GetParam();
+    Curve c(k.order, k.poles, k.knots);
+    unsigned char form = 99;
+    long st = kDirty;
+    ZKSetForm2d(&c.rec, 0, &form, &st);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(form, k.form);
+    // With the form left unknown the closed test measures the ends.
+    long closed = -1;
+    c.rec.form = FORM_UNKNOWN;
+    ZKGBspCurveIsClosed2d(&c.rec, &closed, &st);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(closed, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, BspJoint,
+    ::testing::Values(
+        JointCase{3, {P(0, 0), P(0, 0), P(2, 0), P(2, 2), P(0, 0)}, {0, 0, 0, 1, 2, 3, 3, 3}, FORM_CLOSED,
+                  "a doubled first pole leaves the start tangent undefined: closed, no failure"},
+        JointCase{2, {P(0, 0), P(2, 0), P(2, 1), P(1, 0), P(0, 0)}, {0, 0, 1, 2, 3, 4, 4}, FORM_CLOSED,
+                  "ends meet running in opposite directions: closed, not tangent"},
+        JointCase{3, {P(0, 0), P(2, 0), P(2, 3), P(-2, 2), P(-2, 0), P(0, 0)}, {0, 0, 0, 1, 2, 3, 4, 4, 4},
+                  FORM_CLOSED_WITH_TANGENT, "ends meet along the same direction, bending unlike"}));
+
+TEST(BspRational, AnsweredByTheWeightArrayAlone)
+{
+    Curve c = Cubic();
+    std::vector<double> w(6, 1.0);
+    long yes = -1, st = kDirty;
+    c.rec.rational = 1;
+    ZKGBspCurveIsRational2d(&c.rec, &yes, &st);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(yes, 0) << "the rational field says 1 but there are no weights";
+    c.rec.rational = 0;
+    c.rec.pWeights = w.data();
+    ZKGBspCurveIsRational2d(&c.rec, &yes, &st);
+    EXPECT_EQ(yes, 1) << "weights present although the field says 0";
+}
+
 TEST(BspValid, AcceptsSoundAndRefusesBrokenRecords)
 {
     Curve c = Cubic();
