@@ -417,6 +417,73 @@ TEST_F(TypedDispatch, ParameterRangesAndKnotTolerances)
     Release(arc);
 }
 
+TEST_F(TypedDispatch, EdgesOfTheCommonQuestions)
+{
+    long st = kDirty;
+    // A clockwise ellipse accepts t only between end - tol and start + tol.
+    GTypedCurve2d e = Make(GEOM_ELLIPSE2D);
+    static_cast<GEllipse2d*>(e.pRecord)->orientation = 0;
+    const double range[2] = {kTwoPi, 0.0};
+    struct InCase {
+        double t;
+        long in;
+        const char* why;
+    };
+    const InCase ins[] = {{-1e-10, 1, "within the tolerance below the end"},
+                          {-0.1, 0, "below the end"},
+                          {kTwoPi + 0.1, 0, "above the start"},
+                          {kTwoPi, 1, "the start itself"}};
+    for (const InCase& c : ins) {
+        SCOPED_TRACE(c.why);
+        long in = -1;
+        ZKTypedCurveParInRange2d(&e, c.t, 1e-9, range, &in, &st);
+        EXPECT_EQ(st, 0);
+        EXPECT_EQ(in, c.in);
+    }
+    Release(e);
+
+    // Rectangle and ellipse start and end at the same point.
+    for (unsigned char kind : {GEOM_RECTANGLE2D, GEOM_ELLIPSE2D}) {
+        SCOPED_TRACE(int(kind));
+        GTypedCurve2d tc = Make(kind);
+        tagGPosition2d a = P(9, 9), b = P(-9, -9);
+        ZKGetGTypedCurve2dEndPts(&tc, &a, &b, &st);
+        EXPECT_EQ(st, 0);
+        EXPECT_TRUE(Near(a, b));
+        EXPECT_TRUE(Near(a, kind == GEOM_RECTANGLE2D ? P(0, 0) : P(2, 0)));
+        Release(tc);
+    }
+
+    // A negative height ratio measures like the positive one.
+    GTypedCurve2d r = Make(GEOM_RECTANGLE2D);
+    static_cast<GRectangle2d*>(r.pRecord)->heightWidthRatio = -0.5;
+    double len = 0.0;
+    ZKTypedCurveLength2d(&r, &len, &st);
+    EXPECT_EQ(st, 0);
+    EXPECT_NEAR(len, 6.0, 1e-12);
+    Release(r);
+
+    // The approximate length of a B-spline is its control polygon.
+    GTypedCurve2d b = Make(GEOM_BSPCURVE2D);
+    ZKTypedCurveApproxLength2d(&b, &len, &st);
+    EXPECT_EQ(st, 0);
+    EXPECT_NEAR(len, std::sqrt(5.0) + 2.0 + std::sqrt(5.0), 1e-12);
+    Release(b);
+
+    // Asking whether a complex string is closed computes its form when it is unknown.
+    GTypedCurve2d cs = Make(GEOM_COMPLEXSTRING2D);
+    static_cast<GComplexString2d*>(cs.pRecord)->form = 0;
+    long closed = -1;
+    ZKTypedCurveIsClosed2d(&cs, &closed, &st);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(closed, 0);
+    EXPECT_EQ(static_cast<GComplexString2d*>(cs.pRecord)->form, FORM_OPEN);
+    Release(cs);
+
+    ZKGTypedCurveFreeAll2d(nullptr, &st);
+    EXPECT_EQ(st, 5);
+}
+
 TEST_F(TypedDispatch, TransformIntoAnEmptyRecordAllocatesWhatItNeeds)
 {
     for (unsigned char kind : {GEOM_LINESTRING2D, GEOM_COMPLEXSTRING2D, GEOM_BSPCURVE2D, GEOM_FITCURVE2D}) {
