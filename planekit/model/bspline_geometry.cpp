@@ -103,6 +103,10 @@ void ZKGBspCurveGetEndPoints2d(const GBspCurve2d* bsp, tagGPosition2d* start, ta
 void ZKGBspCurveIsClosed2d(const GBspCurve2d* bsp, long* closed, long* status)
 {
     Status st(status);
+    if (bsp == nullptr || closed == nullptr) {
+        st.Fail(5);
+        return;
+    }
     if (bsp->form != FORM_UNKNOWN) {
         *closed = bsp->form != FORM_OPEN ? 1 : 0;
         return;

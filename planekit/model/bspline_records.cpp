@@ -476,34 +476,56 @@ void ZKBspCurveValid2d(const GBspCurve2d* bsp, long* valid, long* status)
 }
 
 // ---- accessors ------------------------------------------------------------------------------
+// A null curve or output is status 5: these are asked on every pick, and a bad call must
+// report, never crash.
 
 void ZKGBspCurveGetNumPoles2d(const GBspCurve2d* bsp, unsigned long* n, long* status)
 {
     Status st(status);
+    if (bsp == nullptr || n == nullptr) {
+        st.Fail(5);
+        return;
+    }
     *n = bsp->numPoles;
 }
 
 void ZKGBspCurveGetNumKnots2d(const GBspCurve2d* bsp, unsigned long* n, long* status)
 {
     Status st(status);
+    if (bsp == nullptr || n == nullptr) {
+        st.Fail(5);
+        return;
+    }
     *n = bsp->numKnots;
 }
 
 void ZKGBspCurveGetForm2d(const GBspCurve2d* bsp, unsigned char* form, long* status)
 {
     Status st(status);
+    if (bsp == nullptr || form == nullptr) {
+        st.Fail(5);
+        return;
+    }
     *form = bsp->form;
 }
 
 void ZKGBspCurveGetScope2d(const GBspCurve2d* bsp, unsigned char* scope, long* status)
 {
     Status st(status);
+    if (bsp == nullptr || scope == nullptr) {
+        st.Fail(5);
+        return;
+    }
     *scope = bsp->scope;
 }
 
 void ZKGBspCurveGetOrder2d(const GBspCurve2d* bsp, unsigned char* order, long* status)
 {
     Status st(status);
+    if (bsp == nullptr || order == nullptr) {
+        st.Fail(5);
+        return;
+    }
     *order = bsp->order;
     if (bsp->order < 2)
         st.Fail(1);
@@ -512,6 +534,10 @@ void ZKGBspCurveGetOrder2d(const GBspCurve2d* bsp, unsigned char* order, long* s
 void ZKGBspCurveGetDegree2d(const GBspCurve2d* bsp, unsigned char* degree, long* status)
 {
     Status st(status);
+    if (bsp == nullptr || degree == nullptr) {
+        st.Fail(5);
+        return;
+    }
     if (bsp->order < 2) {
         st.Fail(5);
         return;
@@ -522,18 +548,30 @@ void ZKGBspCurveGetDegree2d(const GBspCurve2d* bsp, unsigned char* degree, long*
 void ZKGBspCurveIsPeriodic2d(const GBspCurve2d* bsp, long* yes, long* status)
 {
     Status st(status);
+    if (bsp == nullptr || yes == nullptr) {
+        st.Fail(5);
+        return;
+    }
     *yes = bsp->form == FORM_CLOSED_PERIODIC ? 1 : 0;
 }
 
 void ZKGBspCurveIsRational2d(const GBspCurve2d* bsp, long* yes, long* status)
 {
     Status st(status);
+    if (bsp == nullptr || yes == nullptr) {
+        st.Fail(5);
+        return;
+    }
     *yes = bsp->pWeights != nullptr ? 1 : 0;
 }
 
 void ZKGBspCurveGetPoles2d(const GBspCurve2d* bsp, tagGPosition2d** poles, long* status)
 {
     Status st(status);
+    if (bsp == nullptr) {
+        st.Fail(5);
+        return;
+    }
     if (poles == nullptr || *poles == nullptr || bsp->pPoles == nullptr) {
         st.Fail(5);
         return;
@@ -544,6 +582,10 @@ void ZKGBspCurveGetPoles2d(const GBspCurve2d* bsp, tagGPosition2d** poles, long*
 void ZKGBspCurveGetKnots2d(const GBspCurve2d* bsp, double** knots, long* status)
 {
     Status st(status);
+    if (bsp == nullptr) {
+        st.Fail(5);
+        return;
+    }
     if (knots == nullptr || *knots == nullptr || bsp->pKnots == nullptr) {
         st.Fail(5);
         return;
@@ -554,6 +596,10 @@ void ZKGBspCurveGetKnots2d(const GBspCurve2d* bsp, double** knots, long* status)
 void ZKGBspCurveGetWeights2d(const GBspCurve2d* bsp, double** weights, long* status)
 {
     Status st(status);
+    if (bsp == nullptr) {
+        st.Fail(5);
+        return;
+    }
     if (weights == nullptr || *weights == nullptr || bsp->pWeights == nullptr) {
         st.Fail(-2);
         return;
@@ -564,6 +610,10 @@ void ZKGBspCurveGetWeights2d(const GBspCurve2d* bsp, double** weights, long* sta
 void ZKGBspCurveGetPole2d(const GBspCurve2d* bsp, unsigned long index, tagGPosition2d* pole, long* status)
 {
     Status st(status);
+    if (bsp == nullptr) {
+        st.Fail(5);
+        return;
+    }
     if (index >= bsp->numPoles || bsp->pPoles == nullptr || pole == nullptr) {
         st.Fail(5);
         return;
@@ -574,6 +624,10 @@ void ZKGBspCurveGetPole2d(const GBspCurve2d* bsp, unsigned long index, tagGPosit
 void ZKGBspCurveSetPole2d(GBspCurve2d* bsp, unsigned long index, const tagGPosition2d* pole, long* status)
 {
     Status st(status);
+    if (bsp == nullptr) {
+        st.Fail(5);
+        return;
+    }
     if (index >= bsp->numPoles || bsp->pPoles == nullptr || pole == nullptr) {
         st.Fail(5);
         return;

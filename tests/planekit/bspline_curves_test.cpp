@@ -347,6 +347,37 @@ TEST(BspRational, AnsweredByTheWeightArrayAlone)
     EXPECT_EQ(yes, 1) << "weights present although the field says 0";
 }
 
+TEST(BspAccessors, NullCurveIsStatus5NotACrash)
+{
+    struct Case {
+        void (*call)(long*);
+        const char* why;
+    };
+    const Case cases[] = {
+        {[](long* st) { unsigned long n = 0; ZKGBspCurveGetNumPoles2d(nullptr, &n, st); }, "pole count"},
+        {[](long* st) { unsigned long n = 0; ZKGBspCurveGetNumKnots2d(nullptr, &n, st); }, "knot count"},
+        {[](long* st) { unsigned char b = 0; ZKGBspCurveGetForm2d(nullptr, &b, st); }, "form"},
+        {[](long* st) { unsigned char b = 0; ZKGBspCurveGetScope2d(nullptr, &b, st); }, "scope"},
+        {[](long* st) { unsigned char b = 0; ZKGBspCurveGetOrder2d(nullptr, &b, st); }, "order"},
+        {[](long* st) { unsigned char b = 0; ZKGBspCurveGetDegree2d(nullptr, &b, st); }, "degree"},
+        {[](long* st) { long y = 0; ZKGBspCurveIsPeriodic2d(nullptr, &y, st); }, "periodic"},
+        {[](long* st) { long y = 0; ZKGBspCurveIsRational2d(nullptr, &y, st); }, "rational"},
+        {[](long* st) { long y = 0; ZKGBspCurveIsClosed2d(nullptr, &y, st); }, "closed"},
+        {[](long* st) { tagGPosition2d p[2]; tagGPosition2d* pp = p; ZKGBspCurveGetPoles2d(nullptr, &pp, st); },
+         "poles"},
+        {[](long* st) { double k[2]; double* kp = k; ZKGBspCurveGetKnots2d(nullptr, &kp, st); }, "knots"},
+        {[](long* st) { double w[2]; double* wp = w; ZKGBspCurveGetWeights2d(nullptr, &wp, st); }, "weights"},
+        {[](long* st) { tagGPosition2d p{}; ZKGBspCurveGetPole2d(nullptr, 0, &p, st); }, "get a pole"},
+        {[](long* st) { tagGPosition2d p{}; ZKGBspCurveSetPole2d(nullptr, 0, &p, st); }, "set a pole"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        long st = kDirty;
+        c.call(&st);
+        EXPECT_EQ(st, 5);
+    }
+}
+
 TEST(BspValid, AcceptsSoundAndRefusesBrokenRecords)
 {
     Curve c = Cubic();
