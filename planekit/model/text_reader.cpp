@@ -402,6 +402,7 @@ void ZKReadGTypedCurve2d(std::FILE* f, GTypedCurve2d* tc, long* status)
         if (ok) {
             // The type byte is stored once the kind's numbers are in.
             const unsigned char code = static_cast<unsigned char>(type);
+            bool known = true;
             switch (code) {
             case GEOM_LINE2D:
                 ok = LineNumbers(in, static_cast<GLine2d*>(rec));
@@ -420,10 +421,18 @@ void ZKReadGTypedCurve2d(std::FILE* f, GTypedCurve2d* tc, long* status)
                 ok = in.ok();
                 break;
             default:
+                // A code this reader has no numbers for leaves the caller's type byte as it was.
+                known = false;
                 ok = in.Fail(5);
                 break;
             }
-            r->type = code;
+            if (known) {
+                r->type = code;
+            } else {
+                // Nothing was read into the block, so it goes back whole whatever the old type said.
+                ZKFree(r->pRecord);
+                r->pRecord = nullptr;
+            }
         }
         if (!ok)
             ReleaseTypedCurve(r);

@@ -51,6 +51,20 @@ TEST_F(PlainReader, ArcAnglesAreRadiansInTheArcReadersAndDegreesInTheTypedReader
     FreeTyped(&tc);
 }
 
+TEST_F(PlainReader, TypedReaderLeavesTheTypeByteOfAnUnknownCodeUnwritten)
+{
+    // 105 is a kind the degree reader has no numbers for; 77 is no kind at all.
+    for (const char* text : {"105 0 0 1 0 1", "77 1 2 3"}) {
+        Text t(text);
+        GTypedCurve2d tc{nullptr, GEOM_LINE2D};
+        long st = kDirty;
+        ZKReadGTypedCurve2d(t.f, &tc, &st);
+        EXPECT_NE(st, 0) << text;
+        EXPECT_EQ(tc.type, GEOM_LINE2D) << text;
+        EXPECT_EQ(tc.pRecord, nullptr) << text;
+    }
+}
+
 TEST_F(PlainReader, LinesNormaliseTheirDirectionAndBoundariesOfNoneStayNull)
 {
     Text t("1 2\n0 2\n-1\n4\n");
