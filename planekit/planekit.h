@@ -767,7 +767,7 @@ PLANEKIT_API void ZKGBspCurve2dAllocMem(long numPoles, long order, long rational
 PLANEKIT_API void ZKBspCurveAlloc2d(GBspCurve2d** bsp, long numPoles, long order, long rational, long* status);
 PLANEKIT_API void ZKBspCurveCopy2d(const GBspCurve2d* from, GBspCurve2d* to, long* status);
 // ZKGBspCurveFreeMem2d: frees the three arrays and the source curve (its record and holder,
-//   which the record owns), and clears their pointers.
+//   which the record owns), clears their pointers and zeroes numPoles and numKnots.
 PLANEKIT_API void ZKGBspCurveFreeMem2d(GBspCurve2d* bsp, long* status);
 PLANEKIT_API void ZKBspCurveFree2d(GBspCurve2d* bsp, long* status);
 PLANEKIT_API void ZKGBspCurveByNull2d(GBspCurve2d* bsp, long* status);

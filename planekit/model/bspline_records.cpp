@@ -175,6 +175,8 @@ void ZKGBspCurveFreeMem2d(GBspCurve2d* bsp, long* status)
     FreeArray(bsp->pPoles);
     FreeArray(bsp->pKnots);
     FreeArray(bsp->pWeights);
+    bsp->numPoles = 0;
+    bsp->numKnots = 0;
     // The source curve belongs to the record: copies fill their own, transforms and readers
     // allocate one.  Leaving it here would lose it with the record.
     if (bsp->pCurve != nullptr) {

@@ -143,8 +143,10 @@ void ZKGComplexStringFreeMem2d(GComplexString2d* cs, long* status)
         st.Fail(5);
         return;
     }
-    if (cs->pCurves == nullptr)
+    if (cs->pCurves == nullptr) {
+        cs->numCurves = 0;
         return;
+    }
     for (std::uint32_t i = 0; i < cs->numCurves; ++i)
         if (!Run(st, [&](long* s) { ZKGTypedCurveFreeMem2d(&cs->pCurves[i], s); }))
             return;
