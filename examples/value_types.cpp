@@ -41,12 +41,10 @@ int main()
     }
     const tagGPosition mapped = BuildPosition(1, 0, 0) * viewTransf;
     std::printf("view: scaling %g, rotation %u, reflection %u; (1, 0) goes to (%g, %g)\n", viewTransf.scaling,
-                static_cast<unsigned>(viewTransf.hasRot), static_cast<unsigned>(viewTransf.hasRef), mapped.x,
-                mapped.y);
+                static_cast<unsigned>(viewTransf.hasRot), static_cast<unsigned>(viewTransf.hasRef), mapped.x, mapped.y);
     XFORM back;
     ConvertGTransfToXFORM(&viewTransf, &back);
-    std::printf("and back: (%g, %g, %g, %g, %g, %g)\n", back.eM11, back.eM12, back.eM21, back.eM22, back.eDx,
-                back.eDy);
+    std::printf("and back: (%g, %g, %g, %g, %g, %g)\n", back.eM11, back.eM12, back.eM21, back.eM22, back.eDx, back.eDy);
 
     RECT pixels;
     ConvertGBoxToRECT(&range, &pixels);

@@ -37,6 +37,33 @@
 #endif
 
 // =============================================================================================
+// Status codes
+// =============================================================================================
+
+// The trailing `long*` status of every function below but ZKAlloc and ZKFree.  Some codes carry
+// two meanings, one per family of functions; both names are given.
+enum ZKStatusCode : long {
+    ZK_OK = 0,
+    ZK_LIBRARY_ERROR = 1,    // a spline-library step failed
+    ZK_TEXT_ERROR = 1,       // reading or writing keyed text failed
+    ZK_OUTSIDE = 2,          // the position lies outside the element; the result is still written
+    ZK_BAD_TOLERANCE = 3,    // a tolerance was refused
+    ZK_NO_SOLUTION = 4,      // no solution
+    ZK_STREAM_ERROR = 4,     // a stream transfer failed or came short
+    ZK_INVALID_ARG = 5,      // an argument is invalid
+    ZK_NO_MEMORY = 6,        // ZKAlloc returned null
+    ZK_NO_SCRATCH = 7,       // the spline library's scratch memory is exhausted
+    ZK_NOT_AVAILABLE = 8,    // not available for this record type
+    ZK_NO_INTERSECTION = 9,  // the spline library's intersection found no solution
+    ZK_NO_FILLET = 10,       // no fillet through the point
+    ZK_PIECES_DROPPED = 10,  // degenerate pieces were dropped
+    ZK_PARALLEL = 11,        // the elements are parallel
+    ZK_ON_AXIS = 12,         // the point lies on the axis
+    ZK_SHORT_VECTOR = 13,    // a vector too short to normalise
+    ZK_NO_TANGENT = 14,      // the tangent is undefined
+};
+
+// =============================================================================================
 // Code tables: type, form and scope bytes
 // =============================================================================================
 
@@ -265,8 +292,8 @@ PLANEKIT_API void ZKSetBspTol(long* status);
 //   on the stack, more from ZKAlloc (6 when that fails, scope UNKNOWN).
 PLANEKIT_API void ZKSetScope(long numPoints, const double* points, long isRational, const double* weights,
                              unsigned char* scope, long* status);
-PLANEKIT_API void ZKSetScope2d(long numPoints, const tagGPosition2d* points, long isRational,
-                               const double* weights, unsigned char* scope, long* status);
+PLANEKIT_API void ZKSetScope2d(long numPoints, const tagGPosition2d* points, long isRational, const double* weights,
+                               unsigned char* scope, long* status);
 
 // Drops consecutive points closer than the distance tolerance (strict) to their input
 // predecessor.  points: numPoints points of `dimension` doubles.  found = 1 when a duplicate
@@ -288,15 +315,15 @@ PLANEKIT_API void ZKLeastSqPointLinePlane2d(long numPoints, const tagGPosition2d
 // Sorts the points by polar angle about the centre into outPoints (caller storage for numPoints
 // points); numOut the count written.  5 for fewer than 2 points, 6 for a null outPoints or a
 // failed scratch block (beyond 100 points), 1 on a library failure.
-PLANEKIT_API void ZKPolarSortPoints2d(long numPoints, const tagGPosition2d* points, tagGPosition2d centre,
-                                      long* numOut, tagGPosition2d* outPoints, long* status);
+PLANEKIT_API void ZKPolarSortPoints2d(long numPoints, const tagGPosition2d* points, tagGPosition2d centre, long* numOut,
+                                      tagGPosition2d* outPoints, long* status);
 
 // params[i] = (points[i] - origin) . direction in input order; order[] the ascending permutation;
 // firstAhead the first position k of that order with params[order[k]] >= 0, else -1.  1 on a
 // library failure.
-PLANEKIT_API void ZKPointsSortOnLine2d(const tagGPosition2d* origin, const tagGUnitVector2d* direction,
-                                       long numPoints, const tagGPosition2d* points, double* params, long* order,
-                                       long* firstAhead, long* status);
+PLANEKIT_API void ZKPointsSortOnLine2d(const tagGPosition2d* origin, const tagGUnitVector2d* direction, long numPoints,
+                                       const tagGPosition2d* points, double* params, long* order, long* firstAhead,
+                                       long* status);
 
 // Shifts param by whole periods into [low, high]: up to 50 additions while below low, then up to
 // 50 subtractions while above high.  Never fails.
@@ -325,17 +352,15 @@ PLANEKIT_API void ZKqnwt2(QnwtParams* params, QnwtFunction* function, long* stat
 // ZKLineByPtDirStEnd2d: 5 when end < start (the line untouched); the direction is not renormalised.
 // ZKLineByPtPtLen2d: a length of 0 (either sign) builds p1 to p2; otherwise from p1 towards p2
 //   (away when negative).
-PLANEKIT_API void ZKLineSetEndPoints2d(GLine2d* line, const tagGPosition2d* p1, const tagGPosition2d* p2,
-                                       long* status);
+PLANEKIT_API void ZKLineSetEndPoints2d(GLine2d* line, const tagGPosition2d* p1, const tagGPosition2d* p2, long* status);
 PLANEKIT_API void ZKLineByPtPt2d(GLine2d* line, const tagGPosition2d* p1, const tagGPosition2d* p2, long* status);
 PLANEKIT_API void ZKLineByPtDirStEnd2d(GLine2d* line, const tagGPosition2d* root, const tagGUnitVector2d* direction,
                                        double start, double end, long* status);
-PLANEKIT_API void ZKLineByPtAngLen2d(GLine2d* line, const tagGPosition2d* p, double angle, double length,
-                                     long* status);
-PLANEKIT_API void ZKLineByPtPtAng2d(GLine2d* line, const tagGPosition2d* p1, const tagGPosition2d* p2,
-                                    double angle, long* status);
-PLANEKIT_API void ZKLineByPtPtLen2d(GLine2d* line, const tagGPosition2d* p1, const tagGPosition2d* p2,
-                                    double length, long* status);
+PLANEKIT_API void ZKLineByPtAngLen2d(GLine2d* line, const tagGPosition2d* p, double angle, double length, long* status);
+PLANEKIT_API void ZKLineByPtPtAng2d(GLine2d* line, const tagGPosition2d* p1, const tagGPosition2d* p2, double angle,
+                                    long* status);
+PLANEKIT_API void ZKLineByPtPtLen2d(GLine2d* line, const tagGPosition2d* p1, const tagGPosition2d* p2, double length,
+                                    long* status);
 
 // Accessors; never fail except the parameter setters, 5 when start would pass end.
 PLANEKIT_API void ZKLineGetRootPoint2d(const GLine2d* line, tagGPosition2d* root, long* status);
@@ -369,8 +394,7 @@ PLANEKIT_API void ZKLineGetRatioFromPosition2d(const GLine2d* line, const tagGPo
 PLANEKIT_API void ZKLineRangeBox2d(const GLine2d* line, tagGBox2d* box, long* status);
 PLANEKIT_API void ZKLineHorizontal2d(const GLine2d* line, long* yes, long* status);
 PLANEKIT_API void ZKLineVertical2d(const GLine2d* line, long* yes, long* status);
-PLANEKIT_API void ZKLnTwoPtsHorizontal2d(const tagGPosition2d* p1, const tagGPosition2d* p2, long* yes,
-                                         long* status);
+PLANEKIT_API void ZKLnTwoPtsHorizontal2d(const tagGPosition2d* p1, const tagGPosition2d* p2, long* yes, long* status);
 PLANEKIT_API void ZKLnTwoPtsVertical2d(const tagGPosition2d* p1, const tagGPosition2d* p2, long* yes, long* status);
 PLANEKIT_API void ZKLineIsPointOn2d(const GLine2d* line, const tagGPosition2d* p, long* on, long* status);
 // code: 1 on the line within the range, 2 on the carrier beyond an end, -1 off the carrier
@@ -388,8 +412,8 @@ PLANEKIT_API void ZKLineExtendDistance2d(GLine2d* line, long atStart, double dis
 PLANEKIT_API void ZKLineExtendToPoint2d(GLine2d* line, long atStart, const tagGPosition2d* p, long* status);
 PLANEKIT_API void ZKGLineReverse2d(const GLine2d* from, GLine2d* to, long* status);
 PLANEKIT_API void ZKLineTransform2d(const GLine2d* from, const tagGTransf2d* transform, GLine2d* to, long* status);
-PLANEKIT_API void ZKLineGetOffset2d(const GLine2d* line, const tagGPosition2d* side, double distance,
-                                    GLine2d* result, long* status);
+PLANEKIT_API void ZKLineGetOffset2d(const GLine2d* line, const tagGPosition2d* side, double distance, GLine2d* result,
+                                    long* status);
 PLANEKIT_API void ZKLineGetPerp2d(const GLine2d* line, const tagGPosition2d* p, GLine2d* result, long* status);
 
 // Point services.  ZKProjectPointOnLine2d: foot on the carrier of the two end points; onSegment
@@ -424,10 +448,8 @@ PLANEKIT_API void ZKLineStringByNumPtsPts2d(GLineString2d* ls, unsigned long num
 PLANEKIT_API void ZKLineStringGetNumPoints2d(const GLineString2d* ls, unsigned long* n, long* status);
 PLANEKIT_API void ZKLineStringGetPoints2d(const GLineString2d* ls, tagGPosition2d** points, long* status);
 PLANEKIT_API void ZKLineStringGetScope2d(const GLineString2d* ls, unsigned char* scope, long* status);
-PLANEKIT_API void ZKLineStringGetPoint2d(const GLineString2d* ls, unsigned long index, tagGPosition2d* p,
-                                         long* status);
-PLANEKIT_API void ZKLineStringSetPoint2d(GLineString2d* ls, unsigned long index, const tagGPosition2d* p,
-                                         long* status);
+PLANEKIT_API void ZKLineStringGetPoint2d(const GLineString2d* ls, unsigned long index, tagGPosition2d* p, long* status);
+PLANEKIT_API void ZKLineStringSetPoint2d(GLineString2d* ls, unsigned long index, const tagGPosition2d* p, long* status);
 PLANEKIT_API void ZKLineStringGetEndPoints2d(const GLineString2d* ls, tagGPosition2d* first, tagGPosition2d* last,
                                              long* status);
 PLANEKIT_API void ZKLineStringRangeBox2d(const GLineString2d* ls, tagGBox2d* box, long* status);
@@ -447,12 +469,12 @@ PLANEKIT_API void ZKLineStringGetParameterRange2d(const GLineString2d* ls, doubl
 PLANEKIT_API void ZKLineStringGetParameterTolerance2d(const GLineString2d* ls, double* h, long* status);
 PLANEKIT_API void ZKLineStringGetPositionFromParameter2d(const GLineString2d* ls, double t, tagGPosition2d* p,
                                                          long* status);
-PLANEKIT_API void ZKLineStringGetParameterFromPosition2d(const GLineString2d* ls, const tagGPosition2d* p,
-                                                         double* t, long* status);
+PLANEKIT_API void ZKLineStringGetParameterFromPosition2d(const GLineString2d* ls, const tagGPosition2d* p, double* t,
+                                                         long* status);
 PLANEKIT_API void ZKLineStringGetPositionFromRatio2d(const GLineString2d* ls, double ratio, tagGPosition2d* p,
                                                      long* status);
-PLANEKIT_API void ZKLineStringGetRatioFromPosition2d(const GLineString2d* ls, const tagGPosition2d* p,
-                                                     double* ratio, long* status);
+PLANEKIT_API void ZKLineStringGetRatioFromPosition2d(const GLineString2d* ls, const tagGPosition2d* p, double* ratio,
+                                                     long* status);
 // distance 1e30 and segment unwritten for a single point; 5 for no points.
 PLANEKIT_API void ZKLineStringMinDist2Pt2d(const GLineString2d* ls, const tagGPosition2d* p, unsigned long* segment,
                                            double* distance, long* status);
@@ -474,10 +496,10 @@ PLANEKIT_API void ZKLineStringTransform2d(const GLineString2d* from, const tagGT
 //   rest for a circle about centre.  5 when start and end coincide or start lies on the centre;
 //   1 on a library failure.
 // ZKArcCheckParameter2d: writes the seam by the orientation (threshold 1e-10).
-PLANEKIT_API void ZKCalcSweepFromAngle2d(unsigned char orientation, double startAngle, double endAngle,
-                                         double* sweep, long* status);
-PLANEKIT_API void ZKCalcAngleFromSweep2d(unsigned char orientation, double startAngle, double sweep,
-                                         double* endAngle, long* status);
+PLANEKIT_API void ZKCalcSweepFromAngle2d(unsigned char orientation, double startAngle, double endAngle, double* sweep,
+                                         long* status);
+PLANEKIT_API void ZKCalcAngleFromSweep2d(unsigned char orientation, double startAngle, double sweep, double* endAngle,
+                                         long* status);
 PLANEKIT_API void ZKStAngEndAngMaj2d(const tagGPosition2d* start, const tagGPosition2d* end,
                                      const tagGPosition2d* centre, unsigned char orientation, const long given[3],
                                      tagGVector2d* majorAxis, double* startAngle, double* endAngle, long* status);
@@ -500,8 +522,8 @@ PLANEKIT_API void ZKCenterArcBy2PtsRad2d(const tagGPosition2d* p1, const tagGPos
 // 4 when circles of the computed radius do not meet; 1 on a library failure.
 PLANEKIT_API void ZKArcByCtrStEnd2d(const tagGPosition2d* centre, const tagGPosition2d* start,
                                     const tagGPosition2d* end, GArc2d* arc, long* status);
-PLANEKIT_API void ZKArcByStEndPtOn2d(const tagGPosition2d* start, const tagGPosition2d* end,
-                                     const tagGPosition2d* on, GArc2d* arc, long* status);
+PLANEKIT_API void ZKArcByStEndPtOn2d(const tagGPosition2d* start, const tagGPosition2d* end, const tagGPosition2d* on,
+                                     GArc2d* arc, long* status);
 PLANEKIT_API void ZKArcByStEndRadDir2d(const tagGPosition2d* start, double radius, const tagGPosition2d* end,
                                        const tagGPosition2d* direction, GArc2d* arc, long* status);
 PLANEKIT_API void ZKArcByStEndRadStAng2d(const tagGPosition2d* start, const tagGPosition2d* end, double radius,
@@ -512,8 +534,8 @@ PLANEKIT_API void ZKArcByStEndStAngSwAng2d(const tagGPosition2d* start, const ta
                                            double sweep, GArc2d* arc, long* status);
 PLANEKIT_API void ZKArcByStEndSwAngDir2d(const tagGPosition2d* start, const tagGPosition2d* end, double sweep,
                                          const tagGPosition2d* direction, GArc2d* arc, long* status);
-PLANEKIT_API void ZKArcByTanLnTanPtEnd2d(const GLine2d* tangent, const tagGPosition2d* touch,
-                                         const tagGPosition2d* end, GArc2d* arc, long* status);
+PLANEKIT_API void ZKArcByTanLnTanPtEnd2d(const GLine2d* tangent, const tagGPosition2d* touch, const tagGPosition2d* end,
+                                         GArc2d* arc, long* status);
 // A cubic from touch (leaving along the line) to end, written into the caller's arrays of 4 poles
 // and 8 knots.
 PLANEKIT_API void ZKCurveByTanLnTanPtEnd2d(const GLine2d* tangent, const tagGPosition2d* touch,
@@ -524,16 +546,16 @@ PLANEKIT_API void ZKCurveByTanLnTanPtEnd2d(const GLine2d* tangent, const tagGPos
 // =============================================================================================
 
 // Constructors.  5 for axis lengths below the distance tolerance; 1 on a library failure.
-PLANEKIT_API void ZKArcByEllStEnd2d(const GEllipse2d* ellipse, const tagGPosition2d* start,
-                                    const tagGPosition2d* end, GArc2d* arc, long* status);
+PLANEKIT_API void ZKArcByEllStEnd2d(const GEllipse2d* ellipse, const tagGPosition2d* start, const tagGPosition2d* end,
+                                    GArc2d* arc, long* status);
 PLANEKIT_API void ZKEllipseBy3Pt2d(const tagGPosition2d* p1, const tagGPosition2d* p2, const tagGPosition2d* p3,
                                    GEllipse2d* e, long* status);
 PLANEKIT_API void ZKEllipseByCtrMajMin2d(const tagGPosition2d* centre, const tagGPosition2d* majorEnd,
                                          const tagGPosition2d* minorPoint, GEllipse2d* e, long* status);
 PLANEKIT_API void ZKEllipseByMajMin2d(const tagGPosition2d* a1, const tagGPosition2d* a2, const tagGPosition2d* m,
                                       GEllipse2d* e, long* status);
-PLANEKIT_API void ZKEllipseByCtrMajMinRot2d(const tagGPosition2d* centre, double major, double minor,
-                                            double rotation, GEllipse2d* e, long* status);
+PLANEKIT_API void ZKEllipseByCtrMajMinRot2d(const tagGPosition2d* centre, double major, double minor, double rotation,
+                                            GEllipse2d* e, long* status);
 PLANEKIT_API void ZKEllipseByCtrMajRatOr2d(GEllipse2d* e, tagGPosition2d centre, const tagGVector2d* majorAxis,
                                            double ratio, unsigned char orientation, long* status);
 PLANEKIT_API void ZKEllipseCopy2d(const GEllipse2d* from, GEllipse2d* to, long* status);
@@ -560,13 +582,11 @@ PLANEKIT_API void ZKEllipseSetMinorMajorRatio2d(GEllipse2d* e, double ratio, lon
 
 // Parameters and positions.  The parameter of a position is its scaled polar angle in [0, 2pi)
 // (13 for an axis shorter than DBL_EPSILON); ratios are t / 2pi, clamped to [0, 1].
-PLANEKIT_API void ZKEllipseGetPositionFromParameter2d(const GEllipse2d* e, double t, tagGPosition2d* p,
-                                                      long* status);
+PLANEKIT_API void ZKEllipseGetPositionFromParameter2d(const GEllipse2d* e, double t, tagGPosition2d* p, long* status);
 PLANEKIT_API void ZKEllipseGetParameterFromPosition2d(const GEllipse2d* e, const tagGPosition2d* p, double* t,
                                                       long* status);
 PLANEKIT_API void ZKEllipseGetParameterFromRatio2d(const GEllipse2d* e, double ratio, double* t, long* status);
-PLANEKIT_API void ZKEllipseGetPositionFromRatio2d(const GEllipse2d* e, double ratio, tagGPosition2d* p,
-                                                  long* status);
+PLANEKIT_API void ZKEllipseGetPositionFromRatio2d(const GEllipse2d* e, double ratio, tagGPosition2d* p, long* status);
 PLANEKIT_API void ZKEllipseGetRatioFromParameter2d(const GEllipse2d* e, double t, double* ratio, long* status);
 PLANEKIT_API void ZKEllipseGetRatioFromPosition2d(const GEllipse2d* e, const tagGPosition2d* p, double* ratio,
                                                   long* status);
@@ -611,13 +631,11 @@ PLANEKIT_API void ZKArcGetSweepAngle2d(const GArc2d* arc, double* sweep, long* s
 PLANEKIT_API void ZKArcGetLength2d(const GArc2d* arc, double* length, long* status);
 PLANEKIT_API void ZKArcGetMidPoint2d(const GArc2d* arc, tagGPosition2d* mid, long* status);
 PLANEKIT_API void ZKArcGetPositionFromParameter2d(const GArc2d* arc, double t, tagGPosition2d* p, long* status);
-PLANEKIT_API void ZKArcGetParameterFromPosition2d(const GArc2d* arc, const tagGPosition2d* p, double* t,
-                                                  long* status);
+PLANEKIT_API void ZKArcGetParameterFromPosition2d(const GArc2d* arc, const tagGPosition2d* p, double* t, long* status);
 PLANEKIT_API void ZKArcGetParameterFromRatio2d(const GArc2d* arc, double ratio, double* t, long* status);
 PLANEKIT_API void ZKArcGetRatioFromParameter2d(const GArc2d* arc, double t, double* ratio, long* status);
 PLANEKIT_API void ZKArcGetPositionFromRatio2d(const GArc2d* arc, double ratio, tagGPosition2d* p, long* status);
-PLANEKIT_API void ZKArcGetRatioFromPosition2d(const GArc2d* arc, const tagGPosition2d* p, double* ratio,
-                                              long* status);
+PLANEKIT_API void ZKArcGetRatioFromPosition2d(const GArc2d* arc, const tagGPosition2d* p, double* ratio, long* status);
 // angles = (startAngle, endAngle) as stored; the seam at 0/2pi is in range of an arc touching it.
 PLANEKIT_API void ZKArcIsParameterInRange2d(const double angles[2], unsigned char orientation, double t,
                                             double tolerance, long* inRange, long* status);
@@ -702,8 +720,7 @@ PLANEKIT_API void ZKSetFormCurve(const ZDLbsp_curve* curve, unsigned char scope,
 // Construction.  5 for a side or width below the distance tolerance.
 PLANEKIT_API void ZKRectBy3Pts2d(const tagGPosition2d* p0, const tagGPosition2d* p1, const tagGPosition2d* p2,
                                  GRectangle2d* rect, long* status);
-PLANEKIT_API void ZKRectByPtPt2d(GRectangle2d* rect, const tagGPosition2d* p1, const tagGPosition2d* p2,
-                                 long* status);
+PLANEKIT_API void ZKRectByPtPt2d(GRectangle2d* rect, const tagGPosition2d* p1, const tagGPosition2d* p2, long* status);
 PLANEKIT_API void ZKBox2dToRectangle2d(const tagGBox2d* box, GRectangle2d* rect, long* status);
 PLANEKIT_API void ZKRectByPtPtAngle2d(GRectangle2d* rect, const tagGPosition2d* p1, const tagGPosition2d* p2,
                                       double angle, long* status);
@@ -724,8 +741,8 @@ PLANEKIT_API void ZKRectangleGetParameterRange2d(const GRectangle2d* rect, doubl
 PLANEKIT_API void ZKRectangleGetKnotTolerance2d(const GRectangle2d* rect, double* tolerance, long* status);
 PLANEKIT_API void ZKRectangleGetPositionFromParameter2d(const GRectangle2d* rect, double t, tagGPosition2d* p,
                                                         long* status);
-PLANEKIT_API void ZKRectangleGetParameterFromPosition2d(const GRectangle2d* rect, const tagGPosition2d* p,
-                                                        double* t, long* status);
+PLANEKIT_API void ZKRectangleGetParameterFromPosition2d(const GRectangle2d* rect, const tagGPosition2d* p, double* t,
+                                                        long* status);
 PLANEKIT_API void ZKRectangleRangeBox2d(const GRectangle2d* rect, tagGBox2d* box, long* status);
 PLANEKIT_API void ZKRectangleValid2d(const GRectangle2d* rect, long* valid, long* status);
 
@@ -772,8 +789,7 @@ PLANEKIT_API void ZKGBspCurveFreeMem2d(GBspCurve2d* bsp, long* status);
 PLANEKIT_API void ZKBspCurveFree2d(GBspCurve2d* bsp, long* status);
 PLANEKIT_API void ZKGBspCurveByNull2d(GBspCurve2d* bsp, long* status);
 PLANEKIT_API void ZKGBspCurveByOrPoKnWeMem2d(GBspCurve2d* bsp, long order, long numPoles, tagGPosition2d** poles,
-                                             long periodic, double** knots, double** weights, long take,
-                                             long* status);
+                                             long periodic, double** knots, double** weights, long take, long* status);
 PLANEKIT_API void ZKGBspCurveByOrPts2d(long* status, GBspCurve2d* bsp, long order, long numPoles, ...);
 PLANEKIT_API void ZKGBspCurveSetProperties2d(GBspCurve2d* bsp, long periodic, long* status);
 
@@ -782,8 +798,8 @@ PLANEKIT_API void ZKGBspCurveSetProperties2d(GBspCurve2d* bsp, long periodic, lo
 // counting as one) may repeat more than order - 1 times.  The knot tolerance is the distance
 // tolerance over the curve length (at least 1) in knot units, lowered below every short span.
 // ZKGBspCurveGetKnotTolerance2d gives the distance tolerance itself.
-PLANEKIT_API void ZKCheckKnots(long numKnots, unsigned char order, const double* knots, double tolerance,
-                               long* valid, long* status);
+PLANEKIT_API void ZKCheckKnots(long numKnots, unsigned char order, const double* knots, double tolerance, long* valid,
+                               long* status);
 PLANEKIT_API void ZKBspCurveGetKnotTolerance2d(const GBspCurve2d* bsp, double* tolerance, long* status);
 PLANEKIT_API void ZKGBspCurveGetKnotTolerance2d(double* tolerance, long* status);
 PLANEKIT_API void ZKBspCurveValid2d(const GBspCurve2d* bsp, long* valid, long* status);
@@ -803,10 +819,8 @@ PLANEKIT_API void ZKGBspCurveIsRational2d(const GBspCurve2d* bsp, long* yes, lon
 PLANEKIT_API void ZKGBspCurveGetPoles2d(const GBspCurve2d* bsp, tagGPosition2d** poles, long* status);
 PLANEKIT_API void ZKGBspCurveGetKnots2d(const GBspCurve2d* bsp, double** knots, long* status);
 PLANEKIT_API void ZKGBspCurveGetWeights2d(const GBspCurve2d* bsp, double** weights, long* status);
-PLANEKIT_API void ZKGBspCurveGetPole2d(const GBspCurve2d* bsp, unsigned long index, tagGPosition2d* pole,
-                                       long* status);
-PLANEKIT_API void ZKGBspCurveSetPole2d(GBspCurve2d* bsp, unsigned long index, const tagGPosition2d* pole,
-                                       long* status);
+PLANEKIT_API void ZKGBspCurveGetPole2d(const GBspCurve2d* bsp, unsigned long index, tagGPosition2d* pole, long* status);
+PLANEKIT_API void ZKGBspCurveSetPole2d(GBspCurve2d* bsp, unsigned long index, const tagGPosition2d* pole, long* status);
 
 // Geometry.  The parameter range is first .. last knot; end points are at knot order - 1 and
 // knot numPoles.  Evaluation and projection go through a temporary library record (1 on a
@@ -838,8 +852,8 @@ PLANEKIT_API void ZKGBspCurve2dRadCenCrv(const GBspCurve2d* bsp, double t, doubl
 PLANEKIT_API void ZKGBspCurveGetApproxLength2d(const GBspCurve2d* bsp, double* length, long* status);
 PLANEKIT_API void ZKArcLenCurve2d(const GBspCurve2d* bsp, const tagGPosition2d* start, const tagGPosition2d* end,
                                   const tagGPosition2d* mid, double* length, long* status);
-PLANEKIT_API void ZKPtAtDistanceAlongBspCurve2d(const GBspCurve2d* bsp, double start, double distance,
-                                                double accuracy, tagGPosition2d* p, double* t, long* status);
+PLANEKIT_API void ZKPtAtDistanceAlongBspCurve2d(const GBspCurve2d* bsp, double start, double distance, double accuracy,
+                                                tagGPosition2d* p, double* t, long* status);
 PLANEKIT_API void ZKBspCurveRangeBox2d(const GBspCurve2d* bsp, tagGBox2d* box, long* status);
 PLANEKIT_API void ZKGBspCurveGetBspCurveRange2d(const GBspCurve2d* bsp, tagGBox2d* box, long* status);
 
@@ -889,25 +903,22 @@ PLANEKIT_API void ZKSetForm2d(const GBspCurve2d* bsp, long isPeriodic, unsigned 
 //   through p at u.  ZKGBspCurveOffset2d: the offset at distance on the side of `side` (mode 1
 //   rounds corners).  ZKGBspCurveSplitInTwo2d: the parts before and after u (a part without
 //   poles gets numPoles 0 and nothing else).  ZKGBspCurveSplitAct2d: the part between u1 and u2.
-PLANEKIT_API void ZKBspCurveAddKnot2d(const GBspCurve2d* bsp, long usePosition, double u, tagGPosition2d p,
-                                      long count, GBspCurve2d* out, long* status);
+PLANEKIT_API void ZKBspCurveAddKnot2d(const GBspCurve2d* bsp, long usePosition, double u, tagGPosition2d p, long count,
+                                      GBspCurve2d* out, long* status);
 PLANEKIT_API void ZKBspCurveIncKnotMultDeg2d(const GBspCurve2d* bsp, GBspCurve2d* out, long* status);
-PLANEKIT_API void ZKBspCurveIncOrder2d(const GBspCurve2d* bsp, unsigned char newOrder, GBspCurve2d* out,
-                                       long* status);
+PLANEKIT_API void ZKBspCurveIncOrder2d(const GBspCurve2d* bsp, unsigned char newOrder, GBspCurve2d* out, long* status);
 PLANEKIT_API void ZKBspCurveRemKnotsNoChange2d(const GBspCurve2d* bsp, GBspCurve2d* out, long* status);
 PLANEKIT_API void ZKGBspCurve2dMultEndKnots(GBspCurve2d* bsp, long* status);
 // ZKBspCurveRemoveOrd1Poles2d: removes the order - 1 poles of the joint (pole 0, order - 1,
 //   2 (order - 1), ...) nearest to p, an odd order raised by one first; a closed curve is first
 //   reopened at another joint; end removal keeps the knots clamped.  5 for order 2 or a curve
 //   left with fewer poles than its order.
-PLANEKIT_API void ZKBspCurveRemoveOrd1Poles2d(const GBspCurve2d* bsp, tagGPosition2d p, GBspCurve2d* out,
-                                              long* status);
+PLANEKIT_API void ZKBspCurveRemoveOrd1Poles2d(const GBspCurve2d* bsp, tagGPosition2d p, GBspCurve2d* out, long* status);
 PLANEKIT_API void ZKGBspCurveToGBezier2d(const GBspCurve2d* bsp, long* count, GBspCurve2d** segments, long* status);
-PLANEKIT_API void ZKGBspCurveToBezierPoles2d(const GBspCurve2d* bsp, tagGPosition2d** poles, long* count,
-                                             long* status);
+PLANEKIT_API void ZKGBspCurveToBezierPoles2d(const GBspCurve2d* bsp, tagGPosition2d** poles, long* count, long* status);
 PLANEKIT_API void ZKGBspCurveFreeBezierPoles2d(tagGPosition2d** poles, long* status);
-PLANEKIT_API void ZKGBspCurveChtPts2d(const GBspCurve2d* bsp, double chordHeight, long* count,
-                                      tagGPosition2d** points, long mode, long* status);
+PLANEKIT_API void ZKGBspCurveChtPts2d(const GBspCurve2d* bsp, double chordHeight, long* count, tagGPosition2d** points,
+                                      long mode, long* status);
 PLANEKIT_API void ZKGBspCurveFit2d(const tagGPosition2d* points, long count, unsigned char order, GBspCurve2d* out,
                                    long* status);
 PLANEKIT_API void ZKGBspCurveMerge2d(long count, const GBspCurve2d* curves, GBspCurve2d* out, long* status);
@@ -932,13 +943,12 @@ PLANEKIT_API void ZKGBspCurveMergenn2d(const GBspCurve2d* first, const GBspCurve
                                        long* status);
 PLANEKIT_API void ZKGBspCurveExtend2d(const GBspCurve2d* bsp, double distance, long* end, GBspCurve2d* out, long mode,
                                       long* status);
-PLANEKIT_API void ZKGBspCurveGPosition2dToBezierPnts2d(const tagGPosition2d* points, long count,
-                                                       tagGPosition2d** poles, long* numPoles, long* status);
+PLANEKIT_API void ZKGBspCurveGPosition2dToBezierPnts2d(const tagGPosition2d* points, long count, tagGPosition2d** poles,
+                                                       long* numPoles, long* status);
 PLANEKIT_API void ZKCurveDataReduction2d(const GBspCurve2d* bsp, long order, long maxPoles,
                                          const tagGVector2d* startTangent, const tagGVector2d* endTangent, long flag,
                                          double chordHeight, long paramKind, long r1, long r2, long r3,
-                                         tagGPosition2d* first, tagGPosition2d* second, GBspCurve2d* out,
-                                         long* status);
+                                         tagGPosition2d* first, tagGPosition2d* second, GBspCurve2d* out, long* status);
 
 // =============================================================================================
 // Fit curves
@@ -968,8 +978,8 @@ PLANEKIT_API void ZKGBspCurveFitRat2d(long count, const tagGPosition2d* points, 
                                       long closed, long r1, long r2, long r3, tagGVector2d startTangent,
                                       tagGVector2d endTangent, tagGVector2d v3, tagGVector2d v4, long r4, long r5,
                                       long r6, long r7, long r8, long r9, long r10, long r11, long r12, long r13,
-                                      long r14, GBspCurve2d* out, long r15, long r16, long r17,
-                                      tagGPosition2d* worst, long* status);
+                                      long r14, GBspCurve2d* out, long r15, long r16, long r17, tagGPosition2d* worst,
+                                      long* status);
 PLANEKIT_API void ZKFitCurveTransform2d(const GFitCurve2d* from, const tagGTransf2d* transform, GFitCurve2d* to,
                                         long* status);
 
@@ -989,8 +999,8 @@ PLANEKIT_API void ZKFitCurveTransform2d(const GFitCurve2d* from, const tagGTrans
 // Copies.  Copy: into the destination's existing block (a fitted curve is 5).  CopyWithAlloc:
 //   a fresh block first (the fitted curve included).  ZKTypedGeomToPos2d: 5 unless a point.
 //   ZKTypedGeomToTypedCurve2d: a view sharing the block (fitted curves and points 5).
-PLANEKIT_API void ZKGTypedCurve2dAllocMem(unsigned char type, long count, long order, long rational,
-                                          GTypedCurve2d* out, long* status);
+PLANEKIT_API void ZKGTypedCurve2dAllocMem(unsigned char type, long count, long order, long rational, GTypedCurve2d* out,
+                                          long* status);
 PLANEKIT_API void ZKTypedCurve2dAllocWithCurve(const GTypedCurve2d* model, GTypedCurve2d* out, long* status);
 PLANEKIT_API void ZKTypedGeometry2dAllocWithGeom(const GTypedGeometry2d* model, GTypedGeometry2d* out, long* status);
 PLANEKIT_API void ZKGTypedCurveFreeMem2d(GTypedCurve2d* tc, long* status);
@@ -1026,12 +1036,12 @@ PLANEKIT_API void ZKTCTCRangeBox2d(const GTypedCurve2d* c1, const GTypedCurve2d*
 //   by their seam rule); never fails.  Knot tolerance: distance tolerance / length (at least 1;
 //   a line reaching 1e30 gives the distance tolerance itself; an unknown code too, with 8).
 PLANEKIT_API void ZKTypedCurveGetParameterRange2d(const GTypedCurve2d* tc, double* start, double* end, long* status);
-PLANEKIT_API void ZKGTypedCurveGetParameterFromPosition2d(const GTypedCurve2d* tc, const tagGPosition2d* p,
-                                                          double* t, long* status);
+PLANEKIT_API void ZKGTypedCurveGetParameterFromPosition2d(const GTypedCurve2d* tc, const tagGPosition2d* p, double* t,
+                                                          long* status);
 PLANEKIT_API void ZKGTypedCurveGetPositionFromParameter2d(const GTypedCurve2d* tc, double t, tagGPosition2d* p,
                                                           long* status);
-PLANEKIT_API void ZKTypedCurveGetParameterFromRatio2d(const GTypedCurve2d* tc, double start, double end,
-                                                      double ratio, double* t, long* status);
+PLANEKIT_API void ZKTypedCurveGetParameterFromRatio2d(const GTypedCurve2d* tc, double start, double end, double ratio,
+                                                      double* t, long* status);
 PLANEKIT_API void ZKTypedCurveParInRange2d(const GTypedCurve2d* tc, double t, double tol, const double range[2],
                                            long* inRange, long* status);
 PLANEKIT_API void ZKTypedCurveGetKnotTolerance2d(const GTypedCurve2d* tc, double* tol, long* status);
@@ -1179,16 +1189,14 @@ PLANEKIT_API void ZKProjectPointOntoEllipEllipse2d(const tagGPosition2d* p, cons
                                                    tagGPosition2d* foot, long* status);
 PLANEKIT_API void ZKProjectPointOnEllipse2d(const tagGPosition2d* p, const GEllipse2d* e, tagGPosition2d* foot,
                                             long* status);
-PLANEKIT_API void ZKProjectPointOnArc2d(const tagGPosition2d* p, const GArc2d* arc, tagGPosition2d* foot,
-                                        long* status);
+PLANEKIT_API void ZKProjectPointOnArc2d(const tagGPosition2d* p, const GArc2d* arc, tagGPosition2d* foot, long* status);
 PLANEKIT_API void ZKProjectPointOnExtArc2d(const tagGPosition2d* p, const GArc2d* arc, long extended,
                                            tagGPosition2d* foot, long* status);
-PLANEKIT_API void ZKMinDistPtTCv2d(const GTypedCurve2d* curve, const tagGPosition2d* p, double* distance,
-                                   long* status);
+PLANEKIT_API void ZKMinDistPtTCv2d(const GTypedCurve2d* curve, const tagGPosition2d* p, double* distance, long* status);
 PLANEKIT_API void ZKArcLenEllipse2d(const GEllipse2d* e, const tagGPosition2d* from, const tagGPosition2d* to,
                                     const tagGPosition2d* through, double* length, long* status);
-PLANEKIT_API void ZKPhysicalAngleToParamAngle(double first, double ratio, double angle, long inverse,
-                                              double* result, long* status);
+PLANEKIT_API void ZKPhysicalAngleToParamAngle(double first, double ratio, double angle, long inverse, double* result,
+                                              long* status);
 
 // ---------------------------------------------------------------------------------------------
 // Offsets of arcs, ellipses and rectangles
@@ -1216,8 +1224,8 @@ PLANEKIT_API void ZKPhysicalAngleToParamAngle(double first, double ratio, double
 //   failure no block is left in result.
 PLANEKIT_API void ZKArcGetOffsetArc2d(const GArc2d* arc, double distance, const tagGPosition2d* side, GArc2d* result,
                                       long* status);
-PLANEKIT_API void ZKArcCEOffset2d(const GArc2d* arc, double distance, const tagGPosition2d* side,
-                                  GTypedCurve2d* result, long* status);
+PLANEKIT_API void ZKArcCEOffset2d(const GArc2d* arc, double distance, const tagGPosition2d* side, GTypedCurve2d* result,
+                                  long* status);
 PLANEKIT_API void ZKEllipseOffset2d(const GEllipse2d* e, double distance, const tagGPosition2d* side,
                                     GEllipse2d* result, long* status);
 PLANEKIT_API void ZKEllipseCEOffset2d(const GEllipse2d* e, double distance, const tagGPosition2d* side,
@@ -1400,8 +1408,8 @@ PLANEKIT_API void ZKPrintTypedGeometry2d(FILE* f, const GTypedGeometry2d* tg, lo
 //   1 on a library failure.
 PLANEKIT_API void ZKTypedCurveBoreLocate2d(const tagGPosition2d* point, double radius, const GTypedCurve2d* curve,
                                            long* result, long* status);
-PLANEKIT_API void ZKGTypedCurveBorelineLocate2d(const tagGPosition2d* point, double radius,
-                                                const GTypedCurve2d* curve, long* result, long* status);
+PLANEKIT_API void ZKGTypedCurveBorelineLocate2d(const tagGPosition2d* point, double radius, const GTypedCurve2d* curve,
+                                                long* result, long* status);
 PLANEKIT_API void ZKTypedCurveFenceLocate2d(const GTypedCurve2d* region, const GTypedCurve2d* located, long* result,
                                             long* status);
 PLANEKIT_API void ZKGTypedCurveInFence2d(const GTypedCurve2d* curve, const GLineString2d* fence, long* result,

@@ -23,9 +23,15 @@ std::string write(double x, std::chars_format form, int p)
 
 }  // namespace
 
-std::string FixedText(double x, int p) { return write(x, std::chars_format::fixed, p); }
+std::string FixedText(double x, int p)
+{
+    return write(x, std::chars_format::fixed, p);
+}
 
-std::string ExponentText(double x, int p) { return write(x, std::chars_format::scientific, p); }
+std::string ExponentText(double x, int p)
+{
+    return write(x, std::chars_format::scientific, p);
+}
 
 double ValueOfText(const std::string& text)
 {

@@ -73,7 +73,10 @@ Fraction ToFraction(bool reduce, double x, unsigned denominator)
     return f;
 }
 
-std::string WholeText(double whole) { return FixedText(whole, 0); }
+std::string WholeText(double whole)
+{
+    return FixedText(whole, 0);
+}
 
 // The number text of x for the decimal and fraction styles.  A negative x in fraction style
 // is written as the fraction of |x| after a minus sign.
@@ -163,17 +166,23 @@ void Append(BoundedText& out, const std::string& ascii, char16_t separator)
         out += c == '.' ? separator : static_cast<char16_t>(static_cast<unsigned char>(c));
 }
 
-void Append(BoundedText& out, const GUserText& name) { out += static_cast<const char16_t*>(name); }
+void Append(BoundedText& out, const GUserText& name)
+{
+    out += static_cast<const char16_t*>(name);
+}
 
-bool Listed(const CUnitList& units, unsigned id) { return units.IndexOfUnit(id) >= 0; }
+bool Listed(const CUnitList& units, unsigned id)
+{
+    return units.IndexOfUnit(id) >= 0;
+}
 
 }  // namespace
 }  // namespace quant
 
 using namespace quant;
 
-int FormatUnit(unsigned type, double value, GUserText& text, tagQuantFormat* format, unsigned* unit1,
-               unsigned* unit2, unsigned* unit3)
+int FormatUnit(unsigned type, double value, GUserText& text, tagQuantFormat* format, unsigned* unit1, unsigned* unit2,
+               unsigned* unit3)
 {
     const CUnitType* found = FindType(type);
     if (!found)
@@ -213,8 +222,8 @@ int FormatUnit(unsigned type, double value, GUserText& text, tagQuantFormat* for
             units.ConvertBetweenUnits(x2 - whole2, u2, u3, x3);
         }
     }
-    if (!std::isfinite(x1) || (fmt.style == QUANT_STYLE_FRACTION && fmt.denominator == 0) ||
-        !std::isfinite(x2) || !std::isfinite(x3)) {
+    if (!std::isfinite(x1) || (fmt.style == QUANT_STYLE_FRACTION && fmt.denominator == 0) || !std::isfinite(x2) ||
+        !std::isfinite(x3)) {
         text = u"";
         return 0;
     }

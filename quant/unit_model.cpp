@@ -91,12 +91,11 @@ bool CUnitList::ConvertBetweenUnits(double value, unsigned from, unsigned to, do
     return true;
 }
 
-CUnitType::CUnitType(std::unique_ptr<CUnitList> units, unsigned id, unsigned primary,
-                     const UnitDimensions& dimensions, const tagQuantFormat& format)
+CUnitType::CUnitType(std::unique_ptr<CUnitList> units, unsigned id, unsigned primary, const UnitDimensions& dimensions,
+                     const tagQuantFormat& format)
     : units_(std::move(units)), id_(id), primary_(primary), secondary_(NoUnitId), tertiary_(NoUnitId),
       dimensions_(dimensions), format_(format)
-{
-}
+{}
 
 int CUnitType::GetTypeDefaultUnits(unsigned* primary, unsigned* secondary, unsigned* tertiary) const
 {

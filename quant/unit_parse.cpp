@@ -19,7 +19,14 @@ namespace {
 constexpr int kMaxText = 1023;
 constexpr int kMaxWord = 128;
 
-enum TokenKind { kEnd = 0, kSign = 1, kWhole = 2, kFraction = 3, kReal = 4, kWord = 5 };
+enum TokenKind {
+    kEnd = 0,
+    kSign = 1,
+    kWhole = 2,
+    kFraction = 3,
+    kReal = 4,
+    kWord = 5
+};
 
 struct UnitToken {
     TokenKind kind = kEnd;
@@ -28,7 +35,15 @@ struct UnitToken {
     bool wordTooLong = false;
 };
 
-enum CharClass { kLetter, kDigit, kEndChar, kSignChar, kSeparator, kPunctuation, kOther };
+enum CharClass {
+    kLetter,
+    kDigit,
+    kEndChar,
+    kSignChar,
+    kSeparator,
+    kPunctuation,
+    kOther
+};
 
 bool IsSpace(char16_t c)
 {
@@ -38,8 +53,7 @@ bool IsSpace(char16_t c)
 
 bool IsAsciiPunctuation(char16_t c)
 {
-    return (c >= 0x21 && c <= 0x2F) || (c >= 0x3A && c <= 0x40) || (c >= 0x5B && c <= 0x60) ||
-           (c >= 0x7B && c <= 0x7E);
+    return (c >= 0x21 && c <= 0x2F) || (c >= 0x3A && c <= 0x40) || (c >= 0x5B && c <= 0x60) || (c >= 0x7B && c <= 0x7E);
 }
 
 bool IsPunctuation(char16_t c)
@@ -350,8 +364,19 @@ private:
     char16_t separator_ = u'.';
 };
 
-enum Phase { P0, P1, P2, P3, P4, P5 };
-enum Style { kNoStyle, kBareNumbers, kWords };
+enum Phase {
+    P0,
+    P1,
+    P2,
+    P3,
+    P4,
+    P5
+};
+enum Style {
+    kNoStyle,
+    kBareNumbers,
+    kWords
+};
 
 class Quantity {
 public:

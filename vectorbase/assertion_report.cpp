@@ -141,8 +141,14 @@ void Gassert_valid(const tagGTransf2d& v)
     Gassert_valid(v.matrix);
     Gassert_valid(v.translation);
 }
-void Gassert_valid(const tagGRtPrism& v) { Gassert_valid(v.transf); }
-void Gassert_valid(const tagGPtFence& v) { Gassert_valid(v.direction); }
+void Gassert_valid(const tagGRtPrism& v)
+{
+    Gassert_valid(v.transf);
+}
+void Gassert_valid(const tagGPtFence& v)
+{
+    Gassert_valid(v.direction);
+}
 void Gassert_valid(const tagGBoreCone& v)
 {
     Gassert_valid(v.line);

@@ -8,13 +8,22 @@
 namespace {
 const double kInfinity = 1e30;
 
-tagGVector AsVector(const tagGUnitVector& u) { return BuildVector(u.x, u.y, u.z); }
+tagGVector AsVector(const tagGUnitVector& u)
+{
+    return BuildVector(u.x, u.y, u.z);
+}
 
-tagGVector Scaled(const tagGUnitVector& u, double t) { return BuildVector(u.x * t, u.y * t, u.z * t); }
+tagGVector Scaled(const tagGUnitVector& u, double t)
+{
+    return BuildVector(u.x * t, u.y * t, u.z * t);
+}
 
 // A divisor this small would blow the interval up to infinity; the smallest admitted one
 // is used instead, whatever the sign.
-double ClampDivisor(double s) { return std::fabs(s) < DBL_EPSILON ? DBL_EPSILON : s; }
+double ClampDivisor(double s)
+{
+    return std::fabs(s) < DBL_EPSILON ? DBL_EPSILON : s;
+}
 
 // Narrows [t0, t1] to the parameters at which the line lies in one slab [A, A + E] of the
 // grown box.  Returns false when nothing is left.
@@ -85,9 +94,15 @@ tagGBoreLine BuildBoreLine(const tagGPosition& p, const tagGUnitVector& d, doubl
     return b;
 }
 
-double tagGBoreLine::Evaluate(const tagGPosition& q) const { return BuildVector(point, q) % AsVector(direction); }
+double tagGBoreLine::Evaluate(const tagGPosition& q) const
+{
+    return BuildVector(point, q) % AsVector(direction);
+}
 
-tagGPosition tagGBoreLine::Evaluate(double t) const { return point + Scaled(direction, t); }
+tagGPosition tagGBoreLine::Evaluate(double t) const
+{
+    return point + Scaled(direction, t);
+}
 
 void tagGBoreLine::MakeInfinite()
 {
@@ -100,7 +115,10 @@ int tagGBoreLine::IsNull() const
     return IsEqual(BuildBoreLine(BuildPosition(0, 0, 0), BuildUnitVector(1, 0, 0)));
 }
 
-int tagGBoreLine::IsInfinite() const { return front >= kInfinity || back <= -kInfinity ? 1 : 0; }
+int tagGBoreLine::IsInfinite() const
+{
+    return front >= kInfinity || back <= -kInfinity ? 1 : 0;
+}
 
 int tagGBoreLine::IsEqual(const tagGBoreLine& b) const
 {
@@ -137,7 +155,10 @@ int tagGBoreLine::operator>>(const tagGPosition& q) const
     return back <= s && s <= front && d2 <= radius * radius ? 1 : 0;
 }
 
-int tagGBoreLine::operator>>(double t) const { return back <= t && t <= front ? 1 : 0; }
+int tagGBoreLine::operator>>(double t) const
+{
+    return back <= t && t <= front ? 1 : 0;
+}
 
 tagGBoreLine& tagGBoreLine::operator+=(const tagGVector& v)
 {

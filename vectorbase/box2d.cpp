@@ -29,12 +29,21 @@ tagGBox2d BoxOfCorners(const tagGPosition2d corners[4])
     return box;
 }
 
-tagGBox2d InfiniteBox() { return BuildBox2d(-kInfinity, -kInfinity, kInfinity, kInfinity); }
+tagGBox2d InfiniteBox()
+{
+    return BuildBox2d(-kInfinity, -kInfinity, kInfinity, kInfinity);
+}
 }  // namespace
 
-tagGBox2d BuildBox2d(double x, double y) { return BuildBox2d(x, y, x, y); }
+tagGBox2d BuildBox2d(double x, double y)
+{
+    return BuildBox2d(x, y, x, y);
+}
 
-tagGBox2d BuildBox2d(const tagGPosition2d& p, int) { return BuildBox2d(p, p); }
+tagGBox2d BuildBox2d(const tagGPosition2d& p, int)
+{
+    return BuildBox2d(p, p);
+}
 
 tagGBox2d BuildBox2d(double lx, double ly, double hx, double hy)
 {
@@ -72,12 +81,24 @@ void tagGBox2d::GiveCorners(tagGPosition2d* corners) const
     corners[3] = BuildPosition2d(low.x, high.y);
 }
 
-const tagGPosition2d& tagGBox2d::operator[](unsigned int i) const { return i == 0 ? low : high; }
-tagGPosition2d& tagGBox2d::operator[](unsigned int i) { return i == 0 ? low : high; }
+const tagGPosition2d& tagGBox2d::operator[](unsigned int i) const
+{
+    return i == 0 ? low : high;
+}
+tagGPosition2d& tagGBox2d::operator[](unsigned int i)
+{
+    return i == 0 ? low : high;
+}
 
-int tagGBox2d::IsNull() const { return IsEqual(BuildBox2d(0.0, 0.0)); }
+int tagGBox2d::IsNull() const
+{
+    return IsEqual(BuildBox2d(0.0, 0.0));
+}
 
-int tagGBox2d::IsEqual(const tagGBox2d& b) const { return low.IsEqual(b.low) && high.IsEqual(b.high) ? 1 : 0; }
+int tagGBox2d::IsEqual(const tagGBox2d& b) const
+{
+    return low.IsEqual(b.low) && high.IsEqual(b.high) ? 1 : 0;
+}
 
 tagGBox2d operator|(const tagGBox2d& a, const tagGBox2d& b)
 {
@@ -113,11 +134,20 @@ int tagGBox2d::operator>>(const tagGPosition2d& p) const
     return low.x - m < p.x && p.x < high.x + m && low.y - m < p.y && p.y < high.y + m ? 1 : 0;
 }
 
-int tagGBox2d::operator>>(const tagGBox2d& b) const { return (*this >> b.low) && (*this >> b.high) ? 1 : 0; }
+int tagGBox2d::operator>>(const tagGBox2d& b) const
+{
+    return (*this >> b.low) && (*this >> b.high) ? 1 : 0;
+}
 
-int operator<<(const tagGPosition2d& p, const tagGBox2d& b) { return b >> p; }
+int operator<<(const tagGPosition2d& p, const tagGBox2d& b)
+{
+    return b >> p;
+}
 
-int tagGBox2d::operator<<(const tagGBox2d& b) const { return b >> *this; }
+int tagGBox2d::operator<<(const tagGBox2d& b) const
+{
+    return b >> *this;
+}
 
 tagGBox2d& tagGBox2d::operator+=(const tagGVector2d& v)
 {
@@ -140,7 +170,10 @@ tagGBox2d operator*(const tagGBox2d& b, double s)
     return BuildBox2d(b.high.x * s, b.high.y * s, b.low.x * s, b.low.y * s);
 }
 
-tagGBox2d operator*(double s, const tagGBox2d& b) { return b * s; }
+tagGBox2d operator*(double s, const tagGBox2d& b)
+{
+    return b * s;
+}
 
 tagGBox2d& tagGBox2d::operator*=(double s)
 {

@@ -37,7 +37,10 @@ tagGClipVolume NoPlanes()
     return v;
 }
 
-tagGVector NormalOf(const double plane[4]) { return BuildVector(plane[0], plane[1], plane[2]); }
+tagGVector NormalOf(const double plane[4])
+{
+    return BuildVector(plane[0], plane[1], plane[2]);
+}
 
 void SetNormal(double plane[4], const tagGVector& n)
 {
@@ -86,7 +89,7 @@ long ConvertGBoxToGClipVolume(tagGBox* box, tagGClipVolume* v)
     if (box == nullptr || v == nullptr)
         return 2;
     const double planes[6][4] = {
-        {0, 1, 0, -box->low.y}, {1, 0, 0, -box->low.x},  {0, -1, 0, box->high.y},
+        {0, 1, 0, -box->low.y},  {1, 0, 0, -box->low.x}, {0, -1, 0, box->high.y},
         {-1, 0, 0, box->high.x}, {0, 0, 1, -box->low.z}, {0, 0, -1, box->high.z},
     };
     *v = BuildClipVolume(6, &planes[0][0]);

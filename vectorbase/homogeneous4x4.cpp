@@ -325,8 +325,8 @@ long ConvertG4x4ToGTransf(const tagG4x4& D, tagGTransf& T)
     if (!(std::isfinite(d[12]) && std::isfinite(d[13]) && std::isfinite(d[14])))
         return 2;
     const double tol = GetRelativeTolerance();
-    tagGMatrix block = BuildMatrix(BuildVector(d[0], d[1], d[2]), BuildVector(d[4], d[5], d[6]),
-                                   BuildVector(d[8], d[9], d[10]), 0);
+    tagGMatrix block =
+        BuildMatrix(BuildVector(d[0], d[1], d[2]), BuildVector(d[4], d[5], d[6]), BuildVector(d[8], d[9], d[10]), 0);
     if (!(std::fabs(GetDeterminant(block)) >= tol * tol * tol))
         return 2;
     const double s = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);

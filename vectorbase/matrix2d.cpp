@@ -37,15 +37,24 @@ tagGVector2d tagGMatrix2d::operator[](unsigned int i) const
     return BuildVector2d(m[r][0], m[r][1]);
 }
 
-int tagGMatrix2d::IsNull() const { return IsEqual(Rows(0, 0, 0, 0)); }
-int tagGMatrix2d::IsIdentity() const { return IsEqual(Rows(1, 0, 0, 1)); }
+int tagGMatrix2d::IsNull() const
+{
+    return IsEqual(Rows(0, 0, 0, 0));
+}
+int tagGMatrix2d::IsIdentity() const
+{
+    return IsEqual(Rows(1, 0, 0, 1));
+}
 
 int tagGMatrix2d::IsEqual(const tagGMatrix2d& b) const
 {
     return (*this)[0].IsEqual(b[0]) && (*this)[1].IsEqual(b[1]) ? 1 : 0;
 }
 
-double GetDeterminant(const tagGMatrix2d& M) { return M.m[0][0] * M.m[1][1] - M.m[0][1] * M.m[1][0]; }
+double GetDeterminant(const tagGMatrix2d& M)
+{
+    return M.m[0][0] * M.m[1][1] - M.m[0][1] * M.m[1][0];
+}
 
 int tagGMatrix2d::IsEuclidean() const
 {
@@ -61,7 +70,10 @@ int tagGMatrix2d::IsEuclidean() const
     return 1;
 }
 
-tagGMatrix2d tagGMatrix2d::Transpose() const { return Rows(m[0][0], m[1][0], m[0][1], m[1][1]); }
+tagGMatrix2d tagGMatrix2d::Transpose() const
+{
+    return Rows(m[0][0], m[1][0], m[0][1], m[1][1]);
+}
 
 tagGMatrix2d operator*(const tagGMatrix2d& a, const tagGMatrix2d& b)
 {
@@ -85,7 +97,10 @@ tagGMatrix2d Rotation2d(double cosA, double sinA)
     return BuildMatrix2d(r0, r1, 0);
 }
 
-tagGMatrix2d Rotation2d(double angle) { return Rotation2d(std::cos(angle), std::sin(angle)); }
+tagGMatrix2d Rotation2d(double angle)
+{
+    return Rotation2d(std::cos(angle), std::sin(angle));
+}
 
 tagGMatrix2d Reflection2d(const tagGUnitVector2d& u)
 {

@@ -13,8 +13,14 @@ tagGPosition2d BuildPosition2d(double x, double y)
     return p;
 }
 
-double tagGPosition2d::operator[](unsigned int i) const { return i == 0 ? x : y; }
-double& tagGPosition2d::operator[](unsigned int i) { return i == 0 ? x : y; }
+double tagGPosition2d::operator[](unsigned int i) const
+{
+    return i == 0 ? x : y;
+}
+double& tagGPosition2d::operator[](unsigned int i)
+{
+    return i == 0 ? x : y;
+}
 
 int tagGPosition2d::IsNull() const
 {
@@ -31,9 +37,18 @@ tagGPosition2d Interpolate(double t, const tagGPosition2d& a, const tagGPosition
     return BuildPosition2d(a.x + t * (b.x - a.x), a.y + t * (b.y - a.y));
 }
 
-tagGPosition2d operator+(const tagGPosition2d& p, const tagGVector2d& v) { return BuildPosition2d(p.x + v.x, p.y + v.y); }
-tagGPosition2d operator+(const tagGVector2d& v, const tagGPosition2d& p) { return BuildPosition2d(p.x + v.x, p.y + v.y); }
-tagGPosition2d operator-(const tagGPosition2d& p, const tagGVector2d& v) { return BuildPosition2d(p.x - v.x, p.y - v.y); }
+tagGPosition2d operator+(const tagGPosition2d& p, const tagGVector2d& v)
+{
+    return BuildPosition2d(p.x + v.x, p.y + v.y);
+}
+tagGPosition2d operator+(const tagGVector2d& v, const tagGPosition2d& p)
+{
+    return BuildPosition2d(p.x + v.x, p.y + v.y);
+}
+tagGPosition2d operator-(const tagGPosition2d& p, const tagGVector2d& v)
+{
+    return BuildPosition2d(p.x - v.x, p.y - v.y);
+}
 
 tagGPosition2d& tagGPosition2d::operator+=(const tagGVector2d& v)
 {
@@ -49,8 +64,14 @@ tagGPosition2d& tagGPosition2d::operator-=(const tagGVector2d& v)
     return *this;
 }
 
-double operator%(const tagGPosition2d& p, const tagGVector2d& v) { return p.x * v.x + p.y * v.y; }
-double operator%(const tagGVector2d& v, const tagGPosition2d& p) { return p.x * v.x + p.y * v.y; }
+double operator%(const tagGPosition2d& p, const tagGVector2d& v)
+{
+    return p.x * v.x + p.y * v.y;
+}
+double operator%(const tagGVector2d& v, const tagGPosition2d& p)
+{
+    return p.x * v.x + p.y * v.y;
+}
 
 double GDistance(const tagGPosition2d& a, const tagGPosition2d& b)
 {

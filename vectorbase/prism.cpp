@@ -5,7 +5,10 @@
 #include <cmath>
 
 namespace {
-bool Closed(const tagGPosition pts[], unsigned long n) { return GDistance(pts[0], pts[n - 1]) <= GetDistanceTolerance(); }
+bool Closed(const tagGPosition pts[], unsigned long n)
+{
+    return GDistance(pts[0], pts[n - 1]) <= GetDistanceTolerance();
+}
 }  // namespace
 
 void BuildRtPrism(const tagGTransf& T, const tagGPosition pts[], unsigned long n, double height, tagGRtPrism& r,

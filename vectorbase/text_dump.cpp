@@ -79,7 +79,10 @@ void Line2(std::FILE* f, const char* label, double x, double y)
     std::fprintf(f, "%s %s %s\n", label, Exp(x).text, Exp(y).text);
 }
 
-void Line1(std::FILE* f, const char* label, double x) { std::fprintf(f, "%s %s\n", label, Exp(x).text); }
+void Line1(std::FILE* f, const char* label, double x)
+{
+    std::fprintf(f, "%s %s\n", label, Exp(x).text);
+}
 
 void Flags(std::FILE* f, unsigned char hasRot, unsigned char hasRef, unsigned char hasShe)
 {

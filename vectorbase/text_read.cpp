@@ -14,11 +14,26 @@ namespace {
 
 const unsigned long kMaxPoints = 100;
 
-bool Scan(std::FILE* f, double& a) { return std::fscanf(f, "%lf", &a) == 1; }
-bool Scan(std::FILE* f, double& a, double& b) { return std::fscanf(f, "%lf %lf", &a, &b) == 2; }
-bool Scan(std::FILE* f, double& a, double& b, double& c) { return std::fscanf(f, "%lf %lf %lf", &a, &b, &c) == 3; }
-bool Scan(std::FILE* f, tagGPosition& p) { return Scan(f, p.x, p.y, p.z); }
-bool Scan(std::FILE* f, tagGUnitVector& u) { return Scan(f, u.x, u.y, u.z); }
+bool Scan(std::FILE* f, double& a)
+{
+    return std::fscanf(f, "%lf", &a) == 1;
+}
+bool Scan(std::FILE* f, double& a, double& b)
+{
+    return std::fscanf(f, "%lf %lf", &a, &b) == 2;
+}
+bool Scan(std::FILE* f, double& a, double& b, double& c)
+{
+    return std::fscanf(f, "%lf %lf %lf", &a, &b, &c) == 3;
+}
+bool Scan(std::FILE* f, tagGPosition& p)
+{
+    return Scan(f, p.x, p.y, p.z);
+}
+bool Scan(std::FILE* f, tagGUnitVector& u)
+{
+    return Scan(f, u.x, u.y, u.z);
+}
 
 // A flag is read as an unsigned short and must fit its byte.
 bool ScanFlag(std::FILE* f, unsigned char& flag)
@@ -30,7 +45,10 @@ bool ScanFlag(std::FILE* f, unsigned char& flag)
     return true;
 }
 
-bool ScanCount(std::FILE* f, unsigned long& count) { return std::fscanf(f, "%lu", &count) == 1; }
+bool ScanCount(std::FILE* f, unsigned long& count)
+{
+    return std::fscanf(f, "%lu", &count) == 1;
+}
 
 bool Begin(std::FILE* stream, long*& status, long& spare)
 {
@@ -157,8 +175,9 @@ void GRead_from_File(FILE* stream, tagGTransf2d& v, long* status)
     if (!Begin(stream, status, spare))
         return;
     tagGTransf2d t = v;
-    if (!ReadMatrix2d(stream, t.matrix) || !Scan(stream, t.translation.x, t.translation.y) || !Scan(stream, t.scaling) ||
-        !ScanFlag(stream, t.hasRot) || !ScanFlag(stream, t.hasRef) || !ScanFlag(stream, t.hasShe)) {
+    if (!ReadMatrix2d(stream, t.matrix) || !Scan(stream, t.translation.x, t.translation.y) ||
+        !Scan(stream, t.scaling) || !ScanFlag(stream, t.hasRot) || !ScanFlag(stream, t.hasRef) ||
+        !ScanFlag(stream, t.hasShe)) {
         *status = 2;
         return;
     }

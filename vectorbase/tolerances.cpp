@@ -11,7 +11,11 @@ double g_fit = 1e-3;
 // The bounds are decimal multiples of the other tolerances (1000 x 1e-10 against 1e-7), which
 // binary products miss by an ulp or so.  A value within a few ulps of its bound counts as
 // equal to it, so a caller passing the decimal bound gets the answer the rule states.
-enum class Side { Below, Equal, Above };
+enum class Side {
+    Below,
+    Equal,
+    Above
+};
 
 Side Compare(double value, double bound)
 {
@@ -29,9 +33,18 @@ void Report(long* status, long value)
 }
 }  // namespace
 
-double GetDistanceTolerance() { return g_distance; }
-double GetRelativeTolerance() { return g_relative; }
-double GetFitTolerance() { return g_fit; }
+double GetDistanceTolerance()
+{
+    return g_distance;
+}
+double GetRelativeTolerance()
+{
+    return g_relative;
+}
+double GetFitTolerance()
+{
+    return g_fit;
+}
 
 void SetDistanceTolerance(double d, long* status)
 {

@@ -8,8 +8,14 @@
 using vectorbase_detail::kInfinity;
 
 namespace {
-tagGMatrix2d Identity2d() { return BuildMatrix2d(BuildVector2d(1, 0), BuildVector2d(0, 1), 0); }
-tagGMatrix2d Zero2d() { return BuildMatrix2d(BuildVector2d(0, 0), BuildVector2d(0, 0), 0); }
+tagGMatrix2d Identity2d()
+{
+    return BuildMatrix2d(BuildVector2d(1, 0), BuildVector2d(0, 1), 0);
+}
+tagGMatrix2d Zero2d()
+{
+    return BuildMatrix2d(BuildVector2d(0, 0), BuildVector2d(0, 0), 0);
+}
 
 // A transform about a fixed point c: translation c - c.M.
 tagGTransf2d AboutPoint(const tagGMatrix2d& M, const tagGPosition2d& c, int hasRot, int hasRef)
@@ -31,9 +37,15 @@ tagGTransf2d BuildTransf2d(const tagGMatrix2d& M, const tagGVector2d& t, double 
     return T;
 }
 
-int tagGTransf2d::IsNull() const { return IsEqual(BuildTransf2d(Zero2d(), BuildVector2d(0, 0), 0.0, 0, 0, 0)); }
+int tagGTransf2d::IsNull() const
+{
+    return IsEqual(BuildTransf2d(Zero2d(), BuildVector2d(0, 0), 0.0, 0, 0, 0));
+}
 
-int tagGTransf2d::IsIdentity() const { return IsEqual(BuildTransf2d(Identity2d(), BuildVector2d(0, 0), 1.0, 0, 0, 0)); }
+int tagGTransf2d::IsIdentity() const
+{
+    return IsEqual(BuildTransf2d(Identity2d(), BuildVector2d(0, 0), 1.0, 0, 0, 0));
+}
 
 int tagGTransf2d::IsEqual(const tagGTransf2d& b) const
 {
@@ -46,7 +58,10 @@ int tagGTransf2d::IsEqual(const tagGTransf2d& b) const
     return matrix.IsEqual(b.matrix);
 }
 
-int tagGTransf2d::IsInvertible() const { return std::fabs(scaling) >= DBL_EPSILON && matrix.IsEuclidean() ? 1 : 0; }
+int tagGTransf2d::IsInvertible() const
+{
+    return std::fabs(scaling) >= DBL_EPSILON && matrix.IsEuclidean() ? 1 : 0;
+}
 
 tagGTransf2d tagGTransf2d::Inverse() const
 {
@@ -72,7 +87,10 @@ tagGTransf2d& tagGTransf2d::operator*=(const tagGTransf2d& b)
     return *this;
 }
 
-tagGTransf2d ScaleTransf2d(double s) { return BuildTransf2d(Identity2d(), BuildVector2d(0, 0), s, 0, 0, 0); }
+tagGTransf2d ScaleTransf2d(double s)
+{
+    return BuildTransf2d(Identity2d(), BuildVector2d(0, 0), s, 0, 0, 0);
+}
 
 tagGTransf2d ScaleTransf2d(double s, const tagGPosition2d& c)
 {
@@ -104,9 +122,15 @@ tagGTransf2d ReflectTransf2d(const tagGUnitVector2d& u)
     return BuildTransf2d(Reflection2d(u), BuildVector2d(0, 0), 1.0, 0, 1, 0);
 }
 
-tagGTransf2d ReflectTransf2d(const tagGUnitVector2d& u, const tagGPosition2d& p) { return AboutPoint(Reflection2d(u), p, 0, 1); }
+tagGTransf2d ReflectTransf2d(const tagGUnitVector2d& u, const tagGPosition2d& p)
+{
+    return AboutPoint(Reflection2d(u), p, 0, 1);
+}
 
-tagGTransf2d TranslateTransf2d(const tagGVector2d& v) { return BuildTransf2d(Identity2d(), v, 1.0, 0, 0, 0); }
+tagGTransf2d TranslateTransf2d(const tagGVector2d& v)
+{
+    return BuildTransf2d(Identity2d(), v, 1.0, 0, 0, 0);
+}
 
 tagGTransf2d CoordinateTransf2d(const tagGPosition2d& o, const tagGUnitVector2d& x, const tagGUnitVector2d& y)
 {
@@ -182,7 +206,10 @@ tagGPosition2d& tagGPosition2d::operator*=(const tagGTransf2d& T)
     return *this;
 }
 
-tagGPosition2d operator^(const tagGPosition2d& p, const tagGTransf2d& T) { return p * T.Inverse(); }
+tagGPosition2d operator^(const tagGPosition2d& p, const tagGTransf2d& T)
+{
+    return p * T.Inverse();
+}
 
 tagGVector2d operator*(const tagGVector2d& v, const tagGTransf2d& T)
 {
@@ -197,9 +224,15 @@ tagGVector2d& tagGVector2d::operator*=(const tagGTransf2d& T)
     return *this;
 }
 
-tagGVector2d operator^(const tagGVector2d& v, const tagGTransf2d& T) { return v * T.Inverse(); }
+tagGVector2d operator^(const tagGVector2d& v, const tagGTransf2d& T)
+{
+    return v * T.Inverse();
+}
 
-tagGUnitVector2d operator*(const tagGUnitVector2d& u, const tagGTransf2d& T) { return u * T.matrix; }
+tagGUnitVector2d operator*(const tagGUnitVector2d& u, const tagGTransf2d& T)
+{
+    return u * T.matrix;
+}
 
 tagGUnitVector2d& tagGUnitVector2d::operator*=(const tagGTransf2d& T)
 {
@@ -207,7 +240,10 @@ tagGUnitVector2d& tagGUnitVector2d::operator*=(const tagGTransf2d& T)
     return *this;
 }
 
-tagGUnitVector2d operator^(const tagGUnitVector2d& u, const tagGTransf2d& T) { return u * T.matrix.Transpose(); }
+tagGUnitVector2d operator^(const tagGUnitVector2d& u, const tagGTransf2d& T)
+{
+    return u * T.matrix.Transpose();
+}
 
 tagGTransf2d tagGTransf::Convert2d() const
 {

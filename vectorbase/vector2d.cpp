@@ -25,14 +25,29 @@ tagGVector2d BuildVector2d(double x, double y)
     return v;
 }
 
-tagGVector2d BuildVector2d(const tagGPosition2d& a, const tagGPosition2d& b) { return BuildVector2d(b.x - a.x, b.y - a.y); }
+tagGVector2d BuildVector2d(const tagGPosition2d& a, const tagGPosition2d& b)
+{
+    return BuildVector2d(b.x - a.x, b.y - a.y);
+}
 
-tagGVector2d GetPerpVector2d(const tagGUnitVector2d& u) { return BuildVector2d(-u.y, u.x); }
+tagGVector2d GetPerpVector2d(const tagGUnitVector2d& u)
+{
+    return BuildVector2d(-u.y, u.x);
+}
 
-double tagGVector2d::operator[](unsigned int i) const { return i == 0 ? x : y; }
-double& tagGVector2d::operator[](unsigned int i) { return i == 0 ? x : y; }
+double tagGVector2d::operator[](unsigned int i) const
+{
+    return i == 0 ? x : y;
+}
+double& tagGVector2d::operator[](unsigned int i)
+{
+    return i == 0 ? x : y;
+}
 
-int tagGVector2d::IsNull() const { return IsEqual(BuildVector2d(0, 0)); }
+int tagGVector2d::IsNull() const
+{
+    return IsEqual(BuildVector2d(0, 0));
+}
 
 int tagGVector2d::IsColinear(const tagGVector2d& w) const
 {
@@ -67,8 +82,14 @@ tagGVector2d& tagGVector2d::operator-=(const tagGVector2d& w)
     return *this;
 }
 
-double operator%(const tagGVector2d& a, const tagGVector2d& b) { return a.x * b.x + a.y * b.y; }
-double operator*(const tagGVector2d& a, const tagGVector2d& b) { return a.x * b.y - a.y * b.x; }
+double operator%(const tagGVector2d& a, const tagGVector2d& b)
+{
+    return a.x * b.x + a.y * b.y;
+}
+double operator*(const tagGVector2d& a, const tagGVector2d& b)
+{
+    return a.x * b.y - a.y * b.x;
+}
 
 tagGVector2d& tagGVector2d::operator*=(double s)
 {
@@ -77,7 +98,10 @@ tagGVector2d& tagGVector2d::operator*=(double s)
     return *this;
 }
 
-tagGVector2d operator/(const tagGVector2d& v, double s) { return BuildVector2d(DivideComponent(v.x, s), DivideComponent(v.y, s)); }
+tagGVector2d operator/(const tagGVector2d& v, double s)
+{
+    return BuildVector2d(DivideComponent(v.x, s), DivideComponent(v.y, s));
+}
 
 tagGVector2d& tagGVector2d::operator/=(double s)
 {
@@ -85,7 +109,10 @@ tagGVector2d& tagGVector2d::operator/=(double s)
     return *this;
 }
 
-double tagGVector2d::GetLength() const { return std::sqrt(x * x + y * y); }
+double tagGVector2d::GetLength() const
+{
+    return std::sqrt(x * x + y * y);
+}
 
 double GiveAngle(const tagGVector2d& a, const tagGVector2d& b)
 {
@@ -124,12 +151,24 @@ tagGUnitVector2d BuildUnitVector2d(double x, double y)
     return u;
 }
 
-tagGUnitVector2d BuildUnitVector2d(const tagGPosition2d& a, const tagGPosition2d& b) { return BuildUnitVector2d(b.x - a.x, b.y - a.y); }
+tagGUnitVector2d BuildUnitVector2d(const tagGPosition2d& a, const tagGPosition2d& b)
+{
+    return BuildUnitVector2d(b.x - a.x, b.y - a.y);
+}
 
-tagGUnitVector2d::operator tagGVector2d() const { return BuildVector2d(x, y); }
+tagGUnitVector2d::operator tagGVector2d() const
+{
+    return BuildVector2d(x, y);
+}
 
-double tagGUnitVector2d::operator[](unsigned int i) const { return i == 0 ? x : y; }
-double& tagGUnitVector2d::operator[](unsigned int i) { return i == 0 ? x : y; }
+double tagGUnitVector2d::operator[](unsigned int i) const
+{
+    return i == 0 ? x : y;
+}
+double& tagGUnitVector2d::operator[](unsigned int i)
+{
+    return i == 0 ? x : y;
+}
 
 tagGUnitVector2d& tagGUnitVector2d::operator+=(const tagGVector2d& w)
 {

@@ -7,7 +7,10 @@
 namespace vectorbase_detail {
 
 // A stored count above the six planes of the record is read as six, never past the array.
-inline unsigned int PlanesInUse(const tagGClipVolume& v) { return v.numPlanes < 6 ? v.numPlanes : 6u; }
+inline unsigned int PlanesInUse(const tagGClipVolume& v)
+{
+    return v.numPlanes < 6 ? v.numPlanes : 6u;
+}
 
 // ((q + d n) % n) with n the unit normal of (a, b, c): n % q + d for a unit normal.
 inline double SignedDistance(const double plane[4], const tagGPosition& q)

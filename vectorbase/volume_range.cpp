@@ -8,8 +8,14 @@
 namespace {
 const double kInfinity = 1e30;
 
-tagGBox InfiniteBox() { return BuildBox(-kInfinity, -kInfinity, -kInfinity, kInfinity, kInfinity, kInfinity); }
-tagGBox NullBox() { return BuildBox(0.0, 0.0, 0.0); }
+tagGBox InfiniteBox()
+{
+    return BuildBox(-kInfinity, -kInfinity, -kInfinity, kInfinity, kInfinity, kInfinity);
+}
+tagGBox NullBox()
+{
+    return BuildBox(0.0, 0.0, 0.0);
+}
 
 // Room for the 2n corner points of a polygon volume: a local buffer for up to 100 polygon
 // points, one heap block beyond that, released when the range is taken.
@@ -55,7 +61,10 @@ tagGBox PolygonRange(unsigned long n, Corners corners)
     return BuildBox(2 * n, out);
 }
 
-tagGVector Scaled(const tagGUnitVector& u, double t) { return BuildVector(u.x * t, u.y * t, u.z * t); }
+tagGVector Scaled(const tagGUnitVector& u, double t)
+{
+    return BuildVector(u.x * t, u.y * t, u.z * t);
+}
 
 struct Plane {
     tagGUnitVector normal;
@@ -179,7 +188,8 @@ tagGBox ClipVolumeRange(const tagGClipVolume& v)
     for (unsigned int i = 0; i < count; ++i) {
         const double* p = v.planes[i];
         planes[i].normal = BuildUnitVector(p[0], p[1], p[2]);
-        planes[i].foot = BuildPosition(-p[3] * planes[i].normal.x, -p[3] * planes[i].normal.y, -p[3] * planes[i].normal.z);
+        planes[i].foot =
+            BuildPosition(-p[3] * planes[i].normal.x, -p[3] * planes[i].normal.y, -p[3] * planes[i].normal.z);
     }
     unsigned int triples[20][3];
     const unsigned int tripleCount = ListPlaneTriples(count, triples);

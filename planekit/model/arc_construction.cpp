@@ -21,8 +21,8 @@ long PlaneAngle(const tagGPosition2d& centre, const tagGPosition2d& point, doubl
 }
 
 // Intersection of the line through a, b with the line through c, d; the library's code.
-long IntersectLines(const tagGPosition2d& a, const tagGPosition2d& b, const tagGPosition2d& c,
-                    const tagGPosition2d& d, tagGPosition2d* out)
+long IntersectLines(const tagGPosition2d& a, const tagGPosition2d& b, const tagGPosition2d& c, const tagGPosition2d& d,
+                    tagGPosition2d* out)
 {
     const Point3 pa = Lift(a), pb = Lift(b), pc = Lift(c), pd = Lift(d);
     Point3 x{{0.0, 0.0, 0.0}};
@@ -35,8 +35,7 @@ long IntersectLines(const tagGPosition2d& a, const tagGPosition2d& b, const tagG
 
 // The circles of one radius about two points: no, one or two meeting points, on the chord's
 // perpendicular bisector.  Circles that touch within the distance tolerance meet once.
-long CircleCircle(const tagGPosition2d& a, const tagGPosition2d& b, double radius, int* count,
-                  tagGPosition2d points[2])
+long CircleCircle(const tagGPosition2d& a, const tagGPosition2d& b, double radius, int* count, tagGPosition2d points[2])
 {
     *count = 0;
     const tagGVector2d chord = Diff(b, a);
@@ -96,8 +95,7 @@ unsigned char SenseThrough(const tagGPosition2d& start, const tagGPosition2d& en
 
 // ---- angle services --------------------------------------------------------------------------
 
-void ZKCalcSweepFromAngle2d(unsigned char orientation, double startAngle, double endAngle, double* sweep,
-                            long* status)
+void ZKCalcSweepFromAngle2d(unsigned char orientation, double startAngle, double endAngle, double* sweep, long* status)
 {
     Status st(status);
     double s = startAngle;
@@ -129,8 +127,7 @@ void ZKCalcSweepFromAngle2d(unsigned char orientation, double startAngle, double
     *sweep = d;
 }
 
-void ZKCalcAngleFromSweep2d(unsigned char orientation, double startAngle, double sweep, double* endAngle,
-                            long* status)
+void ZKCalcAngleFromSweep2d(unsigned char orientation, double startAngle, double sweep, double* endAngle, long* status)
 {
     Status st(status);
     const double rel = GetRelativeTolerance();
@@ -152,8 +149,8 @@ void ZKCalcAngleFromSweep2d(unsigned char orientation, double startAngle, double
 }
 
 void ZKStAngEndAngMaj2d(const tagGPosition2d* start, const tagGPosition2d* end, const tagGPosition2d* centre,
-                        unsigned char orientation, const long given[3], tagGVector2d* majorAxis,
-                        double* startAngle, double* endAngle, long* status)
+                        unsigned char orientation, const long given[3], tagGVector2d* majorAxis, double* startAngle,
+                        double* endAngle, long* status)
 {
     Status st(status);
     if (SquaredDistance(*start, *end) < BSTolerances[2]) {
@@ -299,8 +296,7 @@ bool ChordOf(const tagGPosition2d& p1, const tagGPosition2d& p2, Chord* chord, S
 }  // namespace
 
 void ZKCentersCircleBy2PtsRad2d(const tagGPosition2d* p1, const tagGPosition2d* p2, double radius,
-                                const tagGPosition2d* side, tagGPosition2d centres[2], long* sideIndex,
-                                long* status)
+                                const tagGPosition2d* side, tagGPosition2d centres[2], long* sideIndex, long* status)
 {
     Status st(status);
     *sideIndex = 0;
@@ -361,8 +357,8 @@ void ZKArcByCtrStEnd2d(const tagGPosition2d* centre, const tagGPosition2d* start
     FinishCircularArc(*centre, 1, *start, *end, arc, st);
 }
 
-void ZKArcByStEndPtOn2d(const tagGPosition2d* start, const tagGPosition2d* end, const tagGPosition2d* on,
-                        GArc2d* arc, long* status)
+void ZKArcByStEndPtOn2d(const tagGPosition2d* start, const tagGPosition2d* end, const tagGPosition2d* on, GArc2d* arc,
+                        long* status)
 {
     Status st(status);
     if (start->IsEqual(*end)) {
@@ -459,8 +455,8 @@ void ZKArcByStEndStAng2d(const tagGPosition2d* start, const tagGPosition2d* end,
     FinishGivenStart(centre, Distance(centre, *start), startAngle, *start, *end, arc, st);
 }
 
-void ZKArcByStEndRadStAng2d(const tagGPosition2d* start, const tagGPosition2d* end, double radius,
-                            double startAngle, GArc2d* arc, long* status)
+void ZKArcByStEndRadStAng2d(const tagGPosition2d* start, const tagGPosition2d* end, double radius, double startAngle,
+                            GArc2d* arc, long* status)
 {
     Status st(status);
     if (start->IsEqual(*end)) {
@@ -473,8 +469,8 @@ void ZKArcByStEndRadStAng2d(const tagGPosition2d* start, const tagGPosition2d* e
     FinishGivenStart(centre, radius, startAngle, *start, *end, arc, st);
 }
 
-void ZKArcByStEndStAngSwAng2d(const tagGPosition2d* start, const tagGPosition2d* end, double startAngle,
-                              double sweep, GArc2d* arc, long* status)
+void ZKArcByStEndStAngSwAng2d(const tagGPosition2d* start, const tagGPosition2d* end, double startAngle, double sweep,
+                              GArc2d* arc, long* status)
 {
     Status st(status);
     if (start->IsEqual(*end) || std::fabs(sweep - kTwoPi) < kTiny) {
@@ -570,8 +566,8 @@ bool CentreByTangent(const GLine2d& tangent, const tagGPosition2d& touch, const 
 
 }  // namespace
 
-void ZKArcByTanLnTanPtEnd2d(const GLine2d* tangent, const tagGPosition2d* touch, const tagGPosition2d* end,
-                            GArc2d* arc, long* status)
+void ZKArcByTanLnTanPtEnd2d(const GLine2d* tangent, const tagGPosition2d* touch, const tagGPosition2d* end, GArc2d* arc,
+                            long* status)
 {
     Status st(status);
     if (touch->IsEqual(*end)) {

@@ -6,7 +6,10 @@ using namespace planekit;
 
 namespace {
 
-bool IsCircular(const GArc2d& arc) { return std::fabs(arc.minorMajorRatio - 1.0) <= GetRelativeTolerance(); }
+bool IsCircular(const GArc2d& arc)
+{
+    return std::fabs(arc.minorMajorRatio - 1.0) <= GetRelativeTolerance();
+}
 
 double Sweep(const GArc2d& arc)
 {

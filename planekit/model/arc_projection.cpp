@@ -53,8 +53,7 @@ bool IsCircle(const GEllipse2d& e, Status& st)
 }
 
 // The radial projection onto the whole circle of an arc's centre and radius.
-void CircleFoot(const GArc2d& arc, const tagGPosition2d& p, double* t, tagGPosition2d* foot, long* code,
-                Status& st)
+void CircleFoot(const GArc2d& arc, const tagGPosition2d& p, double* t, tagGPosition2d* foot, long* code, Status& st)
 {
     long nested = 0;
     ZKArcIsPositionOnArc2d(&arc, &p, t, foot, code, &nested);

@@ -20,7 +20,10 @@ void StoreEllipse(const GEllipse2d& e, GArc2d* arc)
     arc->orientation = e.orientation;
 }
 
-bool IsCircular(const GArc2d& arc) { return std::fabs(arc.minorMajorRatio - 1.0) <= GetRelativeTolerance(); }
+bool IsCircular(const GArc2d& arc)
+{
+    return std::fabs(arc.minorMajorRatio - 1.0) <= GetRelativeTolerance();
+}
 
 double Sweep(const GArc2d& arc)
 {
@@ -306,8 +309,8 @@ void ZKArcIsParameterInRange2d(const double angles[2], unsigned char orientation
     *inRange = in ? 1 : 0;
 }
 
-void ZKArcIsPositionOnArc2d(const GArc2d* arc, const tagGPosition2d* p, double* t, tagGPosition2d* foot,
-                            long* code, long* status)
+void ZKArcIsPositionOnArc2d(const GArc2d* arc, const tagGPosition2d* p, double* t, tagGPosition2d* foot, long* code,
+                            long* status)
 {
     Status st(status);
     const GEllipse2d e = EllipseOf(*arc);

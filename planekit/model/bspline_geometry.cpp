@@ -11,8 +11,14 @@ namespace {
 
 constexpr std::size_t kPos = sizeof(tagGPosition2d);
 
-double FirstKnot(const GBspCurve2d* c) { return c->pKnots[0]; }
-double LastKnot(const GBspCurve2d* c) { return c->pKnots[c->numKnots - 1]; }
+double FirstKnot(const GBspCurve2d* c)
+{
+    return c->pKnots[0];
+}
+double LastKnot(const GBspCurve2d* c)
+{
+    return c->pKnots[c->numKnots - 1];
+}
 
 bool Usable(const GBspCurve2d* c)
 {

@@ -421,7 +421,8 @@ void ZKGBspCurveMerge2d(long count, const GBspCurve2d* curves, GBspCurve2d* out,
             release();
             return;
         }
-        if (!Run(st, [&](long* s) { ZKGBspCurve2dToZDLbsp_curve(&curves[i], &recs[static_cast<std::size_t>(i)], s); })) {
+        if (!Run(st,
+                 [&](long* s) { ZKGBspCurve2dToZDLbsp_curve(&curves[i], &recs[static_cast<std::size_t>(i)], s); })) {
             release();
             return;
         }
@@ -575,8 +576,7 @@ void ZKGBspCurveMergenn2d(const GBspCurve2d* first, const GBspCurve2d* second, G
     MergeTwo(first, second, true, out, st);
 }
 
-void ZKGBspCurveExtend2d(const GBspCurve2d* bsp, double distance, long* end, GBspCurve2d* out, long mode,
-                         long* status)
+void ZKGBspCurveExtend2d(const GBspCurve2d* bsp, double distance, long* end, GBspCurve2d* out, long mode, long* status)
 {
     Status st(status);
     if (end == nullptr || out == nullptr) {

@@ -373,8 +373,7 @@ void ZKGBspCurveByOrPts2d(long* status, GBspCurve2d* bsp, long order, long numPo
 
 // ---- knots and validity ---------------------------------------------------------------------
 
-void ZKCheckKnots(long numKnots, unsigned char order, const double* knots, double tolerance, long* valid,
-                  long* status)
+void ZKCheckKnots(long numKnots, unsigned char order, const double* knots, double tolerance, long* valid, long* status)
 {
     Status st(status);
     *valid = 1;
@@ -457,8 +456,7 @@ void ZKBspCurveValid2d(const GBspCurve2d* bsp, long* valid, long* status)
         return;
     if (bsp->scope != 0) {
         unsigned char scope = 0;
-        ZKSetScope2d(static_cast<long>(bsp->numPoles), bsp->pPoles, bsp->rational == 1, bsp->pWeights, &scope,
-                     &nested);
+        ZKSetScope2d(static_cast<long>(bsp->numPoles), bsp->pPoles, bsp->rational == 1, bsp->pWeights, &scope, &nested);
         if (!st.Take(nested) || scope != bsp->scope)
             return;
     }

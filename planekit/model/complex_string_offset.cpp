@@ -38,10 +38,14 @@ unsigned char PieceType(long u, const GComplexString2d* src, const ZDLbsp_curve*
 {
     if (u < 0) {
         switch (u) {
-        case BS_ORIGIN_CORNER_LINE: return GEOM_LINE2D;
-        case BS_ORIGIN_CORNER_LINESTRING: return GEOM_LINESTRING2D;
-        case BS_ORIGIN_CORNER_ARC: return GEOM_ARC2D;
-        default: return GEOM_BSPCURVE2D;
+        case BS_ORIGIN_CORNER_LINE:
+            return GEOM_LINE2D;
+        case BS_ORIGIN_CORNER_LINESTRING:
+            return GEOM_LINESTRING2D;
+        case BS_ORIGIN_CORNER_ARC:
+            return GEOM_ARC2D;
+        default:
+            return GEOM_BSPCURVE2D;
         }
     }
     if (static_cast<std::uint32_t>(u) >= src->numCurves)
@@ -51,7 +55,8 @@ unsigned char PieceType(long u, const GComplexString2d* src, const ZDLbsp_curve*
     switch (m.type) {
     case GEOM_ELLIPSE2D:
     case GEOM_ARC2D: {
-        const double ratio = m.type == GEOM_ARC2D ? As<GArc2d>(&m)->minorMajorRatio : As<GEllipse2d>(&m)->minorMajorRatio;
+        const double ratio =
+            m.type == GEOM_ARC2D ? As<GArc2d>(&m)->minorMajorRatio : As<GEllipse2d>(&m)->minorMajorRatio;
         if (ratio == 1.0)
             return m.type;
         if (piece->numPoles != mc->numPoles)

@@ -17,7 +17,10 @@ bool Run(Status& st, F call)
     return st.Take(nested);
 }
 
-bool HasMembers(const GComplexString2d* cs) { return cs != nullptr && cs->pCurves != nullptr && cs->numCurves > 0; }
+bool HasMembers(const GComplexString2d* cs)
+{
+    return cs != nullptr && cs->pCurves != nullptr && cs->numCurves > 0;
+}
 
 GTypedCurve2d* NewMembers(std::uint32_t n)
 {
@@ -199,16 +202,16 @@ void ZKComplexStringAllocFrmGTypedCurve2d(unsigned long numCurves, const GTypedC
     }
 }
 
-void ZKBoundariesAllocFrmComplexStrings2d(unsigned long count, const GComplexString2d* models,
-                                          GComplexString2d** array, long* status)
+void ZKBoundariesAllocFrmComplexStrings2d(unsigned long count, const GComplexString2d* models, GComplexString2d** array,
+                                          long* status)
 {
     Status st(status);
     if (array == nullptr || (count > 0 && models == nullptr)) {
         st.Fail(5);
         return;
     }
-    *array = static_cast<GComplexString2d*>(
-        ZKAlloc(static_cast<long>(sizeof(GComplexString2d) * (count > 0 ? count : 1))));
+    *array =
+        static_cast<GComplexString2d*>(ZKAlloc(static_cast<long>(sizeof(GComplexString2d) * (count > 0 ? count : 1))));
     if (*array == nullptr) {
         st.Fail(6);
         return;
@@ -319,8 +322,8 @@ void ZKGBoundariesCopy2d(const GBoundaries2d* from, GBoundaries2d* to, long* sta
     }
     const std::uint32_t n = from->numBoundaries;
     to->numBoundaries = 0;
-    to->pBoundaries = static_cast<GComplexString2d*>(
-        ZKAlloc(static_cast<long>(sizeof(GComplexString2d) * (n > 0 ? n : 1))));
+    to->pBoundaries =
+        static_cast<GComplexString2d*>(ZKAlloc(static_cast<long>(sizeof(GComplexString2d) * (n > 0 ? n : 1))));
     if (to->pBoundaries == nullptr) {
         st.Fail(6);
         return;

@@ -183,8 +183,7 @@ void ZKZDLbsp_curveToGArc2d(const ZDLbsp_curve* curve, GArc2d* arc, long* status
         }
         const long given[3] = {0, 0, 0};
         long nested = 0;
-        ZKStAngEndAngMaj2d(&s, &e, &c, orientation, given, &arc->majorAxis, &arc->startAngle, &arc->endAngle,
-                           &nested);
+        ZKStAngEndAngMaj2d(&s, &e, &c, orientation, given, &arc->majorAxis, &arc->startAngle, &arc->endAngle, &nested);
         st.Take(nested);
         return;
     }

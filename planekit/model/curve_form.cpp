@@ -25,8 +25,8 @@ void ZKSetFormCurve(const ZDLbsp_curve* curve, unsigned char scope, unsigned cha
         long answer = 0;
         double normal[3] = {0.0, 0.0, 0.0};
         long rc = 0;
-        BSScopeOfPoints(curve->numPoles, curve->poles, curve->rational != 0 ? curve->weights : nullptr, &answer,
-                        normal, &rc);
+        BSScopeOfPoints(curve->numPoles, curve->poles, curve->rational != 0 ? curve->weights : nullptr, &answer, normal,
+                        &rc);
         if (!st.Library(rc))
             return;
         if (answer == 1) {

@@ -6,16 +6,25 @@ using namespace planekit;
 
 namespace {
 
-double MajorRadius(const GEllipse2d& e) { return Length(e.majorAxis); }
-double MinorRadius(const GEllipse2d& e) { return Length(e.majorAxis) * e.minorMajorRatio; }
-bool IsCircle(const GEllipse2d& e) { return std::fabs(e.minorMajorRatio - 1.0) <= GetRelativeTolerance(); }
+double MajorRadius(const GEllipse2d& e)
+{
+    return Length(e.majorAxis);
+}
+double MinorRadius(const GEllipse2d& e)
+{
+    return Length(e.majorAxis) * e.minorMajorRatio;
+}
+bool IsCircle(const GEllipse2d& e)
+{
+    return std::fabs(e.minorMajorRatio - 1.0) <= GetRelativeTolerance();
+}
 
 }  // namespace
 
 // ---- constructors ----------------------------------------------------------------------------
 
-void ZKArcByEllStEnd2d(const GEllipse2d* ellipse, const tagGPosition2d* start, const tagGPosition2d* end,
-                       GArc2d* arc, long* status)
+void ZKArcByEllStEnd2d(const GEllipse2d* ellipse, const tagGPosition2d* start, const tagGPosition2d* end, GArc2d* arc,
+                       long* status)
 {
     Status st(status);
     const GEllipse2d e = *ellipse;
@@ -89,8 +98,8 @@ void ZKEllipseByMajMin2d(const tagGPosition2d* a1, const tagGPosition2d* a2, con
     }
 }
 
-void ZKEllipseByCtrMajMinRot2d(const tagGPosition2d* centre, double major, double minor, double rotation,
-                               GEllipse2d* e, long* status)
+void ZKEllipseByCtrMajMinRot2d(const tagGPosition2d* centre, double major, double minor, double rotation, GEllipse2d* e,
+                               long* status)
 {
     Status st(status);
     const double tol = GetDistanceTolerance();

@@ -129,8 +129,8 @@ void ZKFitCurveValid2d(const GFitCurve2d* fit, long* valid, long* status)
         }
         std::memcpy(copy.get(), fit->pPoints, kPos * n);
         long found = 0, count = 0, nested = 0;
-        ZKDuplicatePoints(static_cast<long>(n), static_cast<const double*>(copy.get()), 2, 0, &found, &count,
-                          nullptr, &nested);
+        ZKDuplicatePoints(static_cast<long>(n), static_cast<const double*>(copy.get()), 2, 0, &found, &count, nullptr,
+                          &nested);
         if (!st.Take(nested))
             return;
         if (found != 0) {
@@ -284,10 +284,9 @@ void ZKFitCurveTransform2d(const GFitCurve2d* from, const tagGTransf2d* transfor
 
 void ZKGBspCurveFitRat2d(long count, const tagGPosition2d* points, long order, long maxPoles, long paramKind,
                          long rational, long startTangentFlag, long endTangentFlag, long closed, long r1, long r2,
-                         long r3, tagGVector2d startTangent, tagGVector2d endTangent, tagGVector2d v3,
-                         tagGVector2d v4, long r4, long r5, long r6, long r7, long r8, long r9, long r10, long r11,
-                         long r12, long r13, long r14, GBspCurve2d* out, long r15, long r16, long r17,
-                         tagGPosition2d* worst, long* status)
+                         long r3, tagGVector2d startTangent, tagGVector2d endTangent, tagGVector2d v3, tagGVector2d v4,
+                         long r4, long r5, long r6, long r7, long r8, long r9, long r10, long r11, long r12, long r13,
+                         long r14, GBspCurve2d* out, long r15, long r16, long r17, tagGPosition2d* worst, long* status)
 {
     Status st(status);
     if (out == nullptr) {

@@ -243,18 +243,32 @@ void ZKZDLbsp_curveToGTypedCurve2d(const ZDLbsp_curve* curve, unsigned char type
     std::memset(block, 0, ZK_CURVE2D_BLOCK_SIZE);
     long nested = 0;
     switch (type) {
-    case GEOM_LINE2D: ZKZDLbsp_curveToGLine2d(curve, static_cast<GLine2d*>(block), &nested); break;
-    case GEOM_LINESTRING2D: ZKZDLbsp_curveToGLineString2d(curve, static_cast<GLineString2d*>(block), &nested); break;
-    case GEOM_RECTANGLE2D: ZKZDLbsp_curveToGRectangle2d(curve, static_cast<GRectangle2d*>(block), &nested); break;
-    case GEOM_ELLIPSE2D: ZKZDLbsp_curveToGEllipse2d(curve, static_cast<GEllipse2d*>(block), &nested); break;
-    case GEOM_ARC2D: ZKZDLbsp_curveToGArc2d(curve, static_cast<GArc2d*>(block), &nested); break;
-    case GEOM_BSPCURVE2D: ZKZDLbsp_curveToGBspCurve2d(curve, static_cast<GBspCurve2d*>(block), &nested); break;
+    case GEOM_LINE2D:
+        ZKZDLbsp_curveToGLine2d(curve, static_cast<GLine2d*>(block), &nested);
+        break;
+    case GEOM_LINESTRING2D:
+        ZKZDLbsp_curveToGLineString2d(curve, static_cast<GLineString2d*>(block), &nested);
+        break;
+    case GEOM_RECTANGLE2D:
+        ZKZDLbsp_curveToGRectangle2d(curve, static_cast<GRectangle2d*>(block), &nested);
+        break;
+    case GEOM_ELLIPSE2D:
+        ZKZDLbsp_curveToGEllipse2d(curve, static_cast<GEllipse2d*>(block), &nested);
+        break;
+    case GEOM_ARC2D:
+        ZKZDLbsp_curveToGArc2d(curve, static_cast<GArc2d*>(block), &nested);
+        break;
+    case GEOM_BSPCURVE2D:
+        ZKZDLbsp_curveToGBspCurve2d(curve, static_cast<GBspCurve2d*>(block), &nested);
+        break;
     case GEOM_COMPLEXSTRING2D:
         // An empty complex string: the block reads as one with no members.
         tc->type = type;
         st.Fail(8);
         return;
-    default: st.Fail(5); return;
+    default:
+        st.Fail(5);
+        return;
     }
     tc->type = type;
     st.Take(nested);

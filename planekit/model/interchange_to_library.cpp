@@ -24,8 +24,7 @@ tagGPosition2d MinorEnd(const tagGPosition2d& c, const tagGVector2d& a, double r
     return Add(c, Length(a) * ratio, u);
 }
 
-void ConicToCurve(const GEllipse2d& e, bool whole, double startAngle, double endAngle, ZDLbsp_curve** curve,
-                  Status& st)
+void ConicToCurve(const GEllipse2d& e, bool whole, double startAngle, double endAngle, ZDLbsp_curve** curve, Status& st)
 {
     *curve = nullptr;
     const Point3 centre = Lift(e.center);
@@ -257,7 +256,9 @@ void ZKGTypedCurve2dToZDLbsp_curve(const GTypedCurve2d* tc, ZDLbsp_curve** curve
     }
     long nested = 0;
     switch (tc->type) {
-    case GEOM_LINE2D: ZKGLine2dToZDLbsp_curve(static_cast<const GLine2d*>(tc->pRecord), curve, &nested); break;
+    case GEOM_LINE2D:
+        ZKGLine2dToZDLbsp_curve(static_cast<const GLine2d*>(tc->pRecord), curve, &nested);
+        break;
     case GEOM_LINESTRING2D:
         ZKGLineString2dToZDLbsp_curve(static_cast<const GLineString2d*>(tc->pRecord), curve, &nested);
         break;
@@ -270,11 +271,15 @@ void ZKGTypedCurve2dToZDLbsp_curve(const GTypedCurve2d* tc, ZDLbsp_curve** curve
     case GEOM_ELLIPSE2D:
         ZKGEllipse2dToZDLbsp_curve(static_cast<const GEllipse2d*>(tc->pRecord), curve, &nested);
         break;
-    case GEOM_ARC2D: ZKGArc2dToZDLbsp_curve(static_cast<const GArc2d*>(tc->pRecord), curve, &nested); break;
+    case GEOM_ARC2D:
+        ZKGArc2dToZDLbsp_curve(static_cast<const GArc2d*>(tc->pRecord), curve, &nested);
+        break;
     case GEOM_BSPCURVE2D:
         ZKGBspCurve2dToZDLbsp_curve(static_cast<const GBspCurve2d*>(tc->pRecord), curve, &nested);
         break;
-    default: nested = 5; break;
+    default:
+        nested = 5;
+        break;
     }
     st.Take(nested);
 }

@@ -273,8 +273,7 @@ bool ReadTypedBody(In& in, GTypedCurve2d* tc, const char* name, int depth)
         ok = ReadFitBody(in, static_cast<GFitCurve2d*>(rec));
         break;
     case GEOM_POINT2D:
-        ok = std::strcmp(name, "GTypedGeometry2d") == 0 ? ReadPointBody(in, static_cast<GPoint2d*>(rec))
-                                                        : in.Fail(1);
+        ok = std::strcmp(name, "GTypedGeometry2d") == 0 ? ReadPointBody(in, static_cast<GPoint2d*>(rec)) : in.Fail(1);
         break;
     default:
         ok = in.Fail(1);
@@ -306,8 +305,14 @@ void Run(std::FILE* f, R* record, long* status, F body)
 
 }  // namespace
 
-void ZKRead_GPoint2d(std::FILE* f, GPoint2d* p, long* status) { Run(f, p, status, ReadPointBody); }
-void ZKRead_GLine2d(std::FILE* f, GLine2d* l, long* status) { Run(f, l, status, ReadLineBody); }
+void ZKRead_GPoint2d(std::FILE* f, GPoint2d* p, long* status)
+{
+    Run(f, p, status, ReadPointBody);
+}
+void ZKRead_GLine2d(std::FILE* f, GLine2d* l, long* status)
+{
+    Run(f, l, status, ReadLineBody);
+}
 void ZKRead_GLineString2d(std::FILE* f, GLineString2d* ls, long* status)
 {
     if (ls != nullptr) {
@@ -316,19 +321,34 @@ void ZKRead_GLineString2d(std::FILE* f, GLineString2d* ls, long* status)
     }
     Run(f, ls, status, ReadLineStringBody);
 }
-void ZKRead_GRectangle2d(std::FILE* f, GRectangle2d* r, long* status) { Run(f, r, status, ReadRectangleBody); }
-void ZKRead_GEllipse2d(std::FILE* f, GEllipse2d* e, long* status) { Run(f, e, status, ReadEllipseBody); }
-void ZKRead_GArc2d(std::FILE* f, GArc2d* a, long* status) { Run(f, a, status, ReadArcBody); }
+void ZKRead_GRectangle2d(std::FILE* f, GRectangle2d* r, long* status)
+{
+    Run(f, r, status, ReadRectangleBody);
+}
+void ZKRead_GEllipse2d(std::FILE* f, GEllipse2d* e, long* status)
+{
+    Run(f, e, status, ReadEllipseBody);
+}
+void ZKRead_GArc2d(std::FILE* f, GArc2d* a, long* status)
+{
+    Run(f, a, status, ReadArcBody);
+}
 void ZKRead_GBspCurve2d(std::FILE* f, GBspCurve2d* b, long* status)
 {
     Run(f, b, status, [](In& in, GBspCurve2d* r) { return ReadBspBody(in, r, 0); });
 }
-void ZKRead_GFitCurve2d(std::FILE* f, GFitCurve2d* fit, long* status) { Run(f, fit, status, ReadFitBody); }
+void ZKRead_GFitCurve2d(std::FILE* f, GFitCurve2d* fit, long* status)
+{
+    Run(f, fit, status, ReadFitBody);
+}
 void ZKRead_GComplexString2d(std::FILE* f, GComplexString2d* cs, long* status)
 {
     Run(f, cs, status, [](In& in, GComplexString2d* r) { return ReadComplexBody(in, r, 0); });
 }
-void ZKRead_GBoundaries2d(std::FILE* f, GBoundaries2d* b, long* status) { Run(f, b, status, ReadBoundariesBody); }
+void ZKRead_GBoundaries2d(std::FILE* f, GBoundaries2d* b, long* status)
+{
+    Run(f, b, status, ReadBoundariesBody);
+}
 void ZKRead_GTypedCurve2d(std::FILE* f, GTypedCurve2d* tc, long* status)
 {
     Run(f, tc, status, [](In& in, GTypedCurve2d* r) { return ReadTypedBody(in, r, "GTypedCurve2d", 0); });

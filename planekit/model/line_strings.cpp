@@ -18,7 +18,10 @@ double TotalLength(const GLineString2d& ls)
     return sum;
 }
 
-double ParameterTolerance(double length) { return GetDistanceTolerance() / std::max(length, 1.0); }
+double ParameterTolerance(double length)
+{
+    return GetDistanceTolerance() / std::max(length, 1.0);
+}
 
 // The tangent test of a closed string: the reversed last segment and the first segment, both
 // normalised, collinear and pointing the same way.  Ends shorter than kTiny are not tested.
@@ -130,8 +133,7 @@ void ZKLineStringCopy2d(const GLineString2d* from, GLineString2d* to, long* stat
     to->scope = from->scope;
 }
 
-void ZKLineStringByNumPtsPts2d(GLineString2d* ls, unsigned long numPoints, const tagGPosition2d* points,
-                               long* status)
+void ZKLineStringByNumPtsPts2d(GLineString2d* ls, unsigned long numPoints, const tagGPosition2d* points, long* status)
 {
     Status st(status);
     if (ls == nullptr || points == nullptr || numPoints == 0) {
@@ -373,8 +375,7 @@ void ZKLineStringMinDist2Pt2d(const GLineString2d* ls, const tagGPosition2d* p, 
     }
 }
 
-void ZKLineStringGetParameterFromPosition2d(const GLineString2d* ls, const tagGPosition2d* p, double* t,
-                                            long* status)
+void ZKLineStringGetParameterFromPosition2d(const GLineString2d* ls, const tagGPosition2d* p, double* t, long* status)
 {
     Status st(status);
     if (ls->numPoints == 0 || ls->pPoints == nullptr) {
@@ -411,8 +412,7 @@ void ZKLineStringGetParameterFromPosition2d(const GLineString2d* ls, const tagGP
         *t = before + s;
 }
 
-void ZKLineStringGetRatioFromPosition2d(const GLineString2d* ls, const tagGPosition2d* p, double* ratio,
-                                        long* status)
+void ZKLineStringGetRatioFromPosition2d(const GLineString2d* ls, const tagGPosition2d* p, double* ratio, long* status)
 {
     Status st(status);
     double t = 0.0;
@@ -490,8 +490,7 @@ void ZKLineStringReverse2d(const GLineString2d* from, GLineString2d* to, long* s
     to->scope = scope;
 }
 
-void ZKLineStringTransform2d(const GLineString2d* from, const tagGTransf2d* transform, GLineString2d* to,
-                             long* status)
+void ZKLineStringTransform2d(const GLineString2d* from, const tagGTransf2d* transform, GLineString2d* to, long* status)
 {
     Status st(status);
     const std::uint32_t n = from->numPoints;

@@ -8,9 +8,15 @@ using namespace planekit;
 
 namespace {
 
-tagGPosition2d At(const GLine2d& line, double t) { return Add(line.rootPoint, t, line.direction); }
+tagGPosition2d At(const GLine2d& line, double t)
+{
+    return Add(line.rootPoint, t, line.direction);
+}
 
-bool IsColinear(const tagGVector2d& a, const tagGVector2d& b) { return a.IsColinear(b); }
+bool IsColinear(const tagGVector2d& a, const tagGVector2d& b)
+{
+    return a.IsColinear(b);
+}
 
 }  // namespace
 
@@ -56,14 +62,12 @@ void ZKLineByPtAngLen2d(GLine2d* line, const tagGPosition2d* p, double angle, do
     ZKLineSetEndPoints2d(line, p, &q, status);
 }
 
-void ZKLineByPtPtAng2d(GLine2d* line, const tagGPosition2d* p1, const tagGPosition2d* p2, double angle,
-                       long* status)
+void ZKLineByPtPtAng2d(GLine2d* line, const tagGPosition2d* p1, const tagGPosition2d* p2, double angle, long* status)
 {
     ZKLineByPtAngLen2d(line, p1, angle, Distance(*p1, *p2), status);
 }
 
-void ZKLineByPtPtLen2d(GLine2d* line, const tagGPosition2d* p1, const tagGPosition2d* p2, double length,
-                       long* status)
+void ZKLineByPtPtLen2d(GLine2d* line, const tagGPosition2d* p1, const tagGPosition2d* p2, double length, long* status)
 {
     if (length == 0.0) {
         ZKLineSetEndPoints2d(line, p1, p2, status);
@@ -264,8 +268,8 @@ void ZKLineIsPointOn2d(const GLine2d* line, const tagGPosition2d* p, long* on, l
     *on = IsColinear(v, Vec(line->direction)) ? 1 : 0;
 }
 
-void ZKLineIsPositionOnLine2d(const GLine2d* line, const tagGPosition2d* p, double* t, tagGPosition2d* foot,
-                              long* code, long* status)
+void ZKLineIsPositionOnLine2d(const GLine2d* line, const tagGPosition2d* p, double* t, tagGPosition2d* foot, long* code,
+                              long* status)
 {
     Status st(status);
     const double tol = GetDistanceTolerance();
@@ -294,8 +298,8 @@ void ZKLnPtColinear2d(const GLine2d* line, const tagGPosition2d* p, long* yes, l
     *yes = code > 0 ? 1 : 0;
 }
 
-void ZKLineGetDistancePtToLine2d(const GLine2d* line, const tagGPosition2d* p, tagGPosition2d* foot,
-                                 double* distance, long* status)
+void ZKLineGetDistancePtToLine2d(const GLine2d* line, const tagGPosition2d* p, tagGPosition2d* foot, double* distance,
+                                 long* status)
 {
     Status st(status);
     long on = 0;
@@ -364,8 +368,7 @@ void ZKLineTransform2d(const GLine2d* from, const tagGTransf2d* transform, GLine
     to->end = source.end * transform->scaling;
 }
 
-void ZKLineGetOffset2d(const GLine2d* line, const tagGPosition2d* side, double distance, GLine2d* result,
-                       long* status)
+void ZKLineGetOffset2d(const GLine2d* line, const tagGPosition2d* side, double distance, GLine2d* result, long* status)
 {
     Status st(status);
     long on = 0;
@@ -420,8 +423,8 @@ void ZKProjectPointOnLine2d(const tagGPosition2d* p, const GLine2d* line, long n
     *onSegment = flag == 1 ? 1 : 0;
 }
 
-void ZKPointAlongLine2d(const GLine2d* line, const tagGPosition2d* from, const tagGPosition2d* toward,
-                        double distance, tagGPosition2d* result, long* status)
+void ZKPointAlongLine2d(const GLine2d* line, const tagGPosition2d* from, const tagGPosition2d* toward, double distance,
+                        tagGPosition2d* result, long* status)
 {
     Status st(status);
     const tagGUnitVector2d u = BuildUnitVector2d(line->rootPoint, *toward);
@@ -431,8 +434,8 @@ void ZKPointAlongLine2d(const GLine2d* line, const tagGPosition2d* from, const t
     *result = Add(*from, distance, d);
 }
 
-void ZKMinDistInfLnPt2d(const GLine2d* line, const tagGPosition2d* p, long infinite, double* t,
-                        tagGPosition2d* nearest, double* distance, long* status)
+void ZKMinDistInfLnPt2d(const GLine2d* line, const tagGPosition2d* p, long infinite, double* t, tagGPosition2d* nearest,
+                        double* distance, long* status)
 {
     Status st(status);
     long code = 0;

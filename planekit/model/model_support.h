@@ -149,17 +149,38 @@ struct Point3 {
     double v[3];
 };
 
-inline Point3 Lift(const tagGPosition2d& p) { return Point3{{p.x, p.y, 0.0}}; }
-inline Point3 Lift(const tagGVector2d& v) { return Point3{{v.x, v.y, 0.0}}; }
+inline Point3 Lift(const tagGPosition2d& p)
+{
+    return Point3{{p.x, p.y, 0.0}};
+}
+inline Point3 Lift(const tagGVector2d& v)
+{
+    return Point3{{v.x, v.y, 0.0}};
+}
 
 // ---- planar arithmetic on the value types -------------------------------------------------
 
-inline tagGPosition2d Pos(double x, double y) { return tagGPosition2d{x, y}; }
-inline tagGVector2d Vec(double x, double y) { return tagGVector2d{x, y}; }
-inline tagGVector2d Vec(const tagGUnitVector2d& u) { return tagGVector2d{u.x, u.y}; }
+inline tagGPosition2d Pos(double x, double y)
+{
+    return tagGPosition2d{x, y};
+}
+inline tagGVector2d Vec(double x, double y)
+{
+    return tagGVector2d{x, y};
+}
+inline tagGVector2d Vec(const tagGUnitVector2d& u)
+{
+    return tagGVector2d{u.x, u.y};
+}
 // b - a
-inline tagGVector2d Diff(const tagGPosition2d& b, const tagGPosition2d& a) { return Vec(b.x - a.x, b.y - a.y); }
-inline tagGPosition2d Add(const tagGPosition2d& p, const tagGVector2d& v) { return Pos(p.x + v.x, p.y + v.y); }
+inline tagGVector2d Diff(const tagGPosition2d& b, const tagGPosition2d& a)
+{
+    return Vec(b.x - a.x, b.y - a.y);
+}
+inline tagGPosition2d Add(const tagGPosition2d& p, const tagGVector2d& v)
+{
+    return Pos(p.x + v.x, p.y + v.y);
+}
 inline tagGPosition2d Add(const tagGPosition2d& p, double s, const tagGVector2d& v)
 {
     return Pos(p.x + s * v.x, p.y + s * v.y);
@@ -168,20 +189,44 @@ inline tagGPosition2d Add(const tagGPosition2d& p, double s, const tagGUnitVecto
 {
     return Pos(p.x + s * u.x, p.y + s * u.y);
 }
-inline tagGVector2d Scale(double s, const tagGVector2d& v) { return Vec(s * v.x, s * v.y); }
-inline tagGVector2d Sum(const tagGVector2d& a, const tagGVector2d& b) { return Vec(a.x + b.x, a.y + b.y); }
-inline tagGVector2d Neg(const tagGVector2d& v) { return Vec(-v.x, -v.y); }
-inline double Dot(const tagGVector2d& a, const tagGVector2d& b) { return a.x * b.x + a.y * b.y; }
+inline tagGVector2d Scale(double s, const tagGVector2d& v)
+{
+    return Vec(s * v.x, s * v.y);
+}
+inline tagGVector2d Sum(const tagGVector2d& a, const tagGVector2d& b)
+{
+    return Vec(a.x + b.x, a.y + b.y);
+}
+inline tagGVector2d Neg(const tagGVector2d& v)
+{
+    return Vec(-v.x, -v.y);
+}
+inline double Dot(const tagGVector2d& a, const tagGVector2d& b)
+{
+    return a.x * b.x + a.y * b.y;
+}
 // Scalar cross product: positive when b lies counter-clockwise of a.
-inline double Cross(const tagGVector2d& a, const tagGVector2d& b) { return a.x * b.y - a.y * b.x; }
-inline double Length(const tagGVector2d& v) { return std::sqrt(v.x * v.x + v.y * v.y); }
-inline double Distance(const tagGPosition2d& a, const tagGPosition2d& b) { return Length(Diff(b, a)); }
+inline double Cross(const tagGVector2d& a, const tagGVector2d& b)
+{
+    return a.x * b.y - a.y * b.x;
+}
+inline double Length(const tagGVector2d& v)
+{
+    return std::sqrt(v.x * v.x + v.y * v.y);
+}
+inline double Distance(const tagGPosition2d& a, const tagGPosition2d& b)
+{
+    return Length(Diff(b, a));
+}
 inline tagGPosition2d Mid(const tagGPosition2d& a, const tagGPosition2d& b)
 {
     return Pos(0.5 * (a.x + b.x), 0.5 * (a.y + b.y));
 }
 // The vector turned a quarter turn counter-clockwise.
-inline tagGVector2d Perp(const tagGVector2d& v) { return Vec(-v.y, v.x); }
+inline tagGVector2d Perp(const tagGVector2d& v)
+{
+    return Vec(-v.y, v.x);
+}
 
 // The minor-axis vector of an ellipse or arc, whatever its orientation.
 template <typename E>

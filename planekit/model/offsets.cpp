@@ -99,8 +99,7 @@ void ConcentricOffset(const E& from, double newRadius, E* result, Status& st)
 
 }  // namespace
 
-void ZKArcGetOffsetArc2d(const GArc2d* arc, double distance, const tagGPosition2d* side, GArc2d* result,
-                         long* status)
+void ZKArcGetOffsetArc2d(const GArc2d* arc, double distance, const tagGPosition2d* side, GArc2d* result, long* status)
 {
     Status st(status);
     const double r = Length(arc->majorAxis);
@@ -206,8 +205,8 @@ void ZKEllipseCEOffset2d(const GEllipse2d* e, double distance, const tagGPositio
     LibraryOffset(lib.get(), distance, *side, result, st);
 }
 
-void ZKRectangleOffset2d(const GRectangle2d* rect, const tagGPosition2d* side, const double* distance,
-                         const long* mode, GTypedCurve2d* result, long* status)
+void ZKRectangleOffset2d(const GRectangle2d* rect, const tagGPosition2d* side, const double* distance, const long* mode,
+                         GTypedCurve2d* result, long* status)
 {
     Status st(status);
     result->pRecord = nullptr;

@@ -27,14 +27,17 @@ double Perimeter(const tagGPosition2d c[4])
     return Distance(c[0], c[1]) + Distance(c[1], c[2]) + Distance(c[2], c[3]) + Distance(c[3], c[0]);
 }
 
-double KnotTolerance(double perimeter) { return GetDistanceTolerance() / std::max(perimeter, 1.0); }
+double KnotTolerance(double perimeter)
+{
+    return GetDistanceTolerance() / std::max(perimeter, 1.0);
+}
 
 }  // namespace
 
 // ---- construction ----------------------------------------------------------------------------
 
-void ZKRectBy3Pts2d(const tagGPosition2d* p0, const tagGPosition2d* p1, const tagGPosition2d* p2,
-                    GRectangle2d* rect, long* status)
+void ZKRectBy3Pts2d(const tagGPosition2d* p0, const tagGPosition2d* p1, const tagGPosition2d* p2, GRectangle2d* rect,
+                    long* status)
 {
     Status st(status);
     const tagGVector2d w = Diff(*p1, *p0);
@@ -215,8 +218,7 @@ void ZKRectangleGetPositionFromParameter2d(const GRectangle2d* rect, double t, t
     *p = c[0];
 }
 
-void ZKRectangleGetParameterFromPosition2d(const GRectangle2d* rect, const tagGPosition2d* p, double* t,
-                                           long* status)
+void ZKRectangleGetParameterFromPosition2d(const GRectangle2d* rect, const tagGPosition2d* p, double* t, long* status)
 {
     Status st(status);
     tagGPosition2d c[5];
@@ -267,8 +269,7 @@ void ZKRectangleRangeBox2d(const GRectangle2d* rect, tagGBox2d* box, long* statu
 void ZKRectangleValid2d(const GRectangle2d* rect, long* valid, long* status)
 {
     Status st(status);
-    const bool bad =
-        rect->widthVector.IsNull() || std::fabs(rect->heightWidthRatio) < GetRelativeTolerance();
+    const bool bad = rect->widthVector.IsNull() || std::fabs(rect->heightWidthRatio) < GetRelativeTolerance();
     *valid = bad ? 0 : 1;
 }
 

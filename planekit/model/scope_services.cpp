@@ -11,11 +11,16 @@ namespace {
 unsigned char ScopeFromLibrary(long answer)
 {
     switch (answer) {
-    case 1: return DEGENERATE;
-    case 2: return COLLINEAR;
-    case 3: return PLANAR;
-    case 4: return NON_PLANAR;
-    default: return UNKNOWN;
+    case 1:
+        return DEGENERATE;
+    case 2:
+        return COLLINEAR;
+    case 3:
+        return PLANAR;
+    case 4:
+        return NON_PLANAR;
+    default:
+        return UNKNOWN;
     }
 }
 
@@ -56,8 +61,8 @@ void ZKSetScope2d(long numPoints, const tagGPosition2d* points, long isRational,
     st.Take(nested);
 }
 
-void ZKDuplicatePoints(long numPoints, const double* points, long dimension, long compact, long* found,
-                       long* numOut, double* outPoints, long* status)
+void ZKDuplicatePoints(long numPoints, const double* points, long dimension, long compact, long* found, long* numOut,
+                       double* outPoints, long* status)
 {
     Status st(status);
     *found = 0;

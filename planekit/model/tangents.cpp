@@ -249,8 +249,8 @@ void ZKTCNorVecEx2d(const GTypedCurve2d* tc, double t, long extend, tagGVector2d
     Run(st, [&](long* s) { ZKTCvNorVec2d(&x.curve, t, normal, s); });
 }
 
-void ZKTypedCurvePtGivenTangent2d(const GTypedCurve2d* tc, const tagGPosition2d* nearPoint, const tagGVector2d* direction,
-                                  long* found, tagGPosition2d* point, long* status)
+void ZKTypedCurvePtGivenTangent2d(const GTypedCurve2d* tc, const tagGPosition2d* nearPoint,
+                                  const tagGVector2d* direction, long* found, tagGPosition2d* point, long* status)
 {
     Status st(status);
     if (tc == nullptr || tc->pRecord == nullptr || nearPoint == nullptr || direction == nullptr || found == nullptr ||

@@ -13,10 +13,22 @@ namespace {
 
 constexpr double kDegree = 0.017453292519943295;
 
-bool D(In& in, double* v) { return in.Double(v); }
-bool XY(In& in, double* x, double* y) { return in.Double(x) && in.Double(y); }
-bool Pos(In& in, tagGPosition2d* p) { return XY(in, &p->x, &p->y); }
-bool Vec(In& in, tagGVector2d* v) { return XY(in, &v->x, &v->y); }
+bool D(In& in, double* v)
+{
+    return in.Double(v);
+}
+bool XY(In& in, double* x, double* y)
+{
+    return in.Double(x) && in.Double(y);
+}
+bool Pos(In& in, tagGPosition2d* p)
+{
+    return XY(in, &p->x, &p->y);
+}
+bool Vec(In& in, tagGVector2d* v)
+{
+    return XY(in, &v->x, &v->y);
+}
 // A byte read through a 16- or 32-bit temporary ("%hu", "%hd", "%d"): its low byte is kept.
 bool Byte(In& in, unsigned char* b)
 {
@@ -225,7 +237,10 @@ bool RectangleNumbers(In& in, GRectangle2d* r)
 {
     return Pos(in, &r->anchorPoint) && Vec(in, &r->widthVector) && D(in, &r->heightWidthRatio);
 }
-bool ArcRadians(In& in, GArc2d* a) { return ArcNumbers(in, a, 1.0); }
+bool ArcRadians(In& in, GArc2d* a)
+{
+    return ArcNumbers(in, a, 1.0);
+}
 
 bool TypedOpt(std::FILE* file, In& in, long fromInterchange, GTypedCurve2d* tc, bool geometry, int depth)
 {
@@ -301,9 +316,8 @@ void Run(std::FILE* f, R* record, long* status, F body)
 
 void ZKReadLine2d(std::FILE* f, long fromInterchange, GLine2d* l, long* status)
 {
-    Run(f, l, status, [&](In& in, GLine2d* r) {
-        Either(f, in, fromInterchange, r, LineNumbers, ZKZDLbsp_curveToGLine2d, 1);
-    });
+    Run(f, l, status,
+        [&](In& in, GLine2d* r) { Either(f, in, fromInterchange, r, LineNumbers, ZKZDLbsp_curveToGLine2d, 1); });
 }
 
 void ZKReadLineString2d(std::FILE* f, long fromInterchange, GLineString2d* ls, long* status)
@@ -329,9 +343,8 @@ void ZKReadEllipse2d(std::FILE* f, long fromInterchange, GEllipse2d* e, long* st
 
 void ZKReadArcOpt2d(std::FILE* f, long fromInterchange, GArc2d* a, long* status)
 {
-    Run(f, a, status, [&](In& in, GArc2d* r) {
-        Either(f, in, fromInterchange, r, ArcRadians, ZKZDLbsp_curveToGArc2d, 4);
-    });
+    Run(f, a, status,
+        [&](In& in, GArc2d* r) { Either(f, in, fromInterchange, r, ArcRadians, ZKZDLbsp_curveToGArc2d, 4); });
 }
 
 void ZKReadArc2d(std::FILE* f, GArc2d* a, long* status)
@@ -341,9 +354,8 @@ void ZKReadArc2d(std::FILE* f, GArc2d* a, long* status)
 
 void ZKReadGBspCurve2d(std::FILE* f, GBspCurve2d* b, long* status)
 {
-    Run(f, b, status, [&](In& in, GBspCurve2d* r) {
-        FromInterchange(f, r, ZKZDLbsp_curveToGBspCurve2d, 1, in.status());
-    });
+    Run(f, b, status,
+        [&](In& in, GBspCurve2d* r) { FromInterchange(f, r, ZKZDLbsp_curveToGBspCurve2d, 1, in.status()); });
 }
 
 void ZKReadFitCurve2d(std::FILE* f, GFitCurve2d* fit, long* status)

@@ -78,8 +78,7 @@ long AllocShaped(unsigned char type, const void* model, void** out)
         }
         case GEOM_COMPLEXSTRING2D: {
             const auto* m = static_cast<const GComplexString2d*>(model);
-            ZKComplexStringAllocFrmGTypedCurve2d(m->numCurves, m->pCurves, static_cast<GComplexString2d*>(block),
-                                                 &st);
+            ZKComplexStringAllocFrmGTypedCurve2d(m->numCurves, m->pCurves, static_cast<GComplexString2d*>(block), &st);
             break;
         }
         case GEOM_BSPCURVE2D: {

@@ -289,8 +289,7 @@ void ZKTypedCurveGetParameterRange2d(const GTypedCurve2d* tc, double* start, dou
     }
 }
 
-void ZKGTypedCurveGetParameterFromPosition2d(const GTypedCurve2d* tc, const tagGPosition2d* p, double* t,
-                                             long* status)
+void ZKGTypedCurveGetParameterFromPosition2d(const GTypedCurve2d* tc, const tagGPosition2d* p, double* t, long* status)
 {
     Status st(status);
     if (!Readable(tc, st))
@@ -618,8 +617,7 @@ void ZKTypedCurveReverse2d(const GTypedCurve2d* from, GTypedCurve2d* to, long* s
         to->type = from->type;
 }
 
-void ZKTypedCurveTransform2d(const GTypedCurve2d* from, const tagGTransf2d* transform, GTypedCurve2d* to,
-                             long* status)
+void ZKTypedCurveTransform2d(const GTypedCurve2d* from, const tagGTransf2d* transform, GTypedCurve2d* to, long* status)
 {
     Status st(status);
     if (!Readable(from, st))
@@ -652,9 +650,8 @@ void ZKTypedCurveTransform2d(const GTypedCurve2d* from, const tagGTransf2d* tran
         Run(st, [&](long* s) { ZKArcTransform2d(As<GArc2d>(from), transform, As<GArc2d>(to), s); });
         break;
     case GEOM_LINESTRING2D:
-        Run(st, [&](long* s) {
-            ZKLineStringTransform2d(As<GLineString2d>(from), transform, As<GLineString2d>(to), s);
-        });
+        Run(st,
+            [&](long* s) { ZKLineStringTransform2d(As<GLineString2d>(from), transform, As<GLineString2d>(to), s); });
         break;
     case GEOM_COMPLEXSTRING2D: {
         const auto* src = As<GComplexString2d>(from);
@@ -712,8 +709,7 @@ void ZKTypedGeometryTransform2d(const GTypedGeometry2d* from, const tagGTransf2d
 
 // ---- projection -----------------------------------------------------------------------------
 
-void ZKProjectPointOnCurve2d(const tagGPosition2d* point, const GBspCurve2d* curve, tagGPosition2d* foot,
-                             long* status)
+void ZKProjectPointOnCurve2d(const tagGPosition2d* point, const GBspCurve2d* curve, tagGPosition2d* foot, long* status)
 {
     Status st(status);
     if (point == nullptr || curve == nullptr || foot == nullptr) {

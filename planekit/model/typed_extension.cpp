@@ -291,8 +291,7 @@ void ZKTypedCurveArcLengthMidPtPar2d(const GTypedCurve2d* curve, tagGPosition2d*
         }
         if (cs.numCurves == 1) {
             single = &cs.pCurves[0];
-            if (single->pRecord == nullptr || single->type == GEOM_COMPLEXSTRING2D ||
-                single->type == GEOM_FITCURVE2D) {
+            if (single->pRecord == nullptr || single->type == GEOM_COMPLEXSTRING2D || single->type == GEOM_FITCURVE2D) {
                 st.Fail(8);
                 return;
             }

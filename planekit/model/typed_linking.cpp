@@ -25,13 +25,13 @@ double Gap(const Point3& a, const Point3& b)
 
 }  // namespace
 
-void ZKGTypedCurvesLink2d(long count, const GTypedCurve2d curves[], long* numChains, long chainSizes[],
-                          long indexes[], long reversed[], long closed[], long* status)
+void ZKGTypedCurvesLink2d(long count, const GTypedCurve2d curves[], long* numChains, long chainSizes[], long indexes[],
+                          long reversed[], long closed[], long* status)
 {
     Status st(status);
-    if (numChains == nullptr || count < 0 || (count > 0 && (curves == nullptr || chainSizes == nullptr ||
-                                                            indexes == nullptr || reversed == nullptr ||
-                                                            closed == nullptr))) {
+    if (numChains == nullptr || count < 0 ||
+        (count > 0 && (curves == nullptr || chainSizes == nullptr || indexes == nullptr || reversed == nullptr ||
+                       closed == nullptr))) {
         st.Fail(5);
         return;
     }

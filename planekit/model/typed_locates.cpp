@@ -69,8 +69,8 @@ void ZKTypedCurveBoreLocate2d(const tagGPosition2d* point, double radius, const 
     *result = d < GetDistanceTolerance() ? 2 : (d <= radius ? 1 : 0);
 }
 
-void ZKGTypedCurveBorelineLocate2d(const tagGPosition2d* point, double radius, const GTypedCurve2d* curve,
-                                   long* result, long* status)
+void ZKGTypedCurveBorelineLocate2d(const tagGPosition2d* point, double radius, const GTypedCurve2d* curve, long* result,
+                                   long* status)
 {
     Status st(status);
     if (!Usable(st, point, curve))
@@ -122,8 +122,7 @@ void ZKGTypedCurveBorelineLocate2d(const tagGPosition2d* point, double radius, c
     *result = relation;
 }
 
-void ZKTypedCurveFenceLocate2d(const GTypedCurve2d* region, const GTypedCurve2d* located, long* result,
-                               long* status)
+void ZKTypedCurveFenceLocate2d(const GTypedCurve2d* region, const GTypedCurve2d* located, long* result, long* status)
 {
     Status st(status);
     if (!Usable(st, region, located))

@@ -38,8 +38,8 @@ void FreeBsp(GBspCurve2d* b)
 
 }  // namespace
 
-void ZKTypedCurveOffset2d(const GTypedCurve2d* curve, const tagGPosition2d* side, const double* dist,
-                          const long* mode, GTypedCurve2d* out, long* origins, long* status)
+void ZKTypedCurveOffset2d(const GTypedCurve2d* curve, const tagGPosition2d* side, const double* dist, const long* mode,
+                          GTypedCurve2d* out, long* origins, long* status)
 {
     Status st(status);
     if (curve == nullptr || side == nullptr || dist == nullptr || mode == nullptr || out == nullptr ||

@@ -15,7 +15,10 @@ namespace {
 const int kMaxRecords = 4;
 const long kMaxFailureWalk = 8;
 
-bool Flag(int16_t v) { return v == 0 || v == 1; }
+bool Flag(int16_t v)
+{
+    return v == 0 || v == 1;
+}
 
 void CheckWellFormed(const ZDLbsp_curve* c)
 {

@@ -130,18 +130,42 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     fuzz::InputStream in(data + 2, size - 2);
     std::FILE* f = in.get();
     switch (which) {
-    case 0: ReadPlain<tagGMatrix>(f); break;
-    case 1: ReadPlain<tagGMatrix2d>(f); break;
-    case 2: ReadPlain<tagGTransf>(f); break;
-    case 3: ReadPlain<tagGTransf2d>(f); break;
-    case 4: ReadPlain<tagG4x4>(f); break;
-    case 5: ReadPlain<tagGBox>(f); break;
-    case 6: ReadPlain<tagGBox2d>(f); break;
-    case 7: ReadPlain<tagGBoreLine>(f); break;
-    case 8: ReadPlain<tagGBoreCone>(f); break;
-    case 9: ReadWithPoints<tagGPtFence>(f, buffer, FenceAccess{}); break;
-    case 10: ReadWithPoints<tagGPtFrustum>(f, buffer, FrustumAccess{}); break;
-    default: ReadWithPoints<tagGRtPrism>(f, buffer, PrismAccess{}); break;
+    case 0:
+        ReadPlain<tagGMatrix>(f);
+        break;
+    case 1:
+        ReadPlain<tagGMatrix2d>(f);
+        break;
+    case 2:
+        ReadPlain<tagGTransf>(f);
+        break;
+    case 3:
+        ReadPlain<tagGTransf2d>(f);
+        break;
+    case 4:
+        ReadPlain<tagG4x4>(f);
+        break;
+    case 5:
+        ReadPlain<tagGBox>(f);
+        break;
+    case 6:
+        ReadPlain<tagGBox2d>(f);
+        break;
+    case 7:
+        ReadPlain<tagGBoreLine>(f);
+        break;
+    case 8:
+        ReadPlain<tagGBoreCone>(f);
+        break;
+    case 9:
+        ReadWithPoints<tagGPtFence>(f, buffer, FenceAccess{});
+        break;
+    case 10:
+        ReadWithPoints<tagGPtFrustum>(f, buffer, FrustumAccess{});
+        break;
+    default:
+        ReadWithPoints<tagGRtPrism>(f, buffer, PrismAccess{});
+        break;
     }
     return 0;
 }

@@ -107,18 +107,42 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     if (size < 2)
         return 0;
     switch (data[0] % 12) {
-    case 0: RoundTrip<GPoint2d>(data, size, ZKRead_GPoint2d, ZKPrint_GPoint2d); break;
-    case 1: RoundTrip<GLine2d>(data, size, ZKRead_GLine2d, ZKPrint_GLine2d); break;
-    case 2: RoundTrip<GLineString2d>(data, size, ZKRead_GLineString2d, ZKPrint_GLineString2d); break;
-    case 3: RoundTrip<GRectangle2d>(data, size, ZKRead_GRectangle2d, ZKPrint_GRectangle2d); break;
-    case 4: RoundTrip<GEllipse2d>(data, size, ZKRead_GEllipse2d, ZKPrint_GEllipse2d); break;
-    case 5: RoundTrip<GArc2d>(data, size, ZKRead_GArc2d, ZKPrint_GArc2d); break;
-    case 6: RoundTrip<GBspCurve2d>(data, size, ZKRead_GBspCurve2d, ZKPrint_GBspCurve2d); break;
-    case 7: RoundTrip<GFitCurve2d>(data, size, ZKRead_GFitCurve2d, ZKPrint_GFitCurve2d); break;
-    case 8: RoundTrip<GComplexString2d>(data, size, ZKRead_GComplexString2d, ZKPrint_GComplexString2d); break;
-    case 9: RoundTrip<GBoundaries2d>(data, size, ZKRead_GBoundaries2d, ZKPrint_GBoundaries2d); break;
-    case 10: RoundTrip<GTypedCurve2d>(data, size, ZKRead_GTypedCurve2d, ZKPrint_GTypedCurve2d); break;
-    default: RoundTrip<GTypedGeometry2d>(data, size, ZKRead_GTypedGeometry2d, ZKPrint_GTypedGeometry2d); break;
+    case 0:
+        RoundTrip<GPoint2d>(data, size, ZKRead_GPoint2d, ZKPrint_GPoint2d);
+        break;
+    case 1:
+        RoundTrip<GLine2d>(data, size, ZKRead_GLine2d, ZKPrint_GLine2d);
+        break;
+    case 2:
+        RoundTrip<GLineString2d>(data, size, ZKRead_GLineString2d, ZKPrint_GLineString2d);
+        break;
+    case 3:
+        RoundTrip<GRectangle2d>(data, size, ZKRead_GRectangle2d, ZKPrint_GRectangle2d);
+        break;
+    case 4:
+        RoundTrip<GEllipse2d>(data, size, ZKRead_GEllipse2d, ZKPrint_GEllipse2d);
+        break;
+    case 5:
+        RoundTrip<GArc2d>(data, size, ZKRead_GArc2d, ZKPrint_GArc2d);
+        break;
+    case 6:
+        RoundTrip<GBspCurve2d>(data, size, ZKRead_GBspCurve2d, ZKPrint_GBspCurve2d);
+        break;
+    case 7:
+        RoundTrip<GFitCurve2d>(data, size, ZKRead_GFitCurve2d, ZKPrint_GFitCurve2d);
+        break;
+    case 8:
+        RoundTrip<GComplexString2d>(data, size, ZKRead_GComplexString2d, ZKPrint_GComplexString2d);
+        break;
+    case 9:
+        RoundTrip<GBoundaries2d>(data, size, ZKRead_GBoundaries2d, ZKPrint_GBoundaries2d);
+        break;
+    case 10:
+        RoundTrip<GTypedCurve2d>(data, size, ZKRead_GTypedCurve2d, ZKPrint_GTypedCurve2d);
+        break;
+    default:
+        RoundTrip<GTypedGeometry2d>(data, size, ZKRead_GTypedGeometry2d, ZKPrint_GTypedGeometry2d);
+        break;
     }
     return 0;
 }

@@ -70,21 +70,45 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         return [reader, fromInterchange](FILE* f, auto* r, long* st) { reader(f, fromInterchange, r, st); };
     };
     switch (data[0] % 13) {
-    case 0: ReadAndCheck<GLine2d>(data, size, with(ZKReadLine2d), ZKPrint_GLine2d); break;
-    case 1: ReadAndCheck<GLineString2d>(data, size, with(ZKReadLineString2d), ZKPrint_GLineString2d); break;
-    case 2: ReadAndCheck<GRectangle2d>(data, size, with(ZKReadRectangle2d), ZKPrint_GRectangle2d); break;
-    case 3: ReadAndCheck<GEllipse2d>(data, size, with(ZKReadEllipse2d), ZKPrint_GEllipse2d); break;
-    case 4: ReadAndCheck<GArc2d>(data, size, with(ZKReadArcOpt2d), ZKPrint_GArc2d); break;
-    case 5: ReadAndCheck<GArc2d>(data, size, ZKReadArc2d, ZKPrint_GArc2d); break;
-    case 6: ReadAndCheck<GBspCurve2d>(data, size, ZKReadGBspCurve2d, ZKPrint_GBspCurve2d); break;
-    case 7: ReadAndCheck<GFitCurve2d>(data, size, ZKReadFitCurve2d, ZKPrint_GFitCurve2d); break;
-    case 8: ReadAndCheck<GComplexString2d>(data, size, ZKReadComplexString2d, ZKPrint_GComplexString2d); break;
-    case 9: ReadAndCheck<GBoundaries2d>(data, size, ZKReadBoundary2d, ZKPrint_GBoundaries2d); break;
-    case 10: ReadAndCheck<GTypedCurve2d>(data, size, with(ZKReadTypedCurveOpt2d), ZKPrint_GTypedCurve2d); break;
+    case 0:
+        ReadAndCheck<GLine2d>(data, size, with(ZKReadLine2d), ZKPrint_GLine2d);
+        break;
+    case 1:
+        ReadAndCheck<GLineString2d>(data, size, with(ZKReadLineString2d), ZKPrint_GLineString2d);
+        break;
+    case 2:
+        ReadAndCheck<GRectangle2d>(data, size, with(ZKReadRectangle2d), ZKPrint_GRectangle2d);
+        break;
+    case 3:
+        ReadAndCheck<GEllipse2d>(data, size, with(ZKReadEllipse2d), ZKPrint_GEllipse2d);
+        break;
+    case 4:
+        ReadAndCheck<GArc2d>(data, size, with(ZKReadArcOpt2d), ZKPrint_GArc2d);
+        break;
+    case 5:
+        ReadAndCheck<GArc2d>(data, size, ZKReadArc2d, ZKPrint_GArc2d);
+        break;
+    case 6:
+        ReadAndCheck<GBspCurve2d>(data, size, ZKReadGBspCurve2d, ZKPrint_GBspCurve2d);
+        break;
+    case 7:
+        ReadAndCheck<GFitCurve2d>(data, size, ZKReadFitCurve2d, ZKPrint_GFitCurve2d);
+        break;
+    case 8:
+        ReadAndCheck<GComplexString2d>(data, size, ZKReadComplexString2d, ZKPrint_GComplexString2d);
+        break;
+    case 9:
+        ReadAndCheck<GBoundaries2d>(data, size, ZKReadBoundary2d, ZKPrint_GBoundaries2d);
+        break;
+    case 10:
+        ReadAndCheck<GTypedCurve2d>(data, size, with(ZKReadTypedCurveOpt2d), ZKPrint_GTypedCurve2d);
+        break;
     case 11:
         ReadAndCheck<GTypedGeometry2d>(data, size, with(ZKReadTypedGeometry2d), ZKPrint_GTypedGeometry2d);
         break;
-    default: ReadAndCheck<GTypedCurve2d>(data, size, ZKReadGTypedCurve2d, ZKPrint_GTypedCurve2d); break;
+    default:
+        ReadAndCheck<GTypedCurve2d>(data, size, ZKReadGTypedCurve2d, ZKPrint_GTypedCurve2d);
+        break;
     }
     return 0;
 }

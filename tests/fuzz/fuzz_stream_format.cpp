@@ -107,19 +107,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     const uint8_t* body = data + 1;
     const std::size_t n = size - 1;
     switch (data[0] % 9) {
-    case 0: ValueType<tagGPosition2d>(body, n, ZKGPositionReadFromStream2d, ZKGPositionWriteToStream2d); break;
-    case 1: ValueType<tagGVector2d>(body, n, ZKGVectorReadFromStream2d, ZKGVectorWriteToStream2d); break;
+    case 0:
+        ValueType<tagGPosition2d>(body, n, ZKGPositionReadFromStream2d, ZKGPositionWriteToStream2d);
+        break;
+    case 1:
+        ValueType<tagGVector2d>(body, n, ZKGVectorReadFromStream2d, ZKGVectorWriteToStream2d);
+        break;
     case 2:
         ValueType<tagGUnitVector2d>(body, n, ZKGUnitVectorReadFromStream2d, ZKGUnitVectorWriteToStream2d);
         break;
-    case 3: ValueType<tagGMatrix2d>(body, n, ZKGMatrixReadFromStream2d, ZKGMatrixWriteToStream2d); break;
-    case 4: ValueType<tagGBox2d>(body, n, ZKGBoxReadFromStream2d, ZKGBoxWriteToStream2d); break;
-    case 5: ValueType<tagGTransf2d>(body, n, ZKGTransfReadFromStream2d, ZKGTransfWriteToStream2d); break;
-    case 6: Record<GTypedCurve2d>(body, n, ZKGTypedCurveReadFromStream2d, ZKGTypedCurveWriteToStream2d); break;
+    case 3:
+        ValueType<tagGMatrix2d>(body, n, ZKGMatrixReadFromStream2d, ZKGMatrixWriteToStream2d);
+        break;
+    case 4:
+        ValueType<tagGBox2d>(body, n, ZKGBoxReadFromStream2d, ZKGBoxWriteToStream2d);
+        break;
+    case 5:
+        ValueType<tagGTransf2d>(body, n, ZKGTransfReadFromStream2d, ZKGTransfWriteToStream2d);
+        break;
+    case 6:
+        Record<GTypedCurve2d>(body, n, ZKGTypedCurveReadFromStream2d, ZKGTypedCurveWriteToStream2d);
+        break;
     case 7:
         Record<GComplexString2d>(body, n, ZKGComplexStringReadFromStream2d, ZKGComplexStringWriteToStream2d);
         break;
-    default: Record<GBoundaries2d>(body, n, ZKGBoundariesReadFromStream2d, ZKGBoundariesWriteToStream2d); break;
+    default:
+        Record<GBoundaries2d>(body, n, ZKGBoundariesReadFromStream2d, ZKGBoundariesWriteToStream2d);
+        break;
     }
     return 0;
 }

@@ -80,11 +80,20 @@ inline void Release(GTypedCurve2d* tc)
     if (!tc->pRecord)
         return;
     switch (tc->type) {
-    case GEOM_LINESTRING2D: Release(static_cast<GLineString2d*>(tc->pRecord)); break;
-    case GEOM_BSPCURVE2D: Release(static_cast<GBspCurve2d*>(tc->pRecord)); break;
-    case GEOM_FITCURVE2D: Release(static_cast<GFitCurve2d*>(tc->pRecord)); break;
-    case GEOM_COMPLEXSTRING2D: Release(static_cast<GComplexString2d*>(tc->pRecord)); break;
-    default: break;
+    case GEOM_LINESTRING2D:
+        Release(static_cast<GLineString2d*>(tc->pRecord));
+        break;
+    case GEOM_BSPCURVE2D:
+        Release(static_cast<GBspCurve2d*>(tc->pRecord));
+        break;
+    case GEOM_FITCURVE2D:
+        Release(static_cast<GFitCurve2d*>(tc->pRecord));
+        break;
+    case GEOM_COMPLEXSTRING2D:
+        Release(static_cast<GComplexString2d*>(tc->pRecord));
+        break;
+    default:
+        break;
     }
     ZKFree(tc->pRecord);
     tc->pRecord = nullptr;
@@ -147,11 +156,20 @@ inline void CheckWellFormed(const GTypedCurve2d& tc, int depth)
     case GEOM_ELLIPSE2D:
     case GEOM_ARC2D:
         break;
-    case GEOM_LINESTRING2D: CheckWellFormed(*static_cast<const GLineString2d*>(tc.pRecord)); break;
-    case GEOM_BSPCURVE2D: CheckWellFormed(*static_cast<const GBspCurve2d*>(tc.pRecord), depth); break;
-    case GEOM_FITCURVE2D: CheckWellFormed(*static_cast<const GFitCurve2d*>(tc.pRecord)); break;
-    case GEOM_COMPLEXSTRING2D: CheckWellFormed(*static_cast<const GComplexString2d*>(tc.pRecord), depth); break;
-    default: FUZZ_CHECK(!"a typed curve of a known type");
+    case GEOM_LINESTRING2D:
+        CheckWellFormed(*static_cast<const GLineString2d*>(tc.pRecord));
+        break;
+    case GEOM_BSPCURVE2D:
+        CheckWellFormed(*static_cast<const GBspCurve2d*>(tc.pRecord), depth);
+        break;
+    case GEOM_FITCURVE2D:
+        CheckWellFormed(*static_cast<const GFitCurve2d*>(tc.pRecord));
+        break;
+    case GEOM_COMPLEXSTRING2D:
+        CheckWellFormed(*static_cast<const GComplexString2d*>(tc.pRecord), depth);
+        break;
+    default:
+        FUZZ_CHECK(!"a typed curve of a known type");
     }
 }
 
@@ -167,55 +185,152 @@ inline void CheckWellFormed(const GTypedGeometry2d& tg)
 // ---- the same three questions of every record kind, for the targets' templates ----
 
 // The record's own pointers are null: what a failed read must leave.
-inline bool Empty(const GPoint2d&) { return true; }
-inline bool Empty(const GLine2d&) { return true; }
-inline bool Empty(const GRectangle2d&) { return true; }
-inline bool Empty(const GEllipse2d&) { return true; }
-inline bool Empty(const GArc2d&) { return true; }
-inline bool Empty(const GLineString2d& r) { return r.pPoints == nullptr; }
+inline bool Empty(const GPoint2d&)
+{
+    return true;
+}
+inline bool Empty(const GLine2d&)
+{
+    return true;
+}
+inline bool Empty(const GRectangle2d&)
+{
+    return true;
+}
+inline bool Empty(const GEllipse2d&)
+{
+    return true;
+}
+inline bool Empty(const GArc2d&)
+{
+    return true;
+}
+inline bool Empty(const GLineString2d& r)
+{
+    return r.pPoints == nullptr;
+}
 inline bool Empty(const GBspCurve2d& r)
 {
     return r.pPoles == nullptr && r.pWeights == nullptr && r.pKnots == nullptr && r.pCurve == nullptr;
 }
-inline bool Empty(const GFitCurve2d& r) { return r.pPoints == nullptr && r.pars == nullptr && r.pKnots == nullptr; }
-inline bool Empty(const GComplexString2d& r) { return r.pCurves == nullptr; }
-inline bool Empty(const GBoundaries2d& r) { return r.pBoundaries == nullptr; }
-inline bool Empty(const GTypedCurve2d& r) { return r.pRecord == nullptr; }
-inline bool Empty(const GTypedGeometry2d& r) { return r.pRecord == nullptr; }
+inline bool Empty(const GFitCurve2d& r)
+{
+    return r.pPoints == nullptr && r.pars == nullptr && r.pKnots == nullptr;
+}
+inline bool Empty(const GComplexString2d& r)
+{
+    return r.pCurves == nullptr;
+}
+inline bool Empty(const GBoundaries2d& r)
+{
+    return r.pBoundaries == nullptr;
+}
+inline bool Empty(const GTypedCurve2d& r)
+{
+    return r.pRecord == nullptr;
+}
+inline bool Empty(const GTypedGeometry2d& r)
+{
+    return r.pRecord == nullptr;
+}
 
 inline void Check(const GPoint2d&) {}
 inline void Check(const GLine2d&) {}
 inline void Check(const GRectangle2d&) {}
 inline void Check(const GEllipse2d&) {}
 inline void Check(const GArc2d&) {}
-inline void Check(const GLineString2d& r) { CheckWellFormed(r); }
-inline void Check(const GBspCurve2d& r) { CheckWellFormed(r, 0); }
-inline void Check(const GFitCurve2d& r) { CheckWellFormed(r); }
-inline void Check(const GComplexString2d& r) { CheckWellFormed(r, 0); }
-inline void Check(const GBoundaries2d& r) { CheckWellFormed(r, 0); }
-inline void Check(const GTypedCurve2d& r) { CheckWellFormed(r, 0); }
-inline void Check(const GTypedGeometry2d& r) { CheckWellFormed(r); }
+inline void Check(const GLineString2d& r)
+{
+    CheckWellFormed(r);
+}
+inline void Check(const GBspCurve2d& r)
+{
+    CheckWellFormed(r, 0);
+}
+inline void Check(const GFitCurve2d& r)
+{
+    CheckWellFormed(r);
+}
+inline void Check(const GComplexString2d& r)
+{
+    CheckWellFormed(r, 0);
+}
+inline void Check(const GBoundaries2d& r)
+{
+    CheckWellFormed(r, 0);
+}
+inline void Check(const GTypedCurve2d& r)
+{
+    CheckWellFormed(r, 0);
+}
+inline void Check(const GTypedGeometry2d& r)
+{
+    CheckWellFormed(r);
+}
 
 template <class R>
-inline void Free(R&) {}
-inline void Free(GLineString2d& r) { Release(&r); }
-inline void Free(GBspCurve2d& r) { Release(&r); }
-inline void Free(GFitCurve2d& r) { Release(&r); }
-inline void Free(GComplexString2d& r) { Release(&r); }
-inline void Free(GBoundaries2d& r) { Release(&r); }
-inline void Free(GTypedCurve2d& r) { Release(&r); }
-inline void Free(GTypedGeometry2d& r) { Release(&r); }
+inline void Free(R&)
+{}
+inline void Free(GLineString2d& r)
+{
+    Release(&r);
+}
+inline void Free(GBspCurve2d& r)
+{
+    Release(&r);
+}
+inline void Free(GFitCurve2d& r)
+{
+    Release(&r);
+}
+inline void Free(GComplexString2d& r)
+{
+    Release(&r);
+}
+inline void Free(GBoundaries2d& r)
+{
+    Release(&r);
+}
+inline void Free(GTypedCurve2d& r)
+{
+    Release(&r);
+}
+inline void Free(GTypedGeometry2d& r)
+{
+    Release(&r);
+}
 
 // ---- the library's own release ----
 
 // The family's FreeMem, which must take whatever a reader left in the record.
-inline void FreeMem(GLineString2d& r, long* status) { ZKLineStringFreePoints2d(&r, status); }
-inline void FreeMem(GBspCurve2d& r, long* status) { ZKGBspCurveFreeMem2d(&r, status); }
-inline void FreeMem(GFitCurve2d& r, long* status) { ZKFitCurveFreeMem2d(&r, status); }
-inline void FreeMem(GComplexString2d& r, long* status) { ZKGComplexStringFreeMem2d(&r, status); }
-inline void FreeMem(GBoundaries2d& r, long* status) { ZKGBoundariesFreeMem2d(&r, status); }
-inline void FreeMem(GTypedCurve2d& r, long* status) { ZKGTypedCurveFreeMem2d(&r, status); }
-inline void FreeMem(GTypedGeometry2d& r, long* status) { ZKGTypedGeometryFreeMem2d(&r, status); }
+inline void FreeMem(GLineString2d& r, long* status)
+{
+    ZKLineStringFreePoints2d(&r, status);
+}
+inline void FreeMem(GBspCurve2d& r, long* status)
+{
+    ZKGBspCurveFreeMem2d(&r, status);
+}
+inline void FreeMem(GFitCurve2d& r, long* status)
+{
+    ZKFitCurveFreeMem2d(&r, status);
+}
+inline void FreeMem(GComplexString2d& r, long* status)
+{
+    ZKGComplexStringFreeMem2d(&r, status);
+}
+inline void FreeMem(GBoundaries2d& r, long* status)
+{
+    ZKGBoundariesFreeMem2d(&r, status);
+}
+inline void FreeMem(GTypedCurve2d& r, long* status)
+{
+    ZKGTypedCurveFreeMem2d(&r, status);
+}
+inline void FreeMem(GTypedGeometry2d& r, long* status)
+{
+    ZKGTypedGeometryFreeMem2d(&r, status);
+}
 
 // Records that own nothing have nothing to release.
 template <class R>

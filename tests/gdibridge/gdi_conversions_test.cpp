@@ -50,7 +50,10 @@ struct XformCase {
     const char* why;
 };
 
-void PrintTo(const XformCase& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const XformCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 class XformToTransf : public ::testing::TestWithParam<XformCase> {};
 
@@ -152,7 +155,10 @@ struct RefusalCase {
     const char* why;
 };
 
-void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const RefusalCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 class XformRefused : public ::testing::TestWithParam<RefusalCase> {};
 
@@ -215,7 +221,10 @@ struct BoxCase {
     const char* why;
 };
 
-void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const BoxCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 class BoxToRect : public ::testing::TestWithParam<BoxCase> {};
 

@@ -33,7 +33,10 @@ struct SweepCase {
     double start, end, sweep;
     const char* why;
 };
-void PrintTo(const SweepCase& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const SweepCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 class SweepFromAngles : public ::testing::TestWithParam<SweepCase> {};
 
@@ -47,12 +50,12 @@ TEST_P(SweepFromAngles, NeverNegative)
     EXPECT_NEAR(sweep, c.sweep, 1e-12);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SweepFromAngles,
+INSTANTIATE_TEST_SUITE_P(
+    Table, SweepFromAngles,
     ::testing::Values(SweepCase{1, 0.0, 0.0, kTwoPi, "ccw end 0 counts as a full turn"},
                       SweepCase{0, 0.0, 0.0, kTwoPi, "cw start 0 counts as a full turn"},
                       SweepCase{1, kPi / 2, kPi / 2, 0.0, "equal angles inside"},
-                      SweepCase{1, 0.0, kTwoPi, kTwoPi, "ccw full"},
-                      SweepCase{0, kTwoPi, 0.0, kTwoPi, "cw full"},
+                      SweepCase{1, 0.0, kTwoPi, kTwoPi, "ccw full"}, SweepCase{0, kTwoPi, 0.0, kTwoPi, "cw full"},
                       SweepCase{0, 0.0, kTwoPi, kTwoPi, "cw written 0 to 2pi is still a full turn"},
                       SweepCase{1, kTwoPi, 0.0, kTwoPi, "ccw written 2pi to 0 is still a full turn"},
                       SweepCase{1, 3 * kPi / 2, kPi / 2, kPi, "ccw across the seam"},

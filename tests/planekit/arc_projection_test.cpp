@@ -36,7 +36,10 @@ struct ProjectionCase {
     const char* why;
     tagGPosition2d p;
 };
-void PrintTo(const ProjectionCase& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const ProjectionCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 class EllipseProjection : public ::testing::TestWithParam<ProjectionCase> {};
 
@@ -59,13 +62,13 @@ TEST_P(EllipseProjection, FootIsOnTheEllipseAndAsNearAsDenseSampling)
     EXPECT_TRUE(Near(foot, foot2, 1e-12));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Points, EllipseProjection,
-    ::testing::Values(ProjectionCase{"far outside", P(9.0, 4.0)}, ProjectionCase{"just outside", P(4.2, -0.5)},
-                      ProjectionCase{"inside near the major axis", P(2.0, -1.3)},
-                      ProjectionCase{"inside off the axes", P(0.3, -1.5)},
-                      ProjectionCase{"on the far side", P(-2.5, -3.0)}),
-    [](const ::testing::TestParamInfo<ProjectionCase>& i) { return Why(i); });
+INSTANTIATE_TEST_SUITE_P(Points, EllipseProjection,
+                         ::testing::Values(ProjectionCase{"far outside", P(9.0, 4.0)},
+                                           ProjectionCase{"just outside", P(4.2, -0.5)},
+                                           ProjectionCase{"inside near the major axis", P(2.0, -1.3)},
+                                           ProjectionCase{"inside off the axes", P(0.3, -1.5)},
+                                           ProjectionCase{"on the far side", P(-2.5, -3.0)}),
+                         [](const ::testing::TestParamInfo<ProjectionCase>& i) { return Why(i); });
 
 TEST(EllipseProjectionEdges, CentreGoesToAMinorAxisEndAndAPointOnTheEllipseStays)
 {

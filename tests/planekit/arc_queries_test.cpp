@@ -6,7 +6,10 @@ using namespace planekit_test;
 
 namespace {
 
-GArc2d Quarter() { return GArc2d{P(0, 0), V(1, 0), 1.0, 1, 0.0, kPi / 2}; }
+GArc2d Quarter()
+{
+    return GArc2d{P(0, 0), V(1, 0), 1.0, 1, 0.0, kPi / 2};
+}
 
 }  // namespace
 
@@ -17,7 +20,10 @@ struct RangeCase {
     long in;
     const char* why;
 };
-void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const RangeCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 class ArcParameterRange : public ::testing::TestWithParam<RangeCase> {};
 
@@ -31,7 +37,8 @@ TEST_P(ArcParameterRange, FollowsSenseAndSeam)
     EXPECT_EQ(in, c.in);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ArcParameterRange,
+INSTANTIATE_TEST_SUITE_P(
+    Table, ArcParameterRange,
     ::testing::Values(RangeCase{1.5 * kPi, kPi / 2, 1, 0.0, 1, "ccw wrapping accepts 0"},
                       RangeCase{1.5 * kPi, kPi / 2, 1, kTwoPi, 1, "ccw wrapping accepts 2pi"},
                       RangeCase{1.5 * kPi, kPi / 2, 1, kPi, 0, "ccw wrapping refuses pi"},
@@ -125,7 +132,10 @@ struct ArcBoxCase {
     tagGBox2d box;
     const char* why;
 };
-void PrintTo(const ArcBoxCase& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const ArcBoxCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 class ArcBox : public ::testing::TestWithParam<ArcBoxCase> {};
 
@@ -140,7 +150,8 @@ TEST_P(ArcBox, Exact)
     EXPECT_TRUE(Near(box.high, c.box.high, 1e-9));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ArcBox,
+INSTANTIATE_TEST_SUITE_P(
+    Table, ArcBox,
     ::testing::Values(
         ArcBoxCase{Quarter(), tagGBox2d{P(0, 0), P(1, 1)}, "ccw quarter of the unit circle"},
         ArcBoxCase{GArc2d{P(0, 0), V(1, 0), 1.0, 1, 1.5 * kPi, kPi / 2}, tagGBox2d{P(0, -1), P(1, 1)},

@@ -51,7 +51,10 @@ struct KnotCase {
     long valid;
     const char* why;
 };
-void PrintTo(const KnotCase& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const KnotCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 class CheckKnots : public ::testing::TestWithParam<KnotCase> {};
 
@@ -66,13 +69,13 @@ TEST_P(CheckKnots, FollowsTheMultiplicityRule)
 
 INSTANTIATE_TEST_SUITE_P(
     Order4, CheckKnots,
-    ::testing::Values(KnotCase{{0, 0, 0, 0, 1, 2, 2, 3, 3, 3, 3}, 1e-10, 1, "double interior knot"},
-                      KnotCase{{0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 2}, 1e-10, 1, "multiplicity order minus one"},
-                      KnotCase{{0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2}, 1e-10, 0, "multiplicity order"},
-                      KnotCase{{0, 0, 0, 0, 1, 1 + 1e-12, 1 + 2e-12, 1 + 3e-12, 2, 2, 2, 2}, 1e-10, 0,
-                               "near knots count as one"},
-                      KnotCase{{0, 0, 0, 0, 2, 1, 3, 3, 3, 3}, 1e-10, 0, "decreasing interior knot"},
-                      KnotCase{{0, 0, 1, 0, 2, 3, 3, 3, 3}, 1e-10, 0, "decreasing start run"}),
+    ::testing::Values(
+        KnotCase{{0, 0, 0, 0, 1, 2, 2, 3, 3, 3, 3}, 1e-10, 1, "double interior knot"},
+        KnotCase{{0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 2}, 1e-10, 1, "multiplicity order minus one"},
+        KnotCase{{0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2}, 1e-10, 0, "multiplicity order"},
+        KnotCase{{0, 0, 0, 0, 1, 1 + 1e-12, 1 + 2e-12, 1 + 3e-12, 2, 2, 2, 2}, 1e-10, 0, "near knots count as one"},
+        KnotCase{{0, 0, 0, 0, 2, 1, 3, 3, 3, 3}, 1e-10, 0, "decreasing interior knot"},
+        KnotCase{{0, 0, 1, 0, 2, 3, 3, 3, 3}, 1e-10, 0, "decreasing start run"}),
     [](const ::testing::TestParamInfo<KnotCase>& i) { return Why(i); });
 
 TEST(BspKnotTolerance, ShortCurveUsesTheDistanceToleranceItself)
@@ -301,7 +304,10 @@ struct JointCase {
     unsigned char form;
     const char* why;
 };
-void PrintTo(const JointCase& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const JointCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 class BspJoint : public ::testing::TestWithParam<JointCase> {};
 
@@ -324,13 +330,21 @@ TEST_P(BspJoint, ClosedEndsAreClassifiedByTheirTangents)
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, BspJoint,
-    ::testing::Values(
-        JointCase{3, {P(0, 0), P(0, 0), P(2, 0), P(2, 2), P(0, 0)}, {0, 0, 0, 1, 2, 3, 3, 3}, FORM_CLOSED,
-                  "a doubled first pole leaves the start tangent undefined: closed, no failure"},
-        JointCase{2, {P(0, 0), P(2, 0), P(2, 1), P(1, 0), P(0, 0)}, {0, 0, 1, 2, 3, 4, 4}, FORM_CLOSED,
-                  "ends meet running in opposite directions: closed, not tangent"},
-        JointCase{3, {P(0, 0), P(2, 0), P(2, 3), P(-2, 2), P(-2, 0), P(0, 0)}, {0, 0, 0, 1, 2, 3, 4, 4, 4},
-                  FORM_CLOSED_WITH_TANGENT, "ends meet along the same direction, bending unlike"}));
+    ::testing::Values(JointCase{3,
+                                {P(0, 0), P(0, 0), P(2, 0), P(2, 2), P(0, 0)},
+                                {0, 0, 0, 1, 2, 3, 3, 3},
+                                FORM_CLOSED,
+                                "a doubled first pole leaves the start tangent undefined: closed, no failure"},
+                      JointCase{2,
+                                {P(0, 0), P(2, 0), P(2, 1), P(1, 0), P(0, 0)},
+                                {0, 0, 1, 2, 3, 4, 4},
+                                FORM_CLOSED,
+                                "ends meet running in opposite directions: closed, not tangent"},
+                      JointCase{3,
+                                {P(0, 0), P(2, 0), P(2, 3), P(-2, 2), P(-2, 0), P(0, 0)},
+                                {0, 0, 0, 1, 2, 3, 4, 4, 4},
+                                FORM_CLOSED_WITH_TANGENT,
+                                "ends meet along the same direction, bending unlike"}));
 
 TEST(BspRational, AnsweredByTheWeightArrayAlone)
 {
@@ -354,21 +368,79 @@ TEST(BspAccessors, NullCurveIsStatus5NotACrash)
         const char* why;
     };
     const Case cases[] = {
-        {[](long* st) { unsigned long n = 0; ZKGBspCurveGetNumPoles2d(nullptr, &n, st); }, "pole count"},
-        {[](long* st) { unsigned long n = 0; ZKGBspCurveGetNumKnots2d(nullptr, &n, st); }, "knot count"},
-        {[](long* st) { unsigned char b = 0; ZKGBspCurveGetForm2d(nullptr, &b, st); }, "form"},
-        {[](long* st) { unsigned char b = 0; ZKGBspCurveGetScope2d(nullptr, &b, st); }, "scope"},
-        {[](long* st) { unsigned char b = 0; ZKGBspCurveGetOrder2d(nullptr, &b, st); }, "order"},
-        {[](long* st) { unsigned char b = 0; ZKGBspCurveGetDegree2d(nullptr, &b, st); }, "degree"},
-        {[](long* st) { long y = 0; ZKGBspCurveIsPeriodic2d(nullptr, &y, st); }, "periodic"},
-        {[](long* st) { long y = 0; ZKGBspCurveIsRational2d(nullptr, &y, st); }, "rational"},
-        {[](long* st) { long y = 0; ZKGBspCurveIsClosed2d(nullptr, &y, st); }, "closed"},
-        {[](long* st) { tagGPosition2d p[2]; tagGPosition2d* pp = p; ZKGBspCurveGetPoles2d(nullptr, &pp, st); },
+        {[](long* st) {
+             unsigned long n = 0;
+             ZKGBspCurveGetNumPoles2d(nullptr, &n, st);
+         },
+         "pole count"},
+        {[](long* st) {
+             unsigned long n = 0;
+             ZKGBspCurveGetNumKnots2d(nullptr, &n, st);
+         },
+         "knot count"},
+        {[](long* st) {
+             unsigned char b = 0;
+             ZKGBspCurveGetForm2d(nullptr, &b, st);
+         },
+         "form"},
+        {[](long* st) {
+             unsigned char b = 0;
+             ZKGBspCurveGetScope2d(nullptr, &b, st);
+         },
+         "scope"},
+        {[](long* st) {
+             unsigned char b = 0;
+             ZKGBspCurveGetOrder2d(nullptr, &b, st);
+         },
+         "order"},
+        {[](long* st) {
+             unsigned char b = 0;
+             ZKGBspCurveGetDegree2d(nullptr, &b, st);
+         },
+         "degree"},
+        {[](long* st) {
+             long y = 0;
+             ZKGBspCurveIsPeriodic2d(nullptr, &y, st);
+         },
+         "periodic"},
+        {[](long* st) {
+             long y = 0;
+             ZKGBspCurveIsRational2d(nullptr, &y, st);
+         },
+         "rational"},
+        {[](long* st) {
+             long y = 0;
+             ZKGBspCurveIsClosed2d(nullptr, &y, st);
+         },
+         "closed"},
+        {[](long* st) {
+             tagGPosition2d p[2];
+             tagGPosition2d* pp = p;
+             ZKGBspCurveGetPoles2d(nullptr, &pp, st);
+         },
          "poles"},
-        {[](long* st) { double k[2]; double* kp = k; ZKGBspCurveGetKnots2d(nullptr, &kp, st); }, "knots"},
-        {[](long* st) { double w[2]; double* wp = w; ZKGBspCurveGetWeights2d(nullptr, &wp, st); }, "weights"},
-        {[](long* st) { tagGPosition2d p{}; ZKGBspCurveGetPole2d(nullptr, 0, &p, st); }, "get a pole"},
-        {[](long* st) { tagGPosition2d p{}; ZKGBspCurveSetPole2d(nullptr, 0, &p, st); }, "set a pole"},
+        {[](long* st) {
+             double k[2];
+             double* kp = k;
+             ZKGBspCurveGetKnots2d(nullptr, &kp, st);
+         },
+         "knots"},
+        {[](long* st) {
+             double w[2];
+             double* wp = w;
+             ZKGBspCurveGetWeights2d(nullptr, &wp, st);
+         },
+         "weights"},
+        {[](long* st) {
+             tagGPosition2d p{};
+             ZKGBspCurveGetPole2d(nullptr, 0, &p, st);
+         },
+         "get a pole"},
+        {[](long* st) {
+             tagGPosition2d p{};
+             ZKGBspCurveSetPole2d(nullptr, 0, &p, st);
+         },
+         "set a pole"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);

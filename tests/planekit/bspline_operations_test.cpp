@@ -339,8 +339,8 @@ TEST_F(BspEditors, RationalFitStaysWithinTheFitTolerance)
     Owned fit;
     tagGPosition2d worst{};
     long st = kDirty;
-    ZKGBspCurveFitRat2d(static_cast<long>(pts.size()), pts.data(), 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, z, z, z, z, 0, 0, 0,
-                        0, 0, 0, 0, 0, 0, 0, 0, &fit.rec, 0, 0, 0, &worst, &st);
+    ZKGBspCurveFitRat2d(static_cast<long>(pts.size()), pts.data(), 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, z, z, z, z, 0, 0, 0, 0,
+                        0, 0, 0, 0, 0, 0, 0, &fit.rec, 0, 0, 0, &worst, &st);
     ASSERT_EQ(st, 0);
     EXPECT_LE(fit.rec.numPoles, pts.size());
     for (const tagGPosition2d& p : pts) {

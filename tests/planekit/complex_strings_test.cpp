@@ -80,8 +80,8 @@ TEST_F(ComplexStrings, MixedClosedAndOpenFormScopeAndValidity)
         unsigned char form;
         const char* why;
     };
-    for (const Case& c : {Case{true, FORM_CLOSED, "closed, end tangent (0,-1) against start (1,0)"},
-                          Case{false, FORM_OPEN, "open"}}) {
+    for (const Case& c :
+         {Case{true, FORM_CLOSED, "closed, end tangent (0,-1) against start (1,0)"}, Case{false, FORM_OPEN, "open"}}) {
         SCOPED_TRACE(c.why);
         GComplexString2d cs = Mixed(c.closed);
         long st = kDirty, valid = -1;
@@ -392,13 +392,17 @@ TEST_F(Boundaries, LoopThroughPointsCopyValidFree)
     EXPECT_EQ(b.pBoundaries, nullptr);
     EXPECT_EQ(b.numBoundaries, 0u);
     GBoundaries2d fail{};
-    ForEachAllocationFailure([&] { ZKGBoundaries2dFromNGPosition2ds(3, tri, &fail, &st);
-                                   if (st == 0) ZKGBoundariesFreeMem2d(&fail, &st); },
-                             [&](long, long before) {
-                                 EXPECT_EQ(st, 6);
-                                 EXPECT_EQ(fail.pBoundaries, nullptr);
-                                 EXPECT_EQ(BSHeapOutstanding(), before);
-                             });
+    ForEachAllocationFailure(
+        [&] {
+            ZKGBoundaries2dFromNGPosition2ds(3, tri, &fail, &st);
+            if (st == 0)
+                ZKGBoundariesFreeMem2d(&fail, &st);
+        },
+        [&](long, long before) {
+            EXPECT_EQ(st, 6);
+            EXPECT_EQ(fail.pBoundaries, nullptr);
+            EXPECT_EQ(BSHeapOutstanding(), before);
+        });
 }
 
 }  // namespace
@@ -435,13 +439,18 @@ TEST_F(ComplexStringAlloc, SizesEveryMemberFromItsEntries)
     ZKComplexStringAlloc2d(2, nested, counts, orders, rationals, fitPars, fitKnots, &cs, &st);
     EXPECT_EQ(st, 5);
     EXPECT_EQ(cs.pCurves, nullptr);
-    ForEachAllocationFailure([&] { ZKComplexStringAlloc2d(5, types, counts, orders, rationals, fitPars, fitKnots, &cs, &st);
-                                   long ignored = 0; if (st == 0) ZKGComplexStringFreeMem2d(&cs, &ignored); },
-                             [&](long, long before) {
-                                 EXPECT_EQ(st, 6);
-                                 EXPECT_EQ(cs.pCurves, nullptr);
-                                 EXPECT_EQ(BSHeapOutstanding(), before);
-                             });
+    ForEachAllocationFailure(
+        [&] {
+            ZKComplexStringAlloc2d(5, types, counts, orders, rationals, fitPars, fitKnots, &cs, &st);
+            long ignored = 0;
+            if (st == 0)
+                ZKGComplexStringFreeMem2d(&cs, &ignored);
+        },
+        [&](long, long before) {
+            EXPECT_EQ(st, 6);
+            EXPECT_EQ(cs.pCurves, nullptr);
+            EXPECT_EQ(BSHeapOutstanding(), before);
+        });
 }
 
 }  // namespace

@@ -29,7 +29,10 @@ std::string Dump(W writer, const R& record, long* status)
     return s;
 }
 
-bool StartsWith(const std::string& s, const std::string& head) { return s.compare(0, head.size(), head) == 0; }
+bool StartsWith(const std::string& s, const std::string& head)
+{
+    return s.compare(0, head.size(), head) == 0;
+}
 
 TEST(DebugDumps, ArcPrintsItsAnglesInRadiansAndDegrees)
 {
@@ -37,16 +40,15 @@ TEST(DebugDumps, ArcPrintsItsAnglesInRadiansAndDegrees)
     long st = kDirty;
     const std::string s = Dump(ZKPrintArc2d, arc, &st);
     EXPECT_EQ(st, 0);
-    EXPECT_TRUE(StartsWith(s,
-                           "*** GArc2d FORMAT ***\n"
-                           "m_center = 0.000000000000000 0.000000000000000\n"
-                           "m_majorAxis = 1.000000000000000 0.000000000000000\n"
-                           "m_minorMajorRatio = 1.000000000000000\n"
-                           "m_orientation = 1\n"
-                           "m_startAngle in radians = 0.000000000000000\n"
-                           "m_startAngle in degrees = 0.000000000000000\n"
-                           "m_endAngle in radians = 3.141592653589793\n"
-                           "m_endAngle in degrees = 180.000000000000000\n\n"))
+    EXPECT_TRUE(StartsWith(s, "*** GArc2d FORMAT ***\n"
+                              "m_center = 0.000000000000000 0.000000000000000\n"
+                              "m_majorAxis = 1.000000000000000 0.000000000000000\n"
+                              "m_minorMajorRatio = 1.000000000000000\n"
+                              "m_orientation = 1\n"
+                              "m_startAngle in radians = 0.000000000000000\n"
+                              "m_startAngle in degrees = 0.000000000000000\n"
+                              "m_endAngle in radians = 3.141592653589793\n"
+                              "m_endAngle in degrees = 180.000000000000000\n\n"))
         << s;
     EXPECT_GT(s.size(), 300u) << "the library's text of the arc follows";
 }
@@ -57,13 +59,12 @@ TEST(DebugDumps, LinePrintsTheInterchangePartUnderItsHeader)
     long st = kDirty;
     const std::string s = Dump(ZKPrintLine2d, line, &st);
     EXPECT_EQ(st, 0);
-    EXPECT_TRUE(StartsWith(s,
-                           "\n*** GLine2d FORMAT ***\n"
-                           "rootPoint = 1.000000000000000 2.000000000000000\n"
-                           "direction = 1.000000000000000 0.000000000000000\n"
-                           "start = 0.000000000000000\n"
-                           "end = 0.500000000000000\n"
-                           "*** ZDLbsp_curve FORMAT ***\n"))
+    EXPECT_TRUE(StartsWith(s, "\n*** GLine2d FORMAT ***\n"
+                              "rootPoint = 1.000000000000000 2.000000000000000\n"
+                              "direction = 1.000000000000000 0.000000000000000\n"
+                              "start = 0.000000000000000\n"
+                              "end = 0.500000000000000\n"
+                              "*** ZDLbsp_curve FORMAT ***\n"))
         << s;
 }
 
@@ -76,14 +77,13 @@ TEST(DebugDumps, BsplinePrintsFormAndScopeByName)
     const auto own = s.find("\n*** GBspCurve2d FORMAT ***\n");
     ASSERT_NE(own, std::string::npos);
     EXPECT_TRUE(StartsWith(s, "*** ZDLbsp_curve FORMAT ***\n")) << "the interchange part comes first";
-    EXPECT_EQ(s.substr(own),
-              "\n*** GBspCurve2d FORMAT ***\nm_numPoles = 3\nm_order = 3\nm_numKnots = 6\n"
-              "form = FORM_OPEN\nscope = PLANAR\nm_length = -1.000000000000000\n\n"
-              "0.000000000000000 0.000000000000000\n1.000000000000000 1.000000000000000\n"
-              "2.000000000000000 0.000000000000000\nm_rational = 1\n\n"
-              "1.000000000000000\n0.707106781186548\n1.000000000000000\n\n"
-              "0.000000000000000\n0.000000000000000\n0.000000000000000\n"
-              "1.000000000000000\n1.000000000000000\n1.000000000000000\n");
+    EXPECT_EQ(s.substr(own), "\n*** GBspCurve2d FORMAT ***\nm_numPoles = 3\nm_order = 3\nm_numKnots = 6\n"
+                             "form = FORM_OPEN\nscope = PLANAR\nm_length = -1.000000000000000\n\n"
+                             "0.000000000000000 0.000000000000000\n1.000000000000000 1.000000000000000\n"
+                             "2.000000000000000 0.000000000000000\nm_rational = 1\n\n"
+                             "1.000000000000000\n0.707106781186548\n1.000000000000000\n\n"
+                             "0.000000000000000\n0.000000000000000\n0.000000000000000\n"
+                             "1.000000000000000\n1.000000000000000\n1.000000000000000\n");
     FreeTyped(&tc);
 }
 

@@ -6,7 +6,10 @@ using namespace planekit_test;
 
 namespace {
 
-GEllipse2d Flat() { return GEllipse2d{P(1, 2), V(4, 0), 0.5, 1}; }
+GEllipse2d Flat()
+{
+    return GEllipse2d{P(1, 2), V(4, 0), 0.5, 1};
+}
 
 }  // namespace
 
@@ -15,7 +18,10 @@ struct ParamCase {
     double t;
     const char* why;
 };
-void PrintTo(const ParamCase& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const ParamCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 class EllipseParameter : public ::testing::TestWithParam<ParamCase> {};
 
@@ -33,7 +39,8 @@ TEST_P(EllipseParameter, PositionAndBack)
     EXPECT_NEAR(t, c.t, 1e-9);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, EllipseParameter,
+INSTANTIATE_TEST_SUITE_P(
+    Table, EllipseParameter,
     ::testing::Values(ParamCase{Flat(), 0.0, "major end"}, ParamCase{Flat(), kPi, "opposite major end"},
                       ParamCase{Flat(), 1.5 * kPi, "minus the minor axis"},
                       ParamCase{Flat(), 1.0, "inside the first quadrant"},
@@ -173,7 +180,10 @@ struct BoxCase {
     GEllipse2d e;
     const char* why;
 };
-void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const BoxCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 class EllipseBox : public ::testing::TestWithParam<BoxCase> {};
 
@@ -195,7 +205,8 @@ TEST_P(EllipseBox, BoundsTheCurveTightly)
     EXPECT_NEAR(box.high.y, hy, 1e-5);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, EllipseBox,
+INSTANTIATE_TEST_SUITE_P(
+    Table, EllipseBox,
     ::testing::Values(BoxCase{GEllipse2d{P(1, 1), V(2, 0), 1.0, 1}, "circle along x"},
                       BoxCase{GEllipse2d{P(1, 1), V(0, 2), 1.0, 1}, "circle with its axis along y"},
                       BoxCase{GEllipse2d{P(-1, 3), V(1, -1), 1.0, 0}, "circle with a diagonal axis"},

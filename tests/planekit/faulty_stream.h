@@ -11,23 +11,25 @@ namespace planekit_test {
 
 class FaultyStream final : public comapi::StreamBase<FaultyStream> {
 public:
-    enum class Mode { Fail, Short };
+    enum class Mode {
+        Fail,
+        Short
+    };
 
     // Reads deliver `bytes`; the first transfer that would pass byte `breakAt` breaks.
     FaultyStream(std::vector<unsigned char> bytes, std::size_t breakAt, Mode mode)
         : inner_(bytes.data(), bytes.size()), breakAt_(breakAt), mode_(mode)
-    {
-    }
+    {}
 
     COMAPI_METHOD(HRESULT) Read(void* buffer, ULONG count, ULONG* read) override
     {
-        return Move(count, read, [&](ULONG n, ULONG* moved) { return inner_.Read(buffer, n, moved); },
-                    STG_E_READFAULT);
+        return Move(
+            count, read, [&](ULONG n, ULONG* moved) { return inner_.Read(buffer, n, moved); }, STG_E_READFAULT);
     }
     COMAPI_METHOD(HRESULT) Write(const void* buffer, ULONG count, ULONG* written) override
     {
-        return Move(count, written, [&](ULONG n, ULONG* moved) { return inner_.Write(buffer, n, moved); },
-                    STG_E_WRITEFAULT);
+        return Move(
+            count, written, [&](ULONG n, ULONG* moved) { return inner_.Write(buffer, n, moved); }, STG_E_WRITEFAULT);
     }
     const comapi::MemoryStream& inner() const { return inner_; }
 

@@ -36,7 +36,10 @@ struct ValidCase {
     long valid;
     const char* why;
 };
-void PrintTo(const ValidCase& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const ValidCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 Fit With(Fit f, void (*edit)(GFitCurve2d&))
 {
@@ -57,18 +60,17 @@ std::vector<ValidCase> ValidCases()
     v.push_back({Fit(1, 4, {P(0, 0)}), 0, "a single point"});
     v.push_back({With(Fit(1, 3, {P(0, 0), P(1, 0), P(0, 0)}), [](GFitCurve2d& r) { r.closedForm = 1; }), 0,
                  "closed with only three points"});
-    v.push_back({With(Fit(1, 3, {P(0, 0), P(1, 0), P(1, 1), P(0, 0)}), [](GFitCurve2d& r) { r.closedForm = 1; }),
-                 1, "closed with four points whose ends meet"});
-    v.push_back({With(Fit(1, 3, kFour), [](GFitCurve2d& r) { r.closedForm = 1; }), 0,
-                 "closed but the ends are apart"});
+    v.push_back({With(Fit(1, 3, {P(0, 0), P(1, 0), P(1, 1), P(0, 0)}), [](GFitCurve2d& r) { r.closedForm = 1; }), 1,
+                 "closed with four points whose ends meet"});
+    v.push_back({With(Fit(1, 3, kFour), [](GFitCurve2d& r) { r.closedForm = 1; }), 0, "closed but the ends are apart"});
     v.push_back({Fit(1, 3, {P(0, 0), P(1, 0), P(2, 1)}, {0, 1, 1}), 0, "parameters 0 1 1 do not increase"});
     v.push_back({Fit(1, 3, {P(0, 0), P(1, 0), P(2, 1)}, {0, 1, 2}), 1, "parameters 0 1 2 increase"});
     v.push_back({Fit(1, 4, kFour, {}, {0, 0, 0, 0, 1, 1, 1}), 0, "seven knots for order 4 are too few"});
     v.push_back({Fit(1, 4, kFour, {}, {0, 0, 0, 0, 1, 1, 1, 1}), 1, "eight clamped knots for order 4"});
-    v.push_back({Fit(1, 4, kFour, {}, {0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2}), 0,
-                 "an interior knot of multiplicity order"});
-    v.push_back({With(Fit(1, 3, kFour), [](GFitCurve2d& r) { r.inpStTan = 1; }), 0,
-                 "a start tangent asked for but null"});
+    v.push_back(
+        {Fit(1, 4, kFour, {}, {0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2}), 0, "an interior knot of multiplicity order"});
+    v.push_back(
+        {With(Fit(1, 3, kFour), [](GFitCurve2d& r) { r.inpStTan = 1; }), 0, "a start tangent asked for but null"});
     v.push_back({With(Fit(2, 3, kFour), [](GFitCurve2d& r) { r.fitTol = -0.1; }), 0,
                  "least squares with a negative tolerance"});
     v.push_back({Fit(1, 1, kFour), 0, "order below 2"});

@@ -41,8 +41,14 @@ tagGPosition2d Eval(const ZDLbsp_curve* c, double t)
     return P(out[0], out[1]);
 }
 
-double First(const ZDLbsp_curve* c) { return c->knots[c->order - 1]; }
-double Last(const ZDLbsp_curve* c) { return c->knots[c->numPoles]; }
+double First(const ZDLbsp_curve* c)
+{
+    return c->knots[c->order - 1];
+}
+double Last(const ZDLbsp_curve* c)
+{
+    return c->knots[c->numPoles];
+}
 
 void ExpectSameArc(const GArc2d& a, const GArc2d& b, const char* why)
 {
@@ -60,7 +66,10 @@ struct ArcCase {
     GArc2d arc;
     const char* why;
 };
-void PrintTo(const ArcCase& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const ArcCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 class ArcRoundTrip : public ::testing::TestWithParam<ArcCase> {};
 
@@ -96,7 +105,8 @@ TEST_P(ArcRoundTrip, ThroughTheInterchangeCurve)
     ExpectSameArc(back, arc, GetParam().why);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ArcRoundTrip,
+INSTANTIATE_TEST_SUITE_P(
+    Table, ArcRoundTrip,
     ::testing::Values(ArcCase{GArc2d{P(1, 2), V(3, 0), 1.0, 1, 0.0, kPi / 2}, "ccw quarter circle"},
                       ArcCase{GArc2d{P(1, 2), V(3, 0), 1.0, 0, kPi / 2, 0.0}, "cw quarter circle to the seam"},
                       ArcCase{GArc2d{P(0, 0), V(2, 0), 1.0, 1, 1.5 * kPi, kPi / 2}, "ccw circle across the seam"},
@@ -352,8 +362,10 @@ TEST(Interchange, TypedOutputAlwaysCarriesItsType)
         unsigned char wanted;
         long status;
         const char* why;
-    } cases[] = {{GEOM_ARC2D, 0, "arc"}, {GEOM_BSPCURVE2D, 0, "B-spline"},
-                 {GEOM_COMPLEXSTRING2D, 8, "complex string not available"}, {GEOM_RECTANGLE2D, 5, "no rectangle"}};
+    } cases[] = {{GEOM_ARC2D, 0, "arc"},
+                 {GEOM_BSPCURVE2D, 0, "B-spline"},
+                 {GEOM_COMPLEXSTRING2D, 8, "complex string not available"},
+                 {GEOM_RECTANGLE2D, 5, "no rectangle"}};
     for (const Case& k : cases) {
         GTypedCurve2d tc{nullptr, 0};
         ZKZDLbsp_curveToGTypedCurve2d(c.c, k.wanted, &tc, &status);
@@ -435,14 +447,41 @@ TEST(Interchange, MalformedInputIsRefusedNotRead)
         const char* why;
         long (*convert)(const ZDLbsp_curve*);
     } cases[] = {
-        {"to a line", [](const ZDLbsp_curve* k) { GLine2d r{}; long s = 0; ZKZDLbsp_curveToGLine2d(k, &r, &s); return s; }},
+        {"to a line",
+         [](const ZDLbsp_curve* k) {
+             GLine2d r{};
+             long s = 0;
+             ZKZDLbsp_curveToGLine2d(k, &r, &s);
+             return s;
+         }},
         {"to a line string",
-         [](const ZDLbsp_curve* k) { GLineString2d r{}; long s = 0; ZKZDLbsp_curveToGLineString2d(k, &r, &s); return s; }},
+         [](const ZDLbsp_curve* k) {
+             GLineString2d r{};
+             long s = 0;
+             ZKZDLbsp_curveToGLineString2d(k, &r, &s);
+             return s;
+         }},
         {"to a rectangle",
-         [](const ZDLbsp_curve* k) { GRectangle2d r{}; long s = 0; ZKZDLbsp_curveToGRectangle2d(k, &r, &s); return s; }},
-        {"to an arc", [](const ZDLbsp_curve* k) { GArc2d r{}; long s = 0; ZKZDLbsp_curveToGArc2d(k, &r, &s); return s; }},
+         [](const ZDLbsp_curve* k) {
+             GRectangle2d r{};
+             long s = 0;
+             ZKZDLbsp_curveToGRectangle2d(k, &r, &s);
+             return s;
+         }},
+        {"to an arc",
+         [](const ZDLbsp_curve* k) {
+             GArc2d r{};
+             long s = 0;
+             ZKZDLbsp_curveToGArc2d(k, &r, &s);
+             return s;
+         }},
         {"to a B-spline",
-         [](const ZDLbsp_curve* k) { GBspCurve2d r{}; long s = 0; ZKZDLbsp_curveToGBspCurve2d(k, &r, &s); return s; }},
+         [](const ZDLbsp_curve* k) {
+             GBspCurve2d r{};
+             long s = 0;
+             ZKZDLbsp_curveToGBspCurve2d(k, &r, &s);
+             return s;
+         }},
     };
     for (const Case& k : cases) {
         EXPECT_EQ(k.convert(&hollow), 5) << k.why << " from a curve without arrays";
@@ -468,11 +507,12 @@ TEST(Interchange, FormOfInterchangeCurves)
         unsigned char scope;
         unsigned char lowest, highest;
         const char* why;
-    } cases[] = {{circle.c, PLANAR, FORM_CLOSED_WITH_TANGENT, FORM_CLOSED_WITH_CURVATURE, "a circle: closed with tangent"},
-                 {circle.c, UNKNOWN, FORM_CLOSED_WITH_TANGENT, FORM_CLOSED_WITH_CURVATURE, "scope asked of the library"},
-                 {square.c, PLANAR, FORM_CLOSED, FORM_CLOSED, "a square: closed, corners at the seam"},
-                 {open.c, PLANAR, FORM_OPEN, FORM_OPEN, "an open arc"},
-                 {circle.c, DEGENERATE, FORM_OPEN, FORM_OPEN, "a degenerate scope is open"}};
+    } cases[] = {
+        {circle.c, PLANAR, FORM_CLOSED_WITH_TANGENT, FORM_CLOSED_WITH_CURVATURE, "a circle: closed with tangent"},
+        {circle.c, UNKNOWN, FORM_CLOSED_WITH_TANGENT, FORM_CLOSED_WITH_CURVATURE, "scope asked of the library"},
+        {square.c, PLANAR, FORM_CLOSED, FORM_CLOSED, "a square: closed, corners at the seam"},
+        {open.c, PLANAR, FORM_OPEN, FORM_OPEN, "an open arc"},
+        {circle.c, DEGENERATE, FORM_OPEN, FORM_OPEN, "a degenerate scope is open"}};
     for (const Case& c : cases) {
         unsigned char form = 99;
         status = kDirty;

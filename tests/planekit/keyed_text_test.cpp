@@ -58,40 +58,38 @@ TEST_F(KeyedText, LineAndArcSections)
 {
     long st = kDirty;
     const GLine2d line{P(1.0, -2.5), U(0.0, 1.0), 0.5, 2.0};
-    EXPECT_EQ(Print(ZKPrint_GLine2d, line, 0, &st),
-              "GLine2d{\n"
-              "rootPoint\n"
-              "1.000000000000000e+00\n"
-              "-2.500000000000000e+00\n"
-              "direction\n"
-              "0.000000000000000e+00\n"
-              "1.000000000000000e+00\n"
-              "start\n"
-              "5.000000000000000e-01\n"
-              "end\n"
-              "2.000000000000000e+00\n"
-              "}GLine2d\n");
+    EXPECT_EQ(Print(ZKPrint_GLine2d, line, 0, &st), "GLine2d{\n"
+                                                    "rootPoint\n"
+                                                    "1.000000000000000e+00\n"
+                                                    "-2.500000000000000e+00\n"
+                                                    "direction\n"
+                                                    "0.000000000000000e+00\n"
+                                                    "1.000000000000000e+00\n"
+                                                    "start\n"
+                                                    "5.000000000000000e-01\n"
+                                                    "end\n"
+                                                    "2.000000000000000e+00\n"
+                                                    "}GLine2d\n");
     EXPECT_EQ(st, 0);
 
     const GArc2d arc{P(0.0, 0.0), V(2.0, 0.0), 0.5, 1, 0.0, 1.0};
-    EXPECT_EQ(Print(ZKPrint_GArc2d, arc, 0, &st),
-              "GArc2d{\n"
-              "GEllipse2d{\n"
-              "center\n"
-              "0.000000000000000e+00\n"
-              "0.000000000000000e+00\n"
-              "majorAxis\n"
-              "2.000000000000000e+00\n"
-              "0.000000000000000e+00\n"
-              "minorMajorRatio\n"
-              "5.000000000000000e-01\n"
-              "orientation 1\n"
-              "}GEllipse2d\n"
-              "startAngle\n"
-              "0.000000000000000e+00\n"
-              "endAngle\n"
-              "1.000000000000000e+00\n"
-              "}GArc2d\n");
+    EXPECT_EQ(Print(ZKPrint_GArc2d, arc, 0, &st), "GArc2d{\n"
+                                                  "GEllipse2d{\n"
+                                                  "center\n"
+                                                  "0.000000000000000e+00\n"
+                                                  "0.000000000000000e+00\n"
+                                                  "majorAxis\n"
+                                                  "2.000000000000000e+00\n"
+                                                  "0.000000000000000e+00\n"
+                                                  "minorMajorRatio\n"
+                                                  "5.000000000000000e-01\n"
+                                                  "orientation 1\n"
+                                                  "}GEllipse2d\n"
+                                                  "startAngle\n"
+                                                  "0.000000000000000e+00\n"
+                                                  "endAngle\n"
+                                                  "1.000000000000000e+00\n"
+                                                  "}GArc2d\n");
     EXPECT_EQ(st, 0);
 }
 
@@ -100,18 +98,17 @@ TEST_F(KeyedText, ListSectionsSeparateTheirItemsWithEmptyLines)
     long st = kDirty;
     tagGPosition2d pts[2] = {P(1.0, 2.0), P(0.5, 0.0)};
     const GLineString2d ls{pts, 2, 2, 1};
-    EXPECT_EQ(Print(ZKPrint_GLineString2d, ls, 0, &st),
-              "GLineString2d{\n"
-              "numPoints 2\n"
-              "pPoints\n"
-              "1.000000000000000e+00\n"
-              "2.000000000000000e+00\n"
-              "\n"
-              "5.000000000000000e-01\n"
-              "0.000000000000000e+00\n"
-              "form 2\n"
-              "scope 1\n"
-              "}GLineString2d\n");
+    EXPECT_EQ(Print(ZKPrint_GLineString2d, ls, 0, &st), "GLineString2d{\n"
+                                                        "numPoints 2\n"
+                                                        "pPoints\n"
+                                                        "1.000000000000000e+00\n"
+                                                        "2.000000000000000e+00\n"
+                                                        "\n"
+                                                        "5.000000000000000e-01\n"
+                                                        "0.000000000000000e+00\n"
+                                                        "form 2\n"
+                                                        "scope 1\n"
+                                                        "}GLineString2d\n");
 
     GTypedCurve2d cs = NewTyped(GEOM_COMPLEXSTRING2D);
     GComplexString2d& c = Rec<GComplexString2d>(cs);
@@ -153,8 +150,8 @@ TEST_F(KeyedText, BsplineAndFittedCurveSections)
     b.scope = 2;
     const std::string zero = "0.000000000000000e+00\n", one = "1.000000000000000e+00\n";
     EXPECT_EQ(Print(ZKPrint_GBspCurve2d, b, 0, &st),
-              "GBspCurve2d{\norder 2\nnumPoles 2\nnumKnots 4\nrational 0\npPoles\n" + zero + zero + "\n" + one +
-                  zero + "pKnots\n" + zero + zero + one + one + "length\n-1.000000000000000e+00\n" +
+              "GBspCurve2d{\norder 2\nnumPoles 2\nnumKnots 4\nrational 0\npPoles\n" + zero + zero + "\n" + one + zero +
+                  "pKnots\n" + zero + zero + one + one + "length\n-1.000000000000000e+00\n" +
                   "form 1\nscope 2\nproperties 0\ncurve_flag 0\n}GBspCurve2d\n");
     EXPECT_EQ(st, 0);
 
@@ -325,7 +322,10 @@ struct HostileText {
     std::string text;
     long status;
 };
-void PrintTo(const HostileText& h, std::ostream* os) { *os << h.why; }
+void PrintTo(const HostileText& h, std::ostream* os)
+{
+    *os << h.why;
+}
 
 class HostileKeyedText : public KeyedText, public ::testing::WithParamInterface<HostileText> {};
 
@@ -354,8 +354,7 @@ const std::string kBsp = "GTypedCurve2d{ type 127 GBspCurve2d{ order 3 numPoles 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HostileKeyedText,
     ::testing::Values(
-        HostileText{"empty input", "", 1},
-        HostileText{"unknown type code", "GTypedCurve2d{ type 99 }GTypedCurve2d", 1},
+        HostileText{"empty input", "", 1}, HostileText{"unknown type code", "GTypedCurve2d{ type 99 }GTypedCurve2d", 1},
         HostileText{"point in a typed curve", "GTypedCurve2d{ type 140 GPoint2d{ position 0 0 }GPoint2d", 1},
         HostileText{"count of 4G points", kLs + "4294967295 pPoints", 6},
         HostileText{"count beyond 32 bits", kLs + "99999999999 pPoints", 1},

@@ -42,7 +42,10 @@ struct FormCase {
     unsigned char scope;
     const char* why;
 };
-void PrintTo(const FormCase& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const FormCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 class LineStringForm : public ::testing::TestWithParam<FormCase> {};
 
@@ -58,12 +61,17 @@ TEST_P(LineStringForm, FollowsThePoints)
     EXPECT_EQ(valid, c.pts.size() >= 2 ? 1 : 0) << "its own classification is valid";
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, LineStringForm,
+INSTANTIATE_TEST_SUITE_P(
+    Table, LineStringForm,
     ::testing::Values(
-        FormCase{{P(0, 0), P(1, 0), P(1, 1), P(0, 1), P(0, 0)}, FORM_CLOSED, PLANAR,
+        FormCase{{P(0, 0), P(1, 0), P(1, 1), P(0, 1), P(0, 0)},
+                 FORM_CLOSED,
+                 PLANAR,
                  "closed square: perpendicular ends, no tangent"},
         FormCase{{P(0, 0), P(1, 0), P(0, 1), P(0, 0)}, FORM_CLOSED, PLANAR, "closed triangle of 4 points never tested"},
-        FormCase{{P(-1, 0), P(0, 0), P(2, 1), P(0, 1), P(-2, 0), P(-1, 0)}, FORM_CLOSED_WITH_TANGENT, PLANAR,
+        FormCase{{P(-1, 0), P(0, 0), P(2, 1), P(0, 1), P(-2, 0), P(-1, 0)},
+                 FORM_CLOSED_WITH_TANGENT,
+                 PLANAR,
                  "closed with the seam in a straight run"},
         FormCase{{P(0, 0), P(1, 0), P(2, 3)}, FORM_OPEN, PLANAR, "open polyline"},
         FormCase{{P(0, 0), P(1, 1), P(2, 2)}, FORM_OPEN, COLLINEAR, "collinear points"},
@@ -113,7 +121,10 @@ struct StringWalkCase {
     long status;
     const char* why;
 };
-void PrintTo(const StringWalkCase& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const StringWalkCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 class LineStringWalk : public ::testing::TestWithParam<StringWalkCase> {};
 
@@ -136,11 +147,14 @@ TEST_P(LineStringWalk, PositionAndBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LineStringWalk,
-    ::testing::Values(StringWalkCase{0.0, P(0, 0), 0, "start"}, StringWalkCase{1.5, P(1.5, 0), 0, "inside the first segment"},
-                      StringWalkCase{3.0, P(3, 0), 0, "at the vertex"}, StringWalkCase{5.0, P(3, 2), 0, "inside the second"},
-                      StringWalkCase{7.0, P(3, 4), 0, "end"}, StringWalkCase{7.1, P(0, 0), 5, "beyond the end"},
-                      StringWalkCase{-0.1, P(0, 0), 5, "before the start"}),
-    Why<StringWalkCase>);
+                         ::testing::Values(StringWalkCase{0.0, P(0, 0), 0, "start"},
+                                           StringWalkCase{1.5, P(1.5, 0), 0, "inside the first segment"},
+                                           StringWalkCase{3.0, P(3, 0), 0, "at the vertex"},
+                                           StringWalkCase{5.0, P(3, 2), 0, "inside the second"},
+                                           StringWalkCase{7.0, P(3, 4), 0, "end"},
+                                           StringWalkCase{7.1, P(0, 0), 5, "beyond the end"},
+                                           StringWalkCase{-0.1, P(0, 0), 5, "before the start"}),
+                         Why<StringWalkCase>);
 
 TEST(LineStrings, RatiosAndFootNearAVertex)
 {

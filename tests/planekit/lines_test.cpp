@@ -76,7 +76,10 @@ struct CodeCase {
     long code;
     const char* why;
 };
-void PrintTo(const CodeCase& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const CodeCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 class LinePositionCode : public ::testing::TestWithParam<CodeCase> {};
 
@@ -96,14 +99,14 @@ TEST_P(LinePositionCode, ClassifiesPosition)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LinePositionCode,
-    ::testing::Values(CodeCase{P(0, 0), 1, "exactly at the first end"},
-                      CodeCase{P(10, 0), 1, "exactly at the second end"},
-                      CodeCase{P(5, 1e-8), 1, "on the segment within tolerance"},
-                      CodeCase{P(12, 0), 2, "on the carrier beyond the end"},
-                      CodeCase{P(-3, 0), 2, "on the carrier before the start"},
-                      CodeCase{P(5, 1), -1, "off the line within the range"},
-                      CodeCase{P(12, 1), -2, "off the line and beyond"}),
-    Why<CodeCase>);
+                         ::testing::Values(CodeCase{P(0, 0), 1, "exactly at the first end"},
+                                           CodeCase{P(10, 0), 1, "exactly at the second end"},
+                                           CodeCase{P(5, 1e-8), 1, "on the segment within tolerance"},
+                                           CodeCase{P(12, 0), 2, "on the carrier beyond the end"},
+                                           CodeCase{P(-3, 0), 2, "on the carrier before the start"},
+                                           CodeCase{P(5, 1), -1, "off the line within the range"},
+                                           CodeCase{P(12, 1), -2, "off the line and beyond"}),
+                         Why<CodeCase>);
 
 struct RatioCase {
     double x;
@@ -111,7 +114,10 @@ struct RatioCase {
     long status;
     const char* why;
 };
-void PrintTo(const RatioCase& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const RatioCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 class LineRatio : public ::testing::TestWithParam<RatioCase> {};
 
@@ -128,12 +134,12 @@ TEST_P(LineRatio, FromPosition)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LineRatio,
-    ::testing::Values(RatioCase{-2.0, 0.0, 2, "half a length before the start"},
-                      RatioCase{6.0, 1.0, 2, "half a length beyond the end"},
-                      RatioCase{-5e-7, 0.0, 0, "within tolerance before the start"},
-                      RatioCase{1.0, 0.25, 0, "a quarter along"},
-                      RatioCase{4.0, 1.0, 0, "at the end"}),
-    Why<RatioCase>);
+                         ::testing::Values(RatioCase{-2.0, 0.0, 2, "half a length before the start"},
+                                           RatioCase{6.0, 1.0, 2, "half a length beyond the end"},
+                                           RatioCase{-5e-7, 0.0, 0, "within tolerance before the start"},
+                                           RatioCase{1.0, 0.25, 0, "a quarter along"},
+                                           RatioCase{4.0, 1.0, 0, "at the end"}),
+                         Why<RatioCase>);
 
 TEST(Lines, PositionFromRatioClampsAndRatioOfZeroLength)
 {

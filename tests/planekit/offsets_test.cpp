@@ -106,7 +106,10 @@ struct RectCase {
     long status;
     double sign;  // -1 inward, +1 outward
 };
-void PrintTo(const RectCase& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const RectCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 class RectangleOffset : public Offsets, public ::testing::WithParamInterface<RectCase> {};
 
@@ -150,8 +153,12 @@ INSTANTIATE_TEST_SUITE_P(
         RectCase{"negative ratio: the height lies below", {P(0, 0), V(2, 0), -0.5}, P(1.0, -0.5), 0.25, 0, -1},
         RectCase{"turned a quarter: inside its own frame", {P(0, 0), V(0, 2), 0.5}, P(-0.5, 1.0), 0.2, 0, -1},
         // Turned by 45 degrees: (1.9, 0.1) lies in the range box but outside the rectangle.
-        RectCase{"turned 45 degrees, side in the range box but outside", {P(0, 0), V(2 * kS, 2 * kS), 1.0},
-                 P(1.9, 0.1), 0.2, 0, 1},
+        RectCase{"turned 45 degrees, side in the range box but outside",
+                 {P(0, 0), V(2 * kS, 2 * kS), 1.0},
+                 P(1.9, 0.1),
+                 0.2,
+                 0,
+                 1},
         RectCase{"turned 45 degrees, side inside", {P(0, 0), V(2 * kS, 2 * kS), 1.0}, P(0.0, 1.4), 0.2, 0, -1},
         RectCase{"no width", {P(0, 0), V(0, 0), 1.0}, P(0.0, 0.0), 0.2, 13, 1}),
     [](const ::testing::TestParamInfo<RectCase>& i) { return Why(i); });

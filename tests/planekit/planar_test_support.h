@@ -15,11 +15,23 @@ constexpr double kTwoPi = 2.0 * kPi;
 // Geometry built from exact input is compared within this.
 constexpr double kEps = 1e-9;
 
-inline tagGPosition2d P(double x, double y) { return tagGPosition2d{x, y}; }
-inline tagGVector2d V(double x, double y) { return tagGVector2d{x, y}; }
-inline tagGUnitVector2d U(double x, double y) { return tagGUnitVector2d{x, y}; }
+inline tagGPosition2d P(double x, double y)
+{
+    return tagGPosition2d{x, y};
+}
+inline tagGVector2d V(double x, double y)
+{
+    return tagGVector2d{x, y};
+}
+inline tagGUnitVector2d U(double x, double y)
+{
+    return tagGUnitVector2d{x, y};
+}
 
-inline double Dist(const tagGPosition2d& a, const tagGPosition2d& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+inline double Dist(const tagGPosition2d& a, const tagGPosition2d& b)
+{
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
 
 // A status preset to garbage, so that every call is seen to clear it.
 constexpr long kDirty = 77;

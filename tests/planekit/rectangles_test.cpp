@@ -16,7 +16,10 @@ void ExpectCorners(const GRectangle2d& r, const tagGPosition2d (&expected)[4], c
         EXPECT_TRUE(Near(c[i], expected[i])) << why << ": corner " << i;
 }
 
-GRectangle2d TwoByOne() { return GRectangle2d{P(0, 0), V(2, 0), 0.5}; }
+GRectangle2d TwoByOne()
+{
+    return GRectangle2d{P(0, 0), V(2, 0), 0.5};
+}
 
 }  // namespace
 
@@ -90,7 +93,10 @@ struct RectWalkCase {
     long status;
     const char* why;
 };
-void PrintTo(const RectWalkCase& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const RectWalkCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 class RectangleWalk : public ::testing::TestWithParam<RectWalkCase> {};
 
@@ -113,10 +119,12 @@ TEST_P(RectangleWalk, AlongTheBoundary)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, RectangleWalk,
+INSTANTIATE_TEST_SUITE_P(
+    Table, RectangleWalk,
     ::testing::Values(RectWalkCase{0.0, P(0, 0), 0, "anchor"}, RectWalkCase{1.0, P(1, 0), 0, "first edge"},
-                      RectWalkCase{2.5, P(2, 0.5), 0, "second edge"}, RectWalkCase{3.0, P(2, 1), 0, "third corner"}, RectWalkCase{3.5, P(1.5, 1), 0, "third edge"},
-                      RectWalkCase{5.0, P(0, 1), 0, "last corner"}, RectWalkCase{5.75, P(0, 0.25), 0, "last edge"},
+                      RectWalkCase{2.5, P(2, 0.5), 0, "second edge"}, RectWalkCase{3.0, P(2, 1), 0, "third corner"},
+                      RectWalkCase{3.5, P(1.5, 1), 0, "third edge"}, RectWalkCase{5.0, P(0, 1), 0, "last corner"},
+                      RectWalkCase{5.75, P(0, 0.25), 0, "last edge"},
                       RectWalkCase{6.0, P(0, 0), 0, "the perimeter is the anchor again"},
                       RectWalkCase{6.1, P(0, 0), 5, "beyond"}, RectWalkCase{-0.1, P(0, 0), 5, "before"}),
     Why<RectWalkCase>);

@@ -183,7 +183,10 @@ struct Sample {
     GTypedCurve2d (*make)();
 };
 
-inline void PrintTo(const Sample& s, std::ostream* os) { *os << s.why; }
+inline void PrintTo(const Sample& s, std::ostream* os)
+{
+    *os << s.why;
+}
 
 inline std::vector<Sample> AllSamples()
 {
@@ -228,8 +231,8 @@ public:
 private:
     void D(double a, double b, const std::string& what)
     {
-        const bool same = tol_ == 0.0 ? std::memcmp(&a, &b, sizeof a) == 0
-                                      : std::fabs(a - b) <= tol_ * std::fmax(1.0, std::fabs(a));
+        const bool same =
+            tol_ == 0.0 ? std::memcmp(&a, &b, sizeof a) == 0 : std::fabs(a - b) <= tol_ * std::fmax(1.0, std::fabs(a));
         if (!same && diff_.empty())
             diff_ = what + ": " + std::to_string(a) + " vs " + std::to_string(b);
     }

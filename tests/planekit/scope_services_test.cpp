@@ -12,7 +12,10 @@ struct ScopeCase {
     unsigned char scope;
     const char* why;
 };
-void PrintTo(const ScopeCase& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const ScopeCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 class Scope2d : public ::testing::TestWithParam<ScopeCase> {};
 
@@ -27,10 +30,10 @@ TEST_P(Scope2d, OfThePoints)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Scope2d,
-    ::testing::Values(ScopeCase{{P(0, 0), P(1, 0), P(0, 1)}, PLANAR, "a triangle"},
-                      ScopeCase{{P(0, 0), P(1, 1), P(3, 3)}, COLLINEAR, "on one line"},
-                      ScopeCase{{P(2, 2), P(2, 2)}, DEGENERATE, "one place"}),
-    Why<ScopeCase>);
+                         ::testing::Values(ScopeCase{{P(0, 0), P(1, 0), P(0, 1)}, PLANAR, "a triangle"},
+                                           ScopeCase{{P(0, 0), P(1, 1), P(3, 3)}, COLLINEAR, "on one line"},
+                                           ScopeCase{{P(2, 2), P(2, 2)}, DEGENERATE, "one place"}),
+                         Why<ScopeCase>);
 
 TEST(Scope, BothSidesOfTheLocalBuffer)
 {

@@ -345,7 +345,10 @@ struct Hostile {
     long status;
 };
 
-void PrintTo(const Hostile& h, std::ostream* os) { *os << h.why; }
+void PrintTo(const Hostile& h, std::ostream* os)
+{
+    *os << h.why;
+}
 
 class HostileStream : public StreamFormat, public ::testing::WithParamInterface<Hostile> {};
 
@@ -387,18 +390,16 @@ Bytes BspWithCounts(unsigned numKnots, unsigned char order)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HostileStream,
-    ::testing::Values(
-        Hostile{"empty stream", {}, 4},
-        Hostile{"unknown type code", {99, 1, 2, 3}, 5},
-        Hostile{"line string of 4G points", {104, 0xFF, 0xFF, 0xFF, 0xFF, 1, 1}, 6},
-        Hostile{"line string of 16M plus one points", {104, 1, 0, 0, 1, 1, 1}, 6},
-        Hostile{"fitted curve of 4G points", {145, 0xFF, 0xFF, 0xFF, 0xFF}, 6},
-        Hostile{"complex string of 4G members", {112, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0}, 6},
-        Hostile{"B-spline whose knots disagree with its order", BspWithCounts(4, 3), 5},
-        Hostile{"B-spline of order 0", BspWithCounts(2, 0), 5},
-        Hostile{"B-spline of 4G knots", BspWithCounts(0xFFFFFFFFu, 3), 5},
-        Hostile{"nesting deeper than any drawing", Nested(100000), 5},
-        Hostile{"nesting that ends early", Nested(5), 4}),
+    ::testing::Values(Hostile{"empty stream", {}, 4}, Hostile{"unknown type code", {99, 1, 2, 3}, 5},
+                      Hostile{"line string of 4G points", {104, 0xFF, 0xFF, 0xFF, 0xFF, 1, 1}, 6},
+                      Hostile{"line string of 16M plus one points", {104, 1, 0, 0, 1, 1, 1}, 6},
+                      Hostile{"fitted curve of 4G points", {145, 0xFF, 0xFF, 0xFF, 0xFF}, 6},
+                      Hostile{"complex string of 4G members", {112, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0}, 6},
+                      Hostile{"B-spline whose knots disagree with its order", BspWithCounts(4, 3), 5},
+                      Hostile{"B-spline of order 0", BspWithCounts(2, 0), 5},
+                      Hostile{"B-spline of 4G knots", BspWithCounts(0xFFFFFFFFu, 3), 5},
+                      Hostile{"nesting deeper than any drawing", Nested(100000), 5},
+                      Hostile{"nesting that ends early", Nested(5), 4}),
     [](const ::testing::TestParamInfo<Hostile>& i) { return Why(i); });
 
 TEST_F(StreamFormat, FileStreamCarriesTheSameBytes)

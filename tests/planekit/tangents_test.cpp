@@ -19,7 +19,10 @@ struct Case {
     tagGVector2d normal;
     const char* why;
 };
-void PrintTo(const Case& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 class CircleTangents : public ::testing::TestWithParam<Case> {};
 
@@ -37,7 +40,11 @@ TEST_P(CircleTangents, AnswerByTheOrientation)
     EXPECT_EQ(st, 0);
     EXPECT_TRUE(Near(n, c.normal));
     // The arc of the same circle answers the same inside its angles.
-    GArc2d arc{e.center, e.majorAxis, e.minorMajorRatio, e.orientation, e.orientation ? 0.0 : kTwoPi,
+    GArc2d arc{e.center,
+               e.majorAxis,
+               e.minorMajorRatio,
+               e.orientation,
+               e.orientation ? 0.0 : kTwoPi,
                e.orientation ? kTwoPi : 0.0};
     GTypedCurve2d ta{&arc, GEOM_ARC2D};
     ZKTCvTanVec2d(&ta, c.t, &t, &st);

@@ -109,8 +109,9 @@ TEST_F(PlainReader, FittedCurveFromInterchangeIsRefusedAndTheOtherKindsComeFromT
     std::fclose(f);
     ASSERT_EQ(st, 0);
     const GLine2d& back = *static_cast<GLine2d*>(tc.pRecord);
-    EXPECT_TRUE(Near(P(back.rootPoint.x + back.start * back.direction.x, back.rootPoint.y + back.start * back.direction.y),
-                     P(1.0, 2.0)));
+    EXPECT_TRUE(
+        Near(P(back.rootPoint.x + back.start * back.direction.x, back.rootPoint.y + back.start * back.direction.y),
+             P(1.0, 2.0)));
     EXPECT_TRUE(Near(P(back.rootPoint.x + back.end * back.direction.x, back.rootPoint.y + back.end * back.direction.y),
                      P(4.0, 6.0)));
     FreeTyped(&tc);
@@ -156,7 +157,10 @@ struct HostilePlain {
     std::string text;
     long status;
 };
-void PrintTo(const HostilePlain& h, std::ostream* os) { *os << h.why; }
+void PrintTo(const HostilePlain& h, std::ostream* os)
+{
+    *os << h.why;
+}
 
 class HostilePlainText : public PlainReader, public ::testing::WithParamInterface<HostilePlain> {};
 

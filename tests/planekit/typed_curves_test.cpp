@@ -15,9 +15,9 @@ using namespace planekit_test;
 namespace {
 
 constexpr unsigned char kUnknown = 99;
-const std::array<unsigned char, 9> kKinds{GEOM_LINE2D,    GEOM_LINESTRING2D, GEOM_RECTANGLE2D,
-                                          GEOM_COMPLEXSTRING2D, GEOM_ELLIPSE2D, GEOM_ARC2D,
-                                          GEOM_BSPCURVE2D, GEOM_FITCURVE2D, kUnknown};
+const std::array<unsigned char, 9> kKinds{GEOM_LINE2D,          GEOM_LINESTRING2D, GEOM_RECTANGLE2D,
+                                          GEOM_COMPLEXSTRING2D, GEOM_ELLIPSE2D,    GEOM_ARC2D,
+                                          GEOM_BSPCURVE2D,      GEOM_FITCURVE2D,   kUnknown};
 
 void MakeLine(GTypedCurve2d* tc, tagGPosition2d a, tagGPosition2d b)
 {
@@ -354,10 +354,8 @@ TEST_F(TypedDispatch, KindMeasuresByMeaning)
         const char* why;
     };
     const Case cases[] = {
-        {GEOM_LINE2D, 2.0, "line end minus start"},
-        {GEOM_LINESTRING2D, 2.0, "sum of the segments"},
-        {GEOM_RECTANGLE2D, 6.0, "perimeter 2 (w + h)"},
-        {GEOM_COMPLEXSTRING2D, 2.0, "sum of the members"},
+        {GEOM_LINE2D, 2.0, "line end minus start"},     {GEOM_LINESTRING2D, 2.0, "sum of the segments"},
+        {GEOM_RECTANGLE2D, 6.0, "perimeter 2 (w + h)"}, {GEOM_COMPLEXSTRING2D, 2.0, "sum of the members"},
         {GEOM_ARC2D, kPi / 2, "quarter circle"},
     };
     for (const Case& c : cases) {

@@ -128,7 +128,10 @@ struct MidCase {
     double t;
     tagGPosition2d mid;
 };
-void PrintTo(const MidCase& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const MidCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 GTypedCurve2d Line26()
 {
@@ -185,15 +188,13 @@ TEST_P(MidPoint, HalfwayAlongTheLength)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MidPoint,
-    ::testing::Values(MidCase{"line from 2 to 6", Line26, 4.0, P(4, 1)},
-                      MidCase{"counter-clockwise quarter circle", QuarterArc, kPi / 4,
-                              P(std::sqrt(0.5), std::sqrt(0.5))},
-                      MidCase{"clockwise arc over the seam", ClockwiseArcOverTheSeam,
-                              kTwoPi + 0.2 - 0.5 * (0.2 + kTwoPi - 5.9),
-                              P(std::cos(0.2 - 0.5 * (0.2 + kTwoPi - 5.9)), std::sin(0.2 - 0.5 * (0.2 + kTwoPi - 5.9)))},
-                      MidCase{"two unit lines meet at the middle", TwoUnitLines, 1.0, P(1, 0)},
-                      MidCase{"a third of the way into the second member", LineThenLongerLine, 1.0 + 1.0 / 3.0,
-                              P(1, 1)}),
+    ::testing::Values(
+        MidCase{"line from 2 to 6", Line26, 4.0, P(4, 1)},
+        MidCase{"counter-clockwise quarter circle", QuarterArc, kPi / 4, P(std::sqrt(0.5), std::sqrt(0.5))},
+        MidCase{"clockwise arc over the seam", ClockwiseArcOverTheSeam, kTwoPi + 0.2 - 0.5 * (0.2 + kTwoPi - 5.9),
+                P(std::cos(0.2 - 0.5 * (0.2 + kTwoPi - 5.9)), std::sin(0.2 - 0.5 * (0.2 + kTwoPi - 5.9)))},
+        MidCase{"two unit lines meet at the middle", TwoUnitLines, 1.0, P(1, 0)},
+        MidCase{"a third of the way into the second member", LineThenLongerLine, 1.0 + 1.0 / 3.0, P(1, 1)}),
     [](const ::testing::TestParamInfo<MidCase>& i) { return Why(i); });
 
 TEST_F(TypedExtension, MidpointOfABsplineLiesOnItHalfwayAlong)

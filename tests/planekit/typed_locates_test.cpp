@@ -149,8 +149,8 @@ struct Links {
     long Run()
     {
         long st = kDirty;
-        ZKGTypedCurvesLink2d(static_cast<long>(curves.size()), curves.data(), &numChains, sizes.data(),
-                             indexes.data(), reversed.data(), closed.data(), &st);
+        ZKGTypedCurvesLink2d(static_cast<long>(curves.size()), curves.data(), &numChains, sizes.data(), indexes.data(),
+                             reversed.data(), closed.data(), &st);
         return st;
     }
     tagGPosition2d End(long i, bool last) const
@@ -192,8 +192,8 @@ struct Links {
 TEST_F(TypedLocates, ATriangleLinksWhateverTheOrderAndDirectionOfItsSides)
 {
     const tagGPosition2d a = P(0, 0), b = P(4, 0), c = P(1, 3);
-    const GLine2d sides[3][2] = {{Segment(a, b), Segment(b, a)}, {Segment(b, c), Segment(c, b)},
-                                 {Segment(c, a), Segment(a, c)}};
+    const GLine2d sides[3][2] = {
+        {Segment(a, b), Segment(b, a)}, {Segment(b, c), Segment(c, b)}, {Segment(c, a), Segment(a, c)}};
     int perm[3] = {0, 1, 2};
     do {
         for (int flip = 0; flip < 8; ++flip) {

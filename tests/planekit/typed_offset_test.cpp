@@ -39,7 +39,8 @@ std::vector<tagGPosition2d> Along(const GTypedCurve2d& tc, int n)
 double ToCorner(const tagGPosition2d& p)
 {
     const double d1 = p.x < 0 ? std::hypot(p.x, p.y) : (p.x > 2 ? std::hypot(p.x - 2, p.y) : std::fabs(p.y));
-    const double d2 = p.y < 0 ? std::hypot(p.x - 2, p.y) : (p.y > 2 ? std::hypot(p.x - 2, p.y - 2) : std::fabs(p.x - 2));
+    const double d2 =
+        p.y < 0 ? std::hypot(p.x - 2, p.y) : (p.y > 2 ? std::hypot(p.x - 2, p.y - 2) : std::fabs(p.x - 2));
     return std::fmin(d1, d2);
 }
 

@@ -33,9 +33,8 @@ public:
             DWORD size = 0;
             if (RegQueryValueExA(h, value, nullptr, &type_, nullptr, &size) == ERROR_SUCCESS) {
                 data_.resize(size);
-                valueExisted_ =
-                    RegQueryValueExA(h, value, nullptr, &type_, data_.empty() ? nullptr : data_.data(), &size) ==
-                    ERROR_SUCCESS;
+                valueExisted_ = RegQueryValueExA(h, value, nullptr, &type_, data_.empty() ? nullptr : data_.data(),
+                                                 &size) == ERROR_SUCCESS;
                 data_.resize(size);
             }
             RegDeleteValueA(h, value);
@@ -44,8 +43,9 @@ public:
         }
 #else
         namespace fs = std::filesystem;
-        std::mt19937_64 random(std::random_device{}() ^
-                               static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count()));
+        std::mt19937_64 random(
+            std::random_device{}() ^
+            static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count()));
         dir_ = fs::temp_directory_path() / ("draftcore-registry-" + std::to_string(random()));
         fs::create_directories(dir_);
         Remember("DRAFTCORE_REGISTRY", oldStore_, hadStore_);
@@ -86,8 +86,14 @@ public:
     RegistrySandbox& operator=(const RegistrySandbox&) = delete;
 
 #if !defined(_WIN32)
-    std::string Folder() const { return dir_.string(); }
-    std::string StoreFile() const { return (dir_ / "registry").string(); }
+    std::string Folder() const
+    {
+        return dir_.string();
+    }
+    std::string StoreFile() const
+    {
+        return (dir_ / "registry").string();
+    }
 
 private:
     static void Remember(const char* name, std::string& old, bool& had)

@@ -70,7 +70,10 @@ struct ValueCase {
     const char* why;
 };
 
-void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const ValueCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 class RegistryValue : public Registry, public ::testing::WithParamInterface<ValueCase> {};
 
@@ -226,7 +229,10 @@ struct MalformedCase {
     const char* why;
 };
 
-void PrintTo(const MalformedCase& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const MalformedCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 class MalformedStore : public Registry, public ::testing::WithParamInterface<MalformedCase> {};
 

@@ -33,7 +33,10 @@ inline std::string Utf8(const GUserText& text)
 }
 
 // A GUserText of ASCII text.
-inline GUserText Text(const char* ascii) { return GUserText(ascii, 0, 0); }
+inline GUserText Text(const char* ascii)
+{
+    return GUserText(ascii, 0, 0);
+}
 inline GUserText Text(const std::u16string& wide)
 {
     GUserText text;
@@ -105,11 +108,11 @@ private:
     bool active_;
 };
 
-#define QUANT_REQUIRE_LOCALE(scope)                                                   \
-    do {                                                                              \
-        if (!(scope).Active())                                                        \
-            GTEST_SKIP() << "the user's locale cannot be chosen on this target";      \
-    } while (0)
+#define QUANT_REQUIRE_LOCALE(scope)                                                                                    \
+  do {                                                                                                                 \
+    if (!(scope).Active())                                                                                             \
+      GTEST_SKIP() << "the user's locale cannot be chosen on this target";                                             \
+  } while (0)
 
 // The user's decimal separator as the library reads it.
 inline char UserSeparator()

@@ -35,7 +35,10 @@ struct FormatCase {
     const char* why;
 };
 
-void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const FormatCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 // Database value of `value` in the first unit.
 double InMetres(double value, unsigned unit)
@@ -113,9 +116,15 @@ const FormatCase kFormatCases[] = {
     {-(2.0 + 11.999 / 12.0), Fmt(0, 2), {kFt, kIn}, "-3 ft  0.00 in", "negative carry"},
     {-(11.999 / 12.0), Fmt(0, 2), {kFt, kIn}, "-1 ft  0.00 in", "carry out of the -1..0 form"},
     {2.0 + 11.99 / 12.0, Fmt(0, 2), {kFt, kIn}, "2 ft  11.99 in", "no carry below the limit"},
-    {1.0 + 3.2751 * kFtInM, Fmt(0, 2), {kM, kFt}, "1 m  3.28 ft",
+    {1.0 + 3.2751 * kFtInM,
+     Fmt(0, 2),
+     {kM, kFt},
+     "1 m  3.28 ft",
      "3.28 ft shown is still short of a metre (3.28084 ft): no carry, no unsigned deficit"},
-    {1.0 + 3.2806 * kFtInM, Fmt(0, 3), {kM, kFt}, "2 m  0.000 ft",
+    {1.0 + 3.2806 * kFtInM,
+     Fmt(0, 3),
+     {kM, kFt},
+     "2 m  0.000 ft",
      "3.281 ft shown passes a metre: carried, the deficit under half a step shows as 0"},
     {3e9, Fmt(0, 2), {kFt, kIn}, "3000000000 ft  0.00 in", "whole parts past 2^31"},
     {-3e9 - 0.5, Fmt(0, 2), {kFt, kIn}, "-3000000000 ft  6.00 in", "negative whole parts past 2^31"},
@@ -124,7 +133,10 @@ const FormatCase kFormatCases[] = {
     {1.0 + 2.0 / 3.0 + 3.5 / 36.0, Fmt(0, 2, 16, 0, 1, 1, 0), {kYd, kFt, kIn}, "1  2  3.50", "no names"},
     {-0.5, Fmt(0, 2), {kYd, kFt, kIn}, "-0 yd  1 ft  6.00 in", "the minus form with names"},
     {-0.5, Fmt(0, 2, 16, 0, 1, 1, 0), {kYd, kFt, kIn}, "-0  1  6.00", "and without names, sign kept"},
-    {1.0 + 2.0 / 3.0 + 11.999 / 36.0, Fmt(0, 2), {kYd, kFt, kIn}, "2 yd  0 ft  0.00 in",
+    {1.0 + 2.0 / 3.0 + 11.999 / 36.0,
+     Fmt(0, 2),
+     {kYd, kFt, kIn},
+     "2 yd  0 ft  0.00 in",
      "a carry into feet that makes a yard carries on"},
     {1.0 + 1.0 / 3.0 + 11.999 / 36.0, Fmt(0, 2), {kYd, kFt, kIn}, "1 yd  2 ft  0.00 in", "carry into feet only"},
 };

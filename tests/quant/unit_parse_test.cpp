@@ -21,7 +21,10 @@ struct ParseCase {
     const char* why;
 };
 
-void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.why << " [" << c.text << "]"; }
+void PrintTo(const ParseCase& c, std::ostream* os)
+{
+    *os << c.why << " [" << c.text << "]";
+}
 
 // Lengths default to inches with no secondary, as a US user starts.
 class ParseTest : public PointLocaleTest {
@@ -259,10 +262,9 @@ TEST_F(RoundTrip, EveryTypeInDecimalsAndFractions)
                 ConvertDbuToUnit(type, back, &backInUnit, &unit);
                 // Half a step of the last digit or sixteenth, or of the 16 digits of a double.
                 double step = style == 0 ? 0.5e-6 : 0.5 / 64;
-                double tolerance = step * std::max(1.0, style == 0 ? std::fabs(inUnit) : 1.0) +
-                                   4e-15 * std::fabs(inUnit);
-                EXPECT_NEAR(backInUnit, inUnit, tolerance) << "type " << type << " unit " << unit << ": "
-                                                           << Utf8(text);
+                double tolerance =
+                    step * std::max(1.0, style == 0 ? std::fabs(inUnit) : 1.0) + 4e-15 * std::fabs(inUnit);
+                EXPECT_NEAR(backInUnit, inUnit, tolerance) << "type " << type << " unit " << unit << ": " << Utf8(text);
             }
         }
     }

@@ -13,7 +13,10 @@ struct ArcCase {
     long poles;
     const char* why;
 };
-void PrintTo(const ArcCase& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const ArcCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 class ConicToCurve : public HeapCheckedTest, public ::testing::WithParamInterface<ArcCase> {};
 
@@ -50,7 +53,8 @@ TEST_P(ConicToCurve, EveryPointLiesOnTheEllipseAndTheEndsAreTheArcs)
     }
     // The curve runs the way the parameter grows: its start tangent is the ellipse's.
     double tangent[3];
-    for (int d = 0; d < 3; ++d) tangent[d] = -k.f.a[d] * std::sin(k.start) + k.f.b[d] * std::cos(k.start);
+    for (int d = 0; d < 3; ++d)
+        tangent[d] = -k.f.a[d] * std::sin(k.start) + k.f.b[d] * std::cos(k.start);
     EXPECT_GT(s[3] * tangent[0] + s[4] * tangent[1] + s[5] * tangent[2], 0.0);
     EXPECT_EQ(curve->closed, k.sweep >= 2 * kPi ? 1 : 0);
 }
@@ -58,15 +62,14 @@ TEST_P(ConicToCurve, EveryPointLiesOnTheEllipseAndTheEndsAreTheArcs)
 const Frame kEllipse{{1, 2, 0}, {3, 0, 0}, {0, 1.5, 0}};
 const Frame kTilted{{-4, 1, 7}, {2, 2, 1}, {-1.5, 1.5, 0}};
 const Frame kClockwise{{0, 0, 0}, {2, 0, 0}, {0, -1, 0}};
-INSTANTIATE_TEST_SUITE_P(
-    Sweeps, ConicToCurve,
-    ::testing::Values(ArcCase{kEllipse, 0.0, 2 * kPi, 9, "whole ellipse"},
-                      ArcCase{kEllipse, 0.3, kPi / 2, 3, "a quarter turn is one piece"},
-                      ArcCase{kEllipse, 0.3, kPi / 2 + 1e-6, 5, "just over a quarter takes two"},
-                      ArcCase{kEllipse, 5.0, 1e-4, 3, "a sliver"},
-                      ArcCase{kEllipse, 1.0, 3.5, 7, "past a half turn, across the seam"},
-                      ArcCase{kTilted, 2.0, 6.0, 9, "tilted in space"},
-                      ArcCase{kClockwise, 4.0, 2.5, 5, "minor axis on the clockwise side"}));
+INSTANTIATE_TEST_SUITE_P(Sweeps, ConicToCurve,
+                         ::testing::Values(ArcCase{kEllipse, 0.0, 2 * kPi, 9, "whole ellipse"},
+                                           ArcCase{kEllipse, 0.3, kPi / 2, 3, "a quarter turn is one piece"},
+                                           ArcCase{kEllipse, 0.3, kPi / 2 + 1e-6, 5, "just over a quarter takes two"},
+                                           ArcCase{kEllipse, 5.0, 1e-4, 3, "a sliver"},
+                                           ArcCase{kEllipse, 1.0, 3.5, 7, "past a half turn, across the seam"},
+                                           ArcCase{kTilted, 2.0, 6.0, 9, "tilted in space"},
+                                           ArcCase{kClockwise, 4.0, 2.5, 5, "minor axis on the clockwise side"}));
 
 TEST_F(HeapCheckedTest, ConicEndPointsAndFullTurnsAreExact)
 {
@@ -84,7 +87,8 @@ TEST_F(HeapCheckedTest, ConicEndPointsAndFullTurnsAreExact)
     }
     BSConicToCurve(c, a, b, 0.1, 2 * kPi, 0, 0, 0, nullptr, nullptr, nullptr, &kind, curve.get(), &rc);
     ASSERT_EQ(rc, BSSUCC);
-    for (int d = 0; d < 3; ++d) EXPECT_EQ(curve->poles[d], curve->poles[24 + d]) << "a full turn closes exactly";
+    for (int d = 0; d < 3; ++d)
+        EXPECT_EQ(curve->poles[d], curve->poles[24 + d]) << "a full turn closes exactly";
     EXPECT_EQ(curve->closed, 1);
 }
 

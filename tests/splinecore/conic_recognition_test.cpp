@@ -33,7 +33,10 @@ void BuildConic(const Frame& f, double start, double sweep, ZDLbsp_curve* into)
     ASSERT_EQ(rc, BSSUCC);
 }
 
-double Len(const double v[3]) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
+double Len(const double v[3])
+{
+    return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+}
 
 struct RecogniseCase {
     Frame f;
@@ -41,7 +44,10 @@ struct RecogniseCase {
     int16_t kind;
     const char* why;
 };
-void PrintTo(const RecogniseCase& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const RecogniseCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 class ConicRecognition : public HeapCheckedTest, public ::testing::WithParamInterface<RecogniseCase> {};
 
@@ -53,7 +59,8 @@ TEST_P(ConicRecognition, FindsTheEllipseThatBuiltTheCurve)
     Recognised r = Recognise(curve.get());
     ASSERT_EQ(r.rc, BSSUCC);
     ASSERT_EQ(r.kind, k.kind);
-    for (int d = 0; d < 3; ++d) EXPECT_NEAR(r.centre[d], k.f.c[d], 1e-9);
+    for (int d = 0; d < 3; ++d)
+        EXPECT_NEAR(r.centre[d], k.f.c[d], 1e-9);
     double la = Len(k.f.a), lb = Len(k.f.b);
     EXPECT_NEAR(r.r1, std::max(la, lb), 1e-9);
     EXPECT_NEAR(r.r2, std::min(la, lb), 1e-9);
@@ -85,7 +92,8 @@ TEST_P(ConicRecognition, FindsTheEllipseThatBuiltTheCurve)
     }
     for (int d = 0; d < 3; ++d)
         expectStart[d] = r.centre[d] + r.r1 * std::cos(r.start) * u[d] + r.r2 * std::sin(r.start) * v[d];
-    for (int d = 0; d < 3; ++d) EXPECT_NEAR(expectStart[d], s[d], 1e-9);
+    for (int d = 0; d < 3; ++d)
+        EXPECT_NEAR(expectStart[d], s[d], 1e-9);
     if (k.sweep < 2 * kPi) {
         EXPECT_LT(r.sweep, 2 * kPi - 1e-6) << "an open arc is never a whole ellipse";
     }
@@ -131,7 +139,8 @@ TEST_F(HeapCheckedTest, RecognisesTheSevenPoleCircleAndPartsOfConics)
 
     for (int i = 0; i < ellipse->numPoles; ++i) {  // homogeneous scaling leaves the shape
         ellipse->weights[i] *= 3.0;
-        for (int d = 0; d < 3; ++d) ellipse->poles[3 * i + d] *= 3.0;
+        for (int d = 0; d < 3; ++d)
+            ellipse->poles[3 * i + d] *= 3.0;
     }
     EXPECT_EQ(Recognise(ellipse.get()).kind, BS_CONIC_ELLIPSE);
 }
@@ -148,7 +157,8 @@ TEST_F(HeapCheckedTest, RefusesNearMisses)
         {[](ZDLbsp_curve* c) { c->poles[3 * 4] += 1e-4; }, "a joint pole moved off the ellipse"},
         {[](ZDLbsp_curve* c) {
              c->weights[5] *= 1.0001;
-             for (int d = 0; d < 3; ++d) c->poles[15 + d] *= 1.0001;
+             for (int d = 0; d < 3; ++d)
+                 c->poles[15 + d] *= 1.0001;
          },
          "a middle weight off by 1e-4"},
         {[](ZDLbsp_curve* c) { c->poles[3 * 6 + 2] += 1e-3; }, "one pole out of the plane"},
@@ -203,7 +213,8 @@ TEST_F(HeapCheckedTest, RecognisedPointsServeThePlanarRecognisers)
             int16_t conicSense = -5, curveSense = -5;
             BSThreePointOrientation(&rc, r.a, r.b, r.c, &i, &j, &conicSense);
             double second[3];
-            for (int d = 0; d < 3; ++d) second[d] = arc->poles[3 + d] / arc->weights[1];
+            for (int d = 0; d < 3; ++d)
+                second[d] = arc->poles[3 + d] / arc->weights[1];
             const double* last = arc->poles + 3 * (arc->numPoles - 1);
             BSThreePointOrientation(&rc, arc->poles, second, last, &i, &j, &curveSense);
             EXPECT_EQ(conicSense, curveSense);

@@ -38,7 +38,8 @@ struct Frame {
 
 inline void PointAt(const Frame& f, double t, double p[3])
 {
-    for (int d = 0; d < 3; ++d) p[d] = f.c[d] + f.a[d] * std::cos(t) + f.b[d] * std::sin(t);
+    for (int d = 0; d < 3; ++d)
+        p[d] = f.c[d] + f.a[d] * std::cos(t) + f.b[d] * std::sin(t);
 }
 
 // Distance of p from the ellipse of a frame with perpendicular semi-axes.
@@ -47,7 +48,8 @@ inline double OffEllipse(const Frame& f, const double p[3])
     double la = std::sqrt(f.a[0] * f.a[0] + f.a[1] * f.a[1] + f.a[2] * f.a[2]);
     double lb = std::sqrt(f.b[0] * f.b[0] + f.b[1] * f.b[1] + f.b[2] * f.b[2]);
     double x = 0, y = 0, z2 = 0, d[3];
-    for (int k = 0; k < 3; ++k) d[k] = p[k] - f.c[k];
+    for (int k = 0; k < 3; ++k)
+        d[k] = p[k] - f.c[k];
     for (int k = 0; k < 3; ++k) {
         x += d[k] * f.a[k] / la;
         y += d[k] * f.b[k] / lb;
@@ -55,7 +57,8 @@ inline double OffEllipse(const Frame& f, const double p[3])
     double t = std::atan2(y / lb, x / la);
     double q[3];
     PointAt(f, t, q);
-    for (int k = 0; k < 3; ++k) z2 += (p[k] - q[k]) * (p[k] - q[k]);
+    for (int k = 0; k < 3; ++k)
+        z2 += (p[k] - q[k]) * (p[k] - q[k]);
     // One Newton-free refinement is enough at the tolerances the tests use: the parametric
     // foot overestimates the distance, never underestimates it.
     return std::sqrt(z2);

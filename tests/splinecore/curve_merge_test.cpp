@@ -21,12 +21,16 @@ void FillCubic(ZDLbsp_curve* c, const double from[3], const double to[3], unsign
     long n = c->numPoles;
     for (long i = 0; i < n; ++i) {
         double w = rational ? weight(rng) : 1.0, p[3];
-        for (int d = 0; d < 3; ++d) p[d] = i == 0 ? from[d] : i == n - 1 ? to[d] : coord(rng);
-        for (int d = 0; d < 3; ++d) c->poles[3 * i + d] = w * p[d];
-        if (rational) c->weights[i] = w;
+        for (int d = 0; d < 3; ++d)
+            p[d] = i == 0 ? from[d] : i == n - 1 ? to[d] : coord(rng);
+        for (int d = 0; d < 3; ++d)
+            c->poles[3 * i + d] = w * p[d];
+        if (rational)
+            c->weights[i] = w;
     }
     // Domain [2, 5], so the merge must map it onto the member's share.
-    for (long i = 0; i < n + 4; ++i) c->knots[i] = i < 4 ? 2.0 : i >= n ? 5.0 : 2.0 + 3.0 * (i - 3) / (n - 3.0);
+    for (long i = 0; i < n + 4; ++i)
+        c->knots[i] = i < 4 ? 2.0 : i >= n ? 5.0 : 2.0 + 3.0 * (i - 3) / (n - 3.0);
 }
 
 class Merge : public HeapCheckedTest {
@@ -121,7 +125,8 @@ TEST_F(Merge, EveryAllocationFailureGivesNoMemoryAndNoResult)
             ZDLbsp_curve* merged = nullptr;
             long rc = 0;
             BSMergeCurves(3, members, &merged, &rc);
-            if (rc == BSSUCC) BSfreecv(&rc, merged);
+            if (rc == BSSUCC)
+                BSfreecv(&rc, merged);
         },
         [&](long, long before) { EXPECT_EQ(BSHeapOutstanding(), before); });
     EXPECT_GT(made, 3);
@@ -143,11 +148,13 @@ TEST_F(Merge, TwoCurvesFitTheRoomTheCallersAllocate)
     const double from[3] = {0, 0, 0}, mid[3] = {1, 1, 1}, to[3] = {2, 0, 3};
     for (int i = 0; i < 5; ++i) {
         double w = 1.0 + 0.1 * i;
-        for (int d = 0; d < 3; ++d) q->poles[3 * i + d] = w * (i == 0 ? from[d] : i == 4 ? mid[d] : 0.3 * i + d);
+        for (int d = 0; d < 3; ++d)
+            q->poles[3 * i + d] = w * (i == 0 ? from[d] : i == 4 ? mid[d] : 0.3 * i + d);
         q->weights[i] = w;
     }
     const double qk[] = {0, 0, 0, 0.3, 0.7, 1, 1, 1};
-    for (int i = 0; i < 8; ++i) q->knots[i] = qk[i];
+    for (int i = 0; i < 8; ++i)
+        q->knots[i] = qk[i];
     FillCubic(c.get(), mid, to, 3, false);
     long rc = -1;
     BSMergeTwoCurves(&rc, q.get(), c.get(), result.get());
@@ -187,12 +194,15 @@ TEST_F(Merge, RationalMembersWithUnequalEndWeightsKeepTheirShape)
     std::uniform_real_distribution<double> coord(-2, 2), weight(0.4, 2.5);
     for (int i = 0; i < 5; ++i) {
         double w = weight(rng), p[3];
-        for (int k = 0; k < 3; ++k) p[k] = i == 0 ? b[k] : i == 4 ? c[k] : coord(rng);
-        for (int k = 0; k < 3; ++k) second->poles[3 * i + k] = w * p[k];
+        for (int k = 0; k < 3; ++k)
+            p[k] = i == 0 ? b[k] : i == 4 ? c[k] : coord(rng);
+        for (int k = 0; k < 3; ++k)
+            second->poles[3 * i + k] = w * p[k];
         second->weights[i] = w;
     }
     const double knots[] = {-1, -1, -1, 0, 2, 4, 4, 4};
-    for (int i = 0; i < 8; ++i) second->knots[i] = knots[i];
+    for (int i = 0; i < 8; ++i)
+        second->knots[i] = knots[i];
     FillCubic(third.get(), c, d, 13, false);
     const ZDLbsp_curve* members[] = {first.get(), second.get(), third.get()};
     ZDLbsp_curve* merged = nullptr;

@@ -30,7 +30,8 @@ std::string Contents(std::FILE* f)
     std::rewind(f);
     std::string s;
     int ch;
-    while ((ch = std::fgetc(f)) != EOF) s.push_back(static_cast<char>(ch));
+    while ((ch = std::fgetc(f)) != EOF)
+        s.push_back(static_cast<char>(ch));
     return s;
 }
 
@@ -46,20 +47,24 @@ void ExpectSameRecord(const ZDLbsp_curve* a, const ZDLbsp_curve* b)
     EXPECT_EQ(a->closed, b->closed);
     EXPECT_EQ(std::memcmp(a->poles, b->poles, 3 * sizeof(double) * a->numPoles), 0) << "poles bit for bit";
     EXPECT_EQ(std::memcmp(a->knots, b->knots, sizeof(double) * a->numKnots), 0) << "knots bit for bit";
-    if (a->rational) EXPECT_EQ(std::memcmp(a->weights, b->weights, sizeof(double) * a->numPoles), 0);
-    else EXPECT_EQ(b->weights, nullptr);
+    if (a->rational)
+        EXPECT_EQ(std::memcmp(a->weights, b->weights, sizeof(double) * a->numPoles), 0);
+    else
+        EXPECT_EQ(b->weights, nullptr);
 }
 
 // A rational cubic whose values need all 17 digits, or none, or sit at the ends of the range.
 void FillAwkward(ZDLbsp_curve* c)
 {
-    const double values[] = {1.0 / 3, -0.0, 5e-324, 1e300, -2.2250738585072014e-308, 0.1, 123456789.123456789,
+    const double values[] = {1.0 / 3,  -0.0,  5e-324, 1e300, -2.2250738585072014e-308, 0.1, 123456789.123456789,
                              -7.0 / 9, 1e-17, 3.0};
-    for (long i = 0; i < 3 * c->numPoles; ++i) c->poles[i] = values[i % 10] * (1 + i);
+    for (long i = 0; i < 3 * c->numPoles; ++i)
+        c->poles[i] = values[i % 10] * (1 + i);
     for (long i = 0; i < c->numKnots; ++i)
         c->knots[i] = i < 4 ? -1.0 / 7 : i >= c->numPoles ? 2.0 / 3 : -1.0 / 7 + (i - 3) * 0.1234567890123;
     if (c->rational)
-        for (long i = 0; i < c->numPoles; ++i) c->weights[i] = 0.7 + i / 3.0;
+        for (long i = 0; i < c->numPoles; ++i)
+            c->weights[i] = 0.7 + i / 3.0;
     c->closed = 1;
     c->planar = 0;
 }
@@ -109,7 +114,8 @@ TEST_F(CurveText, HoldsNoTokenTheKeyedReadersWaitFor)
     size_t words = 0, pos = 0;
     while (pos < text.size()) {
         size_t start = text.find_first_not_of(" \n", pos);
-        if (start == std::string::npos) break;
+        if (start == std::string::npos)
+            break;
         size_t end = text.find_first_of(" \n", start);
         std::string token = text.substr(start, end - start);
         pos = end;
@@ -127,8 +133,10 @@ TEST_F(CurveText, HoldsNoTokenTheKeyedReadersWaitFor)
 TEST_F(CurveText, WritesAPointWhateverTheLocale)
 {
     const char* german = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
-    if (!german) german = std::setlocale(LC_NUMERIC, "de_DE");
-    if (!german) GTEST_SKIP() << "no locale with a decimal comma on this machine";
+    if (!german)
+        german = std::setlocale(LC_NUMERIC, "de_DE");
+    if (!german)
+        GTEST_SKIP() << "no locale with a decimal comma on this machine";
     Owned c(2, 2, 0);
     const double p[3] = {0.5, 1.25, 0}, q[3] = {-3.75, 2, 0};
     long rc = 0;
@@ -175,7 +183,10 @@ struct BadText {
     const char* why;
 };
 
-std::string Header(const std::string& counts) { return "splinecore-curve 1\n2 0 1 0 0 0\n" + counts + "\n"; }
+std::string Header(const std::string& counts)
+{
+    return "splinecore-curve 1\n2 0 1 0 0 0\n" + counts + "\n";
+}
 const std::string kLine = "0 0 0\n1 0 0\n0\n0\n1\n1\n";
 
 TEST_F(CurveText, ReaderRefusesJunkTruncationAndCountsOutOfRange)
@@ -273,9 +284,15 @@ TEST_F(CurveText, MutatedTextNeverGivesAHalfBuiltOrMalformedRecord)
         for (int e = 0; e < edits && !text.empty(); ++e) {
             size_t at = rng() % text.size();
             switch (rng() % 3) {
-            case 0: text[at] = alphabet[rng() % (sizeof alphabet - 1)]; break;
-            case 1: text.erase(at, 1 + rng() % 8); break;
-            default: text.insert(at, 1, alphabet[rng() % (sizeof alphabet - 1)]); break;
+            case 0:
+                text[at] = alphabet[rng() % (sizeof alphabet - 1)];
+                break;
+            case 1:
+                text.erase(at, 1 + rng() % 8);
+                break;
+            default:
+                text.insert(at, 1, alphabet[rng() % (sizeof alphabet - 1)]);
+                break;
             }
         }
         std::FILE* in = StreamOf(text);

@@ -37,7 +37,8 @@ long ForEachAllocationFailure(Call call, OnFailure onFailure, long limit = 10000
         call();
         bool reached = BSHeapFailPending() == 0;
         BSHeapFailAt(0);
-        if (!reached) return k - 1;
+        if (!reached)
+            return k - 1;
         SCOPED_TRACE(::testing::Message() << "allocation " << k << " failed");
         onFailure(k, before);
     }

@@ -18,7 +18,8 @@ TEST_F(Heap, BlocksAreAlignedWritableAndCounted)
     auto* d = static_cast<double*>(BSAllocMemory(10 * sizeof(double)));
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(d) % alignof(double), 0u);
-    for (int i = 0; i < 10; ++i) d[i] = i;
+    for (int i = 0; i < 10; ++i)
+        d[i] = i;
     void* t = BSAllocTemp(100);
     ASSERT_NE(t, nullptr);
     std::memset(t, 0xAB, 100);

@@ -12,7 +12,8 @@ TEST(SortDoubles, GivesAStableAscendingPermutationAndLeavesValues)
     BSSortDoubles(&rc, &count, values, order);
     ASSERT_EQ(rc, BSSUCC);
     const long expected[] = {1, 3, 5, 2, 0, 4};
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(order[i], expected[i]) << "position " << i;
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(order[i], expected[i]) << "position " << i;
     EXPECT_EQ(values[0], 3.0);
     long none = 0;
     BSSortDoubles(&rc, &none, nullptr, nullptr);
@@ -48,13 +49,15 @@ TEST(LinearSystem, SolvesWithPivotingAndReportsSingular)
     const double copy[9] = {0, 2, 1, 1, 1, 1, 2, 1, 3};
     const double s[3] = {1, -2, 3};
     double v[3];
-    for (int i = 0; i < 3; ++i) v[i] = copy[3 * i] * s[0] + copy[3 * i + 1] * s[1] + copy[3 * i + 2] * s[2];
+    for (int i = 0; i < 3; ++i)
+        v[i] = copy[3 * i] * s[0] + copy[3 * i + 1] * s[1] + copy[3 * i + 2] * s[2];
     int16_t one = 1;
     BSLinearSystemFactor(&rc, &n, a, &one, v);
     ASSERT_EQ(rc, BSSUCC);
     BSLinearSystemSolve(&rc, &n, a, v);
     ASSERT_EQ(rc, BSSUCC);
-    for (int i = 0; i < 3; ++i) EXPECT_NEAR(v[i], s[i], 1e-14);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(v[i], s[i], 1e-14);
 
     double singular[4] = {1, 2, 2, 4}, w[2] = {1, 2};
     long two = 2;

@@ -23,7 +23,10 @@ TEST(PointsCollinear, TellsOnSegmentFromOnLineFromOffLine)
         {{0, 0, 0}, {2, 0, 0}, {1, 1e-3, 0}, 0, "off the line"},
         {{0, 0, 0}, {2, 0, 0}, {1, 1e-8, 0}, 1, "off by less than the tolerance"},
         {{1, 1, 1}, {1, 1, 1}, {5, 0, 0}, 2, "two coinciding points always line up"},
-        {{0, 0, 0}, {1e-3, 0, 0}, {10, 1e-3, 0}, 2,
+        {{0, 0, 0},
+         {1e-3, 0, 0},
+         {10, 1e-3, 0},
+         2,
          "judged on the longest side: p2 is 1e-7 off the line p1-p3, though p3 is far off the short line p1-p2"},
     };
     for (const CollinearCase& c : cases) {
@@ -143,7 +146,8 @@ TEST(Orientation, ThreePointsAndPolygons)
     EXPECT_EQ(rc, BSSUCC);
     EXPECT_EQ(orientation, 1);
     std::vector<double> rev;
-    for (int k = 4; k >= 0; --k) rev.insert(rev.end(), sq + 3 * k, sq + 3 * k + 3);
+    for (int k = 4; k >= 0; --k)
+        rev.insert(rev.end(), sq + 3 * k, sq + 3 * k + 3);
     BSPolygonOrientation(0, 1, 5, rev.data(), &orientation, &rc);
     EXPECT_EQ(orientation, 0);
     const double flat[] = {0, 0, 0, 1, 0, 0, 2, 0, 0};
@@ -210,7 +214,7 @@ TEST(LeastSquares, FitsUpToTheHighestKindAsked)
 TEST(PolarSort, OrdersByAngleAndDropsCentreAndRepeats)
 {
     const double centre[3] = {1, 1, 0};
-    const double pts[] = {1, 0, 0,  2, 1, 0,  1, 1, 0,  0, 1, 0,  3, 1, 0,  2, 1, 0,  1, 2, 0};
+    const double pts[] = {1, 0, 0, 2, 1, 0, 1, 1, 0, 0, 1, 0, 3, 1, 0, 2, 1, 0, 1, 2, 0};
     double out[21];
     long n = -1, rc = -1;
     BSPolarSortPoints(0, 1, 7, pts, centre, &n, out, &rc);

@@ -50,8 +50,10 @@ TEST_F(Records, AllocatedCurveHasItsShapeAndFreesWhole)
     EXPECT_EQ(c->numKnots, 12);
     EXPECT_EQ(c->rational, 1);
     ASSERT_NE(c->weights, nullptr);
-    for (int i = 0; i < 9; ++i) EXPECT_EQ(c->weights[i], 1.0);
-    for (int i = 0; i < 27; ++i) EXPECT_EQ(c->poles[i], 0.0);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(c->weights[i], 1.0);
+    for (int i = 0; i < 27; ++i)
+        EXPECT_EQ(c->poles[i], 0.0);
     EXPECT_EQ(c->boundaries, nullptr);
     BSfreecv(&rc, c);
     EXPECT_EQ(rc, BSSUCC);
@@ -66,7 +68,10 @@ struct AllocCase {
     long order, numPoles, rational, numBoundaries;
     const char* why;
 };
-void PrintTo(const AllocCase& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const AllocCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 class RefusedShapes : public HeapCheckedTest, public ::testing::WithParamInterface<AllocCase> {};
 
@@ -97,7 +102,8 @@ TEST_F(Records, EveryAllocationFailureLeavesNoRecordAndNoLeak)
                 ZDLbsp_curve* c = nullptr;
                 long rc = 0;
                 BSAllocCurve(4, 7, rational, 0, &c, &rc);
-                if (rc == BSSUCC) BSfreecv(&rc, c);
+                if (rc == BSSUCC)
+                    BSfreecv(&rc, c);
             },
             [&](long, long before) { EXPECT_EQ(BSHeapOutstanding(), before); });
         EXPECT_EQ(made, rational ? 4 : 3);
@@ -107,7 +113,8 @@ TEST_F(Records, EveryAllocationFailureLeavesNoRecordAndNoLeak)
             ZDLbsp_surface* s = nullptr;
             long rc = 0;
             BSAllocSurface(3, 2, 5, 2, 1, 0, &s, &rc);
-            if (rc == BSSUCC) BSFreeSurface(&rc, s);
+            if (rc == BSSUCC)
+                BSFreeSurface(&rc, s);
         },
         [&](long, long before) { EXPECT_EQ(BSHeapOutstanding(), before); });
     EXPECT_EQ(made, 5);
@@ -161,9 +168,12 @@ TEST_F(Records, CopyFillsTheDestinationOrRefusesWhenItIsTooSmall)
     ZDLbsp_curve *src = nullptr, *dst = nullptr, *small = nullptr;
     long rc = 0;
     BSAllocCurve(3, 4, 1, 0, &src, &rc);
-    for (int i = 0; i < 12; ++i) src->poles[i] = 0.5 * i;
-    for (int i = 0; i < 7; ++i) src->knots[i] = i < 3 ? 0 : i > 3 ? 1 : 0.5;
-    for (int i = 0; i < 4; ++i) src->weights[i] = 1 + i;
+    for (int i = 0; i < 12; ++i)
+        src->poles[i] = 0.5 * i;
+    for (int i = 0; i < 7; ++i)
+        src->knots[i] = i < 3 ? 0 : i > 3 ? 1 : 0.5;
+    for (int i = 0; i < 4; ++i)
+        src->weights[i] = 1 + i;
     src->closed = 1;
     BSAllocCurve(3, 6, 1, 0, &dst, &rc);
     BSCopyCurve(&rc, src, dst);
@@ -171,9 +181,12 @@ TEST_F(Records, CopyFillsTheDestinationOrRefusesWhenItIsTooSmall)
     EXPECT_EQ(dst->numPoles, 4);
     EXPECT_EQ(dst->numKnots, 7);
     EXPECT_EQ(dst->closed, 1);
-    for (int i = 0; i < 12; ++i) EXPECT_EQ(dst->poles[i], src->poles[i]);
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(dst->knots[i], src->knots[i]);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(dst->weights[i], src->weights[i]);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(dst->poles[i], src->poles[i]);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(dst->knots[i], src->knots[i]);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(dst->weights[i], src->weights[i]);
     // The record keeps the room it was allocated with: a later, longer copy still fits.
     ZDLbsp_curve* longer = nullptr;
     BSAllocCurve(3, 6, 1, 0, &longer, &rc);
@@ -189,7 +202,8 @@ TEST_F(Records, CopyFillsTheDestinationOrRefusesWhenItIsTooSmall)
     EXPECT_EQ(rc, BSNOROOM) << "weights of a rational source need somewhere to go";
     BSCopyCurve(&rc, nullptr, plain);
     EXPECT_EQ(rc, BSINARG);
-    for (ZDLbsp_curve* c : {src, dst, small, plain, longer}) BSfreecv(&rc, c);
+    for (ZDLbsp_curve* c : {src, dst, small, plain, longer})
+        BSfreecv(&rc, c);
 }
 
 TEST(CopyBytes, CopiesOverlappingRangesAndIgnoresBadArguments)
@@ -222,7 +236,8 @@ TEST_F(Records, CallerBuiltRecordsOnTheStackGiveTheirRoomByTheirCounts)
     ZDLbsp_curve* src = nullptr;
     long rc = -1;
     BSAllocCurve(3, 4, 1, 0, &src, &rc);
-    for (int i = 0; i < 7; ++i) src->knots[i] = i < 3 ? 0 : i > 3 ? 1 : 0.5;
+    for (int i = 0; i < 7; ++i)
+        src->knots[i] = i < 3 ? 0 : i > 3 ? 1 : 0.5;
     BSCopyCurve(&rc, src, &local);
     EXPECT_EQ(rc, BSSUCC);
     EXPECT_EQ(local.numPoles, 4);

@@ -74,7 +74,8 @@ TEST_F(SimpleCurves, PolylinePassesThroughItsPointsAtChordLengthKnots)
     EXPECT_EQ(rc, BSINARG);
     count = 6;
     std::vector<double> six(18, 0.0);
-    for (int i = 0; i < 6; ++i) six[3 * i] = i;
+    for (int i = 0; i < 6; ++i)
+        six[3 * i] = i;
     BSPolylineToCurve(&rc, &count, six.data(), poly.get(), nullptr);
     EXPECT_EQ(rc, BSNOROOM);
 }
@@ -89,7 +90,8 @@ TEST_F(SimpleCurves, DegenerateMeansEveryPoleWithinTheTolerance)
         c->poles[3 * i + 1] = w * 1.0;
     }
     const double knots[] = {0, 0, 0, 0.5, 1, 1, 1};
-    for (int i = 0; i < 7; ++i) c->knots[i] = knots[i];
+    for (int i = 0; i < 7; ++i)
+        c->knots[i] = knots[i];
     int16_t degenerate = -1;
     long rc = -1;
     BSCurveIsDegenerate(c.get(), &degenerate, &rc);

@@ -8,8 +8,16 @@ namespace {
 // Restores the library's tolerance array when a test that changed it ends.
 class SplineToleranceGuard {
 public:
-    SplineToleranceGuard() { for (int i = 0; i < BS_TOLERANCE_COUNT; ++i) saved_[i] = BSTolerances[i]; }
-    ~SplineToleranceGuard() { for (int i = 0; i < BS_TOLERANCE_COUNT; ++i) BSTolerances[i] = saved_[i]; }
+    SplineToleranceGuard()
+    {
+        for (int i = 0; i < BS_TOLERANCE_COUNT; ++i)
+            saved_[i] = BSTolerances[i];
+    }
+    ~SplineToleranceGuard()
+    {
+        for (int i = 0; i < BS_TOLERANCE_COUNT; ++i)
+            BSTolerances[i] = saved_[i];
+    }
 
 private:
     double saved_[BS_TOLERANCE_COUNT];

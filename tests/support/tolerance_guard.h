@@ -6,10 +6,7 @@
 
 class ToleranceGuard {
 public:
-    ToleranceGuard()
-        : distance_(GetDistanceTolerance()), relative_(GetRelativeTolerance()), fit_(GetFitTolerance())
-    {
-    }
+    ToleranceGuard() : distance_(GetDistanceTolerance()), relative_(GetRelativeTolerance()), fit_(GetFitTolerance()) {}
     ~ToleranceGuard() { Restore(distance_, relative_, fit_); }
     ToleranceGuard(const ToleranceGuard&) = delete;
     ToleranceGuard& operator=(const ToleranceGuard&) = delete;

@@ -90,7 +90,10 @@ struct MessageCase {
     const char* why;
 };
 
-void PrintTo(const MessageCase& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const MessageCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 class ReportMessage : public AssertionReport, public ::testing::WithParamInterface<MessageCase> {};
 
@@ -139,7 +142,10 @@ struct SettingCase {
     const char* why;
 };
 
-void PrintTo(const SettingCase& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const SettingCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 const SettingCase kSettingCases[] = {
     {REG_DWORD, {0, 0, 0, 0}, true, "0 asks for the debugger"},
@@ -167,7 +173,12 @@ TEST_P(ReportSetting, StoredSettingIsLeftAsItWas)
 
 #if !defined(_WIN32)
 
-enum class Outcome { Returned, Stopped, Other, CannotTrace };
+enum class Outcome {
+    Returned,
+    Stopped,
+    Other,
+    CannotTrace
+};
 
 // Runs the report in a child that asks to be traced by this process, which is then "the
 // attached debugger": a breakpoint trap stops the child, a report that only prints lets it

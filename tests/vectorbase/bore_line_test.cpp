@@ -10,8 +10,14 @@
 
 namespace {
 
-tagGPosition P(double x, double y, double z) { return BuildPosition(x, y, z); }
-tagGUnitVector U(double x, double y, double z) { return BuildUnitVector(x, y, z); }
+tagGPosition P(double x, double y, double z)
+{
+    return BuildPosition(x, y, z);
+}
+tagGUnitVector U(double x, double y, double z)
+{
+    return BuildUnitVector(x, y, z);
+}
 
 struct OverlapCase {
     tagGBoreLine line;
@@ -19,7 +25,10 @@ struct OverlapCase {
     int overlaps;
     const char* why;
 };
-void PrintTo(const OverlapCase& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const OverlapCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 class BoreLineOverlap : public ::testing::TestWithParam<OverlapCase> {};
 
@@ -49,9 +58,13 @@ const OverlapCase kOverlapCases[] = {
      "a negative radius beyond half the box inverts it: the slab between its corners is tested"},
     {BuildBoreLine(P(2, 2, 2), U(0, 0, 1), 1e30, -1e30, -1.5), kCube4, 1, "a negative radius shrinks the box"},
     {BuildBoreLine(P(0.2, 2, 2), U(0, 0, 1), 1e30, -1e30, -0.5), kCube4, 0, "out of the shrunk box"},
-    {BuildBoreLine(P(1 + 0.25e-6, 0.5, -5), U(0, 0, 1), 1e30, -1e30, 0), {{1 + 0.5e-6, 0, 0}, {1, 1, 1}}, 1,
+    {BuildBoreLine(P(1 + 0.25e-6, 0.5, -5), U(0, 0, 1), 1e30, -1e30, 0),
+     {{1 + 0.5e-6, 0, 0}, {1, 1, 1}},
+     1,
      "a box inverted by less than the tolerance, as touching boxes intersect, is still met"},
-    {BuildBoreLine(P(1.1, 0.5, -5), U(0, 0, 1), 1e30, -1e30, 0), {{1 + 0.5e-6, 0, 0}, {1, 1, 1}}, 0,
+    {BuildBoreLine(P(1.1, 0.5, -5), U(0, 0, 1), 1e30, -1e30, 0),
+     {{1 + 0.5e-6, 0, 0}, {1, 1, 1}},
+     0,
      "but not beside it"},
 };
 INSTANTIATE_TEST_SUITE_P(Table, BoreLineOverlap, ::testing::ValuesIn(kOverlapCases));
@@ -74,7 +87,10 @@ struct InsideCase {
     int inside;
     const char* why;
 };
-void PrintTo(const InsideCase& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const InsideCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 class BoreLineContainment : public ::testing::TestWithParam<InsideCase> {};
 
@@ -85,12 +101,9 @@ TEST_P(BoreLineContainment, ThickSegment)
 }
 
 const InsideCase kInsideCases[] = {
-    {{1, 1, 1}, 1, "the origin of the parameter"},
-    {{1.5, 1, 4}, 1, "on the rim at the front end"},
-    {{1.5001, 1, 2}, 0, "just beyond the radius"},
-    {{1, 1, 4.001}, 0, "beyond the front"},
-    {{1, 1.3, 0}, 1, "at the back end"},
-    {{1, 1, -0.001}, 0, "behind the back"},
+    {{1, 1, 1}, 1, "the origin of the parameter"}, {{1.5, 1, 4}, 1, "on the rim at the front end"},
+    {{1.5001, 1, 2}, 0, "just beyond the radius"}, {{1, 1, 4.001}, 0, "beyond the front"},
+    {{1, 1.3, 0}, 1, "at the back end"},           {{1, 1, -0.001}, 0, "behind the back"},
 };
 INSTANTIATE_TEST_SUITE_P(Table, BoreLineContainment, ::testing::ValuesIn(kInsideCases));
 
@@ -152,7 +165,8 @@ TEST(BoreLine, ClippingToABox)
 
 TEST(BoreLine, TransformKeepsParametersInStep)
 {
-    const tagGTransf T = RotateTransf(0.7, U(1, 2, 3), P(1, 0, 0)) * ScaleTransf(2.5) * TranslateTransf(BuildVector(1, 2, 3));
+    const tagGTransf T =
+        RotateTransf(0.7, U(1, 2, 3), P(1, 0, 0)) * ScaleTransf(2.5) * TranslateTransf(BuildVector(1, 2, 3));
     const tagGBoreLine b = BuildBoreLine(P(1, 2, 3), U(0, 0, 1), 4, -1, 0.5);
     const tagGBoreLine moved = b * T;
     for (double t : {-1.0, 0.0, 2.0, 4.0})
@@ -219,7 +233,10 @@ struct EqualCase {
     int equal;
     const char* why;
 };
-void PrintTo(const EqualCase& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const EqualCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 class BoreLineEquality : public ::testing::TestWithParam<EqualCase> {};
 

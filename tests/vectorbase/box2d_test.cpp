@@ -20,7 +20,10 @@ struct InsideCase {
     bool inside;
     const char* why;
 };
-void PrintTo(const InsideCase& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const InsideCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 class Box2dContainment : public ::testing::TestWithParam<InsideCase> {};
 
@@ -88,7 +91,10 @@ struct ScaleCase {
     tagGBox2d expected;
     const char* why;
 };
-void PrintTo(const ScaleCase& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const ScaleCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 class Box2dScaling : public ::testing::TestWithParam<ScaleCase> {};
 
@@ -143,7 +149,8 @@ TEST(Box2d, ProductsBoxTheMovedCorners)
     const tagGMatrix2d almost = BuildMatrix2d(BuildVector2d(1 + 1e-7, 0), BuildVector2d(0, 1), 0);
     const tagGBox2d kept = b * almost;
     EXPECT_EQ(kept.high.x, 2.0) << "a matrix equal to the identity leaves the box exactly";
-    const tagGTransf2d T = RotateTransf2d(1.5707963267948966) * ScaleTransf2d(2) * TranslateTransf2d(BuildVector2d(10, 0));
+    const tagGTransf2d T =
+        RotateTransf2d(1.5707963267948966) * ScaleTransf2d(2) * TranslateTransf2d(BuildVector2d(10, 0));
     tagGBox2d moved = b;
     moved *= T;
     EXPECT_TRUE(SameBox(b * T, BuildBox2d(8, 0, 10, 4), 1e-14));

@@ -55,7 +55,10 @@ struct IntersectCase {
     const char* why;
 };
 
-void PrintTo(const IntersectCase& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const IntersectCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 class BoxIntersectTest : public ::testing::TestWithParam<IntersectCase> {};
 
@@ -92,7 +95,10 @@ struct ContainCase {
     const char* why;
 };
 
-void PrintTo(const ContainCase& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const ContainCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 class BoxContainTest : public ::testing::TestWithParam<ContainCase> {};
 
@@ -127,7 +133,10 @@ struct ScaleCase {
     const char* why;
 };
 
-void PrintTo(const ScaleCase& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const ScaleCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 class BoxScaleTest : public ::testing::TestWithParam<ScaleCase> {};
 
@@ -153,7 +162,10 @@ struct DivideCase {
     const char* why;
 };
 
-void PrintTo(const DivideCase& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const DivideCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 class BoxDivideTest : public ::testing::TestWithParam<DivideCase> {};
 

@@ -9,7 +9,10 @@
 
 namespace {
 
-tagGPosition P(double x, double y, double z) { return BuildPosition(x, y, z); }
+tagGPosition P(double x, double y, double z)
+{
+    return BuildPosition(x, y, z);
+}
 
 tagGClipVolume UnitCubeVolume()
 {
@@ -33,7 +36,10 @@ struct PointCase {
     int where;
     const char* why;
 };
-void PrintTo(const PointCase& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const PointCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 class ClipVolumePoints : public ::testing::TestWithParam<PointCase> {};
 
@@ -112,7 +118,10 @@ struct BoxCase {
     int inside;
     const char* why;
 };
-void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const BoxCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 class ClipVolumeBoxes : public ::testing::TestWithParam<BoxCase> {};
 
@@ -181,7 +190,10 @@ struct MoveCase {
     tagGTransf T;
     const char* why;
 };
-void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const MoveCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 class ClipVolumeTransform : public ::testing::TestWithParam<MoveCase> {};
 
@@ -192,8 +204,8 @@ TEST_P(ClipVolumeTransform, InsideStaysInsideAndOutsideOutside)
     tagGClipVolume moved = v * T;
     tagGClipVolume inPlace = v;
     inPlace *= T;
-    const tagGPosition probes[] = {P(0.5, 0.5, 0.5), P(0.1, 0.9, 0.2), P(1.5, 0.5, 0.5), P(0.5, -0.2, 0.5),
-                                   P(1, 1, 1), P(0, 0.5, 0.5)};
+    const tagGPosition probes[] = {P(0.5, 0.5, 0.5),  P(0.1, 0.9, 0.2), P(1.5, 0.5, 0.5),
+                                   P(0.5, -0.2, 0.5), P(1, 1, 1),       P(0, 0.5, 0.5)};
     for (const tagGPosition& q : probes) {
         EXPECT_EQ(Where(moved, q * T), Where(v, q)) << q.x << " " << q.y << " " << q.z;
         EXPECT_EQ(Where(inPlace, q * T), Where(v, q));

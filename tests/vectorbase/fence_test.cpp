@@ -9,7 +9,10 @@
 
 namespace {
 
-tagGPosition P(double x, double y, double z) { return BuildPosition(x, y, z); }
+tagGPosition P(double x, double y, double z)
+{
+    return BuildPosition(x, y, z);
+}
 
 const tagGPosition kSquare[5] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}};
 
@@ -21,7 +24,10 @@ struct FenceCase {
     long status;
     const char* why;
 };
-void PrintTo(const FenceCase& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const FenceCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 class BuildPtFenceChecks : public ::testing::TestWithParam<FenceCase> {};
 
@@ -49,12 +55,9 @@ TEST_P(BuildPtFenceChecks, RefusalLeavesTheFenceAlone)
 }
 
 const FenceCase kFenceCases[] = {
-    {5, 0, 2, -1, 0, "a closed square"},
-    {3, 0, 2, -1, 2, "three points are too few"},
-    {5, 0.1, 2, -1, 2, "an open polygon"},
-    {5, 0.5e-6, 2, -1, 0, "closed within the distance tolerance"},
-    {5, 0, 2, 0.1, 2, "a positive back"},
-    {5, 0, -0.1, -1, 2, "a negative front"},
+    {5, 0, 2, -1, 0, "a closed square"},    {3, 0, 2, -1, 2, "three points are too few"},
+    {5, 0.1, 2, -1, 2, "an open polygon"},  {5, 0.5e-6, 2, -1, 0, "closed within the distance tolerance"},
+    {5, 0, 2, 0.1, 2, "a positive back"},   {5, 0, -0.1, -1, 2, "a negative front"},
     {5, 0, 0, 0, 0, "both distances zero"},
 };
 INSTANTIATE_TEST_SUITE_P(Table, BuildPtFenceChecks, ::testing::ValuesIn(kFenceCases));
@@ -146,7 +149,10 @@ struct PrismCase {
     long status;
     const char* why;
 };
-void PrintTo(const PrismCase& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const PrismCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 class BuildRtPrismChecks : public ::testing::TestWithParam<PrismCase> {};
 
@@ -164,8 +170,7 @@ TEST_P(BuildRtPrismChecks, FromALocalPolygon)
     r.pointCount = 99;
     r.height = -7;
     long status = 9;
-    BuildRtPrism(TranslateTransf(BuildVector(0, 0, 1)), pts.data(), c.n, c.height, r,
-                 &status);
+    BuildRtPrism(TranslateTransf(BuildVector(0, 0, 1)), pts.data(), c.n, c.height, r, &status);
     EXPECT_EQ(status, c.status);
     if (c.status == 0) {
         EXPECT_EQ(r.pointCount, c.n);
@@ -178,10 +183,8 @@ TEST_P(BuildRtPrismChecks, FromALocalPolygon)
 }
 
 const PrismCase kPrismCases[] = {
-    {5, 0, 3, 0, "a closed square"},
-    {0, 0, 3, 2, "no points: nothing to compare, nothing read"},
-    {5, 0.2, 3, 2, "an open polygon"},
-    {5, 0, -0.5, 2, "a negative height"},
+    {5, 0, 3, 0, "a closed square"},   {0, 0, 3, 2, "no points: nothing to compare, nothing read"},
+    {5, 0.2, 3, 2, "an open polygon"}, {5, 0, -0.5, 2, "a negative height"},
     {5, 0, 0, 0, "a flat prism"},
 };
 INSTANTIATE_TEST_SUITE_P(Table, BuildRtPrismChecks, ::testing::ValuesIn(kPrismCases));
@@ -236,7 +239,10 @@ struct FencePrismCase {
     double front, back;
     const char* why;
 };
-void PrintTo(const FencePrismCase& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const FencePrismCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 class BuildRtPrismFromFenceRefusals : public ::testing::TestWithParam<FencePrismCase> {};
 

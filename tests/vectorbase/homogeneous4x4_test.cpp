@@ -127,7 +127,10 @@ struct InverseCase {
     const char* why;
 };
 
-void PrintTo(const InverseCase& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const InverseCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 class G4x4InverseTest : public ::testing::TestWithParam<InverseCase> {};
 
@@ -146,14 +149,14 @@ TEST_P(G4x4InverseTest, ProductWithTheInverse)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, G4x4InverseTest,
-    ::testing::Values(
-        InverseCase{{2, 0, 0, 0, 0, 4, 0, 0, 0, 0, 8, 0, 0, 0, 0, 1}, true, "diagonal"},
-        InverseCase{{0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 1}, true, "zero diagonal: needs pivoting"},
-        InverseCase{{1, 2, 0, 0.5, 0, 1, 3, 0, 4, 0, 1, 0.25, 5, -6, 7, 2}, true, "perspective row"},
-        InverseCase{{1e-3, 0, 0, 0, 0, 1e3, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, true, "badly scaled rows"},
-        InverseCase{{1, 2, 3, 4, 2, 4, 6, 8, 0, 1, 0, 1, 1, 0, 0, 1}, false, "two proportional columns"},
-        InverseCase{{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, false, "a zero row and column"},
-        InverseCase{{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, false, "the zero matrix"}));
+    ::testing::Values(InverseCase{{2, 0, 0, 0, 0, 4, 0, 0, 0, 0, 8, 0, 0, 0, 0, 1}, true, "diagonal"},
+                      InverseCase{
+                          {0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 1}, true, "zero diagonal: needs pivoting"},
+                      InverseCase{{1, 2, 0, 0.5, 0, 1, 3, 0, 4, 0, 1, 0.25, 5, -6, 7, 2}, true, "perspective row"},
+                      InverseCase{{1e-3, 0, 0, 0, 0, 1e3, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, true, "badly scaled rows"},
+                      InverseCase{{1, 2, 3, 4, 2, 4, 6, 8, 0, 1, 0, 1, 1, 0, 0, 1}, false, "two proportional columns"},
+                      InverseCase{{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, false, "a zero row and column"},
+                      InverseCase{{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, false, "the zero matrix"}));
 
 TEST(G4x4Inverse, KnownInverses)
 {
@@ -172,7 +175,10 @@ struct RotateCase {
     const char* why;
 };
 
-void PrintTo(const RotateCase& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const RotateCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 class Rotate4x4Test : public ::testing::TestWithParam<RotateCase> {};
 
@@ -291,7 +297,10 @@ struct ConvertCase {
     const char* why;
 };
 
-void PrintTo(const ConvertCase& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const ConvertCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 class ConvertG4x4Test : public ::testing::TestWithParam<ConvertCase> {};
 

@@ -30,7 +30,10 @@ struct IdentityCase {
     const char* why;
 };
 
-void PrintTo(const IdentityCase& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const IdentityCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 class MatrixIdentityTest : public ::testing::TestWithParam<IdentityCase> {};
 
@@ -71,7 +74,10 @@ struct RotationCase {
     const char* why;
 };
 
-void PrintTo(const RotationCase& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const RotationCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 class MatrixRotationTest : public ::testing::TestWithParam<RotationCase> {};
 
@@ -120,7 +126,10 @@ struct EuclidCase {
     const char* why;
 };
 
-void PrintTo(const EuclidCase& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const EuclidCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 class MatrixEuclideanTest : public ::testing::TestWithParam<EuclidCase> {};
 
@@ -136,8 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EuclidCase{Diag(1, 1, 1 + 1e-9), false, "determinant beyond the relative tolerance"},
                       EuclidCase{Diag(1 + 2e-6, 1 / (1 + 2e-6), 1), false, "unit determinant, rows 2 tol off"},
                       EuclidCase{Diag(1 + 0.5e-6, 1 / (1 + 0.5e-6), 1), true, "unit determinant, rows 0.5 tol off"},
-                      EuclidCase{Diag(-1, 1, 1), true, "a reflection"},
-                      EuclidCase{Diag(0, 0, 0), false, "singular"},
+                      EuclidCase{Diag(-1, 1, 1), true, "a reflection"}, EuclidCase{Diag(0, 0, 0), false, "singular"},
                       EuclidCase{Diag(std::nan(""), 1, 1), false, "NaN is no rotation"}));
 
 TEST(MatrixProduct, LeftActsFirst)

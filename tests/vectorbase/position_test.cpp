@@ -16,7 +16,10 @@ struct EqualCase {
     const char* why;
 };
 
-void PrintTo(const EqualCase& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const EqualCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 class PositionDistanceTest : public ::testing::TestWithParam<EqualCase> {};
 

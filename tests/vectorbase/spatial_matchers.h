@@ -23,8 +23,8 @@ template <class A, class B>
 {
     if (std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol && std::fabs(a.z - b.z) <= tol)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", "
-                                         << b.y << ", " << b.z << ") beyond " << tol;
+    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", " << b.y
+                                         << ", " << b.z << ") beyond " << tol;
 }
 
 inline ::testing::AssertionResult NearBox(const tagGBox& a, const tagGBox& b, double tol = 1e-12)
@@ -43,8 +43,8 @@ inline ::testing::AssertionResult NearMatrix(const tagGMatrix& a, const tagGMatr
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
             if (!(std::fabs(a.m[r][c] - b.m[r][c]) <= tol))
-                return ::testing::AssertionFailure() << "element (" << r << ", " << c << "): " << a.m[r][c] << " vs "
-                                                     << b.m[r][c];
+                return ::testing::AssertionFailure()
+                       << "element (" << r << ", " << c << "): " << a.m[r][c] << " vs " << b.m[r][c];
     return ::testing::AssertionSuccess();
 }
 

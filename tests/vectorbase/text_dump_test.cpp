@@ -30,7 +30,10 @@ namespace {
 #define E5 "1.000000000000000e+05"
 #define TINY "1.000000000000000e-300"
 #define MINUS_1234_5 "-1.234500000000000e+03"
-#define IDENTITY_ROWS " " ONE " " ZERO " " ZERO "\n" " " ZERO " " ONE " " ZERO "\n" " " ZERO " " ZERO " " ONE "\n"
+#define IDENTITY_ROWS                                                                                                  \
+  " " ONE " " ZERO " " ZERO "\n"                                                                                       \
+  " " ZERO " " ONE " " ZERO "\n"                                                                                       \
+  " " ZERO " " ZERO " " ONE "\n"
 
 // A temporary stream holding the text, positioned at its start.  Its own uniquely named file
 // rather than tmpfile(): some runtimes draw tmpfile names from a per-process counter, which
@@ -68,9 +71,9 @@ public:
 private:
     static std::string UniquePath()
     {
-        static std::mt19937_64 random(std::random_device{}() ^
-                                      static_cast<unsigned long long>(
-                                          std::chrono::steady_clock::now().time_since_epoch().count()));
+        static std::mt19937_64 random(
+            std::random_device{}() ^
+            static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count()));
         return (std::filesystem::temp_directory_path() / ("draftcore-text-" + std::to_string(random()) + ".txt"))
             .string();
     }
@@ -79,7 +82,10 @@ private:
     std::FILE* f_;
 };
 
-tagGMatrix Identity() { return {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}; }
+tagGMatrix Identity()
+{
+    return {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+}
 
 tagGTransf SomeTransf()
 {
@@ -93,10 +99,16 @@ tagGTransf SomeTransf()
     return t;
 }
 
-tagGBoreLine SomeBoreLine() { return {{1, 2, 0}, {0, 0, 1}, 1, -2.5, 0.125}; }
+tagGBoreLine SomeBoreLine()
+{
+    return {{1, 2, 0}, {0, 0, 1}, 1, -2.5, 0.125};
+}
 
 tagGPosition gFencePoints[2] = {{1, 2, 0}, {0.125, -2.5, 1e5}};
-tagGPtFence SomeFence() { return {2, gFencePoints, {0, 0, 1}, 1, -2.5}; }
+tagGPtFence SomeFence()
+{
+    return {2, gFencePoints, {0, 0, 1}, 1, -2.5};
+}
 
 // ---- the dump ----
 
@@ -106,7 +118,10 @@ struct DumpCase {
     std::string expected;
 };
 
-void PrintTo(const DumpCase& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const DumpCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 class TextDump : public ::testing::TestWithParam<DumpCase> {};
 
@@ -137,8 +152,7 @@ const std::string kBoreLineDump = "GBoreLine:\n"
                                   " radius: 0.125000000000000\n";
 
 const std::string kTransfDump = "GTransf:\n"
-                                "GMatrix (in rows):\n" IDENTITY_ROWS
-                                " translation: " ONE " " MINUS_2_5 " " E5 "\n"
+                                "GMatrix (in rows):\n" IDENTITY_ROWS " translation: " ONE " " MINUS_2_5 " " E5 "\n"
                                 " scaling: " TWO "\n"
                                 " hasRot: 1\n"
                                 " hasRef: 0\n"
@@ -406,7 +420,10 @@ struct FencePointsCase {
     const char* why;
 };
 
-void PrintTo(const FencePointsCase& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const FencePointsCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 class FenceRead : public ::testing::TestWithParam<FencePointsCase> {};
 

@@ -15,7 +15,11 @@ TEST(Tolerances, FreshValues)
     EXPECT_EQ(GetFitTolerance(), 1e-3);
 }
 
-enum class Which { Distance, Relative, Fit };
+enum class Which {
+    Distance,
+    Relative,
+    Fit
+};
 
 struct SetterCase {
     Which which;
@@ -24,7 +28,10 @@ struct SetterCase {
     const char* why;
 };
 
-void PrintTo(const SetterCase& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const SetterCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 class ToleranceSetter : public ::testing::TestWithParam<SetterCase> {
 protected:

@@ -55,7 +55,10 @@ struct EuclidCase {
     bool euclidean;
     const char* why;
 };
-void PrintTo(const EuclidCase& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const EuclidCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 class Matrix2dEuclid : public ::testing::TestWithParam<EuclidCase> {};
 
@@ -98,7 +101,10 @@ struct PointCase {
     double px, py, qx, qy;
     const char* why;
 };
-void PrintTo(const PointCase& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const PointCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 class Transf2dMaps : public ::testing::TestWithParam<PointCase> {};
 
@@ -155,10 +161,12 @@ TEST(Transf2d, FlagsOfBuildersAndComposition)
     const tagGTransf2d both = ref * ReflectTransf2d(BuildUnitVector2d(0, 1));
     EXPECT_EQ(both.hasRot, 1);
     EXPECT_EQ(both.hasRef, 0);
-    const tagGTransf2d left = CoordinateTransf2d(BuildPosition2d(0, 0), BuildUnitVector2d(1, 0), BuildUnitVector2d(0, -1));
+    const tagGTransf2d left =
+        CoordinateTransf2d(BuildPosition2d(0, 0), BuildUnitVector2d(1, 0), BuildUnitVector2d(0, -1));
     EXPECT_EQ(left.hasRef, 1);
     EXPECT_EQ(left.hasRot, 0);
-    const tagGTransf2d skew = CoordinateTransf2d(BuildPosition2d(0, 0), BuildUnitVector2d(1, 0), BuildUnitVector2d(1, 1));
+    const tagGTransf2d skew =
+        CoordinateTransf2d(BuildPosition2d(0, 0), BuildUnitVector2d(1, 0), BuildUnitVector2d(1, 1));
     EXPECT_NEAR(skew.matrix.m[1][0], 0, 1e-15) << "y is made orthogonal to x";
     EXPECT_NEAR(skew.matrix.m[1][1], 1, 1e-15);
     const tagGTransf2d b = BuildTransf2d(Rotation2d(0), BuildVector2d(0, 0), 1, 0x101, 0x200, 0x3ff);
@@ -200,7 +208,10 @@ struct AngleCase {
     long status;
     const char* why;
 };
-void PrintTo(const AngleCase& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const AngleCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 class GiveRotAngleTable : public ::testing::TestWithParam<AngleCase> {};
 
@@ -229,8 +240,7 @@ INSTANTIATE_TEST_SUITE_P(Table, GiveRotAngleTable, ::testing::ValuesIn(kAngleCas
 TEST(Transf, PlanarConversionMapsTheXyPlaneAlike)
 {
     // A spatial transform that keeps the xy plane: rotation about z, scaling, translation.
-    const tagGTransf spatial = RotateTransf(0.7, BuildUnitVector(0, 0, 1), BuildPosition(2, -1, 0)) *
-                               ScaleTransf(3.0);
+    const tagGTransf spatial = RotateTransf(0.7, BuildUnitVector(0, 0, 1), BuildPosition(2, -1, 0)) * ScaleTransf(3.0);
     const tagGTransf2d planar = spatial.Convert2d();
     for (const tagGPosition2d& p : {BuildPosition2d(0, 0), BuildPosition2d(1, 2), BuildPosition2d(-4, 0.5)}) {
         tagGPosition q3;
@@ -254,8 +264,9 @@ TEST(Transf, PlanarConversionMapsTheXyPlaneAlike)
 
 TEST(Transf, PlanarConversionOfAMirrorSetsHasRef)
 {
-    const tagGTransf mirror = BuildTransf(BuildMatrix(BuildVector(1, 0, 0), BuildVector(0, -1, 0), BuildVector(0, 0, 1), 0),
-                                          BuildVector(0, 0, 0), 1.0, 0, 1, 0);
+    const tagGTransf mirror =
+        BuildTransf(BuildMatrix(BuildVector(1, 0, 0), BuildVector(0, -1, 0), BuildVector(0, 0, 1), 0),
+                    BuildVector(0, 0, 0), 1.0, 0, 1, 0);
     const tagGTransf2d planar = mirror.Convert2d();
     EXPECT_EQ(planar.hasRot, 0);
     EXPECT_EQ(planar.hasRef, 1);
@@ -299,7 +310,10 @@ struct RefuseCase {
     double value;
     const char* why;
 };
-void PrintTo(const RefuseCase& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const RefuseCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 class ConvertG4x4Refusals : public ::testing::TestWithParam<RefuseCase> {};
 

@@ -61,7 +61,10 @@ struct PairCase {
     const char* why;
 };
 
-void PrintTo(const PairCase& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const PairCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 std::vector<PairCase> Pairs()
 {
@@ -71,8 +74,8 @@ std::vector<PairCase> Pairs()
          "rotation, then scaling about a point"},
         {ReflectTransf(Unit(0, 1, 1), BuildPosition(0, 4, 0)), RotateTransf(-2.0, Unit(0, 0, 1)),
          "reflection, then rotation"},
-        {TranslateTransf(BuildVector(5, -5, 1)), CoordinateTransf(BuildPosition(1, 1, 1), Unit(1, 1, 0), Unit(-1, 1, 1)),
-         "translation, then a frame"},
+        {TranslateTransf(BuildVector(5, -5, 1)),
+         CoordinateTransf(BuildPosition(1, 1, 1), Unit(1, 1, 0), Unit(-1, 1, 1)), "translation, then a frame"},
         {ScaleTransf(0.25), ReflectTransf(axis), "scaling, then reflection"},
     };
 }
@@ -137,7 +140,10 @@ struct EqualCase {
     const char* why;
 };
 
-void PrintTo(const EqualCase& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const EqualCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 class TransfEqualTest : public ::testing::TestWithParam<EqualCase> {};
 
@@ -193,15 +199,14 @@ TEST(CoordinateTransf, FrameFromZ)
     EXPECT_TRUE(NearMatrix(up.matrix, IdentityMatrix(), 0));
     EXPECT_TRUE(Near3(up.translation, BuildVector(1, 2, 3), 0));
     const tagGTransf down = CoordinateTransf(o, Unit(0, 0, -1));
-    EXPECT_TRUE(NearMatrix(down.matrix,
-                           BuildMatrix(BuildVector(0, -1, 0), BuildVector(-1, 0, 0), BuildVector(0, 0, -1), 0)));
+    EXPECT_TRUE(
+        NearMatrix(down.matrix, BuildMatrix(BuildVector(0, -1, 0), BuildVector(-1, 0, 0), BuildVector(0, 0, -1), 0)));
     const tagGUnitVector z = Unit(1, -2, 2);
     const tagGTransf T = CoordinateTransf(o, z);
     EXPECT_TRUE(T.matrix.IsEuclidean());
     EXPECT_NEAR(GetDeterminant(T.matrix), 1.0, 1e-14) << "a right-handed frame";
     EXPECT_TRUE(Near3(BuildVector(0, 0, 1) * T, tagGVector(z), 1e-15)) << "local z maps to the given axis";
-    EXPECT_TRUE(Near3(CoordinateTransf(o, RawUnit(0, 0, 3)).matrix[2], BuildVector(0, 0, 1), 0))
-        << "z is renormalised";
+    EXPECT_TRUE(Near3(CoordinateTransf(o, RawUnit(0, 0, 3)).matrix[2], BuildVector(0, 0, 1), 0)) << "z is renormalised";
 }
 
 TEST(CoordinateTransf, FrameFromXAndY)
@@ -226,7 +231,10 @@ struct OldToNewCase {
     const char* why;
 };
 
-void PrintTo(const OldToNewCase& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const OldToNewCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 class OldToNewTest : public ::testing::TestWithParam<OldToNewCase> {};
 
@@ -251,16 +259,14 @@ TEST_P(OldToNewTest, CarriesFrameOneOntoFrameTwo)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, OldToNewTest,
-    ::testing::Values(OldToNewCase{Unit(1, 0, 0), Unit(0, 1, 0), Unit(0, 1, 0), Unit(-1, 0, 0), 0, "quarter turn"},
-                      OldToNewCase{Unit(1, 1, 0), Unit(-1, 2, 1), Unit(0, 0, 1), Unit(1, 0, 0), 2,
-                                   "x1 and y1 not orthogonal"},
-                      OldToNewCase{Unit(1, 1, 0), Unit(-1, 1, 0), Unit(0, 0, 1), Unit(1, 0, 0), 0, "oblique frame"},
-                      OldToNewCase{RawUnit(1 + 1e-12, 0, 0), Unit(0, 1, 0), Unit(1, 0, 0), Unit(0, 1, 0), 2,
-                                   "x1 of length 1 + 1e-12"},
-                      OldToNewCase{Unit(1, 0, 0), Unit(0, 1, 0), Unit(1, 0, 0), RawUnit(0, 0, 0), 2,
-                                   "a zero y2"},
-                      OldToNewCase{Unit(1, 0, 0), Unit(0, 1, 0), Unit(1, 0, 0), Unit(1, 1e-3, 0), 2,
-                                   "x2 and y2 nearly parallel"}));
+    ::testing::Values(
+        OldToNewCase{Unit(1, 0, 0), Unit(0, 1, 0), Unit(0, 1, 0), Unit(-1, 0, 0), 0, "quarter turn"},
+        OldToNewCase{Unit(1, 1, 0), Unit(-1, 2, 1), Unit(0, 0, 1), Unit(1, 0, 0), 2, "x1 and y1 not orthogonal"},
+        OldToNewCase{Unit(1, 1, 0), Unit(-1, 1, 0), Unit(0, 0, 1), Unit(1, 0, 0), 0, "oblique frame"},
+        OldToNewCase{RawUnit(1 + 1e-12, 0, 0), Unit(0, 1, 0), Unit(1, 0, 0), Unit(0, 1, 0), 2,
+                     "x1 of length 1 + 1e-12"},
+        OldToNewCase{Unit(1, 0, 0), Unit(0, 1, 0), Unit(1, 0, 0), RawUnit(0, 0, 0), 2, "a zero y2"},
+        OldToNewCase{Unit(1, 0, 0), Unit(0, 1, 0), Unit(1, 0, 0), Unit(1, 1e-3, 0), 2, "x2 and y2 nearly parallel"}));
 
 TEST(OldToNewTransf, NullStatusIsTolerated)
 {

@@ -14,7 +14,10 @@ struct BuildCase {
     const char* why;
 };
 
-void PrintTo(const BuildCase& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const BuildCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 class BuildUnitVectorTest : public ::testing::TestWithParam<BuildCase> {};
 

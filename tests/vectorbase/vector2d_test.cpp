@@ -17,7 +17,10 @@ struct UnitCase {
     double ux, uy;
     const char* why;
 };
-void PrintTo(const UnitCase& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const UnitCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 class BuildUnitVector2dTable : public ::testing::TestWithParam<UnitCase> {};
 
@@ -109,7 +112,10 @@ struct AngleCase {
     double angle;
     const char* why;
 };
-void PrintTo(const AngleCase& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const AngleCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 class GiveAngle2dTable : public ::testing::TestWithParam<AngleCase> {};
 

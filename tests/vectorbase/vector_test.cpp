@@ -32,7 +32,10 @@ struct RelationCase {
     const char* why;
 };
 
-void PrintTo(const RelationCase& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const RelationCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 class VectorRelationTest : public ::testing::TestWithParam<RelationCase> {};
 
@@ -61,7 +64,10 @@ struct DivideCase {
     const char* why;
 };
 
-void PrintTo(const DivideCase& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const DivideCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 class VectorDivideTest : public ::testing::TestWithParam<DivideCase> {};
 
@@ -118,7 +124,10 @@ struct PerpCase {
     const char* why;
 };
 
-void PrintTo(const PerpCase& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const PerpCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 class PerpVectorTest : public ::testing::TestWithParam<PerpCase> {};
 
@@ -135,21 +144,23 @@ TEST_P(PerpVectorTest, UnitAndOrthogonal)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PerpVectorTest,
-                         ::testing::Values(PerpCase{RawUnit(0, 0, 1), {0, 1, 0}, "z gives y"},
-                                           PerpCase{RawUnit(1, 0, 0), {0, 0, 1}, "x gives z"},
-                                           PerpCase{RawUnit(0, 1, 0), {0, 0, 1}, "y gives z"},
-                                           PerpCase{RawUnit(0, 0, 0), {1, 0, 0}, "nothing to be orthogonal to"},
-                                           PerpCase{RawUnit(1e-17, 0, 0), {1, 0, 0}, "below DBL_EPSILON"},
-                                           PerpCase{RawUnit(0, -DBL_EPSILON, 0), {1, 0, 0},
-                                                    "a largest component of exactly DBL_EPSILON is refused"},
-                                           PerpCase{Unit(1, 1, 1), {0, std::sqrt(0.5), -std::sqrt(0.5)},
-                                                    "all components tie: zero along x, the pair (y, z) turned"},
-                                           PerpCase{Unit(1, -1, 0), {-std::sqrt(0.5), -std::sqrt(0.5), 0}, "x and y tie: zero along z"},
-                                           PerpCase{Unit(-3, 2, 6), {6 / std::sqrt(45.0), 0, 3 / std::sqrt(45.0)},
-                                                    "mixed signs: zero along the smallest (y)"},
-                                           PerpCase{Unit(0.2, -0.9, 0.3), {0, -0.3 / std::sqrt(0.9), -0.9 / std::sqrt(0.9)},
-                                                    "largest in the middle: zero along x"}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, PerpVectorTest,
+    ::testing::Values(
+        PerpCase{RawUnit(0, 0, 1), {0, 1, 0}, "z gives y"}, PerpCase{RawUnit(1, 0, 0), {0, 0, 1}, "x gives z"},
+        PerpCase{RawUnit(0, 1, 0), {0, 0, 1}, "y gives z"},
+        PerpCase{RawUnit(0, 0, 0), {1, 0, 0}, "nothing to be orthogonal to"},
+        PerpCase{RawUnit(1e-17, 0, 0), {1, 0, 0}, "below DBL_EPSILON"},
+        PerpCase{RawUnit(0, -DBL_EPSILON, 0), {1, 0, 0}, "a largest component of exactly DBL_EPSILON is refused"},
+        PerpCase{Unit(1, 1, 1),
+                 {0, std::sqrt(0.5), -std::sqrt(0.5)},
+                 "all components tie: zero along x, the pair (y, z) turned"},
+        PerpCase{Unit(1, -1, 0), {-std::sqrt(0.5), -std::sqrt(0.5), 0}, "x and y tie: zero along z"},
+        PerpCase{
+            Unit(-3, 2, 6), {6 / std::sqrt(45.0), 0, 3 / std::sqrt(45.0)}, "mixed signs: zero along the smallest (y)"},
+        PerpCase{Unit(0.2, -0.9, 0.3),
+                 {0, -0.3 / std::sqrt(0.9), -0.9 / std::sqrt(0.9)},
+                 "largest in the middle: zero along x"}));
 
 struct AngleCase {
     tagGVector a, b;
@@ -157,7 +168,10 @@ struct AngleCase {
     const char* why;
 };
 
-void PrintTo(const AngleCase& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const AngleCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 class GiveAngleTest : public ::testing::TestWithParam<AngleCase> {};
 
@@ -187,7 +201,10 @@ struct SnapCase {
     const char* why;
 };
 
-void PrintTo(const SnapCase& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const SnapCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 class GiveAngleSnapTest : public ::testing::TestWithParam<SnapCase> {};
 

@@ -10,11 +10,14 @@
 
 namespace {
 
-tagGPosition P(double x, double y, double z) { return BuildPosition(x, y, z); }
+tagGPosition P(double x, double y, double z)
+{
+    return BuildPosition(x, y, z);
+}
 
 bool Near(const tagGBox& a, const tagGBox& b, double eps)
 {
-    const double d[6] = {a.low.x - b.low.x, a.low.y - b.low.y, a.low.z - b.low.z,
+    const double d[6] = {a.low.x - b.low.x,   a.low.y - b.low.y,   a.low.z - b.low.z,
                          a.high.x - b.high.x, a.high.y - b.high.y, a.high.z - b.high.z};
     for (double v : d)
         if (!(std::fabs(v) <= eps))
@@ -26,7 +29,10 @@ struct BoxCase {
     tagGBox box;
     const char* why;
 };
-void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const BoxCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 class ClipVolumeRangeOfABox : public ::testing::TestWithParam<BoxCase> {};
 
@@ -127,7 +133,10 @@ struct SweepCase {
     tagGPosition eye;
     const char* why;
 };
-void PrintTo(const SweepCase& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const SweepCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
 
 class VolumeRangesHoldTheirVolume : public ::testing::TestWithParam<SweepCase> {};
 

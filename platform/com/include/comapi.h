@@ -100,8 +100,7 @@ public:
     MemoryStream() = default;
     MemoryStream(const void* bytes, std::size_t size)
         : bytes_(static_cast<const unsigned char*>(bytes), static_cast<const unsigned char*>(bytes) + size)
-    {
-    }
+    {}
 
     COMAPI_METHOD(HRESULT) Read(void* buffer, ULONG count, ULONG* read) override
     {

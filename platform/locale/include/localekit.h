@@ -46,16 +46,16 @@ typedef HINSTANCE HMODULE;
 typedef int (*FARPROC)(void);
 
 // Locale identifiers and the settings this layer answers.
-#  define LOCALE_USER_DEFAULT   0x0400u
+#  define LOCALE_USER_DEFAULT 0x0400u
 #  define LOCALE_SYSTEM_DEFAULT 0x0800u
-#  define LOCALE_INVARIANT      0x007Fu
-#  define LOCALE_IMEASURE       0x0000000Du  /* "0" metric, "1" US */
-#  define LOCALE_SDECIMAL       0x0000000Eu  /* decimal separator */
-#  define LOCALE_IDIGITS        0x00000011u  /* digits after the decimal separator */
-#  define LOCALE_ILZERO         0x00000012u  /* "1" writes a zero before the separator */
+#  define LOCALE_INVARIANT 0x007Fu
+#  define LOCALE_IMEASURE 0x0000000Du /* "0" metric, "1" US */
+#  define LOCALE_SDECIMAL 0x0000000Eu /* decimal separator */
+#  define LOCALE_IDIGITS 0x00000011u  /* digits after the decimal separator */
+#  define LOCALE_ILZERO 0x00000012u   /* "1" writes a zero before the separator */
 
 #  define GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT 0x00000002u
-#  define GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS       0x00000004u
+#  define GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS 0x00000004u
 
 #  ifdef __cplusplus
 extern "C" {

@@ -13,9 +13,9 @@ BOOL LocaleKitOverrideUserLocale(const char*, const char*)
 
 #else
 
-#include <cstdlib>
-#include <cstring>
-#include <string>
+#  include <cstdlib>
+#  include <cstring>
+#  include <string>
 
 namespace {
 
@@ -34,26 +34,21 @@ struct KnownLocale {
 
 // The locales this layer can name by an LCID.  The first row of a language is its default.
 const KnownLocale kKnownLocales[] = {
-    {"en", "US", 0x0409}, {"en", "GB", 0x0809}, {"en", "AU", 0x0C09}, {"en", "CA", 0x1009},
-    {"en", "NZ", 0x1409}, {"en", "IE", 0x1809}, {"en", "ZA", 0x1C09}, {"en", "IN", 0x4009},
-    {"de", "DE", 0x0407}, {"de", "CH", 0x0807}, {"de", "AT", 0x0C07},
-    {"fr", "FR", 0x040C}, {"fr", "BE", 0x080C}, {"fr", "CA", 0x0C0C}, {"fr", "CH", 0x100C},
-    {"es", "ES", 0x0C0A}, {"es", "MX", 0x080A}, {"es", "US", 0x540A},
-    {"it", "IT", 0x0410}, {"it", "CH", 0x0810},
-    {"nl", "NL", 0x0413}, {"nl", "BE", 0x0813},
-    {"pt", "BR", 0x0416}, {"pt", "PT", 0x0816},
-    {"ru", "RU", 0x0419}, {"pl", "PL", 0x0415}, {"cs", "CZ", 0x0405}, {"sk", "SK", 0x041B},
-    {"sv", "SE", 0x041D}, {"da", "DK", 0x0406}, {"nb", "NO", 0x0414}, {"fi", "FI", 0x040B},
-    {"tr", "TR", 0x041F}, {"el", "GR", 0x0408}, {"hu", "HU", 0x040E}, {"ro", "RO", 0x0418},
-    {"uk", "UA", 0x0422}, {"ja", "JP", 0x0411}, {"zh", "CN", 0x0804}, {"zh", "TW", 0x0404},
+    {"en", "US", 0x0409}, {"en", "GB", 0x0809}, {"en", "AU", 0x0C09}, {"en", "CA", 0x1009}, {"en", "NZ", 0x1409},
+    {"en", "IE", 0x1809}, {"en", "ZA", 0x1C09}, {"en", "IN", 0x4009}, {"de", "DE", 0x0407}, {"de", "CH", 0x0807},
+    {"de", "AT", 0x0C07}, {"fr", "FR", 0x040C}, {"fr", "BE", 0x080C}, {"fr", "CA", 0x0C0C}, {"fr", "CH", 0x100C},
+    {"es", "ES", 0x0C0A}, {"es", "MX", 0x080A}, {"es", "US", 0x540A}, {"it", "IT", 0x0410}, {"it", "CH", 0x0810},
+    {"nl", "NL", 0x0413}, {"nl", "BE", 0x0813}, {"pt", "BR", 0x0416}, {"pt", "PT", 0x0816}, {"ru", "RU", 0x0419},
+    {"pl", "PL", 0x0415}, {"cs", "CZ", 0x0405}, {"sk", "SK", 0x041B}, {"sv", "SE", 0x041D}, {"da", "DK", 0x0406},
+    {"nb", "NO", 0x0414}, {"fi", "FI", 0x040B}, {"tr", "TR", 0x041F}, {"el", "GR", 0x0408}, {"hu", "HU", 0x040E},
+    {"ro", "RO", 0x0418}, {"uk", "UA", 0x0422}, {"ja", "JP", 0x0411}, {"zh", "CN", 0x0804}, {"zh", "TW", 0x0404},
     {"ko", "KR", 0x0412}, {"he", "IL", 0x040D}, {"th", "TH", 0x041E}, {"my", "MM", 0x0455},
 };
 
 // Languages that write a comma before the decimals, and the territories where they do not.
-const char* const kCommaLanguages[] = {"de", "fr", "es", "it", "nl", "pt", "ru", "pl", "cs", "sk", "sv",
-                                       "da", "nb", "nn", "no", "fi", "tr", "el", "hu", "ro", "uk", "bg",
-                                       "hr", "sl", "sr", "lt", "lv", "et", "id", "vi", "ca", "eu", "gl",
-                                       "is", "be", "kk", "az"};
+const char* const kCommaLanguages[] = {"de", "fr", "es", "it", "nl", "pt", "ru", "pl", "cs", "sk", "sv", "da", "nb",
+                                       "nn", "no", "fi", "tr", "el", "hu", "ro", "uk", "bg", "hr", "sl", "sr", "lt",
+                                       "lv", "et", "id", "vi", "ca", "eu", "gl", "is", "be", "kk", "az"};
 const char* const kPointTerritories[] = {"CH", "MX", "US", "PR", "GT", "HN", "NI", "PA", "SV", "DO", "PE"};
 // The territories that measure in US customary units.
 const char* const kUsTerritories[] = {"US", "LR", "MM"};
@@ -172,7 +167,10 @@ const UserSettings& userSettings()
 
 }  // namespace
 
-LCID WINAPI GetUserDefaultLCID(void) { return userSettings().numeric.lcid; }
+LCID WINAPI GetUserDefaultLCID(void)
+{
+    return userSettings().numeric.lcid;
+}
 
 int WINAPI GetLocaleInfoA(LCID locale, LCTYPE type, LPSTR data, int cchData)
 {

@@ -5,12 +5,12 @@
 
 #if !defined(_WIN32)
 
-#include <dlfcn.h>
-#include <link.h>
-#include <unistd.h>
+#  include <dlfcn.h>
+#  include <link.h>
+#  include <unistd.h>
 
-#include <cstring>
-#include <string>
+#  include <cstring>
+#  include <string>
 
 namespace {
 

@@ -105,12 +105,12 @@ CLASSLIB_API int AfxModuleDetach(COleControlModule* module);
 // the loading and unloading of the library.  Use once, at namespace scope, after the object's
 // definition in the same source file (objects of one file are made in order and destroyed in
 // reverse).
-#define CLASSLIB_MODULE_LIFE(moduleObject)                                                    \
-    namespace {                                                                               \
-    struct ClasslibModuleLife {                                                               \
-        ClasslibModuleLife() { AfxModuleAttach(&(moduleObject)); }                            \
-        ~ClasslibModuleLife() { AfxModuleDetach(&(moduleObject)); }                           \
-        ClasslibModuleLife(const ClasslibModuleLife&) = delete;                               \
-        ClasslibModuleLife& operator=(const ClasslibModuleLife&) = delete;                    \
-    } classlibModuleLife;                                                                     \
-    }
+#define CLASSLIB_MODULE_LIFE(moduleObject)                                                                             \
+  namespace {                                                                                                          \
+  struct ClasslibModuleLife {                                                                                          \
+    ClasslibModuleLife() { AfxModuleAttach(&(moduleObject)); }                                                         \
+    ~ClasslibModuleLife() { AfxModuleDetach(&(moduleObject)); }                                                        \
+    ClasslibModuleLife(const ClasslibModuleLife&) = delete;                                                            \
+    ClasslibModuleLife& operator=(const ClasslibModuleLife&) = delete;                                                 \
+  } classlibModuleLife;                                                                                                \
+  }

@@ -38,7 +38,10 @@ BOOL COleControlModule::InitInstance()
     return TRUE;
 }
 
-int COleControlModule::ExitInstance() { return 0; }
+int COleControlModule::ExitInstance()
+{
+    return 0;
+}
 
 COleControlModule* AfxFindModule(const char* name)
 {
@@ -50,7 +53,10 @@ COleControlModule* AfxFindModule(const char* name)
     return nullptr;
 }
 
-void AfxFailNextInitInstance(void) { g_failNextInit = true; }
+void AfxFailNextInitInstance(void)
+{
+    g_failNextInit = true;
+}
 
 BOOL AfxModuleAttach(COleControlModule* module)
 {
@@ -65,4 +71,7 @@ BOOL AfxModuleAttach(COleControlModule* module)
     return module->InitInstance();
 }
 
-int AfxModuleDetach(COleControlModule* module) { return module ? module->ExitInstance() : 0; }
+int AfxModuleDetach(COleControlModule* module)
+{
+    return module ? module->ExitInstance() : 0;
+}

@@ -18,8 +18,7 @@
 //   `BSAllocCurve` keeps the room it was allocated with even after a result shrank its counts.
 // - Nothing allocates on the evaluation path; nothing is thread-safe beyond what plain
 //   reentrant code gives (the tolerance array and the heap test hooks are process-wide).
-#ifndef SPLINECORE_H
-#define SPLINECORE_H
+#pragma once
 
 #include <stdint.h>
 #include <stdio.h>
@@ -43,25 +42,25 @@ extern "C" {
 // failure that callers report as their status 1.
 // ---------------------------------------------------------------------------------------------
 #define BSSUCC 0
-#define BSNOTFOUND (-1)          // nothing found (polar sort of fewer than 3 points, no local minimum)
-#define BSNOINTERSECT (-12)      // no intersection
-#define BSINARG 2                // invalid argument: null record or array, count or index out of range
-#define BSNOMEMORY 3             // the heap or the scratch allocator returned null
-#define BSDEGENERATE 4           // coincident points, zero-length vector, collinear where a plane is needed
-#define BSNOTEXTENDABLE 5        // the curve cannot be extended
-#define BSBADFORMAT 6            // text that is not a record printed by this library, or truncated text
-#define BSNOTCHAINED 7           // curves to merge do not meet end to start within the distance tolerance
-#define BSNOCONVERGE 8           // an iteration did not converge
-#define BSSINGULAR 9             // a linear system is singular
-#define BSIOERROR 10             // a stream write failed
-#define BSNOROOM 11              // a caller-allocated record is too small for the result
-#define BSBADRECORD 12           // a record whose fields contradict each other (knots, orders, weights)
-#define BSNOSOLUTION 46          // parallel lines, or no solution
-#define BSNOTHANDLED 48          // a surface kind that the operation does not handle
+#define BSNOTFOUND (-1)      // nothing found (polar sort of fewer than 3 points, no local minimum)
+#define BSNOINTERSECT (-12)  // no intersection
+#define BSINARG 2            // invalid argument: null record or array, count or index out of range
+#define BSNOMEMORY 3         // the heap or the scratch allocator returned null
+#define BSDEGENERATE 4       // coincident points, zero-length vector, collinear where a plane is needed
+#define BSNOTEXTENDABLE 5    // the curve cannot be extended
+#define BSBADFORMAT 6        // text that is not a record printed by this library, or truncated text
+#define BSNOTCHAINED 7       // curves to merge do not meet end to start within the distance tolerance
+#define BSNOCONVERGE 8       // an iteration did not converge
+#define BSSINGULAR 9         // a linear system is singular
+#define BSIOERROR 10         // a stream write failed
+#define BSNOROOM 11          // a caller-allocated record is too small for the result
+#define BSBADRECORD 12       // a record whose fields contradict each other (knots, orders, weights)
+#define BSNOSOLUTION 46      // parallel lines, or no solution
+#define BSNOTHANDLED 48      // a surface kind that the operation does not handle
 
 // Bounds of every record this library builds or accepts.
 #define BS_MAX_ORDER 16
-#define BS_MAX_POLES 4194304L    // poles of a curve, and uNumPoles * vNumPoles of a surface
+#define BS_MAX_POLES 4194304L  // poles of a curve, and uNumPoles * vNumPoles of a surface
 
 // Kinds answered by `BSCurveIsConic` and written by `BSConicToCurve`.
 #define BS_CONIC_NONE 0
@@ -74,12 +73,12 @@ extern "C" {
 // keep their order and the pointers their natural alignment.
 // ---------------------------------------------------------------------------------------------
 typedef struct ZDLbsp_curve {
-    int16_t order;          // degree + 1
-    int16_t periodic;       // 1 for a periodic curve
-    int16_t nonUniform;     // 1 when the knots are not uniformly spaced (always 1 from the system)
+    int16_t order;       // degree + 1
+    int16_t periodic;    // 1 for a periodic curve
+    int16_t nonUniform;  // 1 when the knots are not uniformly spaced (always 1 from the system)
     int32_t numPoles;
-    double* poles;          // numPoles points of 3 doubles, weighted when rational
-    int32_t numKnots;       // numPoles + order
+    double* poles;     // numPoles points of 3 doubles, weighted when rational
+    int32_t numKnots;  // numPoles + order
     double* knots;
     int16_t rational;       // 1 when weights are present
     double* weights;        // numPoles doubles; null when not rational
@@ -98,27 +97,27 @@ typedef struct ZDLbsp_surface {
     int16_t vNonUniform;
     int32_t uNumPoles;
     int32_t vNumPoles;
-    double* poles;          // uNumPoles * vNumPoles points of 3 doubles, weighted when rational
-    int32_t uNumKnots;      // uNumPoles + uOrder
+    double* poles;      // uNumPoles * vNumPoles points of 3 doubles, weighted when rational
+    int32_t uNumKnots;  // uNumPoles + uOrder
     double* uKnots;
-    int32_t vNumKnots;      // vNumPoles + vOrder
+    int32_t vNumKnots;  // vNumPoles + vOrder
     double* vKnots;
     int16_t rational;
-    double* weights;        // uNumPoles * vNumPoles doubles; null when not rational
+    double* weights;  // uNumPoles * vNumPoles doubles; null when not rational
     int16_t planar;
     int16_t uClosed;
     int16_t vClosed;
-    int16_t posOrient;      // the normal runs along (1) or against (0) the u x v derivative cross product
-    int16_t reserved;       // not read or written by the libraries above
+    int16_t posOrient;  // the normal runs along (1) or against (0) the u x v derivative cross product
+    int16_t reserved;   // not read or written by the libraries above
     int16_t numBoundaries;
     void* boundaries;
 } ZDLbsp_surface;
 
 typedef struct ZDLellipse {
-    double primaryAxis;     // major radius
-    double secondaryAxis;   // minor radius
+    double primaryAxis;    // major radius
+    double secondaryAxis;  // minor radius
     double origin[3];
-    double rotation[16];    // 4x4 row by row: elements 0, 4 the primary direction, 1, 5 the secondary
+    double rotation[16];  // 4x4 row by row: elements 0, 4 the primary direction, 1, 5 the secondary
 } ZDLellipse;
 
 typedef struct ZDLarc {
@@ -126,8 +125,8 @@ typedef struct ZDLarc {
     double secondaryAxis;
     double origin[3];
     double rotation[16];
-    double startAngle;      // radians
-    double sweepAngle;      // radians
+    double startAngle;  // radians
+    double sweepAngle;  // radians
 } ZDLarc;
 
 #ifdef __cplusplus
@@ -177,8 +176,8 @@ SPLINECORE_API long BSHeapFailPending(void);
 // BSCopyBytes(count, source, destination): copies count bytes (overlap allowed); a negative
 //   count or a null pointer copies nothing.
 // ---------------------------------------------------------------------------------------------
-SPLINECORE_API void BSAllocCurve(long order, long numPoles, long rational, long numBoundaries,
-                                 ZDLbsp_curve** curve, long* rc);
+SPLINECORE_API void BSAllocCurve(long order, long numPoles, long rational, long numBoundaries, ZDLbsp_curve** curve,
+                                 long* rc);
 SPLINECORE_API void BSfreecv(long* rc, ZDLbsp_curve* curve);
 SPLINECORE_API void BSAllocSurface(long uOrder, long vOrder, long uNumPoles, long vNumPoles, long rational,
                                    long numBoundaries, ZDLbsp_surface** surface, long* rc);
@@ -266,24 +265,22 @@ SPLINECORE_API double BSPointDistanceSquared(long* rc, const double* p, const do
 //   outPoints has room for count points.  BSNOTFOUND (-1) when fewer than 3 points are left
 //   (the ones left are still written); BSNOMEMORY when the scratch allocator fails.
 // ---------------------------------------------------------------------------------------------
-SPLINECORE_API void BSPointsCollinear(long* rc, const double* p1, const double* p2, const double* p3,
-                                      double* where, long* flag);
-SPLINECORE_API void BSProjectPointOnLine(long* rc, const double* point, const double* a, const double* b,
-                                         double* foot);
+SPLINECORE_API void BSPointsCollinear(long* rc, const double* p1, const double* p2, const double* p3, double* where,
+                                      long* flag);
+SPLINECORE_API void BSProjectPointOnLine(long* rc, const double* point, const double* a, const double* b, double* foot);
 SPLINECORE_API void BSLineLineClosestPoints(long* rc, const double* p1, const double* p2, const double* d1,
-                                            const double* d2, int16_t* parallel, double* distance,
-                                            double* c1, double* c2);
-SPLINECORE_API void BSIntersectTwoLines(long* rc, const double* a, const double* b, const double* c,
-                                        const double* d, double* point);
+                                            const double* d2, int16_t* parallel, double* distance, double* c1,
+                                            double* c2);
+SPLINECORE_API void BSIntersectTwoLines(long* rc, const double* a, const double* b, const double* c, const double* d,
+                                        double* point);
 SPLINECORE_API void BSPlaneAngle(long mode, const double* origin, const double* xAxis, const double* yAxis,
-                                 const double* zAxis, const double* point, int16_t* offPlane, double* angle,
-                                 long* rc);
+                                 const double* zAxis, const double* point, int16_t* offPlane, double* angle, long* rc);
 SPLINECORE_API void BSRotatePoint(long* rc, const double* axis1, const double* axis2, const int16_t* sense,
                                   const double* angle, const double* point, double* result);
-SPLINECORE_API void BSThreePointOrientation(long* rc, const double* a, const double* b, const double* c,
-                                            const long* i, const long* j, int16_t* sense);
-SPLINECORE_API void BSPolygonOrientation(long i, long j, long count, const double* points,
-                                         int16_t* orientation, long* rc);
+SPLINECORE_API void BSThreePointOrientation(long* rc, const double* a, const double* b, const double* c, const long* i,
+                                            const long* j, int16_t* sense);
+SPLINECORE_API void BSPolygonOrientation(long i, long j, long count, const double* points, int16_t* orientation,
+                                         long* rc);
 SPLINECORE_API void BSScopeOfPoints(long count, const double* points, const double* weights, long* scope,
                                     double* normal, long* rc);
 SPLINECORE_API void BSLeastSquaresPointLinePlane(long count, const double* points, const double* weights,
@@ -519,28 +516,44 @@ SPLINECORE_API void BSReadCurve(FILE* stream, ZDLbsp_curve** curve, long* rc);
 //   new record (BSfreecv; null on failure); 0: result is the caller's record of the curve's
 //   size.  u outside the domain is BSINARG.
 SPLINECORE_API void BSCurveEvalDerivs(const ZDLbsp_curve* curve, double u, long numDerivs, double* out, long* rc);
-SPLINECORE_API void BSCurvature(const ZDLbsp_curve* curve, long count, const double* params, double limit, double* curvatures, double* radii, double* points, long* rc);
+SPLINECORE_API void BSCurvature(const ZDLbsp_curve* curve, long count, const double* params, double limit,
+                                double* curvatures, double* radii, double* points, long* rc);
 SPLINECORE_API void BSCurveNormal(const ZDLbsp_curve* curve, double* normal, long* rc);
-SPLINECORE_API void BSCurvePointsWithTangent(const ZDLbsp_curve* curve, const double* nearPoint, const double* direction, const double* planeNormal, int16_t* found, double* param, double* point, long* rc);
-SPLINECORE_API void BSProjectPointOnCurve(const ZDLbsp_curve* curve, const double* point, double* param, double* foot, double* distance, long* rc);
-SPLINECORE_API void BSArcLength(long* rc, int16_t* wrapped, const ZDLbsp_curve* curve, const double* u0, const double* u1, const double* uMid, double* length);
+SPLINECORE_API void BSCurvePointsWithTangent(const ZDLbsp_curve* curve, const double* nearPoint,
+                                             const double* direction, const double* planeNormal, int16_t* found,
+                                             double* param, double* point, long* rc);
+SPLINECORE_API void BSProjectPointOnCurve(const ZDLbsp_curve* curve, const double* point, double* param, double* foot,
+                                          double* distance, long* rc);
+SPLINECORE_API void BSArcLength(long* rc, int16_t* wrapped, const ZDLbsp_curve* curve, const double* u0,
+                                const double* u1, const double* uMid, double* length);
 SPLINECORE_API void BSCurveMidPoint(const ZDLbsp_curve* curve, double* param, double* point, long* rc);
-SPLINECORE_API void BSParamAtArcLength(long* rc, const ZDLbsp_curve* curve, double totalLength, double u0, double length, double u1, double* param);
-SPLINECORE_API void BSPointAtDistance(long* rc, const ZDLbsp_curve* curve, const double* startParam, const double* distance, const double* accuracy, double* param);
+SPLINECORE_API void BSParamAtArcLength(long* rc, const ZDLbsp_curve* curve, double totalLength, double u0,
+                                       double length, double u1, double* param);
+SPLINECORE_API void BSPointAtDistance(long* rc, const ZDLbsp_curve* curve, const double* startParam,
+                                      const double* distance, const double* accuracy, double* param);
 SPLINECORE_API void BSStrokeCurve(const ZDLbsp_curve* curve, long* count, double** points, long mode, long* rc);
-SPLINECORE_API void BSInsertKnot(long* rc, ZDLbsp_curve* curve, const double* u, const long* count, const int16_t* asTimes);
+SPLINECORE_API void BSInsertKnot(long* rc, ZDLbsp_curve* curve, const double* u, const long* count,
+                                 const int16_t* asTimes);
 SPLINECORE_API void BSRaiseKnotMultToDegree(const ZDLbsp_curve* in, ZDLbsp_curve* out, long* rc);
-SPLINECORE_API void BSCountKnotSpans(long* rc, const int16_t* order, const int32_t* numPoles, const double* knots, long* spans, double* values, int32_t* mults);
+SPLINECORE_API void BSCountKnotSpans(long* rc, const int16_t* order, const int32_t* numPoles, const double* knots,
+                                     long* spans, double* values, int32_t* mults);
 SPLINECORE_API void BSRaiseDegree(long* rc, ZDLbsp_curve* curve, const int16_t* newDegree, const int16_t* inPlace);
-SPLINECORE_API void BSRemoveKnotsNoChange(const ZDLbsp_curve* in, long first, long last, double tol, ZDLbsp_curve* out, long* removed, double* workKnots, long* rc);
-SPLINECORE_API void BSRemoveKnot(long* rc, const ZDLbsp_curve* curve, const double* u, const int16_t* keep, ZDLbsp_curve* out);
+SPLINECORE_API void BSRemoveKnotsNoChange(const ZDLbsp_curve* in, long first, long last, double tol, ZDLbsp_curve* out,
+                                          long* removed, double* workKnots, long* rc);
+SPLINECORE_API void BSRemoveKnot(long* rc, const ZDLbsp_curve* curve, const double* u, const int16_t* keep,
+                                 ZDLbsp_curve* out);
 SPLINECORE_API void BSNormalizeKnots(long* rc, const int16_t* order, const int32_t* numPoles, double* knots);
 SPLINECORE_API void BSMakeEndKnotsMultiple(long* rc, ZDLbsp_curve* curve);
 SPLINECORE_API void BSCurveToBezierSegments(long* rc, const ZDLbsp_curve* curve, long* count, ZDLbsp_curve** segments);
-SPLINECORE_API void BSSplitCurve(long* rc, const ZDLbsp_curve* curve, const double* u, ZDLbsp_curve* first, ZDLbsp_curve* second, const int16_t* flag);
-SPLINECORE_API void BSCurvePartBetweenParams(long* rc, const ZDLbsp_curve* curve, const double* u1, const double* u2, ZDLbsp_curve* part, const int16_t* flag);
-SPLINECORE_API void BSInterpolatePoints(long count, const double* points, long order, long startFlag, long endFlag, long paramKind, const double* startTangent, const double* endTangent, ZDLbsp_curve* curve, long* rc);
-SPLINECORE_API void BSModifyCurveThroughPoint(const ZDLbsp_curve* curve, double u, const double* point, long spread, long allocate, ZDLbsp_curve** result, long* rc);
+SPLINECORE_API void BSSplitCurve(long* rc, const ZDLbsp_curve* curve, const double* u, ZDLbsp_curve* first,
+                                 ZDLbsp_curve* second, const int16_t* flag);
+SPLINECORE_API void BSCurvePartBetweenParams(long* rc, const ZDLbsp_curve* curve, const double* u1, const double* u2,
+                                             ZDLbsp_curve* part, const int16_t* flag);
+SPLINECORE_API void BSInterpolatePoints(long count, const double* points, long order, long startFlag, long endFlag,
+                                        long paramKind, const double* startTangent, const double* endTangent,
+                                        ZDLbsp_curve* curve, long* rc);
+SPLINECORE_API void BSModifyCurveThroughPoint(const ZDLbsp_curve* curve, double u, const double* point, long spread,
+                                              long allocate, ZDLbsp_curve** result, long* rc);
 // ---- end of evaluation, measures, knots and fitting ----
 
 // ---- offsets, fitting, extension, locates and linking ----
@@ -568,8 +581,8 @@ SPLINECORE_API void BSModifyCurveThroughPoint(const ZDLbsp_curve* curve, double 
 typedef struct BSFenceRecord {
     double matrix[16];
     uint32_t numPoints;
-    double* points;         // numPoints points of 3 doubles (z not read)
-    double height;          // the planar callers pass 1.0
+    double* points;  // numPoints points of 3 doubles (z not read)
+    double height;   // the planar callers pass 1.0
 } BSFenceRecord;
 
 // A closed region curve (the header of its record, its arrays still the owner's) and the
@@ -577,7 +590,7 @@ typedef struct BSFenceRecord {
 typedef struct BSLocateRecord {
     double matrix[16];
     ZDLbsp_curve region;
-    double scale;           // reserved (pass 1.0)
+    double scale;  // reserved (pass 1.0)
 } BSLocateRecord;
 
 // Input of BSLinkCurveEnds.  With 4-byte pointers: reserved0 at 0, numCurves 4, endPoints 8,
@@ -585,22 +598,22 @@ typedef struct BSLocateRecord {
 typedef struct BSLinkInput {
     int16_t reserved0;
     int32_t numCurves;
-    double* endPoints;      // per curve its start then its end point: 6 doubles a curve
+    double* endPoints;  // per curve its start then its end point: 6 doubles a curve
     int16_t reserved1;
     int32_t reserved2;
     int32_t reserved3;
-    int16_t* endFlags;      // per curve two flags (start, end): 0 keeps that end out of every link
+    int16_t* endFlags;  // per curve two flags (start, end): 0 keeps that end out of every link
     int32_t reserved4[5];
-    double tolerance;       // ends nearer than this meet
+    double tolerance;  // ends nearer than this meet
 } BSLinkInput;
 
 // Result of BSLinkCurveEnds: the library writes numChains and fills the caller's arrays, each
 // with room for numCurves entries, chains packed one after the other.
 typedef struct BSCurveChains {
     int32_t numChains;
-    int32_t* sizes;         // curves in chain j
-    int32_t* indexes;       // the input index of each curve, in chain order
-    int16_t* reversed;      // 1 when that curve runs from its end to its start in the chain
+    int32_t* sizes;     // curves in chain j
+    int32_t* indexes;   // the input index of each curve, in chain order
+    int16_t* reversed;  // 1 when that curve runs from its end to its start in the chain
 } BSCurveChains;
 
 #ifdef __cplusplus
@@ -633,10 +646,9 @@ static_assert(sizeof(void*) != 4 || sizeof(BSLinkInput) == 56, "link input layou
 //   *pieces = a new array of *numPieces records, the smooth pieces of the offset in order
 //   (at least one).
 // ---------------------------------------------------------------------------------------------
-SPLINECORE_API void BSCurveOffset(const ZDLbsp_curve* curve, double distance, const double* sideOrNormal,
-                                  long reserved, long mode, long dimension, const int16_t* flag,
-                                  const void* reservedBlock, ZDLbsp_curve** offset, long* numPieces,
-                                  long* numLoops, long* rc);
+SPLINECORE_API void BSCurveOffset(const ZDLbsp_curve* curve, double distance, const double* sideOrNormal, long reserved,
+                                  long mode, long dimension, const int16_t* flag, const void* reservedBlock,
+                                  ZDLbsp_curve** offset, long* numPieces, long* numLoops, long* rc);
 SPLINECORE_API void BSOffsetCurveAndPieces(long* rc, const ZDLbsp_curve* curve, const double* distance,
                                            const double* side, const long* mode, const long* dimension,
                                            ZDLbsp_curve** offset, long* numPieces, ZDLbsp_curve*** pieces);
@@ -662,9 +674,8 @@ SPLINECORE_API void BSOffsetCurveAndPieces(long* rc, const ZDLbsp_curve* curve, 
 // ---------------------------------------------------------------------------------------------
 SPLINECORE_API void BSChainOffset(long count, const ZDLbsp_curve* const* members, long side, const double* normal,
                                   const double* distances, long numDistances, const long* codes, int16_t mode,
-                                  long dimension, int16_t closed, long* numPieces, ZDLbsp_curve** pieces,
-                                  long* origins, long* numLoops, double* startParams, double* endParams,
-                                  long* pieceFlags, long* rc);
+                                  long dimension, int16_t closed, long* numPieces, ZDLbsp_curve** pieces, long* origins,
+                                  long* numLoops, double* startParams, double* endParams, long* pieceFlags, long* rc);
 
 // Least-squares fitting.
 // BSFitRational(count, points, order, maxPoles, paramKind, rational, startTangentFlag,
@@ -759,6 +770,4 @@ SPLINECORE_API void BSLinkCurveEnds(const BSLinkInput* input, BSCurveChains* cha
 
 #ifdef __cplusplus
 }
-#endif
-
 #endif

@@ -45,13 +45,15 @@ void WriteConic(const ConicPoles& p, bool closed, ZDLbsp_curve& curve)
     }
     double* k = curve.knots;
     int n = 0;
-    for (int i = 0; i < 3; ++i) k[n++] = 0.0;
+    for (int i = 0; i < 3; ++i)
+        k[n++] = 0.0;
     for (int s = 1; s < pieces; ++s) {
         double u = static_cast<double>(s) / pieces;
         k[n++] = u;
         k[n++] = u;
     }
-    for (int i = 0; i < 3; ++i) k[n++] = 1.0;
+    for (int i = 0; i < 3; ++i)
+        k[n++] = 1.0;
     curve.order = 3;
     curve.periodic = 0;
     curve.nonUniform = 1;
@@ -62,7 +64,10 @@ void WriteConic(const ConicPoles& p, bool closed, ZDLbsp_curve& curve)
     curve.closed = closed ? 1 : 0;
 }
 
-bool Finite3(const double* p) { return IsFinite(Load(p)); }
+bool Finite3(const double* p)
+{
+    return IsFinite(Load(p));
+}
 
 }  // namespace
 
@@ -72,9 +77,10 @@ void BSConicToCurve(const double* center, const double* majorEnd, const double* 
                     double sweep, long, long, long, const double* normal, const double* startPoint,
                     const double* endPoint, int16_t* kind, ZDLbsp_curve* curve, long* rc)
 {
-    if (!rc) return;
-    if (!center || !majorEnd || !minorEnd || !curve || !Finite3(center) || !Finite3(majorEnd) ||
-        !Finite3(minorEnd) || !std::isfinite(startAngle) || !std::isfinite(sweep)) {
+    if (!rc)
+        return;
+    if (!center || !majorEnd || !minorEnd || !curve || !Finite3(center) || !Finite3(majorEnd) || !Finite3(minorEnd) ||
+        !std::isfinite(startAngle) || !std::isfinite(sweep)) {
         *rc = BSINARG;
         return;
     }
@@ -85,32 +91,50 @@ void BSConicToCurve(const double* center, const double* majorEnd, const double* 
         *rc = BSDEGENERATE;
         return;
     }
-    if (!(sweep > 0.0) || sweep > kTwoPi + 1e-12) { *rc = BSINARG; return; }
+    if (!(sweep > 0.0) || sweep > kTwoPi + 1e-12) {
+        *rc = BSINARG;
+        return;
+    }
     bool full = sweep >= kTwoPi;
-    if (full) sweep = kTwoPi;
+    if (full)
+        sweep = kTwoPi;
     if (normal) {
         V3 n = Load(normal);
-        if (!IsFinite(n) || Norm(n) == 0.0 || Dot(n, Cross(a, b)) < 0.0) { *rc = BSINARG; return; }
+        if (!IsFinite(n) || Norm(n) == 0.0 || Dot(n, Cross(a, b)) < 0.0) {
+            *rc = BSINARG;
+            return;
+        }
     }
     int pieces = static_cast<int>(std::ceil(sweep / (0.5 * kPi) - 1e-9));
     pieces = pieces < 1 ? 1 : pieces > kMaxPieces ? kMaxPieces : pieces;
     long r = CheckRoom(*curve, 3, 2 * pieces + 1, true);
-    if (r != BSSUCC) { *rc = r; return; }
+    if (r != BSSUCC) {
+        *rc = r;
+        return;
+    }
 
     ConicPoles p;
     BuildPieces(c, a, b, startAngle, sweep, pieces, p);
-    if (full) p.pole[p.count - 1] = p.pole[0];
+    if (full)
+        p.pole[p.count - 1] = p.pole[0];
     // The caller's end points are exact where cosines and sines are not; a far one is a
     // contradiction, not a rounding.
     if (startPoint) {
         V3 s = Load(startPoint);
-        if (!IsFinite(s) || Norm(s - p.pole[0]) > tol) { *rc = BSINARG; return; }
+        if (!IsFinite(s) || Norm(s - p.pole[0]) > tol) {
+            *rc = BSINARG;
+            return;
+        }
         p.pole[0] = s;
-        if (full && !endPoint) p.pole[p.count - 1] = s;
+        if (full && !endPoint)
+            p.pole[p.count - 1] = s;
     }
     if (endPoint) {
         V3 e = Load(endPoint);
-        if (!IsFinite(e) || Norm(e - p.pole[p.count - 1]) > tol) { *rc = BSINARG; return; }
+        if (!IsFinite(e) || Norm(e - p.pole[p.count - 1]) > tol) {
+            *rc = BSINARG;
+            return;
+        }
         p.pole[p.count - 1] = e;
     }
     bool closed = full || Norm(p.pole[p.count - 1] - p.pole[0]) <= tol;
@@ -124,13 +148,17 @@ void BSConicToCurve(const double* center, const double* majorEnd, const double* 
 
 void BSCircleCenterRadius(long* rc, double radius, const double* center, ZDLbsp_curve* circle)
 {
-    if (!rc) return;
+    if (!rc)
+        return;
     if (!center || !circle || !Finite3(center) || !std::isfinite(radius) || !(radius > DistanceTol())) {
         *rc = BSINARG;
         return;
     }
     long r = CheckRoom(*circle, 3, 7, true);
-    if (r != BSSUCC) { *rc = r; return; }
+    if (r != BSSUCC) {
+        *rc = r;
+        return;
+    }
     ConicPoles p;
     BuildPieces(Load(center), V3{radius, 0, 0}, V3{0, radius, 0}, 0.0, kTwoPi, 3, p);
     p.pole[6] = p.pole[0];

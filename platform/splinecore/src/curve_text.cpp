@@ -41,12 +41,14 @@ bool FormatDouble(double v, char* out, std::size_t size)
 {
     char raw[64];
     int n = std::snprintf(raw, sizeof raw, "%.17g", v);
-    if (n <= 0 || n >= static_cast<int>(sizeof raw)) return false;
+    if (n <= 0 || n >= static_cast<int>(sizeof raw))
+        return false;
     const char* dp = LocaleDecimalPoint();
     std::size_t dpLen = std::strlen(dp);
     std::size_t o = 0;
     for (const char* p = raw; *p;) {
-        if (o + 1 >= size) return false;
+        if (o + 1 >= size)
+            return false;
         if (dpLen && std::strncmp(p, dp, dpLen) == 0) {
             out[o++] = '.';
             p += dpLen;
@@ -62,12 +64,16 @@ bool WriteDoubles(std::FILE* f, const double* v, int count)
 {
     char text[3][64];
     for (int i = 0; i < count; ++i)
-        if (!FormatDouble(v[i], text[i], sizeof text[i])) return false;
+        if (!FormatDouble(v[i], text[i], sizeof text[i]))
+            return false;
     int r = count == 3 ? std::fprintf(f, "%s %s %s\n", text[0], text[1], text[2]) : std::fprintf(f, "%s\n", text[0]);
     return r > 0;
 }
 
-bool Flag(int16_t v) { return v == 0 || v == 1; }
+bool Flag(int16_t v)
+{
+    return v == 0 || v == 1;
+}
 
 class Reader {
 public:
@@ -80,15 +86,18 @@ public:
         do {
             ch = std::fgetc(f_);
         } while (ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\f' || ch == '\v');
-        if (ch == EOF) return false;
+        if (ch == EOF)
+            return false;
         int n = 0;
         while (ch != EOF && !(ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\f' || ch == '\v')) {
-            if (n == kTokenMax) return false;
+            if (n == kTokenMax)
+                return false;
             out[n++] = static_cast<char>(ch);
             ch = std::fgetc(f_);
         }
         out[n] = '\0';
-        if (ch != EOF) std::ungetc(ch, f_);
+        if (ch != EOF)
+            std::ungetc(ch, f_);
         return true;
     }
 
@@ -101,11 +110,13 @@ public:
     bool Integer(long lo, long hi, long& value)
     {
         char t[kTokenMax + 1];
-        if (!Token(t)) return false;
+        if (!Token(t))
+            return false;
         char* end = nullptr;
         errno = 0;
         long v = std::strtol(t, &end, 10);
-        if (errno != 0 || end == t || *end != '\0' || v < lo || v > hi) return false;
+        if (errno != 0 || end == t || *end != '\0' || v < lo || v > hi)
+            return false;
         value = v;
         return true;
     }
@@ -113,10 +124,12 @@ public:
     bool Double(double& value)
     {
         char t[kTokenMax + 1];
-        if (!Token(t)) return false;
+        if (!Token(t))
+            return false;
         // Only the characters "%.17g" writes for a finite value.
         for (const char* p = t; *p; ++p)
-            if (!std::strchr("0123456789+-.eE", *p)) return false;
+            if (!std::strchr("0123456789+-.eE", *p))
+                return false;
         char local[2 * kTokenMax + 8];
         const char* dp = LocaleDecimalPoint();
         std::size_t o = 0, dpLen = std::strlen(dp);
@@ -131,7 +144,8 @@ public:
         local[o] = '\0';
         char* end = nullptr;
         double v = std::strtod(local, &end);
-        if (end == local || *end != '\0' || !std::isfinite(v)) return false;
+        if (end == local || *end != '\0' || !std::isfinite(v))
+            return false;
         value = v;
         return true;
     }
@@ -147,7 +161,8 @@ extern "C" {
 long BSprintbspc(FILE* stream, char* /*scratch*/, const ZDLbsp_curve* curve, long /*reserved*/)
 {
     // Every refusal comes before the first byte, so a refused record leaves nothing in the stream.
-    if (!stream || CheckCurve(curve) != BSSUCC) return 0;
+    if (!stream || CheckCurve(curve) != BSSUCC)
+        return 0;
     const ZDLbsp_curve& c = *curve;
     if (!Flag(c.periodic) || !Flag(c.nonUniform) || !Flag(c.rational) || !Flag(c.planar) || !Flag(c.closed))
         return 0;
@@ -156,39 +171,56 @@ long BSprintbspc(FILE* stream, char* /*scratch*/, const ZDLbsp_curve* curve, lon
                      static_cast<long>(c.numKnots)) <= 0)
         return 0;
     for (long i = 0; i < c.numPoles; ++i)
-        if (!WriteDoubles(stream, c.poles + 3 * i, 3)) return 0;
+        if (!WriteDoubles(stream, c.poles + 3 * i, 3))
+            return 0;
     for (long i = 0; i < c.numKnots; ++i)
-        if (!WriteDoubles(stream, c.knots + i, 1)) return 0;
+        if (!WriteDoubles(stream, c.knots + i, 1))
+            return 0;
     if (c.rational) {
         for (long i = 0; i < c.numPoles; ++i)
-            if (!WriteDoubles(stream, c.weights + i, 1)) return 0;
+            if (!WriteDoubles(stream, c.weights + i, 1))
+                return 0;
     }
-    if (std::fprintf(stream, "%s\n", kClosing) <= 0) return 0;
+    if (std::fprintf(stream, "%s\n", kClosing) <= 0)
+        return 0;
     return std::ferror(stream) ? 0 : 1;
 }
 
 void BSReadCurve(FILE* stream, ZDLbsp_curve** curve, long* rc)
 {
-    if (!rc) return;
-    if (!stream || !curve) { *rc = BSINARG; return; }
+    if (!rc)
+        return;
+    if (!stream || !curve) {
+        *rc = BSINARG;
+        return;
+    }
     *curve = nullptr;
     Reader in(stream);
     long version = 0, order = 0, periodic = 0, nonUniform = 0, rational = 0, planar = 0, closed = 0;
     long numPoles = 0, numKnots = 0;
-    bool header = in.Word(kOpening) && in.Integer(kVersion, kVersion, version) &&
-                  in.Integer(2, BS_MAX_ORDER, order) && in.Integer(0, 1, periodic) && in.Integer(0, 1, nonUniform) &&
-                  in.Integer(0, 1, rational) && in.Integer(0, 1, planar) && in.Integer(0, 1, closed) &&
-                  in.Integer(order, BS_MAX_POLES, numPoles) && in.Integer(0, BS_MAX_POLES + BS_MAX_ORDER, numKnots);
-    if (!header || numKnots != numPoles + order) { *rc = BSBADFORMAT; return; }
+    bool header = in.Word(kOpening) && in.Integer(kVersion, kVersion, version) && in.Integer(2, BS_MAX_ORDER, order) &&
+                  in.Integer(0, 1, periodic) && in.Integer(0, 1, nonUniform) && in.Integer(0, 1, rational) &&
+                  in.Integer(0, 1, planar) && in.Integer(0, 1, closed) && in.Integer(order, BS_MAX_POLES, numPoles) &&
+                  in.Integer(0, BS_MAX_POLES + BS_MAX_ORDER, numKnots);
+    if (!header || numKnots != numPoles + order) {
+        *rc = BSBADFORMAT;
+        return;
+    }
 
     ZDLbsp_curve* c = nullptr;
     long r = BSSUCC;
     BSAllocCurve(order, numPoles, rational, 0, &c, &r);
-    if (r != BSSUCC) { *rc = r; return; }
+    if (r != BSSUCC) {
+        *rc = r;
+        return;
+    }
     bool ok = true;
-    for (long i = 0; ok && i < 3 * numPoles; ++i) ok = in.Double(c->poles[i]);
-    for (long i = 0; ok && i < numKnots; ++i) ok = in.Double(c->knots[i]);
-    for (long i = 0; ok && rational && i < numPoles; ++i) ok = in.Double(c->weights[i]);
+    for (long i = 0; ok && i < 3 * numPoles; ++i)
+        ok = in.Double(c->poles[i]);
+    for (long i = 0; ok && i < numKnots; ++i)
+        ok = in.Double(c->knots[i]);
+    for (long i = 0; ok && rational && i < numPoles; ++i)
+        ok = in.Double(c->weights[i]);
     ok = ok && in.Word(kClosing) && CheckCurve(c) == BSSUCC;
     if (!ok) {
         long ignored = 0;

@@ -31,15 +31,19 @@ class LiveSet {
 public:
     bool Contains(const void* p) const
     {
-        if (!slots_) return false;
+        if (!slots_)
+            return false;
         for (std::size_t i = Hash(p) & mask_;; i = (i + 1) & mask_) {
-            if (slots_[i] == p) return true;
-            if (slots_[i] == nullptr) return false;
+            if (slots_[i] == p)
+                return true;
+            if (slots_[i] == nullptr)
+                return false;
         }
     }
     bool Insert(void* p)
     {
-        if ((used_ + 1) * 2 > capacity_ && !Grow()) return false;
+        if ((used_ + 1) * 2 > capacity_ && !Grow())
+            return false;
         Place(p);
         ++count_;
         ++used_;
@@ -53,7 +57,8 @@ public:
                 --count_;
                 return;
             }
-            if (slots_[i] == nullptr) return;
+            if (slots_[i] == nullptr)
+                return;
         }
     }
 
@@ -67,15 +72,18 @@ private:
     void Place(void* p)
     {
         std::size_t i = Hash(p) & mask_;
-        while (slots_[i] != nullptr && slots_[i] != Tomb()) i = (i + 1) & mask_;
+        while (slots_[i] != nullptr && slots_[i] != Tomb())
+            i = (i + 1) & mask_;
         slots_[i] = p;
     }
     bool Grow()
     {
         std::size_t capacity = capacity_ ? capacity_ : 64;
-        while ((count_ + 1) * 4 > capacity) capacity *= 2;
+        while ((count_ + 1) * 4 > capacity)
+            capacity *= 2;
         void** fresh = static_cast<void**>(std::calloc(capacity, sizeof(void*)));
-        if (!fresh) return false;
+        if (!fresh)
+            return false;
         void** old = slots_;
         std::size_t oldCapacity = capacity_;
         slots_ = fresh;
@@ -83,7 +91,8 @@ private:
         mask_ = capacity - 1;
         used_ = count_;
         for (std::size_t i = 0; i < oldCapacity; ++i)
-            if (old[i] != nullptr && old[i] != Tomb()) Place(old[i]);
+            if (old[i] != nullptr && old[i] != Tomb())
+                Place(old[i]);
         std::free(old);
         return true;
     }
@@ -103,12 +112,16 @@ Header* HeaderOf(const void* block)
 
 void* AllocBlock(long bytes, BlockKind kind)
 {
-    if (bytes < 0) return nullptr;
-    if (g_failCountdown > 0 && --g_failCountdown == 0) return nullptr;
+    if (bytes < 0)
+        return nullptr;
+    if (g_failCountdown > 0 && --g_failCountdown == 0)
+        return nullptr;
     std::size_t size = static_cast<std::size_t>(bytes);
-    if (size > SIZE_MAX - sizeof(Header)) return nullptr;
+    if (size > SIZE_MAX - sizeof(Header))
+        return nullptr;
     void* raw = std::malloc(sizeof(Header) + size);
-    if (!raw) return nullptr;
+    if (!raw)
+        return nullptr;
     Header* h = static_cast<Header*>(raw);
     h->mark = kLiveMark;
     h->kind = static_cast<std::uint32_t>(kind);
@@ -124,15 +137,18 @@ void* AllocBlock(long bytes, BlockKind kind)
 
 long BlockBytes(const void* block, BlockKind kind)
 {
-    if (!block || !g_live.Contains(block)) return -1;
+    if (!block || !g_live.Contains(block))
+        return -1;
     const Header* h = HeaderOf(block);
-    if (h->mark != kLiveMark || h->kind != static_cast<std::uint32_t>(kind)) return -1;
+    if (h->mark != kLiveMark || h->kind != static_cast<std::uint32_t>(kind))
+        return -1;
     return static_cast<long>(h->bytes);
 }
 
 void FreeBlock(void* block, BlockKind kind)
 {
-    if (BlockBytes(block, kind) < 0) return;
+    if (BlockBytes(block, kind) < 0)
+        return;
     Header* h = HeaderOf(block);
     h->mark = kDeadMark;
     g_live.Erase(block);
@@ -146,13 +162,34 @@ using namespace splinecore;
 
 extern "C" {
 
-void* BSAllocMemory(long bytes) { return AllocBlock(bytes, BlockKind::Memory); }
-void BSFreeMemory(void* block) { FreeBlock(block, BlockKind::Memory); }
-void* BSAllocTemp(long bytes) { return AllocBlock(bytes, BlockKind::Temp); }
-void BSFreeTemp(void* block) { FreeBlock(block, BlockKind::Temp); }
+void* BSAllocMemory(long bytes)
+{
+    return AllocBlock(bytes, BlockKind::Memory);
+}
+void BSFreeMemory(void* block)
+{
+    FreeBlock(block, BlockKind::Memory);
+}
+void* BSAllocTemp(long bytes)
+{
+    return AllocBlock(bytes, BlockKind::Temp);
+}
+void BSFreeTemp(void* block)
+{
+    FreeBlock(block, BlockKind::Temp);
+}
 
-long BSHeapOutstanding(void) { return g_outstanding; }
-void BSHeapFailAt(long k) { g_failCountdown = k > 0 ? k : 0; }
-long BSHeapFailPending(void) { return g_failCountdown > 0 ? 1 : 0; }
+long BSHeapOutstanding(void)
+{
+    return g_outstanding;
+}
+void BSHeapFailAt(long k)
+{
+    g_failCountdown = k > 0 ? k : 0;
+}
+long BSHeapFailPending(void)
+{
+    return g_failCountdown > 0 ? 1 : 0;
+}
 
 }  // extern "C"

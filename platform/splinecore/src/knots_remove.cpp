@@ -15,64 +15,71 @@ using namespace splinecore::core;
 // restrict the knots tried to indices first..last of the knot vector (0, 0: all). out's
 // arrays need the input's size; workKnots (numKnots doubles) may be null. *removed (may be
 // null) gets the number of knots removed. Result codes as in splinecore.h.
-extern "C" void BSRemoveKnotsNoChange(const ZDLbsp_curve* in, long first, long last, double tol,
-                                      ZDLbsp_curve* out, long* removed, double* workKnots, long* rc) {
-  (void)workKnots;
-  if (!rc) return;
-  CurveView c;
-  const bool okc = checkedView(in, c);
-  if (!okc || !out || first < 0 || last < 0) {
-    *rc = kRcBadArgument;
-    return;
-  }
-  OwnedWork ow(c.n, c.order, c.weights ? 4 : 3);
-  if (!ow.ok()) {
-    *rc = kRcNoScratch;
-    return;
-  }
-  WorkCurve& w = ow.w;
-  loadWork(c, w);
-  double d = tol > 0.0 ? tol : tolerance(1, 1e-10);
-  if (c.weights) {
-    double wmin = INFINITY, pmax = 0.0;
-    for (int i = 0; i < c.n; ++i) {
-      wmin = std::min(wmin, c.weights[i]);
-      for (int k = 0; k < 3; ++k) pmax = std::max(pmax, std::fabs(c.poles[3 * i + k] / c.weights[i]));
+extern "C" void BSRemoveKnotsNoChange(const ZDLbsp_curve* in, long first, long last, double tol, ZDLbsp_curve* out,
+                                      long* removed, double* workKnots, long* rc)
+{
+    (void)workKnots;
+    if (!rc)
+        return;
+    CurveView c;
+    const bool okc = checkedView(in, c);
+    if (!okc || !out || first < 0 || last < 0) {
+        *rc = kRcBadArgument;
+        return;
     }
-    d = d * wmin / (1.0 + pmax);
-  }
-  const int p = c.order - 1;
-  long total = 0;
-  bool again = true;
-  while (again) {
-    again = false;
-    for (int r = p + 1; r < w.n; ++r) {
-      const double u = w.U[r];
-      if (w.U[r + 1] == u || !(u > w.U[p] && u < w.U[w.n])) continue;
-      if (first || last) {
-        if (r < first || r > last) continue;
-      }
-      int s = 1;
-      while (w.U[r - s] == u) ++s;
-      const int got = removeKnot(w, r, s, s, d);
-      if (got > 0) {
-        total += got;
-        again = true;
-        break;
-      }
+    OwnedWork ow(c.n, c.order, c.weights ? 4 : 3);
+    if (!ow.ok()) {
+        *rc = kRcNoScratch;
+        return;
     }
-  }
-  if (!storeWork(w, out)) {
-    *rc = kRcNoRoom;
-    return;
-  }
-  if (out != in) {
-    out->periodic = in->periodic;
-    out->planar = in->planar;
-    out->closed = in->closed;
-  }
-  if (removed) *removed = total;
-  *rc = 0;
+    WorkCurve& w = ow.w;
+    loadWork(c, w);
+    double d = tol > 0.0 ? tol : tolerance(1, 1e-10);
+    if (c.weights) {
+        double wmin = INFINITY, pmax = 0.0;
+        for (int i = 0; i < c.n; ++i) {
+            wmin = std::min(wmin, c.weights[i]);
+            for (int k = 0; k < 3; ++k)
+                pmax = std::max(pmax, std::fabs(c.poles[3 * i + k] / c.weights[i]));
+        }
+        d = d * wmin / (1.0 + pmax);
+    }
+    const int p = c.order - 1;
+    long total = 0;
+    bool again = true;
+    while (again) {
+        again = false;
+        for (int r = p + 1; r < w.n; ++r) {
+            const double u = w.U[r];
+            if (w.U[r + 1] == u || !(u > w.U[p] && u < w.U[w.n]))
+                continue;
+            if (first || last) {
+                if (r < first || r > last)
+                    continue;
+            }
+            int s = 1;
+            while (w.U[r - s] == u)
+                ++s;
+            const int got = removeKnot(w, r, s, s, d);
+            if (got > 0) {
+                total += got;
+                again = true;
+                break;
+            }
+        }
+    }
+    if (!storeWork(w, out)) {
+        *rc = kRcNoRoom;
+        return;
+    }
+    if (out != in) {
+        out->periodic = in->periodic;
+        out->planar = in->planar;
+        out->closed = in->closed;
+    }
+    if (removed)
+        *removed = total;
+    *rc = 0;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -82,23 +89,25 @@ extern "C" void BSRemoveKnotsNoChange(const ZDLbsp_curve* in, long first, long l
 // room for 2·numPoles - 1 poles. A *u at either end gives a copy. *keep is reserved (pass 1).
 // Result codes as in splinecore.h.
 extern "C" void BSRemoveKnot(long* rc, const ZDLbsp_curve* curve, const double* u, const int16_t* keep,
-                             ZDLbsp_curve* out) {
-  (void)keep;
-  if (!rc) return;
-  CurveView c;
-  const bool okc = checkedView(curve, c);
-  if (!okc || !u || !out) {
-    *rc = kRcBadArgument;
-    return;
-  }
-  if (!(*u >= c.first() && *u <= c.last())) {
-    *rc = kRcOutOfRange;
-    return;
-  }
-  *rc = wrapPart(c, *u, *u, out);
-  if (*rc == 0 && out != curve) {
-    out->periodic = curve->periodic;
-    out->planar = curve->planar;
-    out->closed = 1;
-  }
+                             ZDLbsp_curve* out)
+{
+    (void)keep;
+    if (!rc)
+        return;
+    CurveView c;
+    const bool okc = checkedView(curve, c);
+    if (!okc || !u || !out) {
+        *rc = kRcBadArgument;
+        return;
+    }
+    if (!(*u >= c.first() && *u <= c.last())) {
+        *rc = kRcOutOfRange;
+        return;
+    }
+    *rc = wrapPart(c, *u, *u, out);
+    if (*rc == 0 && out != curve) {
+        out->periodic = curve->periodic;
+        out->planar = curve->planar;
+        out->closed = 1;
+    }
 }

@@ -5,8 +5,7 @@
 // (x·w, y·w, z·w, w) and a plain one the three-dimensional B-spline of its poles. Nothing on
 // the single-point evaluation path allocates; the many-evaluation operations build a per-span
 // power-basis form once per call, on the stack when it fits and in library scratch beyond.
-#ifndef SPLINECORE_NURBS_CORE_H
-#define SPLINECORE_NURBS_CORE_H
+#pragma once
 
 #include <cstddef>
 #include <cstring>
@@ -25,15 +24,15 @@ constexpr int kMaxDerivs = kMaxOrder - 1;
 // Read-only view of a curve: order, pole count, weighted poles (3 doubles each), weights or
 // null, knots (n + order values).
 struct CurveView {
-  int order = 0;
-  int n = 0;
-  const double* poles = nullptr;
-  const double* weights = nullptr;
-  const double* knots = nullptr;
-  int degree() const { return order - 1; }
-  double first() const { return knots[order - 1]; }
-  double last() const { return knots[n]; }
-  bool rational() const { return weights != nullptr; }
+    int order = 0;
+    int n = 0;
+    const double* poles = nullptr;
+    const double* weights = nullptr;
+    const double* knots = nullptr;
+    int degree() const { return order - 1; }
+    double first() const { return knots[order - 1]; }
+    double last() const { return knots[n]; }
+    bool rational() const { return weights != nullptr; }
 };
 
 // The cheap test of the single-point evaluation path: counts within the library's limits,
@@ -66,19 +65,19 @@ void rationalDerivs(const double* a, const double* w, int nd, double* out);
 // Scratch doubles: a stack buffer, library scratch beyond it. ok() is false when the
 // library's scratch allocator failed; the block is returned on destruction.
 class Scratch {
- public:
-  explicit Scratch(std::size_t count);
-  ~Scratch();
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-  bool ok() const { return data_ != nullptr; }
-  double* data() { return data_; }
+public:
+    explicit Scratch(std::size_t count);
+    ~Scratch();
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    bool ok() const { return data_ != nullptr; }
+    double* data() { return data_; }
 
- private:
-  static constexpr std::size_t kStack = 2048;
-  double stack_[kStack];
-  double* data_ = nullptr;
-  bool heap_ = false;
+private:
+    static constexpr std::size_t kStack = 2048;
+    double stack_[kStack];
+    double* data_ = nullptr;
+    bool heap_ = false;
 };
 
 // Per-span power-basis form of a curve, for operations that evaluate one curve many times.
@@ -86,52 +85,52 @@ class Scratch {
 // d of the span is sum_j coef[(s*order + j)*dim + d] * t^j, evaluated by Horner's rule (the
 // coordinates of one power side by side, so the rule runs on all of them at once).
 class PowerCurve {
- public:
-  // Builds the form; false when scratch memory ran out (the object is then unusable).
-  bool build(const CurveView& c);
-  int spans() const { return spans_; }
-  double spanStart(int s) const { return a_[s]; }
-  double spanEnd(int s) const { return b_[s]; }
-  double first() const { return a_[0]; }
-  double last() const { return b_[spans_ - 1]; }
-  int spanOf(double u) const;
-  // Position and derivatives up to nd (<= 2) at u in span s: out holds nd+1 triples.
-  void eval(int s, double u, int nd, double* out) const;
-  void eval(double u, int nd, double* out) const { eval(spanOf(u), u, nd, out); }
-  // Speed |C'(u)| in span s.
-  double speed(int s, double u) const;
-  // Box of the unweighted poles that control span s (the span lies inside their hull).
-  const double* boxLow(int s) const { return box_ + s * 6; }
-  const double* boxHigh(int s) const { return box_ + s * 6 + 3; }
-  const CurveView& view() const { return view_; }
-  // Position and first derivative at local t of span s (ih = 1 / span length).
-  void evalD1(int s, double t, double ih, double* out) const;
-  int dim() const { return dim_; }
-  // Bezier points of span s over its own interval: order points of dim() doubles
-  // (homogeneous x·w, y·w, z·w, w for a rational curve).
-  void bezier(int s, double* out) const;
+public:
+    // Builds the form; false when scratch memory ran out (the object is then unusable).
+    bool build(const CurveView& c);
+    int spans() const { return spans_; }
+    double spanStart(int s) const { return a_[s]; }
+    double spanEnd(int s) const { return b_[s]; }
+    double first() const { return a_[0]; }
+    double last() const { return b_[spans_ - 1]; }
+    int spanOf(double u) const;
+    // Position and derivatives up to nd (<= 2) at u in span s: out holds nd+1 triples.
+    void eval(int s, double u, int nd, double* out) const;
+    void eval(double u, int nd, double* out) const { eval(spanOf(u), u, nd, out); }
+    // Speed |C'(u)| in span s.
+    double speed(int s, double u) const;
+    // Box of the unweighted poles that control span s (the span lies inside their hull).
+    const double* boxLow(int s) const { return box_ + s * 6; }
+    const double* boxHigh(int s) const { return box_ + s * 6 + 3; }
+    const CurveView& view() const { return view_; }
+    // Position and first derivative at local t of span s (ih = 1 / span length).
+    void evalD1(int s, double t, double ih, double* out) const;
+    int dim() const { return dim_; }
+    // Bezier points of span s over its own interval: order points of dim() doubles
+    // (homogeneous x·w, y·w, z·w, w for a rational curve).
+    void bezier(int s, double* out) const;
 
-  PowerCurve() = default;
-  ~PowerCurve();
-  PowerCurve(const PowerCurve&) = delete;
-  PowerCurve& operator=(const PowerCurve&) = delete;
+    PowerCurve() = default;
+    ~PowerCurve();
+    PowerCurve(const PowerCurve&) = delete;
+    PowerCurve& operator=(const PowerCurve&) = delete;
 
- private:
-  static constexpr int kStack = 4096;
-  CurveView view_;
-  int spans_ = 0;
-  int order_ = 0;
-  int dim_ = 3;
-  double* coef_ = nullptr;
-  double* a_ = nullptr;
-  double* b_ = nullptr;
-  double* box_ = nullptr;
-  double* ih_ = nullptr;  // 1 / (b - a) per span
-  double* grid_ = nullptr;  // span index at the start of each grid cell (exact in a double)
-  int cells_ = 0;
-  double cellScale_ = 0.0;
-  double* heap_ = nullptr;
-  double stack_[kStack];
+private:
+    static constexpr int kStack = 4096;
+    CurveView view_;
+    int spans_ = 0;
+    int order_ = 0;
+    int dim_ = 3;
+    double* coef_ = nullptr;
+    double* a_ = nullptr;
+    double* b_ = nullptr;
+    double* box_ = nullptr;
+    double* ih_ = nullptr;    // 1 / (b - a) per span
+    double* grid_ = nullptr;  // span index at the start of each grid cell (exact in a double)
+    int cells_ = 0;
+    double cellScale_ = 0.0;
+    double* heap_ = nullptr;
+    double stack_[kStack];
 };
 
 // ---- arc length -----------------------------------------------------------------------
@@ -144,12 +143,12 @@ double paramAtLength(const PowerCurve& pc, double u0, double u1, double s, doubl
 // ---- homogeneous work curves for the knot editors -------------------------------------
 // Poles of stride dim (3 plain; 4 rational: x·w, y·w, z·w, w).
 struct WorkCurve {
-  int order = 0;
-  int n = 0;
-  int dim = 3;
-  double* P = nullptr;  // room for cap poles
-  double* U = nullptr;  // room for cap + order knots
-  int cap = 0;
+    int order = 0;
+    int n = 0;
+    int dim = 3;
+    double* P = nullptr;  // room for cap poles
+    double* U = nullptr;  // room for cap + order knots
+    int cap = 0;
 };
 
 // Copies a view into a work curve (which must have room for c.n poles).
@@ -180,54 +179,61 @@ long elevateDegree(WorkCurve& w, int t);
 // w.n poles). rc style.
 long extractPart(const WorkCurve& w, double a, double b, WorkCurve& out);
 // Pole-count bound and scratch size helpers.
-inline std::size_t workDoubles(int cap, int order, int dim) {
-  return static_cast<std::size_t>(cap) * dim + cap + order;
+inline std::size_t workDoubles(int cap, int order, int dim)
+{
+    return static_cast<std::size_t>(cap) * dim + cap + order;
 }
 // Carves a work curve of capacity cap from block (workDoubles doubles).
-inline void carveWork(WorkCurve& w, double* block, int cap, int order, int dim) {
-  w.P = block;
-  w.U = block + static_cast<std::size_t>(cap) * dim;
-  w.cap = cap;
-  w.order = order;
-  w.dim = dim;
-  w.n = 0;
+inline void carveWork(WorkCurve& w, double* block, int cap, int order, int dim)
+{
+    w.P = block;
+    w.U = block + static_cast<std::size_t>(cap) * dim;
+    w.cap = cap;
+    w.order = order;
+    w.dim = dim;
+    w.n = 0;
 }
 void copyWork(const WorkCurve& from, WorkCurve& to);  // to has room
 
 // A work curve with its own storage (stack or library scratch).
 class OwnedWork {
- public:
-  OwnedWork(int cap, int order, int dim) : store_(workDoubles(cap, order, dim)) {
-    if (store_.ok()) carveWork(w, store_.data(), cap, order, dim);
-  }
-  bool ok() const { return store_.ok(); }
-  WorkCurve w;
+public:
+    OwnedWork(int cap, int order, int dim) : store_(workDoubles(cap, order, dim))
+    {
+        if (store_.ok())
+            carveWork(w, store_.data(), cap, order, dim);
+    }
+    bool ok() const { return store_.ok(); }
+    WorkCurve w;
 
- private:
-  Scratch store_;
+private:
+    Scratch store_;
 };
 
 // Result codes of the operations of these families (0 is success).
-constexpr long kRcBadArgument = BSINARG;     // null record or array, counts, bad knots
-constexpr long kRcNoScratch = BSNOMEMORY;    // the scratch or general allocator gave nothing
-constexpr long kRcNoRoom = BSNOROOM;         // a caller's record has no room for the result
-constexpr long kRcOutOfRange = BSINARG;      // a parameter outside the curve's domain
+constexpr long kRcBadArgument = BSINARG;      // null record or array, counts, bad knots
+constexpr long kRcNoScratch = BSNOMEMORY;     // the scratch or general allocator gave nothing
+constexpr long kRcNoRoom = BSNOROOM;          // a caller's record has no room for the result
+constexpr long kRcOutOfRange = BSINARG;       // a parameter outside the curve's domain
 constexpr long kRcPastEnd = BSNOTEXTENDABLE;  // a walk along the curve ran past its end
-constexpr long kRcDegenerate = BSDEGENERATE; // no area, no plane, zero vector
-constexpr long kRcNoConverge = BSNOCONVERGE; // pieces could not be joined back within round-off
-constexpr long kRcSingular = BSSINGULAR;     // a singular interpolation system
+constexpr long kRcDegenerate = BSDEGENERATE;  // no area, no plane, zero vector
+constexpr long kRcNoConverge = BSNOCONVERGE;  // pieces could not be joined back within round-off
+constexpr long kRcSingular = BSSINGULAR;      // a singular interpolation system
 
 // View of a library record; null or inconsistent records give a view that validView refuses.
-inline CurveView viewOf(const ZDLbsp_curve* r) {
-  CurveView v;
-  if (!r) return v;
-  v.order = r->order;
-  v.n = r->numPoles;
-  v.poles = r->poles;
-  v.knots = r->knots;
-  v.weights = r->rational ? r->weights : nullptr;
-  if (r->rational && !r->weights) v.poles = nullptr;
-  return v;
+inline CurveView viewOf(const ZDLbsp_curve* r)
+{
+    CurveView v;
+    if (!r)
+        return v;
+    v.order = r->order;
+    v.n = r->numPoles;
+    v.poles = r->poles;
+    v.knots = r->knots;
+    v.weights = r->rational ? r->weights : nullptr;
+    if (r->rational && !r->weights)
+        v.poles = nullptr;
+    return v;
 }
 
 // The closed curve run from u1 over the seam to u2 (u1 == u2: the whole loop from u1),
@@ -239,5 +245,3 @@ double tolerance(int entry, double fallback);
 
 }  // namespace core
 }  // namespace splinecore
-
-#endif

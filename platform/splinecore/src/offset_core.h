@@ -1,7 +1,6 @@
 // Private core of the curve and chain offsets: a member offset as runs of exact offset
 // samples, loops cut out, corners joined, then fitted into pieces.
-#ifndef SPLINECORE_OFFSET_CORE_H
-#define SPLINECORE_OFFSET_CORE_H
+#pragma once
 
 #include <vector>
 
@@ -12,28 +11,28 @@ namespace offset {
 
 // The offset side: N(u) = sense * unit(T(u) x normal), at distance dist (> 0).
 struct Side {
-  V3 normal{0, 0, 1};
-  double sense = 1.0;
-  double dist = 0.0;
+    V3 normal{0, 0, 1};
+    double sense = 1.0;
+    double dist = 0.0;
 };
 
 // One piece of an offset, before and after fitting.
 struct Piece {
-  std::vector<V3> q;       // exact offset points (corner pieces: their poles' ends only)
-  std::vector<double> t;   // base parameters, ascending
-  std::vector<V3> dq;      // offset derivatives at q
-  bool straight = false;   // the offset of a straight segment: two samples, an exact line
-  long origin = 0;         // the member index, or a BS_ORIGIN_CORNER_* code
-  bool trimmed = false;
-  bool pinStart = true, pinEnd = true;  // dq at that end is exact: the fit keeps it
-  V3 baseStart{0, 0, 0}, baseEnd{0, 0, 0};  // the base curve's points the ends come from
-  ext::OwnedCurve exact;   // the exact offset (a line or a concentric arc), cut to q's ends
-  ext::OwnedCurve curve;   // the fitted (or built) record
-  // The base curve the samples come from (not owned; null for built pieces), and how a
-  // parameter past the seam of a closed curve maps back (t > seam: t - period).
-  const ZDLbsp_curve* base = nullptr;
-  Side side;
-  double seam = 0.0, period = 0.0;
+    std::vector<V3> q;      // exact offset points (corner pieces: their poles' ends only)
+    std::vector<double> t;  // base parameters, ascending
+    std::vector<V3> dq;     // offset derivatives at q
+    bool straight = false;  // the offset of a straight segment: two samples, an exact line
+    long origin = 0;        // the member index, or a BS_ORIGIN_CORNER_* code
+    bool trimmed = false;
+    bool pinStart = true, pinEnd = true;      // dq at that end is exact: the fit keeps it
+    V3 baseStart{0, 0, 0}, baseEnd{0, 0, 0};  // the base curve's points the ends come from
+    ext::OwnedCurve exact;                    // the exact offset (a line or a concentric arc), cut to q's ends
+    ext::OwnedCurve curve;                    // the fitted (or built) record
+    // The base curve the samples come from (not owned; null for built pieces), and how a
+    // parameter past the seam of a closed curve maps back (t > seam: t - period).
+    const ZDLbsp_curve* base = nullptr;
+    Side side;
+    double seam = 0.0, period = 0.0;
 };
 
 // The pieces of one member's offset in order, its own corners joined and loops cut out (not
@@ -60,5 +59,3 @@ long mergePieces(const std::vector<Piece>& pieces, size_t from, size_t to, ext::
 
 }  // namespace offset
 }  // namespace splinecore
-
-#endif

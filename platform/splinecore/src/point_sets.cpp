@@ -17,10 +17,12 @@ static void SymmetricEigen3(double a[3][3], double values[3], V3 vectors[3])
     for (int sweep = 0; sweep < 60; ++sweep) {
         double off = std::fabs(a[0][1]) + std::fabs(a[0][2]) + std::fabs(a[1][2]);
         double diag = std::fabs(a[0][0]) + std::fabs(a[1][1]) + std::fabs(a[2][2]);
-        if (off == 0.0 || off <= 1e-300 || off < 1e-18 * diag) break;
+        if (off == 0.0 || off <= 1e-300 || off < 1e-18 * diag)
+            break;
         for (int p = 0; p < 2; ++p) {
             for (int q = p + 1; q < 3; ++q) {
-                if (a[p][q] == 0.0) continue;
+                if (a[p][q] == 0.0)
+                    continue;
                 double theta = (a[q][q] - a[p][p]) / (2.0 * a[p][q]);
                 double t = (theta >= 0 ? 1.0 : -1.0) / (std::fabs(theta) + std::sqrt(theta * theta + 1.0));
                 double c = 1.0 / std::sqrt(t * t + 1.0), s = t * c;
@@ -53,10 +55,10 @@ static void SymmetricEigen3(double a[3][3], double values[3], V3 vectors[3])
 namespace {
 
 struct Fit {
-    long kind;          // 1 point, 2 line, 3 plane, 4 none of them
+    long kind;  // 1 point, 2 line, 3 plane, 4 none of them
     V3 point;
-    V3 direction;       // line direction or plane normal
-    double deviation;   // of the highest kind tried
+    V3 direction;      // line direction or plane normal
+    double deviation;  // of the highest kind tried
 };
 
 // Points are weighted when weights are given.  Returns BSSUCC or BSINARG (a zero weight).
@@ -69,11 +71,13 @@ long FitPoints(long count, const double* pts, const double* weights, long highes
     };
     if (weights) {
         for (long i = 0; i < count; ++i)
-            if (!(weights[i] != 0.0) || !std::isfinite(weights[i])) return BSINARG;
+            if (!(weights[i] != 0.0) || !std::isfinite(weights[i]))
+                return BSINARG;
     }
     // Centroid relative to the first point keeps cancellation small far from the origin.
     V3 base = at(0), sum{0, 0, 0};
-    for (long i = 0; i < count; ++i) sum = sum + (at(i) - base);
+    for (long i = 0; i < count; ++i)
+        sum = sum + (at(i) - base);
     V3 m = base + (1.0 / count) * sum;
     double cov[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
     double spread = 0.0;
@@ -81,14 +85,16 @@ long FitPoints(long count, const double* pts, const double* weights, long highes
         V3 d = at(i) - m;
         double c[3] = {d.x, d.y, d.z};
         for (int r = 0; r < 3; ++r)
-            for (int s = 0; s < 3; ++s) cov[r][s] += c[r] * c[s];
+            for (int s = 0; s < 3; ++s)
+                cov[r][s] += c[r] * c[s];
         spread = std::max(spread, Norm(d));
     }
     fit.point = m;
     fit.direction = V3{0, 0, 0};
     fit.deviation = spread;
     fit.kind = 1;
-    if (spread <= tol) return BSSUCC;
+    if (spread <= tol)
+        return BSSUCC;
     if (highestKind <= 1) {
         fit.kind = 2;
         return BSSUCC;
@@ -105,18 +111,26 @@ long FitPoints(long count, const double* pts, const double* weights, long highes
     fit.kind = 2;
     fit.direction = (1.0 / Norm(axes[0])) * axes[0];
     fit.deviation = lineDev;
-    if (lineDev <= tol) return BSSUCC;
+    if (lineDev <= tol)
+        return BSSUCC;
     double planeDev = 0.0;
     V3 n = (1.0 / Norm(axes[2])) * axes[2];
-    for (long i = 0; i < count; ++i) planeDev = std::max(planeDev, std::fabs(Dot(at(i) - m, n)));
-    if (highestKind <= 2) { fit.kind = 3; return BSSUCC; }
+    for (long i = 0; i < count; ++i)
+        planeDev = std::max(planeDev, std::fabs(Dot(at(i) - m, n)));
+    if (highestKind <= 2) {
+        fit.kind = 3;
+        return BSSUCC;
+    }
     fit.kind = planeDev <= tol ? 3 : 4;
     fit.direction = n;
     fit.deviation = planeDev;
     return BSSUCC;
 }
 
-V3 LineDirection(const double* a, const double* b) { return Load(b) - Load(a); }
+V3 LineDirection(const double* a, const double* b)
+{
+    return Load(b) - Load(a);
+}
 
 }  // namespace
 }  // namespace splinecore
@@ -125,8 +139,12 @@ extern "C" {
 
 void BSPointsCollinear(long* rc, const double* p1, const double* p2, const double* p3, double* where, long* flag)
 {
-    if (!rc) return;
-    if (!p1 || !p2 || !p3 || !where || !flag) { *rc = BSINARG; return; }
+    if (!rc)
+        return;
+    if (!p1 || !p2 || !p3 || !where || !flag) {
+        *rc = BSINARG;
+        return;
+    }
     double tol = DistanceTol();
     V3 a = Load(p1), b = Load(p2), c = Load(p3);
     // Judge straightness on the longest side, where the direction is best known.
@@ -136,7 +154,10 @@ void BSPointsCollinear(long* rc, const double* p1, const double* p2, const doubl
     double best = -1.0;
     for (int i = 0; i < 3; ++i) {
         double len = Norm(sides[i][1] - sides[i][0]);
-        if (len > best) { best = len; longest = i; }
+        if (len > best) {
+            best = len;
+            longest = i;
+        }
     }
     bool collinear = true;
     if (best > tol) {
@@ -161,11 +182,18 @@ void BSPointsCollinear(long* rc, const double* p1, const double* p2, const doubl
 
 void BSProjectPointOnLine(long* rc, const double* point, const double* a, const double* b, double* foot)
 {
-    if (!rc) return;
-    if (!point || !a || !b || !foot) { *rc = BSINARG; return; }
+    if (!rc)
+        return;
+    if (!point || !a || !b || !foot) {
+        *rc = BSINARG;
+        return;
+    }
     V3 d = LineDirection(a, b);
     double len = Norm(d);
-    if (len <= DistanceTol()) { *rc = BSDEGENERATE; return; }
+    if (len <= DistanceTol()) {
+        *rc = BSDEGENERATE;
+        return;
+    }
     V3 u = (1.0 / len) * d;
     V3 pa = Load(point) - Load(a);
     Store(Load(a) + Dot(pa, u) * u, foot);
@@ -175,11 +203,18 @@ void BSProjectPointOnLine(long* rc, const double* point, const double* a, const 
 void BSLineLineClosestPoints(long* rc, const double* p1, const double* p2, const double* d1, const double* d2,
                              int16_t* parallel, double* distance, double* c1, double* c2)
 {
-    if (!rc) return;
-    if (!p1 || !p2 || !d1 || !d2 || !parallel || !distance || !c1 || !c2) { *rc = BSINARG; return; }
+    if (!rc)
+        return;
+    if (!p1 || !p2 || !d1 || !d2 || !parallel || !distance || !c1 || !c2) {
+        *rc = BSINARG;
+        return;
+    }
     V3 a = Load(p1), b = Load(p2), u = Load(d1), v = Load(d2);
     double lu = Norm(u), lv = Norm(v);
-    if (!(lu > 0.0) || !(lv > 0.0) || !std::isfinite(lu) || !std::isfinite(lv)) { *rc = BSDEGENERATE; return; }
+    if (!(lu > 0.0) || !(lv > 0.0) || !std::isfinite(lu) || !std::isfinite(lv)) {
+        *rc = BSDEGENERATE;
+        return;
+    }
     u = (1.0 / lu) * u;
     v = (1.0 / lv) * v;
     V3 w = a - b;
@@ -206,30 +241,50 @@ void BSLineLineClosestPoints(long* rc, const double* p1, const double* p2, const
 
 void BSIntersectTwoLines(long* rc, const double* a, const double* b, const double* c, const double* d, double* point)
 {
-    if (!rc) return;
-    if (!a || !b || !c || !d || !point) { *rc = BSINARG; return; }
+    if (!rc)
+        return;
+    if (!a || !b || !c || !d || !point) {
+        *rc = BSINARG;
+        return;
+    }
     double tol = DistanceTol();
     V3 u = LineDirection(a, b), v = LineDirection(c, d);
-    if (Norm(u) <= tol || Norm(v) <= tol) { *rc = BSDEGENERATE; return; }
+    if (Norm(u) <= tol || Norm(v) <= tol) {
+        *rc = BSDEGENERATE;
+        return;
+    }
     double du[3] = {u.x, u.y, u.z}, dv[3] = {v.x, v.y, v.z};
     int16_t parallel = 0;
     double dist = 0.0, q1[3], q2[3];
     long r = 0;
     BSLineLineClosestPoints(&r, a, c, du, dv, &parallel, &dist, q1, q2);
-    if (r != BSSUCC) { *rc = r; return; }
-    if (parallel || dist > tol) { *rc = BSNOSOLUTION; return; }
+    if (r != BSSUCC) {
+        *rc = r;
+        return;
+    }
+    if (parallel || dist > tol) {
+        *rc = BSNOSOLUTION;
+        return;
+    }
     Store(0.5 * (Load(q1) + Load(q2)), point);
     *rc = BSSUCC;
 }
 
-void BSPlaneAngle(long /*mode*/, const double* origin, const double* xAxis, const double* yAxis,
-                  const double* zAxis, const double* point, int16_t* offPlane, double* angle, long* rc)
+void BSPlaneAngle(long /*mode*/, const double* origin, const double* xAxis, const double* yAxis, const double* zAxis,
+                  const double* point, int16_t* offPlane, double* angle, long* rc)
 {
-    if (!rc) return;
-    if (!origin || !xAxis || !yAxis || !point || !angle) { *rc = BSINARG; return; }
+    if (!rc)
+        return;
+    if (!origin || !xAxis || !yAxis || !point || !angle) {
+        *rc = BSINARG;
+        return;
+    }
     V3 x = Load(xAxis), y = Load(yAxis);
     double lx = Norm(x), ly = Norm(y);
-    if (!(lx > 0.0) || !(ly > 0.0)) { *rc = BSDEGENERATE; return; }
+    if (!(lx > 0.0) || !(ly > 0.0)) {
+        *rc = BSDEGENERATE;
+        return;
+    }
     V3 v = Load(point) - Load(origin);
     double px = Dot(v, x) / lx, py = Dot(v, y) / ly;
     if (offPlane) {
@@ -243,8 +298,10 @@ void BSPlaneAngle(long /*mode*/, const double* origin, const double* xAxis, cons
         return;
     }
     double a = std::atan2(py, px);
-    if (a < 0.0) a += 2.0 * kPi;
-    if (a >= 2.0 * kPi) a = 0.0;
+    if (a < 0.0)
+        a += 2.0 * kPi;
+    if (a >= 2.0 * kPi)
+        a = 0.0;
     *angle = a;
     *rc = BSSUCC;
 }
@@ -252,11 +309,18 @@ void BSPlaneAngle(long /*mode*/, const double* origin, const double* xAxis, cons
 void BSRotatePoint(long* rc, const double* axis1, const double* axis2, const int16_t* sense, const double* angle,
                    const double* point, double* result)
 {
-    if (!rc) return;
-    if (!axis1 || !axis2 || !sense || !angle || !point || !result) { *rc = BSINARG; return; }
+    if (!rc)
+        return;
+    if (!axis1 || !axis2 || !sense || !angle || !point || !result) {
+        *rc = BSINARG;
+        return;
+    }
     V3 k = LineDirection(axis1, axis2);
     double len = Norm(k);
-    if (len <= DistanceTol()) { *rc = BSDEGENERATE; return; }
+    if (len <= DistanceTol()) {
+        *rc = BSDEGENERATE;
+        return;
+    }
     k = (1.0 / len) * k;
     double theta = *sense ? *angle : -*angle;
     double c = std::cos(theta), s = std::sin(theta);
@@ -267,10 +331,11 @@ void BSRotatePoint(long* rc, const double* axis1, const double* axis2, const int
     *rc = BSSUCC;
 }
 
-void BSThreePointOrientation(long* rc, const double* a, const double* b, const double* c, const long* i,
-                             const long* j, int16_t* sense)
+void BSThreePointOrientation(long* rc, const double* a, const double* b, const double* c, const long* i, const long* j,
+                             int16_t* sense)
 {
-    if (!rc) return;
+    if (!rc)
+        return;
     if (!a || !b || !c || !i || !j || !sense || *i < 0 || *i > 2 || *j < 0 || *j > 2 || *i == *j) {
         *rc = BSINARG;
         return;
@@ -288,7 +353,8 @@ void BSThreePointOrientation(long* rc, const double* a, const double* b, const d
 
 void BSPolygonOrientation(long i, long j, long count, const double* points, int16_t* orientation, long* rc)
 {
-    if (!rc) return;
+    if (!rc)
+        return;
     if (!points || !orientation || count < 3 || i < 0 || i > 2 || j < 0 || j > 2 || i == j) {
         *rc = BSINARG;
         return;
@@ -308,38 +374,51 @@ void BSPolygonOrientation(long i, long j, long count, const double* points, int1
 
 void BSScopeOfPoints(long count, const double* points, const double* weights, long* scope, double* normal, long* rc)
 {
-    if (!rc) return;
-    if (count < 1 || !points || !scope || !normal) { *rc = BSINARG; return; }
+    if (!rc)
+        return;
+    if (count < 1 || !points || !scope || !normal) {
+        *rc = BSINARG;
+        return;
+    }
     Fit fit{};
     long r = FitPoints(count, points, weights, 3, fit);
-    if (r != BSSUCC) { *rc = r; return; }
+    if (r != BSSUCC) {
+        *rc = r;
+        return;
+    }
     *scope = fit.kind;
     Store(fit.direction, normal);
     *rc = BSSUCC;
 }
 
-void BSLeastSquaresPointLinePlane(long count, const double* points, const double* weights, long highestKind,
-                                  long* kind, double* point, double* direction, double* deviation, long* rc)
+void BSLeastSquaresPointLinePlane(long count, const double* points, const double* weights, long highestKind, long* kind,
+                                  double* point, double* direction, double* deviation, long* rc)
 {
-    if (!rc) return;
+    if (!rc)
+        return;
     if (count < 1 || !points || !kind || !point || !direction || highestKind < 1 || highestKind > 3) {
         *rc = BSINARG;
         return;
     }
     Fit fit{};
     long r = FitPoints(count, points, weights, highestKind, fit);
-    if (r != BSSUCC) { *rc = r; return; }
+    if (r != BSSUCC) {
+        *rc = r;
+        return;
+    }
     *kind = fit.kind;
     Store(fit.point, point);
     Store(fit.direction, direction);
-    if (deviation) *deviation = fit.deviation;
+    if (deviation)
+        *deviation = fit.deviation;
     *rc = BSSUCC;
 }
 
 void BSPolarSortPoints(long i, long j, long count, const double* points, const double* center, long* outCount,
                        double* outPoints, long* rc)
 {
-    if (!rc) return;
+    if (!rc)
+        return;
     if (!points || !center || !outCount || !outPoints || count < 0 || i < 0 || i > 2 || j < 0 || j > 2 || i == j) {
         *rc = BSINARG;
         return;
@@ -349,16 +428,24 @@ void BSPolarSortPoints(long i, long j, long count, const double* points, const d
         double angle, dist;
         long index;
     };
-    if (count > BS_MAX_POLES) { *rc = BSINARG; return; }
+    if (count > BS_MAX_POLES) {
+        *rc = BSINARG;
+        return;
+    }
     Entry* entries = static_cast<Entry*>(BSAllocTemp(static_cast<long>(sizeof(Entry)) * (count > 0 ? count : 1)));
-    if (!entries) { *rc = BSNOMEMORY; return; }
+    if (!entries) {
+        *rc = BSNOMEMORY;
+        return;
+    }
     long kept = 0;
     for (long k = 0; k < count; ++k) {
         double x = points[3 * k + i] - center[i], y = points[3 * k + j] - center[j];
         double d = std::hypot(x, y);
-        if (d <= tol) continue;
+        if (d <= tol)
+            continue;
         double a = std::atan2(y, x);
-        if (a < 0.0) a += 2.0 * kPi;
+        if (a < 0.0)
+            a += 2.0 * kPi;
         entries[kept++] = Entry{a, d, k};
     }
     std::stable_sort(entries, entries + kept, [](const Entry& p, const Entry& q) {
@@ -367,8 +454,10 @@ void BSPolarSortPoints(long i, long j, long count, const double* points, const d
     long n = 0;
     for (long q = 0; q < kept; ++q) {
         V3 p = Load(points + 3 * entries[q].index);
-        if (n > 0 && Norm(p - Load(outPoints + 3 * (n - 1))) <= tol) continue;
-        if (n > 1 && Norm(p - Load(outPoints)) <= tol) continue;
+        if (n > 0 && Norm(p - Load(outPoints + 3 * (n - 1))) <= tol)
+            continue;
+        if (n > 1 && Norm(p - Load(outPoints)) <= tol)
+            continue;
         Store(p, outPoints + 3 * n);
         ++n;
     }

@@ -10,7 +10,12 @@
 namespace splinecore {
 
 // What a heap block holds; a block freed through the wrong door is left alone.
-enum class BlockKind : unsigned { Memory = 1, Temp = 2, CurveRecord = 3, SurfaceRecord = 4 };
+enum class BlockKind : unsigned {
+    Memory = 1,
+    Temp = 2,
+    CurveRecord = 3,
+    SurfaceRecord = 4
+};
 
 void* AllocBlock(long bytes, BlockKind kind);
 void FreeBlock(void* block, BlockKind kind);
@@ -32,17 +37,40 @@ long CheckCurve(const ZDLbsp_curve* c);
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kTwoPi = 2.0 * kPi;
 
-inline double DistanceTol() { return BSTolerances[1]; }
+inline double DistanceTol()
+{
+    return BSTolerances[1];
+}
 
 struct V3 {
     double x, y, z;
 };
-inline V3 Load(const double* p) { return V3{p[0], p[1], p[2]}; }
-inline void Store(const V3& v, double* p) { p[0] = v.x; p[1] = v.y; p[2] = v.z; }
-inline V3 operator+(const V3& a, const V3& b) { return V3{a.x + b.x, a.y + b.y, a.z + b.z}; }
-inline V3 operator-(const V3& a, const V3& b) { return V3{a.x - b.x, a.y - b.y, a.z - b.z}; }
-inline V3 operator*(double s, const V3& a) { return V3{s * a.x, s * a.y, s * a.z}; }
-inline double Dot(const V3& a, const V3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline V3 Load(const double* p)
+{
+    return V3{p[0], p[1], p[2]};
+}
+inline void Store(const V3& v, double* p)
+{
+    p[0] = v.x;
+    p[1] = v.y;
+    p[2] = v.z;
+}
+inline V3 operator+(const V3& a, const V3& b)
+{
+    return V3{a.x + b.x, a.y + b.y, a.z + b.z};
+}
+inline V3 operator-(const V3& a, const V3& b)
+{
+    return V3{a.x - b.x, a.y - b.y, a.z - b.z};
+}
+inline V3 operator*(double s, const V3& a)
+{
+    return V3{s * a.x, s * a.y, s * a.z};
+}
+inline double Dot(const V3& a, const V3& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 inline V3 Cross(const V3& a, const V3& b)
 {
     return V3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
@@ -51,17 +79,22 @@ inline V3 Cross(const V3& a, const V3& b)
 inline double Norm(const V3& a)
 {
     double m = std::fmax(std::fabs(a.x), std::fmax(std::fabs(a.y), std::fabs(a.z)));
-    if (m == 0.0 || !std::isfinite(m)) return m;
+    if (m == 0.0 || !std::isfinite(m))
+        return m;
     double x = a.x / m, y = a.y / m, z = a.z / m;
     return m * std::sqrt(x * x + y * y + z * z);
 }
-inline bool IsFinite(const V3& a) { return std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(a.z); }
+inline bool IsFinite(const V3& a)
+{
+    return std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(a.z);
+}
 
 // Unweighted pole i of a curve.
 inline V3 Pole(const ZDLbsp_curve& c, long i)
 {
     V3 p = Load(c.poles + 3 * i);
-    if (c.rational && c.weights) p = (1.0 / c.weights[i]) * p;
+    if (c.rational && c.weights)
+        p = (1.0 / c.weights[i]) * p;
     return p;
 }
 

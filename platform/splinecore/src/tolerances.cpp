@@ -14,16 +14,17 @@ double BSTolerances[BS_TOLERANCE_COUNT] = {
     1e-12,        // 4 parametric
     1e-10,        // 5 angle
     DBL_EPSILON,  // 6 zero
-    0.0, 0.0,
-    1e-3,         // 9 fit (data reduction)
-    1e-3,         // 10 chord height
-    0.0, 0.0, 0.0, 0.0,
-    1e-3,         // 15 fit (fitting)
+    0.0,         0.0,
+    1e-3,  // 9 fit (data reduction)
+    1e-3,  // 10 chord height
+    0.0,         0.0, 0.0, 0.0,
+    1e-3,  // 15 fit (fitting)
 };
 
 void BSChangeTolerance(long* rc, long id, double value)
 {
-    if (!rc) return;
+    if (!rc)
+        return;
     if (id < 1 || id >= BS_TOLERANCE_COUNT || !(value > 0.0) || !std::isfinite(value)) {
         *rc = BSINARG;
         return;
@@ -34,7 +35,8 @@ void BSChangeTolerance(long* rc, long id, double value)
 
 void BSChangeDistanceTolerance(double value, long* rc)
 {
-    if (!rc) return;
+    if (!rc)
+        return;
     // The square must stay a usable positive bound as well.
     if (!(value > 0.0) || !std::isfinite(value) || !(value * value > 0.0) || !std::isfinite(value * value)) {
         *rc = BSINARG;

@@ -75,7 +75,10 @@ GUserText::GUserText(const char* narrow, int, int) : m_text(g_emptyText)
     m_text = wide;
 }
 
-GUserText::~GUserText() { release(m_text); }
+GUserText::~GUserText()
+{
+    release(m_text);
+}
 
 GUserText& GUserText::operator=(const GUserText& other)
 {

@@ -38,5 +38,4 @@ void WINAPI DebugBreak(void)
 {
     std::raise(SIGTRAP);
 }
-
 }

@@ -95,7 +95,12 @@ Value* FindValue(Key& key, const char* name)
     return nullptr;
 }
 
-enum class Loaded { Ok, Missing, Malformed, Unreadable };
+enum class Loaded {
+    Ok,
+    Missing,
+    Malformed,
+    Unreadable
+};
 
 std::string HomeDirectory()
 {
@@ -130,7 +135,10 @@ std::string StorePath()
 
 // ---- text form ----
 
-bool NeedsEscape(unsigned char c) { return c < 0x20 || c >= 0x7F || c == '%' || c == '"' || c == ']'; }
+bool NeedsEscape(unsigned char c)
+{
+    return c < 0x20 || c >= 0x7F || c == '%' || c == '"' || c == ']';
+}
 
 std::string Escaped(const std::string& s)
 {
@@ -384,7 +392,10 @@ std::set<const HKEY__*>& OpenHandles()
     return handles;
 }
 
-bool IsRoot(HKEY h) { return h == HKEY_CURRENT_USER; }
+bool IsRoot(HKEY h)
+{
+    return h == HKEY_CURRENT_USER;
+}
 
 // The path of an open handle, or false for one that is not open.
 bool HandlePath(HKEY h, std::string& path)
@@ -506,8 +517,7 @@ LSTATUS WINAPI RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD, REGSAM, PHKEY ph
     });
 }
 
-LSTATUS WINAPI RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD, LPDWORD lpType, LPBYTE lpData,
-                                LPDWORD lpcbData)
+LSTATUS WINAPI RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD, LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData)
 {
     return Guarded([&]() -> LSTATUS {
         std::string path;
