@@ -346,7 +346,7 @@ inline void FreeWithFreeMem(R& r)
 {
     long status = -1;
     FreeMem(r, &status);
-    FUZZ_CHECK(status == 0);
+    FUZZ_CHECK(status == ZK_OK);
     FUZZ_CHECK(Empty(r));
 }
 

@@ -132,7 +132,7 @@ void ZKCalcAngleFromSweep2d(unsigned char orientation, double startAngle, double
     Status st(status);
     const double rel = GetRelativeTolerance();
     if (!(sweep >= rel && sweep <= kTwoPi - rel)) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     double e = 0.0;
@@ -154,7 +154,7 @@ void ZKStAngEndAngMaj2d(const tagGPosition2d* start, const tagGPosition2d* end, 
 {
     Status st(status);
     if (SquaredDistance(*start, *end) < BSTolerances[2]) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     const bool majorGiven = given[0] != 0;
@@ -166,7 +166,7 @@ void ZKStAngEndAngMaj2d(const tagGPosition2d* start, const tagGPosition2d* end, 
         const double r = Length(v);
         // A start on the centre has no radius and no angle.
         if (r < GetDistanceTolerance()) {
-            st.Fail(5);
+            st.Fail(ZK_INVALID_ARG);
             return;
         }
         const tagGVector2d u = Scale(1.0 / r, v);
@@ -236,7 +236,7 @@ void ZKCircleCenter2d(const tagGPosition2d* p1, const tagGPosition2d* p2, const 
     if (!st.Library(rc))
         return;
     if (flag != 0) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     // n = (p3 - p2) x (p1 - p2): along +z when p1, p2, p3 run counter-clockwise.
@@ -279,14 +279,14 @@ bool ChordOf(const tagGPosition2d& p1, const tagGPosition2d& p2, Chord* chord, S
 {
     chord->half = 0.5 * Distance(p1, p2);
     if (chord->half < GetDistanceTolerance()) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return false;
     }
     chord->mid = Mid(p1, p2);
     const tagGUnitVector2d u = BuildUnitVector2d(p1, p2);
     const tagGVector2d n = GetPerpVector2d(u);
     if (Length(n) < DBL_EPSILON) {
-        st.Fail(13);
+        st.Fail(ZK_SHORT_VECTOR);
         return false;
     }
     chord->normal = BuildUnitVector2d(n.x, n.y);
@@ -306,7 +306,7 @@ void ZKCentersCircleBy2PtsRad2d(const tagGPosition2d* p1, const tagGPosition2d* 
     const double q = radius * radius - chord.half * chord.half;
     // No circle of this radius passes through both points.
     if (q < 0.0) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     const double m = std::sqrt(q);
@@ -329,7 +329,7 @@ void ZKCenterArcBy2PtsRad2d(const tagGPosition2d* p1, const tagGPosition2d* p2, 
         return;
     const double q = radius * radius - chord.half * chord.half;
     if (q < 0.0) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     const double m = std::sqrt(q);
@@ -351,7 +351,7 @@ void ZKArcByCtrStEnd2d(const tagGPosition2d* centre, const tagGPosition2d* start
 {
     Status st(status);
     if (start->IsEqual(*end)) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     FinishCircularArc(*centre, 1, *start, *end, arc, st);
@@ -362,7 +362,7 @@ void ZKArcByStEndPtOn2d(const tagGPosition2d* start, const tagGPosition2d* end, 
 {
     Status st(status);
     if (start->IsEqual(*end)) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     tagGPosition2d centre{};
@@ -380,12 +380,12 @@ void ZKArcByStEndRadDir2d(const tagGPosition2d* start, double radius, const tagG
     Status st(status);
     const double e = BSTolerances[1];
     if (radius < e) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     const double c = Distance(*start, *end);
     if (c > 2.0 * radius + e) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     tagGPosition2d centre{};
@@ -397,7 +397,7 @@ void ZKArcByStEndRadDir2d(const tagGPosition2d* start, double radius, const tagG
         if (!st.Library(CircleCircle(*start, *end, radius, &count, pts)))
             return;
         if (count < 1) {
-            st.Fail(5);
+            st.Fail(ZK_INVALID_ARG);
             return;
         }
         centre = pts[0];
@@ -446,7 +446,7 @@ void ZKArcByStEndStAng2d(const tagGPosition2d* start, const tagGPosition2d* end,
 {
     Status st(status);
     if (start->IsEqual(*end)) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     tagGPosition2d centre{};
@@ -460,7 +460,7 @@ void ZKArcByStEndRadStAng2d(const tagGPosition2d* start, const tagGPosition2d* e
 {
     Status st(status);
     if (start->IsEqual(*end)) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     tagGPosition2d centre{};
@@ -474,7 +474,7 @@ void ZKArcByStEndStAngSwAng2d(const tagGPosition2d* start, const tagGPosition2d*
 {
     Status st(status);
     if (start->IsEqual(*end) || std::fabs(sweep - kTwoPi) < kTiny) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     const double s = startAngle;
@@ -502,19 +502,19 @@ void ZKArcByStEndSwAngDir2d(const tagGPosition2d* start, const tagGPosition2d* e
 {
     Status st(status);
     if (start->IsEqual(*end)) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     const double s2 = std::sin(0.5 * sweep);
     if (std::fabs(s2) < DBL_EPSILON) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     const double chord = Distance(*start, *end);
     const double r = chord / (2.0 * s2);
     const double e = BSTolerances[1];
     if (chord > 2.0 * r + e) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     const unsigned char orientation = SenseThrough(*start, *end, *direction);
@@ -527,7 +527,7 @@ void ZKArcByStEndSwAngDir2d(const tagGPosition2d* start, const tagGPosition2d* e
         if (!st.Library(CircleCircle(*start, *end, r, &count, pts)))
             return;
         if (count < 1) {
-            st.Fail(4);
+            st.Fail(ZK_NO_SOLUTION);
             return;
         }
         centre = pts[0];
@@ -571,7 +571,7 @@ void ZKArcByTanLnTanPtEnd2d(const GLine2d* tangent, const tagGPosition2d* touch,
 {
     Status st(status);
     if (touch->IsEqual(*end)) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     tagGPosition2d centre{};
@@ -587,11 +587,11 @@ void ZKCurveByTanLnTanPtEnd2d(const GLine2d* tangent, const tagGPosition2d* touc
 {
     Status st(status);
     if (touch->IsEqual(*end)) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     if (curve->pPoles == nullptr || curve->pKnots == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     tagGPosition2d centre{};

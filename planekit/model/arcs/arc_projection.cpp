@@ -35,7 +35,7 @@ std::int16_t g_periodic;
 // the sign of f unchanged.
 void FootEquation(const double* x, double* f, QnwtParams* params, long* status)
 {
-    *status = 0;
+    *status = ZK_OK;
     const ProjectionData& d = *static_cast<const ProjectionData*>(params->userData);
     const double t = x[0];
     const tagGVector2d b = MinorAxis(d.ellipse);
@@ -84,7 +84,7 @@ void ProjectOnArc(const tagGPosition2d* p, const GArc2d* arc, bool rangeTest, bo
             return;
         *foot = f;
         if (rangeTest && (code == 2 || code == -2))
-            st.Fail(4);
+            st.Fail(ZK_NO_SOLUTION);
         return;
     }
     const GEllipse2d e = EllipseOf(*arc);
@@ -113,7 +113,7 @@ void ProjectOnArc(const tagGPosition2d* p, const GArc2d* arc, bool rangeTest, bo
     if (acceptEnds && (Distance(f, EllipsePoint(*arc, arc->startAngle)) < tol ||
                        Distance(f, EllipsePoint(*arc, arc->endAngle)) < tol))
         return;
-    st.Fail(4);
+    st.Fail(ZK_NO_SOLUTION);
 }
 
 // One Newton solve of the foot equation from t0; false with the solver's status when it failed,
@@ -187,7 +187,7 @@ void ZKProjectPointOntoEllipEllipse2d(const tagGPosition2d* p, const GEllipse2d*
         }
     }
     if (!converged) {
-        st.Fail(4);
+        st.Fail(ZK_NO_SOLUTION);
         return;
     }
     *t = best;

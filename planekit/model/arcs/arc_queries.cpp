@@ -48,7 +48,7 @@ void OnEllipse(GArc2d* arc, long* status, Setter setter)
 {
     GEllipse2d e = EllipseOf(*arc);
     setter(&e, status);
-    if (*status == 0)
+    if (*status == ZK_OK)
         StoreEllipse(e, arc);
 }
 
@@ -209,7 +209,7 @@ void ZKArcGetParameterFromRatio2d(const GArc2d* arc, double ratio, double* t, lo
     Status st(status);
     const double rel = GetRelativeTolerance();
     if (ratio < 0.0 || ratio > 1.0 + rel) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     if (ratio <= rel) {
@@ -230,7 +230,7 @@ void ZKArcGetRatioFromParameter2d(const GArc2d* arc, double t, double* ratio, lo
     Status st(status);
     const double rel = GetRelativeTolerance();
     if (std::fabs(arc->endAngle - arc->startAngle) <= rel) {
-        st.Fail(1);
+        st.Fail(ZK_LIBRARY_ERROR);
         return;
     }
     bool settled = false;
@@ -249,7 +249,7 @@ void ZKArcGetRatioFromParameter2d(const GArc2d* arc, double t, double* ratio, lo
     ZKCalcSweepFromAngle2d(arc->orientation, arc->startAngle, t, &part, &nested);
     const double whole = Sweep(*arc);
     if (whole <= 0.0) {
-        st.Fail(1);
+        st.Fail(ZK_LIBRARY_ERROR);
         return;
     }
     *ratio = part / whole;
@@ -441,7 +441,7 @@ void ZKArcSetStartAngle2d(GArc2d* arc, double angle, long* status)
 {
     Status st(status);
     if (!AngleAccepted(angle)) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     arc->startAngle = angle;
@@ -451,7 +451,7 @@ void ZKArcSetEndAngle2d(GArc2d* arc, double angle, long* status)
 {
     Status st(status);
     if (!AngleAccepted(angle)) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     arc->endAngle = angle;
@@ -461,7 +461,7 @@ void ZKArcSetAngles2d(GArc2d* arc, double start, double end, long* status)
 {
     Status st(status);
     if (!AngleAccepted(start) || !AngleAccepted(end)) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     arc->startAngle = start;

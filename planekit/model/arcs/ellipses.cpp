@@ -64,7 +64,7 @@ void ZKEllipseByCtrMajMin2d(const tagGPosition2d* centre, const tagGPosition2d* 
     const tagGVector2d m = Diff(*minorPoint, *centre);
     // A major axis of no length has no ratio; the record is left as it was.
     if (Length(a) < GetDistanceTolerance()) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     e->center = *centre;
@@ -83,7 +83,7 @@ void ZKEllipseByMajMin2d(const tagGPosition2d* a1, const tagGPosition2d* a2, con
     const double da = Length(va);
     const double dm = Length(vm);
     if (std::max(da, dm) < GetDistanceTolerance()) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     e->center = c;
@@ -104,7 +104,7 @@ void ZKEllipseByCtrMajMinRot2d(const tagGPosition2d* centre, double major, doubl
     Status st(status);
     const double tol = GetDistanceTolerance();
     if (major < tol || minor < tol) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     const Point3 axis0 = Lift(*centre);
@@ -128,7 +128,7 @@ void ZKEllipseByCtrMajRatOr2d(GEllipse2d* e, tagGPosition2d centre, const tagGVe
 {
     Status st(status);
     if (Length(*majorAxis) < GetDistanceTolerance()) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     e->center = centre;
@@ -216,12 +216,12 @@ void ZKEllipseSetMajorAxis2d(GEllipse2d* e, const tagGVector2d* axis, long* stat
     const double tol = GetDistanceTolerance();
     const double length = Length(*axis);
     if (length < tol) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     const double minor = MinorRadius(*e);
     if (minor < tol) {
-        st.Fail(4);
+        st.Fail(ZK_NO_SOLUTION);
         return;
     }
     e->majorAxis = *axis;
@@ -236,7 +236,7 @@ void ZKEllipseSetMajorRadius2d(GEllipse2d* e, double a, long* status)
         a = tol;
     const double length = Length(e->majorAxis);
     if (length < DBL_EPSILON) {
-        st.Fail(13);
+        st.Fail(ZK_SHORT_VECTOR);
         return;
     }
     const double minor = MinorRadius(*e);
@@ -252,7 +252,7 @@ void ZKEllipseSetMinorRadius2d(GEllipse2d* e, double b, long* status)
         b = tol;
     const double length = Length(e->majorAxis);
     if (length < DBL_EPSILON) {
-        st.Fail(13);
+        st.Fail(ZK_SHORT_VECTOR);
         return;
     }
     e->minorMajorRatio = b / length;
@@ -264,7 +264,7 @@ void ZKEllipseSetMinorMajorRatio2d(GEllipse2d* e, double ratio, long* status)
     const double tol = GetDistanceTolerance();
     const double length = Length(e->majorAxis);
     if (length < DBL_EPSILON) {
-        st.Fail(13);
+        st.Fail(ZK_SHORT_VECTOR);
         return;
     }
     e->minorMajorRatio = length * ratio < tol ? tol / length : ratio;
@@ -290,7 +290,7 @@ void ZKEllipseGetParameterFromPosition2d(const GEllipse2d* e, const tagGPosition
     const double la = Length(e->majorAxis);
     const double lb = Length(b);
     if (la < DBL_EPSILON || lb < DBL_EPSILON) {
-        st.Fail(13);
+        st.Fail(ZK_SHORT_VECTOR);
         return;
     }
     const double x = (Dot(v, e->majorAxis) / la) / la;
@@ -334,7 +334,7 @@ void ZKEllipseGetRatioFromParameter2d(const GEllipse2d* e, double t, double* rat
     (void)e;
     Status st(status);
     if (!std::isfinite(t)) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     const double rel = GetRelativeTolerance();
@@ -366,7 +366,7 @@ void ZKEllipseVecPtPar2d(const GEllipse2d* e, const tagGVector2d* d, tagGPositio
 {
     Status st(status);
     if (Length(*d) < DBL_EPSILON) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     const tagGVector2d a = e->majorAxis;

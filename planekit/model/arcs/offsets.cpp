@@ -15,7 +15,7 @@ R* NewBlock(GTypedCurve2d* out, unsigned char type, Status& st)
 {
     out->pRecord = ZKAlloc(static_cast<long>(ZK_CURVE2D_BLOCK_SIZE));
     if (out->pRecord == nullptr) {
-        st.Fail(6);
+        st.Fail(ZK_NO_MEMORY);
         return nullptr;
     }
     std::memset(out->pRecord, 0, ZK_CURVE2D_BLOCK_SIZE);
@@ -58,7 +58,7 @@ void LibraryOffset(const ZDLbsp_curve* curve, double distance, const tagGPositio
         if (!st.Take(nested))
             DropTyped(out);
     } else if (rc == 0) {
-        st.Fail(1);
+        st.Fail(ZK_LIBRARY_ERROR);
     }
     if (pieces != nullptr) {
         for (long i = 0; i < numPieces; ++i) {
@@ -67,7 +67,7 @@ void LibraryOffset(const ZDLbsp_curve* curve, double distance, const tagGPositio
             long freed = 0;
             BSfreecv(&freed, pieces[i]);
             if (freed != 0)
-                st.Fail(1);
+                st.Fail(ZK_LIBRARY_ERROR);
         }
         ZKFree(pieces);
     }
@@ -75,7 +75,7 @@ void LibraryOffset(const ZDLbsp_curve* curve, double distance, const tagGPositio
         long freed = 0;
         BSfreecv(&freed, offset);
         if (freed != 0)
-            st.Fail(1);
+            st.Fail(ZK_LIBRARY_ERROR);
     }
 }
 
@@ -84,13 +84,13 @@ template <typename E>
 void ConcentricOffset(const E& from, double newRadius, E* result, Status& st)
 {
     if (newRadius < GetDistanceTolerance()) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     const double r = Length(from.majorAxis);
     const tagGVector2d axis = Scale(newRadius / r, from.majorAxis);
     if (Length(axis) < DBL_EPSILON) {
-        st.Fail(13);
+        st.Fail(ZK_SHORT_VECTOR);
         return;
     }
     *result = from;
@@ -104,7 +104,7 @@ void ZKArcGetOffsetArc2d(const GArc2d* arc, double distance, const tagGPosition2
     Status st(status);
     const double r = Length(arc->majorAxis);
     if (arc->minorMajorRatio != 1.0 || r < GetDistanceTolerance()) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     const bool outside = Distance(*side, arc->center) > r;
@@ -117,7 +117,7 @@ void ZKEllipseOffset2d(const GEllipse2d* e, double distance, const tagGPosition2
     Status st(status);
     const double r = Length(e->majorAxis);
     if (e->minorMajorRatio != 1.0 || r < GetDistanceTolerance()) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     double t = 0.0;
@@ -154,7 +154,7 @@ void ZKArcCEOffset2d(const GArc2d* arc, double distance, const tagGPosition2d* s
         return;
     const tagGPosition2d p = EllipsePoint(*arc, t);
     if (Distance(*side, arc->center) < Distance(p, arc->center) && b < distance) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     LibraryCurve lib(st);
@@ -195,7 +195,7 @@ void ZKEllipseCEOffset2d(const GEllipse2d* e, double distance, const tagGPositio
         return;
     const tagGPosition2d p = EllipsePoint(*e, t);
     if (Distance(p, e->center) > Distance(*side, e->center) && distance >= m) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     LibraryCurve lib(st);
@@ -228,20 +228,20 @@ void ZKRectangleOffset2d(const GRectangle2d* rect, const tagGPosition2d* side, c
             if (!st.Take(nested))
                 DropTyped(result);
         } else if (rc == 0) {
-            st.Fail(1);
+            st.Fail(ZK_LIBRARY_ERROR);
         }
         if (offset != nullptr) {
             long freed = 0;
             BSfreecv(&freed, offset);
             if (freed != 0)
-                st.Fail(1);
+                st.Fail(ZK_LIBRARY_ERROR);
         }
         return;
     }
     const tagGVector2d w = rect->widthVector;
     const double width = Length(w);
     if (width < DBL_EPSILON) {
-        st.Fail(13);
+        st.Fail(ZK_SHORT_VECTOR);
         return;
     }
     GRectangle2d* out = NewBlock<GRectangle2d>(result, GEOM_RECTANGLE2D, st);
@@ -259,7 +259,7 @@ void ZKRectangleOffset2d(const GRectangle2d* rect, const tagGPosition2d* side, c
     double newWidth = 0.0, newHeight = 0.0;
     if (inward) {
         if (0.5 * std::min(width, height) < d) {
-            st.Fail(4);
+            st.Fail(ZK_NO_SOLUTION);
             DropBlock(result);
             return;
         }
@@ -274,7 +274,7 @@ void ZKRectangleOffset2d(const GRectangle2d* rect, const tagGPosition2d* side, c
     out->widthVector = Scale(newWidth, u);
     if (newWidth < DBL_EPSILON) {
         // A rectangle shrunk to nothing along its width has no ratio to give.
-        st.Fail(4);
+        st.Fail(ZK_NO_SOLUTION);
         DropBlock(result);
         return;
     }

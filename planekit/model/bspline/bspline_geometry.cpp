@@ -53,7 +53,7 @@ void ZKGBspCurveGetParameterRange2d(const GBspCurve2d* bsp, double* start, doubl
 {
     Status st(status);
     if (!Usable(bsp)) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     *start = FirstKnot(bsp);
@@ -64,7 +64,7 @@ void ZKGBspCurveGetPositionFromParameter2d(const GBspCurve2d* bsp, double t, tag
 {
     Status st(status);
     if (!Usable(bsp) || p == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     double out[3] = {0, 0, 0};
@@ -77,7 +77,7 @@ void ZKBspCurvePtDrvs2d(const GBspCurve2d* bsp, double t, tagGPosition2d* p, tag
 {
     Status st(status);
     if (!Usable(bsp)) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     double out[9] = {0};
@@ -95,7 +95,7 @@ void ZKGBspCurveGetEndPoints2d(const GBspCurve2d* bsp, tagGPosition2d* start, ta
 {
     Status st(status);
     if (!Usable(bsp)) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     long nested = 0;
@@ -110,7 +110,7 @@ void ZKGBspCurveIsClosed2d(const GBspCurve2d* bsp, long* closed, long* status)
 {
     Status st(status);
     if (bsp == nullptr || closed == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     if (bsp->form != FORM_UNKNOWN) {
@@ -129,7 +129,7 @@ void ZKGBspCurveGetParameterFromPosition2d(const GBspCurve2d* bsp, const tagGPos
 {
     Status st(status);
     if (!Usable(bsp) || p == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     LibraryCurve lib(st);
@@ -148,7 +148,7 @@ void ZKGBspCurveGetParameterFromRatio2d(const GBspCurve2d* bsp, double ratio, do
 {
     Status st(status);
     if (!Usable(bsp)) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     *t = FirstKnot(bsp) + ratio * (LastKnot(bsp) - FirstKnot(bsp));
@@ -159,12 +159,12 @@ void ZKGBspCurveGetPositionFromRatio2d(const GBspCurve2d* bsp, double ratio, tag
     Status st(status);
     const double t = GetRelativeTolerance();
     if (!(ratio >= 0.0 && ratio <= 1.0 + t)) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     if (bsp->numPoles == 0 || bsp->pPoles == nullptr) {
         *p = Pos(kHuge, kHuge);
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     if (bsp->numPoles == 1) {
@@ -192,7 +192,7 @@ void ZKGBspCurveGetRatioFromParameter2d(const GBspCurve2d* bsp, double u, double
 {
     Status st(status);
     if (!Usable(bsp)) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     const double d = GetDistanceTolerance();
@@ -205,7 +205,7 @@ void ZKGBspCurveGetRatioFromParameter2d(const GBspCurve2d* bsp, double u, double
         *ratio = 1.0;
     else {
         *ratio = kHuge;
-        st.Fail(2);
+        st.Fail(ZK_OUTSIDE);
     }
 }
 
@@ -225,7 +225,7 @@ void ZKGBspCurve2dRadCenCrv(const GBspCurve2d* bsp, double t, double* radius, ta
 {
     Status st(status);
     if (!Usable(bsp) || radius == nullptr || center == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     LibraryCurve lib(st);
@@ -242,7 +242,7 @@ void ZKGBspCurveGetApproxLength2d(const GBspCurve2d* bsp, double* length, long* 
 {
     Status st(status);
     if (bsp == nullptr || bsp->numPoles == 0 || bsp->pPoles == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     if (bsp->length > -1.0) {
@@ -260,7 +260,7 @@ void ZKArcLenCurve2d(const GBspCurve2d* bsp, const tagGPosition2d* start, const 
 {
     Status st(status);
     if (!Usable(bsp) || start == nullptr || end == nullptr || mid == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     const double d = GetDistanceTolerance();
@@ -293,12 +293,12 @@ void ZKPtAtDistanceAlongBspCurve2d(const GBspCurve2d* bsp, double start, double 
 {
     Status st(status);
     if (!Usable(bsp) || p == nullptr || t == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     const double d = GetDistanceTolerance();
     if (start < bsp->pKnots[bsp->order - 1] - d || start > bsp->pKnots[bsp->numPoles] + d) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     {
@@ -322,7 +322,7 @@ void ZKBspCurveRangeBox2d(const GBspCurve2d* bsp, tagGBox2d* box, long* status)
 {
     Status st(status);
     if (bsp == nullptr || bsp->numPoles == 0 || bsp->pPoles == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     *box = BuildBox2d(static_cast<unsigned long>(bsp->numPoles), bsp->pPoles);
@@ -334,7 +334,7 @@ void ZKGBspCurveGetBspCurveRange2d(const GBspCurve2d* bsp, tagGBox2d* box, long*
     if (bsp == nullptr || bsp->numPoles == 0 || bsp->pPoles == nullptr) {
         box->low = Pos(0, 0);
         box->high = Pos(0, 0);
-        st.Fail(1);
+        st.Fail(ZK_LIBRARY_ERROR);
         return;
     }
     tagGPosition2d lo = bsp->pPoles[0], hi = bsp->pPoles[0];
@@ -353,7 +353,7 @@ void ZKBspCurveReverse2d(const GBspCurve2d* from, GBspCurve2d* to, long* status)
     Status st(status);
     if (!Usable(from) || to == nullptr || to->pPoles == nullptr || to->pKnots == nullptr ||
         (from->rational == 1 && to->pWeights == nullptr)) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     const std::uint32_t n = from->numPoles, m = from->numKnots;
@@ -362,7 +362,7 @@ void ZKBspCurveReverse2d(const GBspCurve2d* from, GBspCurve2d* to, long* status)
     Scratch<double, 100> weights(from->rational == 1 ? n : 0);
     Scratch<double, 120> knots(m);
     if (poles.data() == nullptr || knots.data() == nullptr || (from->rational == 1 && weights.data() == nullptr)) {
-        st.Fail(6);
+        st.Fail(ZK_NO_MEMORY);
         return;
     }
     for (std::uint32_t i = 0; i < n; ++i) {
@@ -392,7 +392,7 @@ void ZKBspCurveTransform2d(const GBspCurve2d* from, const tagGTransf2d* transfor
 {
     Status st(status);
     if (!Usable(from) || transform == nullptr || to == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     const std::uint32_t n = from->numPoles, m = from->numKnots;
@@ -436,7 +436,7 @@ void ZKBspCurveTransform2d(const GBspCurve2d* from, const tagGTransf2d* transfor
     };
     if (to->pPoles == nullptr || to->pKnots == nullptr || (rational && to->pWeights == nullptr)) {
         undo();
-        st.Fail(6);
+        st.Fail(ZK_NO_MEMORY);
         return;
     }
     const double length = from->length >= 0.0 ? from->length * transform->scaling : from->length;
@@ -501,7 +501,7 @@ void ZKSetForm2d(const GBspCurve2d* bsp, long isPeriodic, unsigned char* form, l
     if (bsp->numPoles == 0 || bsp->pPoles == nullptr)
         return;
     if (!Usable(bsp)) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     const double t0 = bsp->pKnots[bsp->order - 1], t1 = bsp->pKnots[bsp->numPoles];
@@ -558,7 +558,7 @@ void ZKGBspCurve2dToGLine2d(const GBspCurve2d* bsp, GLine2d* line, long* status)
 {
     Status st(status);
     if (!Usable(bsp) || bsp->order != 2 || bsp->numPoles != 2 || bsp->numKnots != 4) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     tagGPosition2d a{}, b{};
@@ -574,13 +574,13 @@ void ZKGBspCurve2dToGLineString2d(const GBspCurve2d* bsp, GLineString2d* ls, lon
 {
     Status st(status);
     if (!Readable(bsp) || bsp->order != 2) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     ls->pPoints = nullptr;
     auto* pts = static_cast<tagGPosition2d*>(ZKAlloc(static_cast<long>(kPos * bsp->numPoles)));
     if (pts == nullptr) {
-        st.Fail(6);
+        st.Fail(ZK_NO_MEMORY);
         return;
     }
     std::memcpy(pts, bsp->pPoles, kPos * bsp->numPoles);
@@ -596,12 +596,12 @@ void ZKGLine2dToGBspCurve2d(const GLine2d* line, GBspCurve2d* bsp, long* status)
     bsp->pPoles = static_cast<tagGPosition2d*>(ZKAlloc(static_cast<long>(2 * kPos)));
     bsp->pKnots = nullptr;
     if (bsp->pPoles == nullptr) {
-        st.Fail(6);
+        st.Fail(ZK_NO_MEMORY);
         return;
     }
     bsp->pKnots = static_cast<double*>(ZKAlloc(static_cast<long>(4 * sizeof(double))));
     if (bsp->pKnots == nullptr) {
-        st.Fail(6);
+        st.Fail(ZK_NO_MEMORY);
         return;
     }
     bsp->order = 2;
@@ -627,7 +627,7 @@ void ZKGLineString2dToGBspCurve2d(const GLineString2d* ls, GBspCurve2d* bsp, lon
     Status st(status);
     const std::uint32_t n = ls->numPoints;
     if (ls->pPoints == nullptr || n < 2) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     bsp->pPoles = static_cast<tagGPosition2d*>(ZKAlloc(static_cast<long>(kPos * n)));
@@ -642,7 +642,7 @@ void ZKGLineString2dToGBspCurve2d(const GLineString2d* ls, GBspCurve2d* bsp, lon
         st.Fail(code);
     };
     if (bsp->pPoles == nullptr || bsp->pKnots == nullptr) {
-        fail(6);
+        fail(ZK_NO_MEMORY);
         return;
     }
     bsp->order = 2;
@@ -663,12 +663,12 @@ void ZKGLineString2dToGBspCurve2d(const GLineString2d* ls, GBspCurve2d* bsp, lon
         double chord = Distance(ls->pPoints[i], ls->pPoints[i - 1]);
         if (chord < tol) {
             if (i + 1 >= n) {
-                fail(5);
+                fail(ZK_INVALID_ARG);
                 return;
             }
             chord = 0.5 * Distance(ls->pPoints[i + 1], ls->pPoints[i]);
             if (chord < tol) {
-                fail(5);
+                fail(ZK_INVALID_ARG);
                 return;
             }
         }
@@ -680,5 +680,5 @@ void ZKGLineString2dToGBspCurve2d(const GLineString2d* ls, GBspCurve2d* bsp, lon
     const int32_t poles = static_cast<int32_t>(n);
     BSNormalizeKnots(&rc, &order, &poles, k);
     if (rc != 0)
-        fail(1);
+        fail(ZK_LIBRARY_ERROR);
 }

@@ -26,7 +26,7 @@ bool Usable(const GBspCurve2d* c)
 bool ToLibrary(const GBspCurve2d* c, LibraryCurve& lib, Status& st)
 {
     if (!Usable(c)) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return false;
     }
     return Run(st, [&](long* s) { ZKGBspCurve2dToZDLbsp_curve(c, lib.address(), s); }) && lib.get() != nullptr;
@@ -82,7 +82,7 @@ public:
         long rc = 0;
         BSChangeTolerance(&rc, 10, saved_);
         if (rc != 0)
-            st_.Fail(1);
+            st_.Fail(ZK_LIBRARY_ERROR);
     }
     bool ok() const { return changed_; }
 
@@ -101,7 +101,7 @@ void ZKBspCurveAddKnot2d(const GBspCurve2d* bsp, long usePosition, double u, tag
 {
     Status st(status);
     if (out == nullptr || count < 1) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     LibraryCurve in(st), work(st);
@@ -142,7 +142,7 @@ void ZKBspCurveIncOrder2d(const GBspCurve2d* bsp, unsigned char newOrder, GBspCu
 {
     Status st(status);
     if (out == nullptr || (bsp != nullptr && newOrder < bsp->order)) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     LibraryCurve in(st), work(st);
@@ -223,7 +223,7 @@ public:
             long rc = 0;
             BSfreecv(&rc, c);
             if (rc != 0)
-                st_.Fail(1);
+                st_.Fail(ZK_LIBRARY_ERROR);
         }
     }
     bool Make(const ZDLbsp_curve* c)
@@ -258,7 +258,7 @@ void ZKGBspCurveToGBezier2d(const GBspCurve2d* bsp, long* count, GBspCurve2d** s
 {
     Status st(status);
     if (count == nullptr || segments == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     *segments = nullptr;
@@ -272,7 +272,7 @@ void ZKGBspCurveToGBezier2d(const GBspCurve2d* bsp, long* count, GBspCurve2d** s
     const long n = pieces.count();
     auto* out = static_cast<GBspCurve2d*>(ZKAlloc(static_cast<long>(sizeof(GBspCurve2d) * (n > 0 ? n : 1))));
     if (out == nullptr) {
-        st.Fail(6);
+        st.Fail(ZK_NO_MEMORY);
         return;
     }
     std::memset(out, 0, sizeof(GBspCurve2d) * static_cast<std::size_t>(n > 0 ? n : 1));
@@ -293,7 +293,7 @@ void ZKGBspCurveToBezierPoles2d(const GBspCurve2d* bsp, tagGPosition2d** poles, 
 {
     Status st(status);
     if (poles == nullptr || count == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     *poles = nullptr;
@@ -307,7 +307,7 @@ void ZKGBspCurveToBezierPoles2d(const GBspCurve2d* bsp, tagGPosition2d** poles, 
     const long k = bsp->order, n = (k - 1) * pieces.count() + 1;
     auto* out = static_cast<tagGPosition2d*>(ZKAlloc(static_cast<long>(sizeof(tagGPosition2d) * n)));
     if (out == nullptr) {
-        st.Fail(6);
+        st.Fail(ZK_NO_MEMORY);
         return;
     }
     long w = 0;
@@ -322,7 +322,7 @@ void ZKGBspCurveFreeBezierPoles2d(tagGPosition2d** poles, long* status)
 {
     Status st(status);
     if (poles == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     ZKFree(*poles);
@@ -336,7 +336,7 @@ void ZKGBspCurveChtPts2d(const GBspCurve2d* bsp, double chordHeight, long* count
 {
     Status st(status);
     if (count == nullptr || points == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     *points = nullptr;
@@ -357,7 +357,7 @@ void ZKGBspCurveChtPts2d(const GBspCurve2d* bsp, double chordHeight, long* count
     auto* out = static_cast<tagGPosition2d*>(ZKAlloc(static_cast<long>(sizeof(tagGPosition2d) * (n > 0 ? n : 1))));
     if (out == nullptr) {
         ZKFree(raw);
-        st.Fail(6);
+        st.Fail(ZK_NO_MEMORY);
         return;
     }
     for (long i = 0; i < n; ++i)
@@ -371,18 +371,18 @@ void ZKGBspCurveFit2d(const tagGPosition2d* points, long count, unsigned char or
 {
     Status st(status);
     if (points == nullptr || out == nullptr || order < 2 || count < 2) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     if (points[count - 1].IsEqual(points[count - 2]))
         --count;
     if (count < 2 || count < order - 1) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     HeapBlock lifted(sizeof(Point3) * static_cast<std::size_t>(count));
     if (lifted.get() == nullptr) {
-        st.Fail(6);
+        st.Fail(ZK_NO_MEMORY);
         return;
     }
     auto* pts = static_cast<Point3*>(lifted.get());
@@ -403,7 +403,7 @@ void ZKGBspCurveMerge2d(long count, const GBspCurve2d* curves, GBspCurve2d* out,
 {
     Status st(status);
     if (count <= 1 || curves == nullptr || out == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     std::vector<ZDLbsp_curve*> recs(static_cast<std::size_t>(count), nullptr);
@@ -412,12 +412,12 @@ void ZKGBspCurveMerge2d(long count, const GBspCurve2d* curves, GBspCurve2d* out,
             long rc = 0;
             BSfreecv(&rc, c);
             if (rc != 0)
-                st.Fail(1);
+                st.Fail(ZK_LIBRARY_ERROR);
         }
     };
     for (long i = 0; i < count; ++i) {
         if (!Usable(&curves[i])) {
-            st.Fail(5);
+            st.Fail(ZK_INVALID_ARG);
             release();
             return;
         }
@@ -439,7 +439,7 @@ void ZKGBspCurveModify2d(const GBspCurve2d* bsp, double u, const tagGPosition2d*
 {
     Status st(status);
     if (p == nullptr || out == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     LibraryCurve in(st), result(st);
@@ -457,7 +457,7 @@ void ZKGBspCurveOffset2d(const GBspCurve2d* bsp, double distance, const tagGPosi
 {
     Status st(status);
     if (side == nullptr || out == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     LibraryCurve in(st), offset(st);
@@ -473,7 +473,7 @@ void ZKGBspCurveOffset2d(const GBspCurve2d* bsp, double distance, const tagGPosi
             long frc = 0;
             BSfreecv(&frc, pieces[i]);
             if (frc != 0)
-                st.Fail(1);
+                st.Fail(ZK_LIBRARY_ERROR);
         }
         ZKFree(pieces);
     }
@@ -488,7 +488,7 @@ void ZKGBspCurveSplitInTwo2d(const GBspCurve2d* bsp, double u, long flag, GBspCu
 {
     Status st(status);
     if (first == nullptr || second == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     LibraryCurve in(st), a(st), b(st);
@@ -518,7 +518,7 @@ void ZKGBspCurveSplitAct2d(const GBspCurve2d* bsp, double u1, double u2, long fl
 {
     Status st(status);
     if (out == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     LibraryCurve in(st), part(st);
@@ -540,7 +540,7 @@ namespace {
 void MergeTwo(const GBspCurve2d* a, const GBspCurve2d* b, bool join, GBspCurve2d* out, Status& st)
 {
     if (out == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     LibraryCurve ca(st), cb(st), result(st);
@@ -580,7 +580,7 @@ void ZKGBspCurveExtend2d(const GBspCurve2d* bsp, double distance, long* end, GBs
 {
     Status st(status);
     if (end == nullptr || out == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     LibraryCurve in(st), result(st);
@@ -599,7 +599,7 @@ void ZKGBspCurveGPosition2dToBezierPnts2d(const tagGPosition2d* points, long cou
 {
     Status st(status);
     if (points == nullptr || poles == nullptr || numPoles == nullptr || count <= 1) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     *poles = nullptr;
@@ -607,12 +607,12 @@ void ZKGBspCurveGPosition2dToBezierPnts2d(const tagGPosition2d* points, long cou
     if (points[count - 1].IsEqual(points[count - 2]))
         --count;
     if (count < 3) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     HeapBlock lifted(sizeof(Point3) * static_cast<std::size_t>(count));
     if (lifted.get() == nullptr) {
-        st.Fail(6);
+        st.Fail(ZK_NO_MEMORY);
         return;
     }
     auto* pts = static_cast<Point3*>(lifted.get());
@@ -647,7 +647,7 @@ void ZKCurveDataReduction2d(const GBspCurve2d* bsp, long order, long maxPoles, c
     Status st(status);
     if (startTangent == nullptr || endTangent == nullptr || out == nullptr ||
         (flag != 0 && (first == nullptr || second == nullptr))) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     LibraryCurve in(st), result(st);
@@ -678,7 +678,7 @@ void ZKBspCurveRemoveOrd1Poles2d(const GBspCurve2d* bsp, tagGPosition2d p, GBspC
 {
     Status st(status);
     if (out == nullptr || bsp == nullptr || bsp->order == 2) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     LibraryCurve in(st), work(st), reopened(st);
@@ -736,7 +736,7 @@ void ZKBspCurveRemoveOrd1Poles2d(const GBspCurve2d* bsp, tagGPosition2d p, GBspC
     }
     const long cnt = k - 1;
     if (n - cnt < k) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     const long m = c->numKnots;

@@ -42,14 +42,14 @@ long DefaultKnots(GBspCurve2d* c, double** out)
     double len = 0.0;
     long st = 0;
     ZKGBspCurveGetApproxLength2d(c, &len, &st);
-    if (st != 0)
+    if (st != ZK_OK)
         return st;
     if (len < GetDistanceTolerance())
-        return 2;
+        return ZK_TOO_SHORT;
     const std::uint32_t n = c->numPoles, k = c->order;
     double* knots = AllocArray<double>(n + k);
     if (knots == nullptr)
-        return 6;
+        return ZK_NO_MEMORY;
     const double step = len / static_cast<double>(n - k + 1);
     for (std::uint32_t i = 0; i < k; ++i) {
         knots[i] = 0.0;
@@ -67,7 +67,7 @@ void ZKGBspCurve2dAllocMem(long numPoles, long order, long rational, GBspCurve2d
 {
     Status st(status);
     if (bsp == nullptr || numPoles < 0 || order < 0 || order > 255) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     bsp->numPoles = static_cast<std::uint32_t>(numPoles);
@@ -80,18 +80,18 @@ void ZKGBspCurve2dAllocMem(long numPoles, long order, long rational, GBspCurve2d
     bsp->pWeights = nullptr;
     bsp->pPoles = AllocArray<tagGPosition2d>(static_cast<std::size_t>(numPoles));
     if (bsp->pPoles == nullptr) {
-        st.Fail(1);
+        st.Fail(ZK_LIBRARY_ERROR);
         return;
     }
     bsp->pKnots = AllocArray<double>(bsp->numKnots);
     if (bsp->pKnots == nullptr) {
-        st.Fail(1);
+        st.Fail(ZK_LIBRARY_ERROR);
         return;
     }
     if (rational != 0) {
         bsp->pWeights = AllocArray<double>(static_cast<std::size_t>(numPoles));
         if (bsp->pWeights == nullptr)
-            st.Fail(1);
+            st.Fail(ZK_LIBRARY_ERROR);
     }
 }
 
@@ -99,17 +99,17 @@ void ZKBspCurveAlloc2d(GBspCurve2d** bsp, long numPoles, long order, long ration
 {
     Status st(status);
     if (bsp == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     *bsp = nullptr;
     if (numPoles < 0 || order < 0 || order > 255) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     auto* c = static_cast<GBspCurve2d*>(ZKAlloc(static_cast<long>(sizeof(GBspCurve2d))));
     if (c == nullptr) {
-        st.Fail(6);
+        st.Fail(ZK_NO_MEMORY);
         return;
     }
     std::memset(c, 0, sizeof(GBspCurve2d));
@@ -129,7 +129,7 @@ void ZKBspCurveAlloc2d(GBspCurve2d** bsp, long numPoles, long order, long ration
             FreeArray(c->pKnots);
             FreeArray(c->pWeights);
             ZKFree(c);
-            st.Fail(6);
+            st.Fail(ZK_NO_MEMORY);
             return;
         }
     }
@@ -141,7 +141,7 @@ void ZKBspCurveCopy2d(const GBspCurve2d* from, GBspCurve2d* to, long* status)
     Status st(status);
     if (from == nullptr || to == nullptr || to->pPoles == nullptr || to->pKnots == nullptr ||
         (from->rational == 1 && to->pWeights == nullptr) || !Readable(from)) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     if (from == to)
@@ -169,7 +169,7 @@ void ZKGBspCurveFreeMem2d(GBspCurve2d* bsp, long* status)
 {
     Status st(status);
     if (bsp == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     FreeArray(bsp->pPoles);
@@ -192,7 +192,7 @@ void ZKBspCurveFree2d(GBspCurve2d* bsp, long* status)
 {
     Status st(status);
     if (bsp == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     long nested = 0;
@@ -205,7 +205,7 @@ void ZKGBspCurveByNull2d(GBspCurve2d* bsp, long* status)
 {
     Status st(status);
     if (bsp == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     bsp->numPoles = 0;
@@ -221,7 +221,7 @@ void ZKGBspCurveSetProperties2d(GBspCurve2d* bsp, long periodic, long* status)
 {
     Status st(status);
     if (!Readable(bsp)) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     bsp->properties = 0;
@@ -246,7 +246,7 @@ void ZKGBspCurveByOrPoKnWeMem2d(GBspCurve2d* bsp, long order, long numPoles, tag
 {
     Status st(status);
     if (bsp == nullptr || order < 2 || order > 255 || numPoles < order || poles == nullptr || *poles == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     const std::size_t n = static_cast<std::size_t>(numPoles);
@@ -285,7 +285,7 @@ void ZKGBspCurveByOrPoKnWeMem2d(GBspCurve2d* bsp, long order, long numPoles, tag
             FreeArray(bsp->pPoles);
             FreeArray(bsp->pKnots);
             FreeArray(bsp->pWeights);
-            st.Fail(6);
+            st.Fail(ZK_NO_MEMORY);
             return;
         }
         std::memcpy(bsp->pPoles, *poles, kPos * n);
@@ -326,7 +326,7 @@ void ZKGBspCurveByOrPts2d(long* status, GBspCurve2d* bsp, long order, long numPo
     // The count is checked before a single variable argument is read: a count larger than what
     // the caller passed would read past the argument list.
     if (bsp == nullptr || order < 2 || order > 255 || numPoles < order || numPoles > 65535) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     va_list args;
@@ -343,15 +343,15 @@ void ZKGBspCurveByOrPts2d(long* status, GBspCurve2d* bsp, long order, long numPo
     bsp->pPoles = AllocArray<tagGPosition2d>(static_cast<std::size_t>(numPoles));
     if (bsp->pPoles == nullptr) {
         va_end(args);
-        st.Fail(6);
+        st.Fail(ZK_NO_MEMORY);
         return;
     }
     for (long i = 0; i < numPoles && st.ok(); ++i) {
         const tagGPosition2d* p = va_arg(args, const tagGPosition2d*);
         if (p == nullptr)
-            st.Fail(5);
+            st.Fail(ZK_INVALID_ARG);
         else if (i > 0 && p->IsEqual(bsp->pPoles[i - 1]))
-            st.Fail(5);
+            st.Fail(ZK_INVALID_ARG);
         else
             bsp->pPoles[i] = *p;
     }
@@ -411,7 +411,7 @@ void ZKBspCurveGetKnotTolerance2d(const GBspCurve2d* bsp, double* tolerance, lon
 {
     Status st(status);
     if (!Readable(bsp) || bsp->numKnots < bsp->numPoles + 1 || bsp->order < 1) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     double len = bsp->length > 0.0 ? bsp->length : PolygonLength(bsp);
@@ -483,7 +483,7 @@ void ZKGBspCurveGetNumPoles2d(const GBspCurve2d* bsp, unsigned long* n, long* st
 {
     Status st(status);
     if (bsp == nullptr || n == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     *n = bsp->numPoles;
@@ -493,7 +493,7 @@ void ZKGBspCurveGetNumKnots2d(const GBspCurve2d* bsp, unsigned long* n, long* st
 {
     Status st(status);
     if (bsp == nullptr || n == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     *n = bsp->numKnots;
@@ -503,7 +503,7 @@ void ZKGBspCurveGetForm2d(const GBspCurve2d* bsp, unsigned char* form, long* sta
 {
     Status st(status);
     if (bsp == nullptr || form == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     *form = bsp->form;
@@ -513,7 +513,7 @@ void ZKGBspCurveGetScope2d(const GBspCurve2d* bsp, unsigned char* scope, long* s
 {
     Status st(status);
     if (bsp == nullptr || scope == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     *scope = bsp->scope;
@@ -523,23 +523,23 @@ void ZKGBspCurveGetOrder2d(const GBspCurve2d* bsp, unsigned char* order, long* s
 {
     Status st(status);
     if (bsp == nullptr || order == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     *order = bsp->order;
     if (bsp->order < 2)
-        st.Fail(1);
+        st.Fail(ZK_LIBRARY_ERROR);
 }
 
 void ZKGBspCurveGetDegree2d(const GBspCurve2d* bsp, unsigned char* degree, long* status)
 {
     Status st(status);
     if (bsp == nullptr || degree == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     if (bsp->order < 2) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     *degree = static_cast<unsigned char>(bsp->order - 1);
@@ -549,7 +549,7 @@ void ZKGBspCurveIsPeriodic2d(const GBspCurve2d* bsp, long* yes, long* status)
 {
     Status st(status);
     if (bsp == nullptr || yes == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     *yes = bsp->form == FORM_CLOSED_PERIODIC ? 1 : 0;
@@ -559,7 +559,7 @@ void ZKGBspCurveIsRational2d(const GBspCurve2d* bsp, long* yes, long* status)
 {
     Status st(status);
     if (bsp == nullptr || yes == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     *yes = bsp->pWeights != nullptr ? 1 : 0;
@@ -569,11 +569,11 @@ void ZKGBspCurveGetPoles2d(const GBspCurve2d* bsp, tagGPosition2d** poles, long*
 {
     Status st(status);
     if (bsp == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     if (poles == nullptr || *poles == nullptr || bsp->pPoles == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     std::memcpy(*poles, bsp->pPoles, kPos * bsp->numPoles);
@@ -583,11 +583,11 @@ void ZKGBspCurveGetKnots2d(const GBspCurve2d* bsp, double** knots, long* status)
 {
     Status st(status);
     if (bsp == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     if (knots == nullptr || *knots == nullptr || bsp->pKnots == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     std::memcpy(*knots, bsp->pKnots, sizeof(double) * bsp->numKnots);
@@ -597,11 +597,11 @@ void ZKGBspCurveGetWeights2d(const GBspCurve2d* bsp, double** weights, long* sta
 {
     Status st(status);
     if (bsp == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     if (weights == nullptr || *weights == nullptr || bsp->pWeights == nullptr) {
-        st.Fail(-2);
+        st.Fail(ZK_NO_WEIGHTS);
         return;
     }
     std::memcpy(*weights, bsp->pWeights, sizeof(double) * bsp->numPoles);
@@ -611,11 +611,11 @@ void ZKGBspCurveGetPole2d(const GBspCurve2d* bsp, unsigned long index, tagGPosit
 {
     Status st(status);
     if (bsp == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     if (index >= bsp->numPoles || bsp->pPoles == nullptr || pole == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     *pole = bsp->pPoles[index];
@@ -625,11 +625,11 @@ void ZKGBspCurveSetPole2d(GBspCurve2d* bsp, unsigned long index, const tagGPosit
 {
     Status st(status);
     if (bsp == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     if (index >= bsp->numPoles || bsp->pPoles == nullptr || pole == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     bsp->pPoles[index] = *pole;

@@ -37,7 +37,7 @@ void ZKFitCurveAlloc2d(unsigned long numPoints, long withPars, long numKnots, GF
 {
     Status st(status);
     if (fit == nullptr || numKnots < 0) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     fit->numPoints = static_cast<std::uint32_t>(numPoints);
@@ -58,7 +58,7 @@ void ZKFitCurveAlloc2d(unsigned long numPoints, long withPars, long numKnots, GF
     }
     if (!ok) {
         FreeArrays(fit);
-        st.Fail(6);
+        st.Fail(ZK_NO_MEMORY);
     }
 }
 
@@ -67,7 +67,7 @@ void ZKFitCurveCopy2d(const GFitCurve2d* from, GFitCurve2d* to, long* status)
     Status st(status);
     if (from == nullptr || to == nullptr || from->pPoints == nullptr || to->pPoints == nullptr ||
         (from->pars != nullptr && to->pars == nullptr) || (from->pKnots != nullptr && to->pKnots == nullptr)) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     if (from == to)
@@ -90,7 +90,7 @@ void ZKFitCurveFreeMem2d(GFitCurve2d* fit, long* status)
 {
     Status st(status);
     if (fit == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     FreeArrays(fit);
@@ -102,7 +102,7 @@ void ZKFitCurveRangeBox2d(const GFitCurve2d* fit, tagGBox2d* box, long* status)
 {
     Status st(status);
     if (fit == nullptr || fit->pPoints == nullptr || fit->numPoints == 0) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     *box = BuildBox2d(static_cast<unsigned long>(fit->numPoints), fit->pPoints);
@@ -124,7 +124,7 @@ void ZKFitCurveValid2d(const GFitCurve2d* fit, long* valid, long* status)
     {
         HeapBlock copy(kPos * n);
         if (copy.get() == nullptr) {
-            st.Fail(6);
+            st.Fail(ZK_NO_MEMORY);
             return;
         }
         std::memcpy(copy.get(), fit->pPoints, kPos * n);
@@ -177,7 +177,7 @@ void ZKFitCurveReverse2d(const GFitCurve2d* from, GFitCurve2d* to, long* status)
     Status st(status);
     if (from == nullptr || to == nullptr || from->pPoints == nullptr || to->pPoints == nullptr ||
         (from->pars != nullptr && to->pars == nullptr) || (from->pKnots != nullptr && to->pKnots == nullptr)) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     const std::uint32_t n = from->numPoints;
@@ -187,7 +187,7 @@ void ZKFitCurveReverse2d(const GFitCurve2d* from, GFitCurve2d* to, long* status)
     Scratch<double, 100> knots(m);
     if (pts.data() == nullptr || (from->pars != nullptr && pars.data() == nullptr) ||
         (m > 0 && knots.data() == nullptr)) {
-        st.Fail(6);
+        st.Fail(ZK_NO_MEMORY);
         return;
     }
     for (std::uint32_t i = 0; i < n; ++i)
@@ -219,7 +219,7 @@ void ZKFitCurveTransform2d(const GFitCurve2d* from, const tagGTransf2d* transfor
 {
     Status st(status);
     if (from == nullptr || to == nullptr || transform == nullptr || from->pPoints == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     const std::uint32_t n = from->numPoints;
@@ -252,7 +252,7 @@ void ZKFitCurveTransform2d(const GFitCurve2d* from, const tagGTransf2d* transfor
             ZKFree(to->pKnots);
             to->pKnots = nullptr;
         }
-        st.Fail(6);
+        st.Fail(ZK_NO_MEMORY);
         return;
     }
     const GFitCurve2d src = *from;
@@ -290,19 +290,19 @@ void ZKGBspCurveFitRat2d(long count, const tagGPosition2d* points, long order, l
 {
     Status st(status);
     if (out == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     out->pPoles = nullptr;
     out->pWeights = nullptr;
     out->pKnots = nullptr;
     if (points == nullptr || count < 2) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     Scratch<Point3, 100> pts(static_cast<std::size_t>(count));
     if (pts.data() == nullptr) {
-        st.Fail(6);
+        st.Fail(ZK_NO_MEMORY);
         return;
     }
     for (long i = 0; i < count; ++i)

@@ -23,7 +23,7 @@ void ZKSetDistanceTolerance(double tol, long* status)
     long vb = 0;
     SetDistanceTolerance(tol, &vb);
     if (vb != 0) {
-        st.Fail(3);
+        st.Fail(ZK_BAD_TOLERANCE);
         return;
     }
     long rc = 0;
@@ -37,7 +37,7 @@ void ZKSetFitTolerance(double tol, long* status)
     long vb = 0;
     SetFitTolerance(tol, &vb);
     if (vb != 0) {
-        st.Fail(3);
+        st.Fail(ZK_BAD_TOLERANCE);
         return;
     }
     long rc = 0;
@@ -52,7 +52,7 @@ void ZKSetRelativeTolerance(double tol, long* status)
     long vb = 0;
     SetRelativeTolerance(tol, &vb);
     if (vb != 0)
-        st.Fail(3);
+        st.Fail(ZK_BAD_TOLERANCE);
 }
 
 void ZKSetBspTol(long* status)

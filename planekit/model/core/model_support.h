@@ -22,30 +22,30 @@ constexpr double kHuge = 1e30;
 // The trailing status of a flat function: 0 on entry, then the first failure's code.
 class Status {
 public:
-    explicit Status(long* where) : where_(where) { *where_ = 0; }
+    explicit Status(long* where) : where_(where) { *where_ = ZK_OK; }
     Status(const Status&) = delete;
     Status& operator=(const Status&) = delete;
 
-    bool ok() const { return *where_ == 0; }
+    bool ok() const { return *where_ == ZK_OK; }
     long code() const { return *where_; }
     // Records a failure; the first one stays.
     void Fail(long code)
     {
-        if (*where_ == 0)
+        if (*where_ == ZK_OK)
             *where_ = code;
     }
     // Takes the status of a nested call; true when it succeeded.
     bool Take(long nested)
     {
-        if (nested != 0)
+        if (nested != ZK_OK)
             Fail(nested);
-        return nested == 0;
+        return nested == ZK_OK;
     }
     // A library result code: anything but 0 is status 1.
     bool Library(long rc)
     {
         if (rc != 0)
-            Fail(1);
+            Fail(ZK_LIBRARY_ERROR);
         return rc == 0;
     }
 
@@ -72,7 +72,7 @@ public:
         BSfreecv(&rc, curve_);
         curve_ = nullptr;
         if (rc != 0)
-            status_.Fail(1);
+            status_.Fail(ZK_LIBRARY_ERROR);
     }
 
 private:

@@ -76,25 +76,25 @@ void ZKqnwt2(QnwtParams* params, QnwtFunction* function, long* status)
 {
     Status st(status);
     if (params == nullptr || function == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     QnwtParams& p = *params;
     const long n = p.numVars;
     if (n < 1 || !(p.funcTol > 0.0) || !(p.stepTol > 0.0) || p.maxIter < 1 || p.lower == nullptr ||
         p.upper == nullptr || p.start == nullptr || p.solution == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     for (long i = 0; i < n; ++i) {
         if (!(p.lower[i] <= p.start[i] && p.start[i] <= p.upper[i])) {
-            st.Fail(5);
+            st.Fail(ZK_INVALID_ARG);
             return;
         }
     }
     Workspace ws(n);
     if (!ws.ok()) {
-        st.Fail(6);
+        st.Fail(ZK_NO_MEMORY);
         return;
     }
     double* X = ws.x();
@@ -204,7 +204,7 @@ void ZKqnwt2(QnwtParams* params, QnwtFunction* function, long* status)
                     v = p.upper[i];
                 } else {
                     if (!Wrap(v, p.upper[i], period, true)) {
-                        st.Fail(4);
+                        st.Fail(ZK_NO_SOLUTION);
                         return;
                     }
                     lambda = 0.25;
@@ -214,7 +214,7 @@ void ZKqnwt2(QnwtParams* params, QnwtFunction* function, long* status)
                     v = p.lower[i];
                 } else {
                     if (!Wrap(v, p.lower[i], period, false)) {
-                        st.Fail(4);
+                        st.Fail(ZK_NO_SOLUTION);
                         return;
                     }
                     lambda = 0.25;

@@ -48,7 +48,7 @@ void ZKSetScope2d(long numPoints, const tagGPosition2d* points, long isRational,
     const std::size_t count = numPoints > 0 ? static_cast<std::size_t>(numPoints) : 0;
     Scratch<Point3, 50> lifted(count);
     if (lifted.data() == nullptr) {
-        st.Fail(6);
+        st.Fail(ZK_NO_MEMORY);
         return;
     }
     const bool rational = isRational != 0 && weights != nullptr;
@@ -67,11 +67,11 @@ void ZKDuplicatePoints(long numPoints, const double* points, long dimension, lon
     Status st(status);
     *found = 0;
     if (dimension > 3 || dimension < 1) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     if (compact != 0 && outPoints == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     const std::size_t dim = static_cast<std::size_t>(dimension);
@@ -145,7 +145,7 @@ void ZKLeastSqPointLinePlane2d(long numPoints, const tagGPosition2d* points, lon
     const std::size_t count = numPoints > 0 ? static_cast<std::size_t>(numPoints) : 0;
     Scratch<Point3, 100> lifted(count);
     if (lifted.data() == nullptr) {
-        st.Fail(6);
+        st.Fail(ZK_NO_MEMORY);
         return;
     }
     for (std::size_t i = 0; i < count; ++i)
@@ -166,14 +166,14 @@ void ZKPolarSortPoints2d(long numPoints, const tagGPosition2d* points, tagGPosit
 {
     Status st(status);
     if (numPoints < 2) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     const std::size_t count = static_cast<std::size_t>(numPoints);
     Scratch<Point3, 100> input(count);
     Scratch<Point3, 100> output(count);
     if (input.data() == nullptr || output.data() == nullptr || outPoints == nullptr) {
-        st.Fail(6);
+        st.Fail(ZK_NO_MEMORY);
         return;
     }
     for (std::size_t i = 0; i < count; ++i)
@@ -184,7 +184,7 @@ void ZKPolarSortPoints2d(long numPoints, const tagGPosition2d* points, tagGPosit
     BSPolarSortPoints(0, 1, numPoints, input.data()[0].v, c.v, &sorted, output.data()[0].v, &rc);
     // Two points have no polar order to speak of; the library says so and that is an answer.
     if (rc != 0 && !(rc == -1 && sorted == 2)) {
-        st.Fail(1);
+        st.Fail(ZK_LIBRARY_ERROR);
         return;
     }
     if (sorted < 0)

@@ -27,7 +27,7 @@ bool FindConic(const ZDLbsp_curve* curve, Conic* conic, Status& st)
     if (!st.Library(rc))
         return false;
     if (conic->kind != 8 && conic->kind != 9) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return false;
     }
     return true;
@@ -79,7 +79,7 @@ void ZKZDLbsp_curveToGEllipse2d(const ZDLbsp_curve* curve, GEllipse2d* ellipse, 
 {
     Status st(status);
     if (!Readable(curve)) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     Conic conic;
@@ -90,7 +90,7 @@ void ZKZDLbsp_curveToGEllipse2d(const ZDLbsp_curve* curve, GEllipse2d* ellipse, 
         return;
     // A whole ellipse: an open arc of one is not one.
     if (!EndsMeet(*curve)) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     bool onAxis = false;
@@ -114,7 +114,7 @@ void ZKZDLbsp_curveToGEllipse2d(const ZDLbsp_curve* curve, GEllipse2d* ellipse, 
         onAxis = nearA || nearC;
     }
     if (!onAxis) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     const tagGPosition2d c = Pos(conic.centre[0], conic.centre[1]);
@@ -135,7 +135,7 @@ void ZKZDLbsp_curveToGArc2d(const ZDLbsp_curve* curve, GArc2d* arc, long* status
 {
     Status st(status);
     if (!Readable(curve)) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     Conic conic;

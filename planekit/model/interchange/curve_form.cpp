@@ -8,7 +8,7 @@ void ZKSetFormCurve(const ZDLbsp_curve* curve, unsigned char scope, unsigned cha
 {
     Status st(status);
     if (!Readable(curve)) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     *form = FORM_UNKNOWN;

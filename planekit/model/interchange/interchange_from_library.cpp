@@ -28,7 +28,7 @@ void ZKZDLbsp_curveToGBspCurveAllocOpt2d(const ZDLbsp_curve* curve, long allocat
 {
     Status st(status);
     if (!Readable(curve)) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     const long numPoles = curve->numPoles;
@@ -77,7 +77,7 @@ void ZKZDLbsp_curveToGBspCurveAllocOpt2d(const ZDLbsp_curve* curve, long allocat
     if (allocate != 0 || bsp->pPoles == nullptr) {
         bsp->pPoles = Allocate<tagGPosition2d>(n);
         if (bsp->pPoles == nullptr) {
-            st.Fail(6);
+            st.Fail(ZK_NO_MEMORY);
             return;
         }
         fresh.poles = true;
@@ -90,7 +90,7 @@ void ZKZDLbsp_curveToGBspCurveAllocOpt2d(const ZDLbsp_curve* curve, long allocat
         if (allocate != 0 || bsp->pWeights == nullptr) {
             bsp->pWeights = Allocate<double>(n);
             if (bsp->pWeights == nullptr) {
-                st.Fail(6);
+                st.Fail(ZK_NO_MEMORY);
                 return;
             }
             fresh.weights = true;
@@ -104,7 +104,7 @@ void ZKZDLbsp_curveToGBspCurveAllocOpt2d(const ZDLbsp_curve* curve, long allocat
     if (allocate != 0 || bsp->pKnots == nullptr) {
         bsp->pKnots = Allocate<double>(numKnots);
         if (bsp->pKnots == nullptr) {
-            st.Fail(6);
+            st.Fail(ZK_NO_MEMORY);
             return;
         }
         fresh.knots = true;
@@ -125,11 +125,11 @@ void ZKZDLbsp_curveToGLine2d(const ZDLbsp_curve* curve, GLine2d* line, long* sta
 {
     Status st(status);
     if (!Readable(curve)) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     if (curve->numPoles < 1) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     const tagGPosition2d a = Pole(*curve, 0);
@@ -143,12 +143,12 @@ void ZKZDLbsp_curveToGLineString2d(const ZDLbsp_curve* curve, GLineString2d* ls,
 {
     Status st(status);
     if (!Readable(curve)) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     const long n = curve->numPoles;
     if (n < 1) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     ls->numPoints = static_cast<std::uint32_t>(n);
@@ -165,7 +165,7 @@ void ZKZDLbsp_curveToGLineString2d(const ZDLbsp_curve* curve, GLineString2d* ls,
         return;
     ls->pPoints = Allocate<tagGPosition2d>(static_cast<std::size_t>(n));
     if (ls->pPoints == nullptr) {
-        st.Fail(6);
+        st.Fail(ZK_NO_MEMORY);
         return;
     }
     for (long i = 0; i < n; ++i)
@@ -176,11 +176,11 @@ void ZKZDLbsp_curveToGPoint2d(const ZDLbsp_curve* curve, GPoint2d* point, long* 
 {
     Status st(status);
     if (!Readable(curve)) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     if (curve->numPoles < 1) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     point->position = Pole(*curve, 0);
@@ -190,11 +190,11 @@ void ZKZDLbsp_curveToGRectangle2d(const ZDLbsp_curve* curve, GRectangle2d* rect,
 {
     Status st(status);
     if (!Readable(curve)) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     if (curve->order != 2 || curve->numPoles != 5) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     tagGPosition2d p[5];
@@ -202,7 +202,7 @@ void ZKZDLbsp_curveToGRectangle2d(const ZDLbsp_curve* curve, GRectangle2d* rect,
         p[i] = Pole(*curve, i);
     const double t = GetDistanceTolerance();
     if (Distance(p[0], p[4]) > t) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     const tagGVector2d e1 = Diff(p[1], p[0]);
@@ -210,16 +210,16 @@ void ZKZDLbsp_curveToGRectangle2d(const ZDLbsp_curve* curve, GRectangle2d* rect,
     const tagGVector2d e3 = Diff(p[3], p[2]);
     const tagGVector2d e4 = Diff(p[4], p[3]);
     if (std::fabs(Length(e1) - Length(e3)) > t || std::fabs(Length(e2) - Length(e4)) > t) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     if (!e1.IsOrthogonal(e2) || !e2.IsOrthogonal(e3) || !e3.IsOrthogonal(e4)) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     // A side of no length has no direction to be orthogonal with: not a rectangle.
     if (Length(e1) < t) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     rect->anchorPoint = p[0];
@@ -235,7 +235,7 @@ void ZKZDLbsp_curveToGTypedCurve2d(const ZDLbsp_curve* curve, unsigned char type
     tc->pRecord = block;
     tc->type = 0;
     if (block == nullptr) {
-        st.Fail(6);
+        st.Fail(ZK_NO_MEMORY);
         return;
     }
     // A cleared block reads as an empty record of any kind, so that freeing it by its type is
@@ -264,10 +264,10 @@ void ZKZDLbsp_curveToGTypedCurve2d(const ZDLbsp_curve* curve, unsigned char type
     case GEOM_COMPLEXSTRING2D:
         // An empty complex string: the block reads as one with no members.
         tc->type = type;
-        st.Fail(8);
+        st.Fail(ZK_NOT_AVAILABLE);
         return;
     default:
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     tc->type = type;
@@ -278,12 +278,12 @@ void ZKZDLellipseToGEllipse2d(const ZDLellipse* ellipse, GEllipse2d* out, long* 
 {
     Status st(status);
     if (ellipse == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     const double* r = ellipse->rotation;
     if (ellipse->primaryAxis == 0.0 || r[15] == 0.0) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     out->center = Pos(ellipse->origin[0], ellipse->origin[1]);
@@ -296,7 +296,7 @@ void ZKZDLarcToGArc2d(const ZDLarc* arc, GArc2d* out, long* status)
 {
     Status st(status);
     if (arc == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     ZDLellipse flat{};

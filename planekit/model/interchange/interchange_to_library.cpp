@@ -65,7 +65,7 @@ void ZKGBspCurve2dToZDLbsp_curveAllocOpt(const GBspCurve2d* bsp, long allocate, 
 {
     Status st(status);
     if (!Readable(bsp)) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     const bool rational = bsp->rational == 1;
@@ -75,7 +75,7 @@ void ZKGBspCurve2dToZDLbsp_curveAllocOpt(const GBspCurve2d* bsp, long allocate, 
         if (!AllocateCurve(order, numPoles, rational ? 1 : 0, curve, st))
             return;
     } else if (*curve == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     ZDLbsp_curve* c = *curve;
@@ -119,7 +119,7 @@ void ZKGArc2dToZDLbsp_curve(const GArc2d* arc, ZDLbsp_curve** curve, long* statu
     Status st(status);
     *curve = nullptr;
     if (arc == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     const GEllipse2d e{arc->center, arc->majorAxis, arc->minorMajorRatio, arc->orientation};
@@ -131,7 +131,7 @@ void ZKGEllipse2dToZDLbsp_curve(const GEllipse2d* ellipse, ZDLbsp_curve** curve,
     Status st(status);
     *curve = nullptr;
     if (ellipse == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     ConicToCurve(*ellipse, true, 0.0, 0.0, curve, st);
@@ -142,7 +142,7 @@ void ZKGLine2dToZDLbsp_curve(const GLine2d* line, ZDLbsp_curve** curve, long* st
     Status st(status);
     *curve = nullptr;
     if (line == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     if (!AllocateCurve(2, 2, 0, curve, st))
@@ -160,7 +160,7 @@ void ZKGPoint2dToZDLbsp_curve(const GPoint2d* point, ZDLbsp_curve** curve, long*
     Status st(status);
     *curve = nullptr;
     if (point == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     if (!AllocateCurve(2, 2, 0, curve, st))
@@ -176,7 +176,7 @@ void ZKGRectangle2dToZDLbsp_curve(const GRectangle2d* rect, ZDLbsp_curve** curve
     Status st(status);
     *curve = nullptr;
     if (rect == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     if (!AllocateCurve(2, 5, 0, curve, st))
@@ -198,7 +198,7 @@ void ZKGLineString2dToZDLbsp_curve(const GLineString2d* ls, ZDLbsp_curve** curve
     *curve = nullptr;
     const long n = ls != nullptr ? static_cast<long>(ls->numPoints) : 0;
     if (n < 1 || ls->pPoints == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     // Two halves: the lifted input, then the points kept.
@@ -208,7 +208,7 @@ void ZKGLineString2dToZDLbsp_curve(const GLineString2d* ls, ZDLbsp_curve** curve
     if (n > 100) {
         temp = BSAllocTemp(n * 48);
         if (temp == nullptr) {
-            st.Fail(6);
+            st.Fail(ZK_NO_MEMORY);
             return;
         }
         buffer = static_cast<Point3*>(temp);
@@ -251,7 +251,7 @@ void ZKGTypedCurve2dToZDLbsp_curve(const GTypedCurve2d* tc, ZDLbsp_curve** curve
     Status st(status);
     *curve = nullptr;
     if (tc == nullptr || tc->pRecord == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     long nested = 0;
@@ -278,7 +278,7 @@ void ZKGTypedCurve2dToZDLbsp_curve(const GTypedCurve2d* tc, ZDLbsp_curve** curve
         ZKGBspCurve2dToZDLbsp_curve(static_cast<const GBspCurve2d*>(tc->pRecord), curve, &nested);
         break;
     default:
-        nested = 5;
+        nested = ZK_INVALID_ARG;
         break;
     }
     st.Take(nested);

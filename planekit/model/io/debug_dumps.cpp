@@ -41,7 +41,7 @@ public:
         const int n = std::vfprintf(f_, format, args);
         va_end(args);
         if (n < 0) {
-            st_.Fail(1);
+            st_.Fail(ZK_TEXT_ERROR);
             return false;
         }
         return true;
@@ -74,7 +74,7 @@ bool WithHeader(Dump& d, const R* record, void (*convert)(const R*, ZDLbsp_curve
         return false;
     char scratch = 0;
     if (static_cast<std::int16_t>(BSprintbspc(d.file(), &scratch, lib.get(), 0)) == 0) {
-        st.Fail(1);
+        st.Fail(ZK_LIBRARY_ERROR);
         return false;
     }
     lib.Release();
@@ -89,7 +89,7 @@ void WithMessages(Dump& d, const R* record, void (*convert)(const R*, ZDLbsp_cur
     ZDLbsp_curve* curve = nullptr;
     long nested = 0;
     convert(record, &curve, &nested);
-    if (nested != 0) {
+    if (nested != ZK_OK) {
         d.Print("error in %s\n", name);
         st.Fail(nested);
     } else {
@@ -126,7 +126,7 @@ const char* ScopeName(unsigned char scope)
 bool Usable(Status& st, const void* f, const void* record)
 {
     if (f == nullptr || record == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return false;
     }
     return true;
@@ -175,7 +175,7 @@ void DumpTyped(Dump& d, unsigned char type, const void* rec, bool geometry)
         break;
     default:
         if (geometry)
-            nested = 5;
+            nested = ZK_INVALID_ARG;
         break;
     }
     st.Take(nested);
@@ -200,7 +200,7 @@ void ZKPrintLineString2d(std::FILE* f, const GLineString2d* ls, long* status)
     if (!Usable(st, f, ls))
         return;
     if (ls->numPoints != 0 && ls->pPoints == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     Dump d(f, st);
@@ -261,7 +261,7 @@ void ZKPrintGBspCurve2d(std::FILE* f, const GBspCurve2d* b, long* status)
         return;
     if ((b->numPoles != 0 && b->pPoles == nullptr) || (b->rational == 1 && b->pWeights == nullptr) ||
         (b->numKnots != 0 && b->pKnots == nullptr)) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     Dump d(f, st);
@@ -306,7 +306,7 @@ void ZKPrintFitCurve2d(std::FILE* f, const GFitCurve2d* fit, long* status)
     if (!Usable(st, f, fit))
         return;
     if (fit->numPoints != 0 && fit->pPoints == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     Dump d(f, st);
@@ -358,7 +358,7 @@ void ZKPrintComplexString2d(std::FILE* f, const GComplexString2d* cs, long* stat
     if (!Usable(st, f, cs))
         return;
     if (cs->numCurves != 0 && cs->pCurves == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     Dump d(f, st);
@@ -382,7 +382,7 @@ void ZKPrintBoundary2d(std::FILE* f, const GBoundaries2d* b, long* status)
     if (!Usable(st, f, b))
         return;
     if (b->numBoundaries != 0 && b->pBoundaries == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     Dump d(f, st);

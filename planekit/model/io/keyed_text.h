@@ -60,7 +60,7 @@ public:
         while (Next())
             if (Is(key))
                 return true;
-        st_.Fail(1);
+        st_.Fail(ZK_TEXT_ERROR);
         return false;
     }
     // Awaits the first of two keys; which = 0 for the first, 1 for the second.
@@ -78,7 +78,7 @@ public:
                 return true;
             }
         }
-        st_.Fail(1);
+        st_.Fail(ZK_TEXT_ERROR);
         return false;
     }
     bool AwaitSection(const char* name, bool open)
@@ -163,7 +163,7 @@ public:
     {
         T* block = static_cast<T*>(AllocArray(count, sizeof(T)));
         if (block == nullptr)
-            st_.Fail(6);
+            st_.Fail(ZK_NO_MEMORY);
         return block;
     }
     bool Fail(long code)
@@ -181,7 +181,7 @@ public:
         if (!st_.ok())
             return false;
         if (!Next())
-            return Fail(1);
+            return Fail(ZK_TEXT_ERROR);
         if (oversize_)
             return Malformed();
         return true;
@@ -200,7 +200,7 @@ public:
         return true;
     }
     // A value that no writer produces: the section is refused as unreadable.
-    bool Malformed() { return Fail(1); }
+    bool Malformed() { return Fail(ZK_TEXT_ERROR); }
 
 private:
     std::FILE* f_;

@@ -96,7 +96,7 @@ bool ReadBspBody(In& in, GBspCurve2d* b, int depth)
     // Knots that disagree with the poles and the order would send every later use of the curve
     // past its arrays: refused before they size a block.
     if (b->order == 0 || numPoles == 0 || static_cast<std::uint64_t>(numKnots) != numPoles + std::uint64_t{b->order}) {
-        in.Fail(1);
+        in.Fail(ZK_TEXT_ERROR);
         return fail();
     }
     if ((b->pKnots = in.Array<double>(numKnots)) == nullptr)
@@ -173,7 +173,7 @@ bool ReadFitBody(In& in, GFitCurve2d* f)
         if (!in.FlagValue(&numKnots))
             return fail();
         if (numKnots < 0) {
-            in.Fail(1);
+            in.Fail(ZK_TEXT_ERROR);
             return fail();
         }
         if (numKnots != 0) {
@@ -237,7 +237,7 @@ bool ReadTypedBody(In& in, GTypedCurve2d* tc, const char* name, int depth)
 {
     tc->pRecord = nullptr;
     if (depth > kMaxReadDepth)
-        return in.Fail(1);
+        return in.Fail(ZK_TEXT_ERROR);
     unsigned char type = 0;
     if (!in.AwaitSection(name, true) || !in.Byte("type", &type))
         return false;
@@ -273,10 +273,11 @@ bool ReadTypedBody(In& in, GTypedCurve2d* tc, const char* name, int depth)
         ok = ReadFitBody(in, static_cast<GFitCurve2d*>(rec));
         break;
     case GEOM_POINT2D:
-        ok = std::strcmp(name, "GTypedGeometry2d") == 0 ? ReadPointBody(in, static_cast<GPoint2d*>(rec)) : in.Fail(1);
+        ok = std::strcmp(name, "GTypedGeometry2d") == 0 ? ReadPointBody(in, static_cast<GPoint2d*>(rec))
+                                                        : in.Fail(ZK_TEXT_ERROR);
         break;
     default:
-        ok = in.Fail(1);
+        ok = in.Fail(ZK_TEXT_ERROR);
         break;
     }
     if (ok && in.AwaitSection(name, false))
@@ -293,11 +294,11 @@ void Run(std::FILE* f, R* record, long* status, F body)
     {
         Status st(&code);
         if (f == nullptr || record == nullptr) {
-            st.Fail(5);
+            st.Fail(ZK_INVALID_ARG);
         } else {
             In in(f, st);
             if (!body(in, record))
-                st.Fail(1);
+                st.Fail(ZK_TEXT_ERROR);
         }
     }
     *status = code;

@@ -46,7 +46,7 @@ public:
         if (!st_.ok())
             return false;
         if (std::fputs(text, f_) < 0 || std::fputc('\n', f_) == EOF) {
-            st_.Fail(1);
+            st_.Fail(ZK_TEXT_ERROR);
             return false;
         }
         return true;
@@ -128,7 +128,7 @@ bool Interchange(Out& out, long with, const R* record, void (*convert)(const R*,
         return false;
     char scratch = 0;
     if (static_cast<std::int16_t>(BSprintbspc(out.file(), &scratch, lib.get(), 0)) == 0) {
-        st.Fail(1);
+        st.Fail(ZK_LIBRARY_ERROR);
         return false;
     }
     if (!out.Line("}ZDLbsp_curve"))
@@ -140,7 +140,7 @@ bool Interchange(Out& out, long with, const R* record, void (*convert)(const R*,
 bool Usable(Status& st, const void* f, const void* record)
 {
     if (f == nullptr || record == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return false;
     }
     return true;
@@ -158,7 +158,7 @@ void PrintComplex(Out& o, const GComplexString2d& cs, long with, int depth)
 {
     Status& st = o.status();
     if (cs.numCurves != 0 && cs.pCurves == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     if (!o.Open("GComplexString2d") || !o.KeyU("numCurves", cs.numCurves))
@@ -178,7 +178,7 @@ void PrintBsp(Out& o, const GBspCurve2d& b, long with, int depth)
     Status& st = o.status();
     if ((b.numPoles != 0 && b.pPoles == nullptr) || (b.rational != 0 && b.numPoles != 0 && b.pWeights == nullptr) ||
         (b.numKnots != 0 && b.pKnots == nullptr)) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     if (!(o.Open("GBspCurve2d") && o.KeyU("order", b.order) && o.KeyU("numPoles", b.numPoles) &&
@@ -205,7 +205,7 @@ void PrintFit(Out& o, const GFitCurve2d& f)
 {
     Status& st = o.status();
     if ((f.numPoints != 0 && f.pPoints == nullptr) || (f.pKnots != nullptr && f.numKnots < 0)) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     if (!(o.Open("GFitCurve2d") && o.KeyU("numPoints", f.numPoints) && o.Points("pPoints", f.pPoints, f.numPoints) &&
@@ -268,7 +268,7 @@ void PrintRecord(Out& o, unsigned char type, const void* rec, long with, int dep
         ZKPrint_GPoint2d(o.file(), static_cast<const GPoint2d*>(rec), with, &nested);
         break;
     default:
-        nested = 1;
+        nested = ZK_LIBRARY_ERROR;
         break;
     }
     st.Take(nested);
@@ -278,7 +278,7 @@ void PrintTyped(Out& o, const GTypedCurve2d& tc, long with, const char* name, in
 {
     Status& st = o.status();
     if (depth > planekit::kMaxReadDepth || tc.pRecord == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     if (!o.Open(name) || !o.KeyU("type", tc.type))
@@ -288,7 +288,7 @@ void PrintTyped(Out& o, const GTypedCurve2d& tc, long with, const char* name, in
                        tc.type == GEOM_BSPCURVE2D || tc.type == GEOM_FITCURVE2D ||
                        (tc.type == GEOM_POINT2D && std::strcmp(name, "GTypedGeometry2d") == 0);
     if (!known) {
-        st.Fail(1);
+        st.Fail(ZK_TEXT_ERROR);
         return;
     }
     PrintRecord(o, tc.type, tc.pRecord, with, depth);
@@ -325,7 +325,7 @@ void ZKPrint_GLineString2d(std::FILE* f, const GLineString2d* ls, long withInter
     if (!Usable(st, f, ls))
         return;
     if (ls->numPoints != 0 && ls->pPoints == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     Out o(f, st);
@@ -411,7 +411,7 @@ void ZKPrint_GBoundaries2d(std::FILE* f, const GBoundaries2d* b, long withInterc
     if (!Usable(st, f, b))
         return;
     if (b->numBoundaries != 0 && b->pBoundaries == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     Out o(f, st);

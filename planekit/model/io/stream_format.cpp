@@ -26,7 +26,7 @@ public:
         ULONG written = 0;
         const HRESULT hr = stream_->Write(b, n, &written);
         if (hr != S_OK || written != n) {
-            status_.Fail(4);
+            status_.Fail(ZK_STREAM_ERROR);
             return false;
         }
         return true;
@@ -83,7 +83,7 @@ public:
         ULONG read = 0;
         const HRESULT hr = stream_->Read(b, n, &read);
         if (hr != S_OK || read != n) {
-            status_.Fail(4);
+            status_.Fail(ZK_STREAM_ERROR);
             return false;
         }
         return true;
@@ -131,7 +131,7 @@ public:
     {
         T* block = static_cast<T*>(AllocArray(count, sizeof(T)));
         if (block == nullptr)
-            status_.Fail(6);
+            status_.Fail(ZK_NO_MEMORY);
         return block;
     }
     Status& status() { return status_; }
@@ -165,7 +165,7 @@ void WriteTyped(Writer& w, Status& st, const GTypedCurve2d& tc, int depth);
 void WriteComplexBody(Writer& w, Status& st, const GComplexString2d& cs, int depth)
 {
     if (cs.numCurves != 0 && cs.pCurves == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     if (!w.U32(cs.numCurves) || !w.U8(cs.form) || !w.U8(cs.scope))
@@ -178,7 +178,7 @@ void WriteBspBody(Writer& w, Status& st, const GBspCurve2d& b, int depth)
 {
     if ((b.numPoles != 0 && b.pPoles == nullptr) || (b.rational != 0 && b.numPoles != 0 && b.pWeights == nullptr) ||
         (b.numKnots != 0 && b.pKnots == nullptr)) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     if (!w.U32(b.numPoles))
@@ -210,7 +210,7 @@ void WriteBspBody(Writer& w, Status& st, const GBspCurve2d& b, int depth)
 void WriteFitBody(Writer& w, Status& st, const GFitCurve2d& f)
 {
     if ((f.numPoints != 0 && f.pPoints == nullptr) || (f.pKnots != nullptr && f.numKnots < 0)) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     if (!w.U32(f.numPoints))
@@ -250,7 +250,7 @@ void WriteFitBody(Writer& w, Status& st, const GFitCurve2d& f)
 void WriteTyped(Writer& w, Status& st, const GTypedCurve2d& tc, int depth)
 {
     if (depth > planekit::kMaxReadDepth || tc.pRecord == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     if (!w.U8(tc.type))
@@ -264,7 +264,7 @@ void WriteTyped(Writer& w, Status& st, const GTypedCurve2d& tc, int depth)
     case GEOM_LINESTRING2D: {
         const GLineString2d& ls = *static_cast<const GLineString2d*>(tc.pRecord);
         if (ls.numPoints != 0 && ls.pPoints == nullptr) {
-            st.Fail(5);
+            st.Fail(ZK_INVALID_ARG);
             break;
         }
         if (!w.U32(ls.numPoints) || !w.U8(ls.form) || !w.U8(ls.scope))
@@ -301,7 +301,7 @@ void WriteTyped(Writer& w, Status& st, const GTypedCurve2d& tc, int depth)
         WriteFitBody(w, st, *static_cast<const GFitCurve2d*>(tc.pRecord));
         break;
     default:
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         break;
     }
 }
@@ -309,7 +309,7 @@ void WriteTyped(Writer& w, Status& st, const GTypedCurve2d& tc, int depth)
 void WriteBoundariesBody(Writer& w, Status& st, const GBoundaries2d& b)
 {
     if (b.numBoundaries != 0 && b.pBoundaries == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     if (!w.U32(b.numBoundaries))
@@ -373,7 +373,7 @@ void ReadBspBody(Reader& r, GBspCurve2d* b, int depth)
     // The order comes last in the stream; it can only be matched against the counts then, but
     // a knot count that no order of one byte can explain is refused before its allocation.
     if (numKnots <= numPoles || numKnots - numPoles > 255) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     if ((b->pKnots = r.Array<double>(numKnots)) == nullptr)
@@ -396,7 +396,7 @@ void ReadBspBody(Reader& r, GBspCurve2d* b, int depth)
     if (!r.U8(&b->order) || !r.U8(&b->form) || !r.U8(&b->scope) || !r.U8(&b->properties))
         return;
     if (b->order == 0 || numPoles == 0 || numKnots != numPoles + b->order)
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
 }
 
 void ReadFitBody(Reader& r, GFitCurve2d* f)
@@ -446,7 +446,7 @@ void ReadFitBody(Reader& r, GFitCurve2d* f)
     if (!r.I32(&numKnots))
         return;
     if (numKnots < 0) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     if ((f->pKnots = r.Array<double>(static_cast<std::uint32_t>(numKnots))) == nullptr)
@@ -462,14 +462,14 @@ void ReadTyped(Reader& r, GTypedCurve2d* tc, int depth)
     Status& st = r.status();
     tc->pRecord = nullptr;
     if (depth > planekit::kMaxReadDepth) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     if (!r.U8(&tc->type))
         return;
     tc->pRecord = AllocArray(1, ZK_CURVE2D_BLOCK_SIZE);
     if (tc->pRecord == nullptr) {
-        st.Fail(6);
+        st.Fail(ZK_NO_MEMORY);
         return;
     }
     switch (tc->type) {
@@ -517,7 +517,7 @@ void ReadTyped(Reader& r, GTypedCurve2d* tc, int depth)
         ReadFitBody(r, static_cast<GFitCurve2d*>(tc->pRecord));
         break;
     default:
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         break;
     }
 }
@@ -538,7 +538,7 @@ void ReadBoundariesBody(Reader& r, GBoundaries2d* b)
 }
 
 // The entry check shared by every function: a null stream or record is `code`.
-bool Usable(Status& st, const void* stream, const void* record, long code = 5)
+bool Usable(Status& st, const void* stream, const void* record, long code = ZK_INVALID_ARG)
 {
     if (stream == nullptr || record == nullptr) {
         st.Fail(code);
@@ -645,7 +645,7 @@ void ZKGBoxWriteToStream2d(IStream* stream, const tagGBox2d* box, long* status)
 void ZKGBoxReadFromStream2d(IStream* stream, tagGBox2d* box, long* status)
 {
     Status st(status);
-    if (!Usable(st, stream, box, 2))
+    if (!Usable(st, stream, box, ZK_BOX_READ_REFUSED))
         return;
     Reader r(stream, st);
     r.Pos(&box->low) && r.Pos(&box->high);

@@ -44,7 +44,7 @@ bool Int32(In& in, std::int32_t* v)
     if (!in.Integer(&n))
         return false;
     if (n < INT32_MIN || n > INT32_MAX)
-        return in.Fail(1);
+        return in.Fail(ZK_TEXT_ERROR);
     *v = static_cast<std::int32_t>(n);
     return true;
 }
@@ -55,7 +55,7 @@ bool Count(In& in, std::uint32_t* v)
     if (!in.Integer(&n))
         return false;
     if (n < 0 || n > 0xFFFFFFFFLL)
-        return in.Fail(1);
+        return in.Fail(ZK_TEXT_ERROR);
     *v = static_cast<std::uint32_t>(n);
     return true;
 }
@@ -70,7 +70,7 @@ void FromInterchange(std::FILE* f, R* record, void (*convert)(const ZDLbsp_curve
     long rc = 0;
     BSReadCurve(f, &curve, &rc);
     if (rc != 0 || curve == nullptr) {
-        st.Fail(1);
+        st.Fail(ZK_LIBRARY_ERROR);
     } else {
         long nested = 0;
         convert(curve, record, &nested);
@@ -246,7 +246,7 @@ bool TypedOpt(std::FILE* file, In& in, long fromInterchange, GTypedCurve2d* tc, 
 {
     tc->pRecord = nullptr;
     if (depth > kMaxReadDepth)
-        return in.Fail(1);
+        return in.Fail(ZK_TEXT_ERROR);
     if ((tc->pRecord = in.Array<unsigned char>(ZK_CURVE2D_BLOCK_SIZE)) == nullptr)
         return false;
     void* rec = tc->pRecord;
@@ -256,39 +256,42 @@ bool TypedOpt(std::FILE* file, In& in, long fromInterchange, GTypedCurve2d* tc, 
         tc->type = static_cast<unsigned char>(type);
         switch (tc->type) {
         case GEOM_LINE2D:
-            ok = Either(file, in, fromInterchange, static_cast<GLine2d*>(rec), LineNumbers, ZKZDLbsp_curveToGLine2d, 1);
+            ok = Either(file, in, fromInterchange, static_cast<GLine2d*>(rec), LineNumbers, ZKZDLbsp_curveToGLine2d,
+                        ZK_LIBRARY_ERROR);
             break;
         case GEOM_LINESTRING2D:
             ok = Either(file, in, fromInterchange, static_cast<GLineString2d*>(rec), LineStringNumbers,
-                        ZKZDLbsp_curveToGLineString2d, 1);
+                        ZKZDLbsp_curveToGLineString2d, ZK_LIBRARY_ERROR);
             break;
         case GEOM_RECTANGLE2D:
             ok = Either(file, in, fromInterchange, static_cast<GRectangle2d*>(rec), RectangleNumbers,
-                        ZKZDLbsp_curveToGRectangle2d, 1);
+                        ZKZDLbsp_curveToGRectangle2d, ZK_LIBRARY_ERROR);
             break;
         case GEOM_COMPLEXSTRING2D:
             ok = ComplexNumbers(file, in, static_cast<GComplexString2d*>(rec), depth);
             break;
         case GEOM_ELLIPSE2D:
             ok = Either(file, in, fromInterchange, static_cast<GEllipse2d*>(rec), EllipseNumbers,
-                        ZKZDLbsp_curveToGEllipse2d, 4);
+                        ZKZDLbsp_curveToGEllipse2d, ZK_RELEASE_ERROR);
             break;
         case GEOM_ARC2D:
-            ok = Either(file, in, fromInterchange, static_cast<GArc2d*>(rec), ArcRadians, ZKZDLbsp_curveToGArc2d, 4);
+            ok = Either(file, in, fromInterchange, static_cast<GArc2d*>(rec), ArcRadians, ZKZDLbsp_curveToGArc2d,
+                        ZK_RELEASE_ERROR);
             break;
         case GEOM_BSPCURVE2D:
-            FromInterchange(file, static_cast<GBspCurve2d*>(rec), ZKZDLbsp_curveToGBspCurve2d, 1, in.status());
+            FromInterchange(file, static_cast<GBspCurve2d*>(rec), ZKZDLbsp_curveToGBspCurve2d, ZK_LIBRARY_ERROR,
+                            in.status());
             ok = in.ok();
             break;
         case GEOM_FITCURVE2D:
-            ok = fromInterchange != 0 ? in.Fail(5) : FitNumbers(in, static_cast<GFitCurve2d*>(rec));
+            ok = fromInterchange != 0 ? in.Fail(ZK_INVALID_ARG) : FitNumbers(in, static_cast<GFitCurve2d*>(rec));
             break;
         case GEOM_POINT2D:
-            ok = geometry ? Pos(in, &static_cast<GPoint2d*>(rec)->position) : in.Fail(5);
+            ok = geometry ? Pos(in, &static_cast<GPoint2d*>(rec)->position) : in.Fail(ZK_INVALID_ARG);
             break;
         default:
             // A code this reader does not know: nothing more can be read in step with the text.
-            ok = in.Fail(5);
+            ok = in.Fail(ZK_INVALID_ARG);
             break;
         }
     }
@@ -305,7 +308,7 @@ void Run(std::FILE* f, R* record, long* status, F body)
 {
     Status st(status);
     if (f == nullptr || record == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     In in(f, st);
@@ -316,35 +319,37 @@ void Run(std::FILE* f, R* record, long* status, F body)
 
 void ZKReadLine2d(std::FILE* f, long fromInterchange, GLine2d* l, long* status)
 {
-    Run(f, l, status,
-        [&](In& in, GLine2d* r) { Either(f, in, fromInterchange, r, LineNumbers, ZKZDLbsp_curveToGLine2d, 1); });
+    Run(f, l, status, [&](In& in, GLine2d* r) {
+        Either(f, in, fromInterchange, r, LineNumbers, ZKZDLbsp_curveToGLine2d, ZK_LIBRARY_ERROR);
+    });
 }
 
 void ZKReadLineString2d(std::FILE* f, long fromInterchange, GLineString2d* ls, long* status)
 {
     Run(f, ls, status, [&](In& in, GLineString2d* r) {
-        Either(f, in, fromInterchange, r, LineStringNumbers, ZKZDLbsp_curveToGLineString2d, 1);
+        Either(f, in, fromInterchange, r, LineStringNumbers, ZKZDLbsp_curveToGLineString2d, ZK_LIBRARY_ERROR);
     });
 }
 
 void ZKReadRectangle2d(std::FILE* f, long fromInterchange, GRectangle2d* rect, long* status)
 {
     Run(f, rect, status, [&](In& in, GRectangle2d* r) {
-        Either(f, in, fromInterchange, r, RectangleNumbers, ZKZDLbsp_curveToGRectangle2d, 1);
+        Either(f, in, fromInterchange, r, RectangleNumbers, ZKZDLbsp_curveToGRectangle2d, ZK_LIBRARY_ERROR);
     });
 }
 
 void ZKReadEllipse2d(std::FILE* f, long fromInterchange, GEllipse2d* e, long* status)
 {
     Run(f, e, status, [&](In& in, GEllipse2d* r) {
-        Either(f, in, fromInterchange, r, EllipseNumbers, ZKZDLbsp_curveToGEllipse2d, 4);
+        Either(f, in, fromInterchange, r, EllipseNumbers, ZKZDLbsp_curveToGEllipse2d, ZK_RELEASE_ERROR);
     });
 }
 
 void ZKReadArcOpt2d(std::FILE* f, long fromInterchange, GArc2d* a, long* status)
 {
-    Run(f, a, status,
-        [&](In& in, GArc2d* r) { Either(f, in, fromInterchange, r, ArcRadians, ZKZDLbsp_curveToGArc2d, 4); });
+    Run(f, a, status, [&](In& in, GArc2d* r) {
+        Either(f, in, fromInterchange, r, ArcRadians, ZKZDLbsp_curveToGArc2d, ZK_RELEASE_ERROR);
+    });
 }
 
 void ZKReadArc2d(std::FILE* f, GArc2d* a, long* status)
@@ -354,8 +359,9 @@ void ZKReadArc2d(std::FILE* f, GArc2d* a, long* status)
 
 void ZKReadGBspCurve2d(std::FILE* f, GBspCurve2d* b, long* status)
 {
-    Run(f, b, status,
-        [&](In& in, GBspCurve2d* r) { FromInterchange(f, r, ZKZDLbsp_curveToGBspCurve2d, 1, in.status()); });
+    Run(f, b, status, [&](In& in, GBspCurve2d* r) {
+        FromInterchange(f, r, ZKZDLbsp_curveToGBspCurve2d, ZK_LIBRARY_ERROR, in.status());
+    });
 }
 
 void ZKReadFitCurve2d(std::FILE* f, GFitCurve2d* fit, long* status)
@@ -429,13 +435,14 @@ void ZKReadGTypedCurve2d(std::FILE* f, GTypedCurve2d* tc, long* status)
                 ok = ArcNumbers(in, static_cast<GArc2d*>(rec), kDegree);
                 break;
             case GEOM_BSPCURVE2D:
-                FromInterchange(f, static_cast<GBspCurve2d*>(rec), ZKZDLbsp_curveToGBspCurve2d, 1, in.status());
+                FromInterchange(f, static_cast<GBspCurve2d*>(rec), ZKZDLbsp_curveToGBspCurve2d, ZK_LIBRARY_ERROR,
+                                in.status());
                 ok = in.ok();
                 break;
             default:
                 // A code this reader has no numbers for leaves the caller's type byte as it was.
                 known = false;
-                ok = in.Fail(5);
+                ok = in.Fail(ZK_INVALID_ARG);
                 break;
             }
             if (known) {

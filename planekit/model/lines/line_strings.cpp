@@ -71,7 +71,7 @@ void ZKLineString2dAllocMem(unsigned long numPoints, GLineString2d* ls, long* st
     ls->numPoints = static_cast<std::uint32_t>(numPoints);
     ls->pPoints = static_cast<tagGPosition2d*>(ZKAlloc(static_cast<long>(kPointBytes * numPoints)));
     if (ls->pPoints == nullptr)
-        st.Fail(6);
+        st.Fail(ZK_NO_MEMORY);
 }
 
 void ZKLineStringAlloc2d(GLineString2d** ls, unsigned long numPoints, long* status)
@@ -80,7 +80,7 @@ void ZKLineStringAlloc2d(GLineString2d** ls, unsigned long numPoints, long* stat
     *ls = nullptr;
     auto* record = static_cast<GLineString2d*>(ZKAlloc(sizeof(GLineString2d)));
     if (record == nullptr) {
-        st.Fail(6);
+        st.Fail(ZK_NO_MEMORY);
         return;
     }
     record->pPoints = nullptr;
@@ -91,7 +91,7 @@ void ZKLineStringAlloc2d(GLineString2d** ls, unsigned long numPoints, long* stat
         record->pPoints = static_cast<tagGPosition2d*>(ZKAlloc(static_cast<long>(kPointBytes * numPoints)));
         if (record->pPoints == nullptr) {
             ZKFree(record);
-            st.Fail(6);
+            st.Fail(ZK_NO_MEMORY);
             return;
         }
     }
@@ -112,7 +112,7 @@ void ZKLineStringFree2d(GLineString2d* ls, long* status)
 {
     Status st(status);
     if (ls == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     ZKFree(ls->pPoints);
@@ -123,7 +123,7 @@ void ZKLineStringCopy2d(const GLineString2d* from, GLineString2d* to, long* stat
 {
     Status st(status);
     if (from == nullptr || to == nullptr || from->pPoints == nullptr || to->pPoints == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     to->numPoints = from->numPoints;
@@ -137,14 +137,14 @@ void ZKLineStringByNumPtsPts2d(GLineString2d* ls, unsigned long numPoints, const
 {
     Status st(status);
     if (ls == nullptr || points == nullptr || numPoints == 0) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     auto* array = static_cast<tagGPosition2d*>(ZKAlloc(static_cast<long>(kPointBytes * numPoints)));
     if (array == nullptr) {
         ls->pPoints = nullptr;
         ls->numPoints = 0;
-        st.Fail(6);
+        st.Fail(ZK_NO_MEMORY);
         return;
     }
     std::memcpy(array, points, kPointBytes * numPoints);
@@ -177,7 +177,7 @@ void ZKLineStringGetPoint2d(const GLineString2d* ls, unsigned long index, tagGPo
 {
     Status st(status);
     if (index >= ls->numPoints || ls->pPoints == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     *p = ls->pPoints[index];
@@ -187,7 +187,7 @@ void ZKLineStringSetPoint2d(GLineString2d* ls, unsigned long index, const tagGPo
 {
     Status st(status);
     if (index >= ls->numPoints || ls->pPoints == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     ls->pPoints[index] = *p;
@@ -198,7 +198,7 @@ void ZKLineStringGetEndPoints2d(const GLineString2d* ls, tagGPosition2d* first, 
 {
     Status st(status);
     if (ls->numPoints == 0 || ls->pPoints == nullptr) {
-        st.Fail(1);
+        st.Fail(ZK_LIBRARY_ERROR);
         return;
     }
     *first = ls->pPoints[0];
@@ -209,7 +209,7 @@ void ZKLineStringRangeBox2d(const GLineString2d* ls, tagGBox2d* box, long* statu
 {
     Status st(status);
     if (ls->numPoints == 0 || ls->pPoints == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     *box = BuildBox2d(static_cast<unsigned long>(ls->numPoints), ls->pPoints);
@@ -219,7 +219,7 @@ void ZKLineStringGetLine2d(GLineString2d ls, unsigned long index, GLine2d* line,
 {
     Status st(status);
     if (ls.numPoints < 2 || ls.pPoints == nullptr || index > ls.numPoints - 2) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     long nested = 0;
@@ -232,7 +232,7 @@ void ZKLineStringSetProperties2d(GLineString2d* ls, long* status)
 {
     Status st(status);
     if (ls->numPoints == 0 || ls->pPoints == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     SetProperties(*ls, st);
@@ -265,7 +265,7 @@ void ZKLineStringValid2d(const GLineString2d* ls, long* valid, long* status)
     // The classifier reads a private copy: the caller's points are never handed on.
     HeapBlock copy(kPointBytes * (n > 0 ? n : 1));
     if (copy.get() == nullptr) {
-        st.Fail(6);
+        st.Fail(ZK_NO_MEMORY);
         return;
     }
     auto* pts = static_cast<tagGPosition2d*>(copy.get());
@@ -316,7 +316,7 @@ void ZKLineStringGetPositionFromParameter2d(const GLineString2d* ls, double t, t
     Status st(status);
     if (ls->numPoints == 0 || ls->pPoints == nullptr) {
         *p = Pos(0.0, 0.0);
-        st.Fail(1);
+        st.Fail(ZK_LIBRARY_ERROR);
         return;
     }
     if (ls->numPoints == 1) {
@@ -326,7 +326,7 @@ void ZKLineStringGetPositionFromParameter2d(const GLineString2d* ls, double t, t
     const double L = TotalLength(*ls);
     const double h = ParameterTolerance(L);
     if (t < 0.0 || t > L + h) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     if (t <= h) {
@@ -356,7 +356,7 @@ void ZKLineStringMinDist2Pt2d(const GLineString2d* ls, const tagGPosition2d* p, 
 {
     Status st(status);
     if (ls->numPoints == 0 || ls->pPoints == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     *distance = kHuge;
@@ -380,7 +380,7 @@ void ZKLineStringGetParameterFromPosition2d(const GLineString2d* ls, const tagGP
     Status st(status);
     if (ls->numPoints == 0 || ls->pPoints == nullptr) {
         *t = kHuge;
-        st.Fail(1);
+        st.Fail(ZK_LIBRARY_ERROR);
         return;
     }
     if (ls->numPoints == 1) {
@@ -400,7 +400,7 @@ void ZKLineStringGetParameterFromPosition2d(const GLineString2d* ls, const tagGP
     const tagGVector2d seg = Diff(ls->pPoints[k + 1], ls->pPoints[k]);
     const double len = Length(seg);
     if (len < tol) {
-        st.Fail(1);
+        st.Fail(ZK_LIBRARY_ERROR);
         return;
     }
     const double s = Dot(Diff(*p, ls->pPoints[k]), Scale(1.0 / len, seg));
@@ -430,7 +430,7 @@ void ZKLineStringGetRatioFromPosition2d(const GLineString2d* ls, const tagGPosit
         *ratio = 1.0;
     else {
         *ratio = kHuge;
-        st.Fail(1);
+        st.Fail(ZK_LIBRARY_ERROR);
     }
 }
 
@@ -439,12 +439,12 @@ void ZKLineStringGetPositionFromRatio2d(const GLineString2d* ls, double ratio, t
     Status st(status);
     const double rel = GetRelativeTolerance();
     if (ratio < 0.0 || ratio > 1.0 + rel) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     if (ls->numPoints == 0 || ls->pPoints == nullptr) {
         *p = Pos(0.0, 0.0);
-        st.Fail(1);
+        st.Fail(ZK_LIBRARY_ERROR);
         return;
     }
     if (ls->numPoints == 1) {
@@ -471,12 +471,12 @@ void ZKLineStringReverse2d(const GLineString2d* from, GLineString2d* to, long* s
     Status st(status);
     const std::uint32_t n = from->numPoints;
     if (n > 0 && (from->pPoints == nullptr || to->pPoints == nullptr)) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     Scratch<tagGPosition2d, 100> reversed(n);
     if (reversed.data() == nullptr) {
-        st.Fail(6);
+        st.Fail(ZK_NO_MEMORY);
         return;
     }
     for (std::uint32_t i = 0; i < n; ++i)
@@ -495,13 +495,13 @@ void ZKLineStringTransform2d(const GLineString2d* from, const tagGTransf2d* tran
     Status st(status);
     const std::uint32_t n = from->numPoints;
     if (n > 0 && from->pPoints == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     if (to->pPoints == nullptr) {
         to->pPoints = static_cast<tagGPosition2d*>(ZKAlloc(static_cast<long>(kPointBytes * (n > 0 ? n : 1))));
         if (to->pPoints == nullptr) {
-            st.Fail(6);
+            st.Fail(ZK_NO_MEMORY);
             return;
         }
     }
@@ -514,7 +514,7 @@ void ZKLineStringTransform2d(const GLineString2d* from, const tagGTransf2d* tran
         return;
     HeapBlock copy(kPointBytes * n);
     if (copy.get() == nullptr) {
-        st.Fail(6);
+        st.Fail(ZK_NO_MEMORY);
         return;
     }
     auto* pts = static_cast<tagGPosition2d*>(copy.get());

@@ -47,7 +47,7 @@ void ZKLineByPtDirStEnd2d(GLine2d* line, const tagGPosition2d* root, const tagGU
 {
     Status st(status);
     if (end < start) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     line->rootPoint = *root;
@@ -126,7 +126,7 @@ void ZKLineSetStartParameter2d(GLine2d* line, double start, long* status)
 {
     Status st(status);
     if (start > line->end) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     line->start = start;
@@ -136,7 +136,7 @@ void ZKLineSetEndParameter2d(GLine2d* line, double end, long* status)
 {
     Status st(status);
     if (end < line->start) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     line->end = end;
@@ -211,7 +211,7 @@ void ZKLineGetRatioFromPosition2d(const GLine2d* line, const tagGPosition2d* p, 
     const double t = Dot(Diff(*p, line->rootPoint), Vec(line->direction));
     if (t > line->end + tol || t < line->start - tol) {
         *ratio = 0.0;
-        st.Fail(2);
+        st.Fail(ZK_OUTSIDE);
     }
     const double span = std::fabs(line->end - line->start);
     if (span <= tol) {
@@ -375,7 +375,7 @@ void ZKLineGetOffset2d(const GLine2d* line, const tagGPosition2d* side, double d
     long nested = 0;
     ZKLineIsPointOn2d(line, side, &on, &nested);
     if (on != 0) {
-        st.Fail(1);
+        st.Fail(ZK_LIBRARY_ERROR);
         return;
     }
     const GLine2d source = *line;

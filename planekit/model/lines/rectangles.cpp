@@ -43,7 +43,7 @@ void ZKRectBy3Pts2d(const tagGPosition2d* p0, const tagGPosition2d* p1, const ta
     const tagGVector2d w = Diff(*p1, *p0);
     const double width = Length(w);
     if (width < GetDistanceTolerance()) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     rect->anchorPoint = *p0;
@@ -58,7 +58,7 @@ void ZKRectByPtPt2d(GRectangle2d* rect, const tagGPosition2d* p1, const tagGPosi
     Status st(status);
     const double dx = p2->x - p1->x;
     if (std::fabs(dx) < GetDistanceTolerance()) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     rect->anchorPoint = *p1;
@@ -81,7 +81,7 @@ void ZKRectByPtPtAngle2d(GRectangle2d* rect, const tagGPosition2d* p1, const tag
     const double b = Dot(d, Vec(BuildUnitVector2d(-u.y, u.x)));
     const double tol = GetDistanceTolerance();
     if (std::fabs(a) < tol || std::fabs(b) < tol) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     rect->anchorPoint = *p1;
@@ -95,7 +95,7 @@ void ZKRectByPtWidthHeightAngle2d(GRectangle2d* rect, const tagGPosition2d* anch
     Status st(status);
     const double w = std::fabs(width);
     if (w < GetDistanceTolerance()) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     rect->anchorPoint = *anchor;
@@ -140,7 +140,7 @@ void ZKRectGetHeightVector2d(const GRectangle2d* rect, tagGVector2d* h, long* st
     Status st(status);
     // The height edge is the width edge turned: a rectangle without width has no height edge.
     if (Length(rect->widthVector) < GetDistanceTolerance()) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     *h = HeightVector(*rect);
@@ -151,7 +151,7 @@ void ZKRectGetOrientation2d(const GRectangle2d* rect, tagGUnitVector2d* u, long*
     Status st(status);
     const double len = Length(rect->widthVector);
     if (len < DBL_EPSILON) {
-        st.Fail(13);
+        st.Fail(ZK_SHORT_VECTOR);
         return;
     }
     *u = tagGUnitVector2d{rect->widthVector.x / len, rect->widthVector.y / len};
@@ -195,7 +195,7 @@ void ZKRectangleGetPositionFromParameter2d(const GRectangle2d* rect, double t, t
     const double perimeter = Perimeter(c);
     const double k = KnotTolerance(perimeter);
     if (!(t >= -k && t <= perimeter + k)) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     if (t <= k) {
@@ -285,7 +285,7 @@ void ZKRectSetWidthVector2d(GRectangle2d* rect, const tagGVector2d* w, long* sta
 {
     Status st(status);
     if (Length(*w) < GetDistanceTolerance()) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     rect->widthVector = *w;
@@ -295,12 +295,12 @@ void ZKRectSetWidth2d(GRectangle2d* rect, double width, long* status)
 {
     Status st(status);
     if (std::fabs(width) < GetDistanceTolerance()) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     const double len = Length(rect->widthVector);
     if (len < DBL_EPSILON) {
-        st.Fail(13);
+        st.Fail(ZK_SHORT_VECTOR);
         return;
     }
     rect->widthVector = Scale(width / len, rect->widthVector);
@@ -312,7 +312,7 @@ void ZKRectSetHeight2d(GRectangle2d* rect, double height, long* status)
     const double len = Length(rect->widthVector);
     // The height is stored as a share of the width: a rectangle without width has none.
     if (len < GetDistanceTolerance()) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     rect->heightWidthRatio = height / len;
@@ -338,7 +338,7 @@ void ZKRectangleReverse2d(const GRectangle2d* from, GRectangle2d* to, long* stat
     // without height or width cannot be reversed.
     if (Length(source.widthVector) < GetDistanceTolerance() ||
         std::fabs(source.heightWidthRatio) < GetRelativeTolerance()) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     to->anchorPoint = source.anchorPoint;

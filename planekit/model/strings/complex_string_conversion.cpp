@@ -34,7 +34,7 @@ void ZKGComplexString2dToZDLbsp_curve(const GComplexString2d* cs, ZDLbsp_curve**
     *curve = nullptr;
     // A string without members has nothing to convert, not even a first member.
     if (cs == nullptr || cs->numCurves == 0 || cs->pCurves == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     long nested = 0;
@@ -48,7 +48,7 @@ void ZKGComplexString2dToZDLbsp_curve(const GComplexString2d* cs, ZDLbsp_curve**
     const std::size_t n = cs->numCurves;
     Scratch<ZDLbsp_curve*, 100> slots(n);
     if (slots.data() == nullptr) {
-        st.Fail(6);
+        st.Fail(ZK_NO_MEMORY);
         return;
     }
     ZDLbsp_curve** pieces = slots.data();
@@ -67,7 +67,7 @@ void ZKGComplexString2dToZDLbsp_curve(const GComplexString2d* cs, ZDLbsp_curve**
                 BSfreecv(&rc, pieces[i]);
                 pieces[i] = nullptr;
                 if (rc != 0)
-                    st.Fail(1);
+                    st.Fail(ZK_LIBRARY_ERROR);
             }
         }
     } guard{pieces, n, st};

@@ -21,7 +21,7 @@ public:
             long rc = 0;
             BSfreecv(&rc, c);
             if (rc != 0)
-                st_.Fail(1);
+                st_.Fail(ZK_LIBRARY_ERROR);
         }
     }
     ZDLbsp_curve*& operator[](std::size_t i) { return all_[i]; }
@@ -86,7 +86,7 @@ void ZKGComplexStringOffset2d(const GComplexString2d* src, const tagGPosition2d*
     Status st(status);
     if (src == nullptr || src->pCurves == nullptr || src->numCurves == 0 || side == nullptr || dist == nullptr ||
         mode == nullptr || out == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     const std::uint32_t n = src->numCurves;
@@ -137,7 +137,7 @@ void ZKGComplexStringOffset2d(const GComplexString2d* src, const tagGPosition2d*
     const long count = std::max<long>(numPieces, 1);
     out->pCurves = static_cast<GTypedCurve2d*>(ZKAlloc(static_cast<long>(sizeof(GTypedCurve2d)) * count));
     if (out->pCurves == nullptr) {
-        st.Fail(6);
+        st.Fail(ZK_NO_MEMORY);
         return;
     }
     auto fail = [&]() {
@@ -162,11 +162,11 @@ void ZKGComplexStringOffset2d(const GComplexString2d* src, const tagGPosition2d*
         out->numCurves = kept + 1;  // counted at once so that a failure frees its block too
         long nested = 0;
         ZKZDLbsp_curveToGTypedCurve2d(piece, type, tc, &nested);
-        if (nested == 5 && type != GEOM_BSPCURVE2D) {
+        if (nested == ZK_INVALID_ARG && type != GEOM_BSPCURVE2D) {
             // A piece that is not quite of its member's kind still is a B-spline curve.
             long ignored = 0;
             ZKGTypedCurveFreeMem2d(tc, &ignored);
-            nested = 0;
+            nested = ZK_OK;
             ZKZDLbsp_curveToGTypedCurve2d(piece, GEOM_BSPCURVE2D, tc, &nested);
         }
         if (!st.Take(nested)) {
@@ -180,7 +180,7 @@ void ZKGComplexStringOffset2d(const GComplexString2d* src, const tagGPosition2d*
     out->numCurves = kept;
     if (kept == 0) {
         fail();
-        st.Fail(4);
+        st.Fail(ZK_NO_SOLUTION);
         return;
     }
     long nested = 0;

@@ -37,7 +37,7 @@ long AllocMemberLike(const GTypedCurve2d& model, GTypedCurve2d* out)
     long st = 0;
     long count = 0, order = 0, rational = 0;
     if (model.type == GEOM_COMPLEXSTRING2D || model.type == GEOM_FITCURVE2D || !IsCurveKind(model.type))
-        return 5;
+        return ZK_INVALID_ARG;
     if (model.pRecord != nullptr) {
         if (model.type == GEOM_LINESTRING2D) {
             count = static_cast<long>(As<GLineString2d>(&model)->numPoints);
@@ -71,24 +71,24 @@ long CopyLeaves(const GComplexString2d* cs, GTypedCurve2d* out, std::uint32_t* n
         const GTypedCurve2d& m = cs->pCurves[i];
         if (m.type == GEOM_COMPLEXSTRING2D && m.pRecord != nullptr && As<GComplexString2d>(&m)->pCurves != nullptr) {
             const long st = CopyLeaves(As<GComplexString2d>(&m), out, next);
-            if (st != 0)
+            if (st != ZK_OK)
                 return st;
             continue;
         }
         GTypedCurve2d* dst = &out[(*next)++];
         long st = AllocMemberLike(m, dst);
-        if (st == 0)
+        if (st == ZK_OK)
             ZKTypedCurveCopy2d(&m, dst, &st);
-        if (st != 0)
+        if (st != ZK_OK)
             return st;
     }
-    return 0;
+    return ZK_OK;
 }
 
 // Start or end tangent of a member for the form test; false when the member has none.
 bool EndTangent(const GTypedCurve2d& m, bool atEnd, tagGVector2d* t, long* st)
 {
-    *st = 0;
+    *st = ZK_OK;
     double u = 0.0;
     switch (m.type) {
     case GEOM_LINE2D:
@@ -98,13 +98,13 @@ bool EndTangent(const GTypedCurve2d& m, bool atEnd, tagGVector2d* t, long* st)
         const auto* ls = As<GLineString2d>(&m);
         if (atEnd) {
             if (ls->numPoints < 2 || ls->pPoints == nullptr) {
-                *st = 5;
+                *st = ZK_INVALID_ARG;
                 return false;
             }
             const tagGVector2d d = Diff(ls->pPoints[ls->numPoints - 1], ls->pPoints[ls->numPoints - 2]);
             const double l = Length(d);
             if (l <= kTiny) {
-                *st = 14;
+                *st = ZK_NO_TANGENT;
                 return false;
             }
             *t = Scale(1.0 / l, d);
@@ -122,7 +122,7 @@ bool EndTangent(const GTypedCurve2d& m, bool atEnd, tagGVector2d* t, long* st)
     case GEOM_BSPCURVE2D: {
         const auto* b = As<GBspCurve2d>(&m);
         if (b->pKnots == nullptr || b->order < 1) {
-            *st = 5;
+            *st = ZK_INVALID_ARG;
             return false;
         }
         u = atEnd ? b->pKnots[b->numPoles] : b->pKnots[b->order - 1];
@@ -132,7 +132,7 @@ bool EndTangent(const GTypedCurve2d& m, bool atEnd, tagGVector2d* t, long* st)
         return false;
     }
     ZKTCvTanVec2d(&m, u, t, st);
-    return *st == 0;
+    return *st == ZK_OK;
 }
 
 }  // namespace
@@ -143,7 +143,7 @@ void ZKGComplexStringFreeMem2d(GComplexString2d* cs, long* status)
 {
     Status st(status);
     if (cs == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     if (cs->pCurves == nullptr) {
@@ -162,7 +162,7 @@ void ZKGBoundariesFreeMem2d(GBoundaries2d* b, long* status)
 {
     Status st(status);
     if (b == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     if (b->pBoundaries == nullptr) {
@@ -182,7 +182,7 @@ void ZKComplexStringAllocFrmGTypedCurve2d(unsigned long numCurves, const GTypedC
 {
     Status st(status);
     if (out == nullptr || (numCurves > 0 && models == nullptr)) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     out->pCurves = nullptr;
@@ -190,7 +190,7 @@ void ZKComplexStringAllocFrmGTypedCurve2d(unsigned long numCurves, const GTypedC
     const auto n = static_cast<std::uint32_t>(numCurves);
     out->pCurves = NewMembers(n);
     if (out->pCurves == nullptr) {
-        st.Fail(6);
+        st.Fail(ZK_NO_MEMORY);
         return;
     }
     out->numCurves = n;
@@ -207,13 +207,13 @@ void ZKBoundariesAllocFrmComplexStrings2d(unsigned long count, const GComplexStr
 {
     Status st(status);
     if (array == nullptr || (count > 0 && models == nullptr)) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     *array =
         static_cast<GComplexString2d*>(ZKAlloc(static_cast<long>(sizeof(GComplexString2d) * (count > 0 ? count : 1))));
     if (*array == nullptr) {
-        st.Fail(6);
+        st.Fail(ZK_NO_MEMORY);
         return;
     }
     for (unsigned long i = 0; i < count; ++i)
@@ -232,14 +232,14 @@ void ZKGBoundaries2dFromNGPosition2ds(unsigned long n, const tagGPosition2d* poi
 {
     Status st(status);
     if (out == nullptr || points == nullptr || n < 1) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     out->pBoundaries = nullptr;
     out->numBoundaries = 0;
     auto* cs = static_cast<GComplexString2d*>(ZKAlloc(static_cast<long>(sizeof(GComplexString2d))));
     if (cs == nullptr) {
-        st.Fail(6);
+        st.Fail(ZK_NO_MEMORY);
         return;
     }
     *cs = GComplexString2d{nullptr, 0, FORM_UNKNOWN, UNKNOWN};
@@ -247,7 +247,7 @@ void ZKGBoundaries2dFromNGPosition2ds(unsigned long n, const tagGPosition2d* poi
     out->numBoundaries = 1;
     cs->pCurves = NewMembers(1);
     if (cs->pCurves == nullptr) {
-        st.Fail(6);
+        st.Fail(ZK_NO_MEMORY);
     } else {
         cs->numCurves = 1;
         if (Run(st, [&](long* s) {
@@ -276,7 +276,7 @@ void ZKGComplexStringCopy2d(const GComplexString2d* from, GComplexString2d* to, 
 {
     Status st(status);
     if (from == nullptr || to == nullptr || (from->numCurves > 0 && from->pCurves == nullptr)) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     const std::uint32_t n = from->numCurves;
@@ -285,7 +285,7 @@ void ZKGComplexStringCopy2d(const GComplexString2d* from, GComplexString2d* to, 
     to->form = from->form;
     to->pCurves = NewMembers(n);
     if (to->pCurves == nullptr) {
-        st.Fail(6);
+        st.Fail(ZK_NO_MEMORY);
         return;
     }
     to->numCurves = n;
@@ -302,7 +302,7 @@ void ZKGComplexStringCopyNoAlloc2d(const GComplexString2d* from, GComplexString2
     Status st(status);
     if (from == nullptr || to == nullptr || to->pCurves == nullptr ||
         (from->numCurves > 0 && from->pCurves == nullptr)) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     to->numCurves = from->numCurves;
@@ -317,7 +317,7 @@ void ZKGBoundariesCopy2d(const GBoundaries2d* from, GBoundaries2d* to, long* sta
 {
     Status st(status);
     if (from == nullptr || to == nullptr || (from->numBoundaries > 0 && from->pBoundaries == nullptr)) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     const std::uint32_t n = from->numBoundaries;
@@ -325,7 +325,7 @@ void ZKGBoundariesCopy2d(const GBoundaries2d* from, GBoundaries2d* to, long* sta
     to->pBoundaries =
         static_cast<GComplexString2d*>(ZKAlloc(static_cast<long>(sizeof(GComplexString2d) * (n > 0 ? n : 1))));
     if (to->pBoundaries == nullptr) {
-        st.Fail(6);
+        st.Fail(ZK_NO_MEMORY);
         return;
     }
     for (std::uint32_t i = 0; i < n; ++i)
@@ -341,7 +341,7 @@ void ZKGBoundariesCopyNoAlloc2d(const GBoundaries2d* from, GBoundaries2d* to, lo
     Status st(status);
     if (from == nullptr || to == nullptr || to->pBoundaries == nullptr ||
         (from->numBoundaries > 0 && from->pBoundaries == nullptr)) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     to->numBoundaries = from->numBoundaries;
@@ -354,7 +354,7 @@ void ZKComplexStringFlatten2d(const GComplexString2d* from, GComplexString2d* to
 {
     Status st(status);
     if (from == nullptr || to == nullptr || (from->numCurves > 0 && from->pCurves == nullptr)) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     bool nested = false;
@@ -368,7 +368,7 @@ void ZKComplexStringFlatten2d(const GComplexString2d* from, GComplexString2d* to
     to->numCurves = 0;
     to->pCurves = NewMembers(n);
     if (to->pCurves == nullptr) {
-        st.Fail(6);
+        st.Fail(ZK_NO_MEMORY);
         return;
     }
     to->numCurves = n;
@@ -384,7 +384,7 @@ void ZKGetGComplexString2dEndPts(const GComplexString2d* cs, tagGPosition2d* sta
 {
     Status st(status);
     if (!HasMembers(cs)) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     tagGPosition2d a{}, b{}, c{}, d{};
@@ -400,7 +400,7 @@ void ZKComplexStringGetParameterRange2d(const GComplexString2d* cs, double* star
 {
     Status st(status);
     if (cs == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     *start = 0.0;
@@ -414,7 +414,7 @@ void ZKComplexStringGetParameterFromPosition2d(const GComplexString2d* cs, const
 {
     Status st(status);
     if (!HasMembers(cs) || p == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     const Point3 q = Lift(*p);
@@ -448,7 +448,7 @@ void ZKComplexStringRangeBox2d(const GComplexString2d* cs, tagGBox2d* box, long*
 {
     Status st(status);
     if (!HasMembers(cs)) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     tagGBox2d all{};
@@ -472,7 +472,7 @@ void ZKGComplexString2dSetForm(GComplexString2d* cs, long* status)
 {
     Status st(status);
     if (!HasMembers(cs)) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     tagGPosition2d a{}, b{};
@@ -487,13 +487,13 @@ void ZKGComplexString2dSetForm(GComplexString2d* cs, long* status)
     long sub = 0;
     const bool has0 = EndTangent(cs->pCurves[0], false, &t0, &sub);
     if (!has0) {
-        if (sub != 0 && sub != 14)
+        if (sub != ZK_OK && sub != ZK_NO_TANGENT)
             st.Fail(sub);
         return;
     }
     const bool has1 = EndTangent(cs->pCurves[cs->numCurves - 1], true, &t1, &sub);
     if (!has1) {
-        if (sub != 0 && sub != 14)
+        if (sub != ZK_OK && sub != ZK_NO_TANGENT)
             st.Fail(sub);
         return;
     }
@@ -505,14 +505,14 @@ void ZKGComplexString2dSetScope(GComplexString2d* cs, long* status)
 {
     Status st(status);
     if (!HasMembers(cs)) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     long count = 0;
     for (std::uint32_t i = 0; i < cs->numCurves; ++i) {
         const GTypedCurve2d& m = cs->pCurves[i];
         if (m.pRecord == nullptr) {
-            st.Fail(5);
+            st.Fail(ZK_INVALID_ARG);
             return;
         }
         switch (m.type) {
@@ -530,7 +530,7 @@ void ZKGComplexString2dSetScope(GComplexString2d* cs, long* status)
             count += As<GBspCurve2d>(&m)->numPoles;
             break;
         default:
-            st.Fail(5);
+            st.Fail(ZK_INVALID_ARG);
             return;
         }
     }
@@ -545,7 +545,7 @@ void ZKGComplexString2dSetScope(GComplexString2d* cs, long* status)
         count = 1;
     Scratch<Point3, 100> pts(static_cast<std::size_t>(count));
     if (pts.data() == nullptr) {
-        st.Fail(6);
+        st.Fail(ZK_NO_MEMORY);
         return;
     }
     long k = 0;
@@ -573,7 +573,7 @@ void ZKGComplexString2dSetScope(GComplexString2d* cs, long* status)
                 n = As<GBspCurve2d>(&m)->numPoles;
             }
             if (p == nullptr && n > 0) {
-                st.Fail(5);
+                st.Fail(ZK_INVALID_ARG);
                 return;
             }
             for (std::uint32_t j = 0; j + 1 < n || (keepLast && j < n); ++j)
@@ -646,7 +646,7 @@ void ZKGComplexString2dReverse(const GComplexString2d* from, GComplexString2d* t
 {
     Status st(status);
     if (!HasMembers(from) || to == nullptr || from == to) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     const std::uint32_t n = from->numCurves;
@@ -655,7 +655,7 @@ void ZKGComplexString2dReverse(const GComplexString2d* from, GComplexString2d* t
     to->scope = from->scope;
     to->pCurves = NewMembers(n);
     if (to->pCurves == nullptr) {
-        st.Fail(6);
+        st.Fail(ZK_NO_MEMORY);
         return;
     }
     to->numCurves = n;
@@ -700,7 +700,7 @@ void ZKComplexStringTransformNoAlloc2d(const GComplexString2d* from, const tagGT
 {
     Status st(status);
     if (!HasMembers(from) || to == nullptr || to->pCurves == nullptr || transform == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     if (to != from) {
@@ -720,7 +720,7 @@ void ZKComplexStringTransform2d(const GComplexString2d* from, const tagGTransf2d
 {
     Status st(status);
     if (!HasMembers(from) || to == nullptr || transform == nullptr || (hasArrays == 0 && to == from)) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     if (hasArrays == 0) {
@@ -741,14 +741,14 @@ void ZKComplexStringAlloc2d(unsigned long numCurves, const char types[], const l
 {
     Status st(status);
     if (out == nullptr || (numCurves > 0 && types == nullptr)) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     out->pCurves = nullptr;
     out->numCurves = 0;
     out->pCurves = NewMembers(static_cast<std::uint32_t>(numCurves));
     if (out->pCurves == nullptr) {
-        st.Fail(6);
+        st.Fail(ZK_NO_MEMORY);
         return;
     }
     std::size_t ic = 0, ib = 0, iff = 0;
@@ -760,7 +760,7 @@ void ZKComplexStringAlloc2d(unsigned long numCurves, const char types[], const l
         switch (type) {
         case GEOM_BSPCURVE2D:
             if (counts == nullptr || orders == nullptr || rationals == nullptr) {
-                st.Fail(5);
+                st.Fail(ZK_INVALID_ARG);
                 break;
             }
             ZKGTypedCurve2dAllocMem(type, counts[ic], static_cast<unsigned char>(orders[ib]), rationals[ib], m,
@@ -771,7 +771,7 @@ void ZKComplexStringAlloc2d(unsigned long numCurves, const char types[], const l
             break;
         case GEOM_LINESTRING2D:
             if (counts == nullptr) {
-                st.Fail(5);
+                st.Fail(ZK_INVALID_ARG);
                 break;
             }
             ZKGTypedCurve2dAllocMem(type, counts[ic++], 0, 0, m, &nested);
@@ -779,12 +779,12 @@ void ZKComplexStringAlloc2d(unsigned long numCurves, const char types[], const l
             break;
         case GEOM_FITCURVE2D: {
             if (counts == nullptr || fitPars == nullptr || fitKnots == nullptr) {
-                st.Fail(5);
+                st.Fail(ZK_INVALID_ARG);
                 break;
             }
             void* block = NewRecordBlock();
             if (block == nullptr) {
-                st.Fail(6);
+                st.Fail(ZK_NO_MEMORY);
                 break;
             }
             m->pRecord = block;
@@ -804,7 +804,7 @@ void ZKComplexStringAlloc2d(unsigned long numCurves, const char types[], const l
             st.Take(nested);
             break;
         default:  // nested strings and unknown codes
-            st.Fail(5);
+            st.Fail(ZK_INVALID_ARG);
             break;
         }
     }

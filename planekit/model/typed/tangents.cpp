@@ -43,35 +43,35 @@ long TurningSense(const GTypedCurve2d* tc, int16_t* sense)
     switch (tc->type) {
     case GEOM_ELLIPSE2D:
         *sense = As<GEllipse2d>(tc)->orientation != 0 ? 1 : 0;
-        return 0;
+        return ZK_OK;
     case GEOM_ARC2D:
         *sense = As<GArc2d>(tc)->orientation != 0 ? 1 : 0;
-        return 0;
+        return ZK_OK;
     case GEOM_LINESTRING2D:
         if (As<GLineString2d>(tc)->form < FORM_CLOSED)
-            return 0;
+            return ZK_OK;
         p = As<GLineString2d>(tc)->pPoints;
         n = As<GLineString2d>(tc)->numPoints;
         break;
     case GEOM_BSPCURVE2D:
         if (As<GBspCurve2d>(tc)->form < FORM_CLOSED)
-            return 0;
+            return ZK_OK;
         p = As<GBspCurve2d>(tc)->pPoles;
         n = As<GBspCurve2d>(tc)->numPoles;
         break;
     default:
-        return 0;
+        return ZK_OK;
     }
     if (p == nullptr)
-        return 5;
+        return ZK_INVALID_ARG;
     Scratch<Point3, 50> pts(n);
     if (pts.data() == nullptr)
-        return 6;
+        return ZK_NO_MEMORY;
     for (std::uint32_t i = 0; i < n; ++i)
         pts.data()[i] = Lift(p[i]);
     long rc = 0;
     BSPolygonOrientation(0, 1, static_cast<long>(n), &pts.data()[0].v[0], sense, &rc);
-    return rc != 0 ? 1 : 0;
+    return rc != 0 ? ZK_LIBRARY_ERROR : ZK_OK;
 }
 
 }  // namespace
@@ -80,15 +80,15 @@ void ZKTCvTanVec2d(const GTypedCurve2d* tc, double t, tagGVector2d* tangent, lon
 {
     Status st(status);
     if (tc == nullptr || tc->pRecord == nullptr || tangent == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     if (!IsCurveKind(tc->type)) {
-        st.Fail(8);
+        st.Fail(ZK_NOT_AVAILABLE);
         return;
     }
     if (tc->type == GEOM_COMPLEXSTRING2D || tc->type == GEOM_FITCURVE2D) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     double tol = 0.0, range[2] = {0.0, 0.0};
@@ -98,7 +98,7 @@ void ZKTCvTanVec2d(const GTypedCurve2d* tc, double t, tagGVector2d* tangent, lon
         !Run(st, [&](long* s) { ZKTypedCurveParInRange2d(tc, t, tol, range, &in, s); }))
         return;
     if (in == 0) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     tagGVector2d d = Vec(0, 0);
@@ -109,7 +109,7 @@ void ZKTCvTanVec2d(const GTypedCurve2d* tc, double t, tagGVector2d* tangent, lon
     case GEOM_LINESTRING2D: {
         const auto* ls = As<GLineString2d>(tc);
         if (ls->pPoints == nullptr || ls->numPoints < 2) {
-            st.Fail(5);
+            st.Fail(ZK_INVALID_ARG);
             return;
         }
         d = SegmentAt(ls->pPoints, ls->numPoints, false, t);
@@ -153,12 +153,12 @@ void ZKTCvTanVec2d(const GTypedCurve2d* tc, double t, tagGVector2d* tangent, lon
         break;
     }
     default:
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     const double l = Length(d);
     if (l < kTiny) {
-        st.Fail(14);
+        st.Fail(ZK_NO_TANGENT);
         return;
     }
     *tangent = Scale(1.0 / l, d);
@@ -168,7 +168,7 @@ void ZKTCvNorVec2d(const GTypedCurve2d* tc, double t, tagGVector2d* normal, long
 {
     Status st(status);
     if (tc != nullptr && tc->type == GEOM_RECTANGLE2D) {
-        st.Fail(8);
+        st.Fail(ZK_NOT_AVAILABLE);
         return;
     }
     tagGVector2d tan{};
@@ -179,7 +179,7 @@ void ZKTCvNorVec2d(const GTypedCurve2d* tc, double t, tagGVector2d* normal, long
         return;
     const double l = Length(tan);
     if (l < kTiny) {
-        st.Fail(14);
+        st.Fail(ZK_NO_TANGENT);
         return;
     }
     *normal = sense != 0 ? Vec(-tan.y / l, tan.x / l) : Vec(tan.y / l, -tan.x / l);
@@ -221,11 +221,11 @@ void ZKTCTanVecEx2d(const GTypedCurve2d* tc, double t, long extend, tagGVector2d
 {
     Status st(status);
     if (tc == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     if (tc->type == GEOM_RECTANGLE2D) {
-        st.Fail(8);
+        st.Fail(ZK_NOT_AVAILABLE);
         return;
     }
     Extended x{};
@@ -237,11 +237,11 @@ void ZKTCNorVecEx2d(const GTypedCurve2d* tc, double t, long extend, tagGVector2d
 {
     Status st(status);
     if (tc == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     if (tc->type == GEOM_RECTANGLE2D) {
-        st.Fail(8);
+        st.Fail(ZK_NOT_AVAILABLE);
         return;
     }
     Extended x{};
@@ -255,15 +255,15 @@ void ZKTypedCurvePtGivenTangent2d(const GTypedCurve2d* tc, const tagGPosition2d*
     Status st(status);
     if (tc == nullptr || tc->pRecord == nullptr || nearPoint == nullptr || direction == nullptr || found == nullptr ||
         point == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     if (tc->type == GEOM_RECTANGLE2D) {
-        st.Fail(8);
+        st.Fail(ZK_NOT_AVAILABLE);
         return;
     }
     if (!IsCurveKind(tc->type)) {
-        st.Fail(8);
+        st.Fail(ZK_NOT_AVAILABLE);
         return;
     }
     Extended x{};

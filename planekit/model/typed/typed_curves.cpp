@@ -67,7 +67,7 @@ long AllocShaped(unsigned char type, const void* model, void** out)
     *out = nullptr;
     void* block = NewRecordBlock();
     if (block == nullptr)
-        return 6;
+        return ZK_NO_MEMORY;
     long st = 0;
     if (model != nullptr) {
         switch (type) {
@@ -98,15 +98,15 @@ long AllocShaped(unsigned char type, const void* model, void** out)
             break;
         }
     }
-    if (st != 0) {
+    if (st != ZK_OK) {
         long ignored = 0;
         (void)ignored;
         FreeRecordArrays(type, block);
         ZKFree(block);
-        return st == 1 ? 6 : st;
+        return st == ZK_LIBRARY_ERROR ? ZK_NO_MEMORY : st;
     }
     *out = block;
-    return 0;
+    return ZK_OK;
 }
 
 // Copies a record of `type` into an existing block by the kind's own copy.
@@ -140,13 +140,13 @@ long CopyRecord(unsigned char type, const void* from, void* to, bool withFit)
         if (withFit)
             ZKFitCurveCopy2d(static_cast<const GFitCurve2d*>(from), static_cast<GFitCurve2d*>(to), &st);
         else
-            st = 5;
+            st = ZK_INVALID_ARG;
         break;
     case GEOM_POINT2D:
         *static_cast<GPoint2d*>(to) = *static_cast<const GPoint2d*>(from);
         break;
     default:
-        st = 5;
+        st = ZK_INVALID_ARG;
         break;
     }
     return st;
@@ -161,13 +161,13 @@ void ZKGTypedCurve2dAllocMem(unsigned char type, long count, long order, long ra
 {
     Status st(status);
     if (out == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     out->pRecord = nullptr;
     void* block = NewRecordBlock();
     if (block == nullptr) {
-        st.Fail(6);
+        st.Fail(ZK_NO_MEMORY);
         return;
     }
     long nested = 0;
@@ -179,10 +179,10 @@ void ZKGTypedCurve2dAllocMem(unsigned char type, long count, long order, long ra
         ZKLineString2dAllocMem(count > 0 ? static_cast<unsigned long>(count) : 0, static_cast<GLineString2d*>(block),
                                &nested);
     }
-    if (nested != 0) {
+    if (nested != ZK_OK) {
         FreeRecordArrays(type, block);
         ZKFree(block);
-        st.Fail(nested == 1 ? 6 : nested);
+        st.Fail(nested == ZK_LIBRARY_ERROR ? ZK_NO_MEMORY : nested);
         return;
     }
     out->pRecord = block;
@@ -193,7 +193,7 @@ void ZKTypedCurve2dAllocWithCurve(const GTypedCurve2d* model, GTypedCurve2d* out
 {
     Status st(status);
     if (model == nullptr || out == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     out->pRecord = nullptr;
@@ -208,7 +208,7 @@ void ZKTypedGeometry2dAllocWithGeom(const GTypedGeometry2d* model, GTypedGeometr
 {
     Status st(status);
     if (model == nullptr || out == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     out->pRecord = nullptr;
@@ -223,7 +223,7 @@ void ZKGTypedCurveFreeMem2d(GTypedCurve2d* tc, long* status)
 {
     Status st(status);
     if (tc == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     if (tc->pRecord == nullptr)
@@ -237,7 +237,7 @@ void ZKGTypedCurveFreeAll2d(GTypedCurve2d* tc, long* status)
 {
     Status st(status);
     if (tc == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     long nested = 0;
@@ -250,7 +250,7 @@ void ZKGTypedGeometryFreeMem2d(GTypedGeometry2d* tg, long* status)
 {
     Status st(status);
     if (tg == nullptr || tg->pRecord == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     if (!st.Take(FreeRecordArrays(tg->type, tg->pRecord)))
@@ -263,7 +263,7 @@ void ZKGTypedGeometryFreeAll2d(GTypedGeometry2d* tg, long* status)
 {
     Status st(status);
     if (tg == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     long nested = 0;
@@ -279,11 +279,11 @@ void ZKTypedCurveCopy2d(const GTypedCurve2d* from, GTypedCurve2d* to, long* stat
     Status st(status);
     if (from == nullptr || to == nullptr || from->pRecord == nullptr || to->pRecord == nullptr ||
         from->type == GEOM_POINT2D) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     if (!IsCurveKind(from->type)) {
-        st.Fail(8);
+        st.Fail(ZK_NOT_AVAILABLE);
         return;
     }
     if (st.Take(CopyRecord(from->type, from->pRecord, to->pRecord, false)))
@@ -294,11 +294,11 @@ void ZKGTypedCurveCopyWithAlloc2d(const GTypedCurve2d* from, GTypedCurve2d* to, 
 {
     Status st(status);
     if (from == nullptr || to == nullptr || from->pRecord == nullptr || from->type == GEOM_POINT2D) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     if (!IsCurveKind(from->type)) {
-        st.Fail(8);
+        st.Fail(ZK_NOT_AVAILABLE);
         return;
     }
     long nested = 0;
@@ -315,11 +315,11 @@ void ZKTypedGeometryCopy2d(const GTypedGeometry2d* from, GTypedGeometry2d* to, l
 {
     Status st(status);
     if (from == nullptr || to == nullptr || from->pRecord == nullptr || to->pRecord == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     if (!IsCurveKind(from->type) && from->type != GEOM_POINT2D) {
-        st.Fail(8);
+        st.Fail(ZK_NOT_AVAILABLE);
         return;
     }
     if (st.Take(CopyRecord(from->type, from->pRecord, to->pRecord, false)))
@@ -330,11 +330,11 @@ void ZKGTypedGeometryCopyWithAlloc2d(const GTypedGeometry2d* from, GTypedGeometr
 {
     Status st(status);
     if (from == nullptr || to == nullptr || from->pRecord == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     if (!IsCurveKind(from->type) && from->type != GEOM_POINT2D) {
-        st.Fail(8);
+        st.Fail(ZK_NOT_AVAILABLE);
         return;
     }
     long nested = 0;
@@ -354,7 +354,7 @@ void ZKTypedGeomToPos2d(const GTypedGeometry2d* tg, tagGPosition2d* out, long* s
 {
     Status st(status);
     if (tg == nullptr || tg->pRecord == nullptr || tg->type != GEOM_POINT2D) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     *out = static_cast<const GPoint2d*>(tg->pRecord)->position;
@@ -365,7 +365,7 @@ void ZKTypedGeomToTypedCurve2d(const GTypedGeometry2d* tg, GTypedCurve2d* out, l
     Status st(status);
     out->pRecord = nullptr;
     if (tg == nullptr || !IsCurveKind(tg->type) || tg->type == GEOM_FITCURVE2D) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     out->pRecord = tg->pRecord;

@@ -21,11 +21,11 @@ bool Run(Status& st, F call)
 bool Readable(const GTypedCurve2d* tc, Status& st)
 {
     if (tc == nullptr || tc->pRecord == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return false;
     }
     if (!IsCurveKind(tc->type)) {
-        st.Fail(8);
+        st.Fail(ZK_NOT_AVAILABLE);
         return false;
     }
     return true;
@@ -53,7 +53,7 @@ long LibraryLength(const ZDLbsp_curve* c, double* length)
     long rc = 0;
     int16_t wrapped = 0;
     BSArcLength(&rc, &wrapped, c, &u0, &u1, &mid, length);
-    return rc != 0 ? 1 : 0;
+    return rc != 0 ? ZK_LIBRARY_ERROR : ZK_OK;
 }
 
 // The sum of a measure over the members of a complex string; 5 for an empty string, the first
@@ -62,7 +62,7 @@ template <typename Measure>
 void SumOverMembers(const GComplexString2d* cs, Status& st, double* length, Measure measure)
 {
     if (cs->pCurves == nullptr || cs->numCurves == 0) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     double sum = 0.0;
@@ -110,7 +110,7 @@ void ZKGetGTypedCurve2dEndPts(const GTypedCurve2d* tc, tagGPosition2d* start, ta
         Run(st, [&](long* s) { ZKGBspCurveGetEndPoints2d(As<GBspCurve2d>(tc), start, end, s); });
         break;
     default:  // a fitted curve is a definition, not yet a curve with ends
-        st.Fail(8);
+        st.Fail(ZK_NOT_AVAILABLE);
         break;
     }
 }
@@ -187,7 +187,7 @@ void ZKTypedCurveIsClosed2d(const GTypedCurve2d* tc, long* closed, long* status)
         break;
     }
     default:
-        st.Fail(8);
+        st.Fail(ZK_NOT_AVAILABLE);
         break;
     }
 }
@@ -220,7 +220,7 @@ void ZKTypedCurveRangeBox2d(const GTypedCurve2d* tc, tagGBox2d* box, long* statu
         Run(st, [&](long* s) { ZKFitCurveRangeBox2d(As<GFitCurve2d>(tc), box, s); });
         break;
     default:  // complex strings have their own
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         break;
     }
 }
@@ -275,7 +275,7 @@ void ZKTypedCurveGetParameterRange2d(const GTypedCurve2d* tc, double* start, dou
     case GEOM_BSPCURVE2D: {
         const auto* b = As<GBspCurve2d>(tc);
         if (b->pKnots == nullptr || b->order < 1 || b->numKnots < b->numPoles + 1) {
-            st.Fail(5);
+            st.Fail(ZK_INVALID_ARG);
             return;
         }
         // The domain of the curve, knot order - 1 .. knot numPoles.
@@ -284,7 +284,7 @@ void ZKTypedCurveGetParameterRange2d(const GTypedCurve2d* tc, double* start, dou
         break;
     }
     default:
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         break;
     }
 }
@@ -317,7 +317,7 @@ void ZKGTypedCurveGetParameterFromPosition2d(const GTypedCurve2d* tc, const tagG
         Run(st, [&](long* s) { ZKGBspCurveGetParameterFromPosition2d(As<GBspCurve2d>(tc), p, t, s); });
         break;
     default:
-        st.Fail(4);
+        st.Fail(ZK_NO_SOLUTION);
         break;
     }
 }
@@ -347,7 +347,7 @@ void ZKGTypedCurveGetPositionFromParameter2d(const GTypedCurve2d* tc, double t, 
         Run(st, [&](long* s) { ZKGBspCurveGetPositionFromParameter2d(As<GBspCurve2d>(tc), t, p, s); });
         break;
     default:
-        st.Fail(4);
+        st.Fail(ZK_NO_SOLUTION);
         break;
     }
 }
@@ -374,7 +374,7 @@ void ZKTypedCurveGetParameterFromRatio2d(const GTypedCurve2d* tc, double start, 
         Run(st, [&](long* s) { ZKGBspCurveGetParameterFromRatio2d(As<GBspCurve2d>(tc), ratio, t, s); });
         break;
     default:
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         break;
     }
 }
@@ -385,7 +385,7 @@ void ZKTypedCurveParInRange2d(const GTypedCurve2d* tc, double t, double tol, con
     Status st(status);
     *inRange = 1;
     if (tc == nullptr || tc->pRecord == nullptr || range == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     if (tc->type == GEOM_ARC2D) {
@@ -445,7 +445,7 @@ void ZKTypedCurveApproxLength2d(const GTypedCurve2d* tc, double* length, long* s
     case GEOM_BSPCURVE2D: {
         const auto* b = As<GBspCurve2d>(tc);
         if (b->pPoles == nullptr) {
-            st.Fail(5);
+            st.Fail(ZK_INVALID_ARG);
             return;
         }
         *length = PolylineLength(b->pPoles, b->numPoles);
@@ -454,7 +454,7 @@ void ZKTypedCurveApproxLength2d(const GTypedCurve2d* tc, double* length, long* s
     case GEOM_FITCURVE2D: {
         const auto* f = As<GFitCurve2d>(tc);
         if (f->pPoints == nullptr) {
-            st.Fail(5);
+            st.Fail(ZK_INVALID_ARG);
             return;
         }
         *length = PolylineLength(f->pPoints, f->numPoints);
@@ -480,7 +480,7 @@ void ZKTypedCurveLength2d(const GTypedCurve2d* tc, double* length, long* status)
     case GEOM_LINESTRING2D: {
         const auto* ls = As<GLineString2d>(tc);
         if (ls->numPoints > 0 && ls->pPoints == nullptr) {
-            st.Fail(5);
+            st.Fail(ZK_INVALID_ARG);
             return;
         }
         *length = ls->numPoints < 2 ? 0.0 : PolylineLength(ls->pPoints, ls->numPoints);
@@ -517,7 +517,7 @@ void ZKTypedCurveLength2d(const GTypedCurve2d* tc, double* length, long* status)
         SumOverMembers(As<GComplexString2d>(tc), st, length, ZKTypedCurveLength2d);
         break;
     default:
-        st.Fail(8);
+        st.Fail(ZK_NOT_AVAILABLE);
         break;
     }
 }
@@ -527,7 +527,7 @@ void ZKTypedCurveGetKnotTolerance2d(const GTypedCurve2d* tc, double* tol, long* 
     Status st(status);
     const double d = GetDistanceTolerance();
     if (tc == nullptr || tc->pRecord == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     double len = 0.0;
@@ -571,7 +571,7 @@ void ZKTypedCurveGetKnotTolerance2d(const GTypedCurve2d* tc, double* tol, long* 
     default:
         // No length to measure: the distance tolerance itself, and the code is reported.
         *tol = d;
-        st.Fail(8);
+        st.Fail(ZK_NOT_AVAILABLE);
         return;
     }
     if (len < 1.0)
@@ -587,7 +587,7 @@ void ZKTypedCurveReverse2d(const GTypedCurve2d* from, GTypedCurve2d* to, long* s
     if (!Readable(from, st))
         return;
     if (to == nullptr || to->pRecord == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     switch (from->type) {
@@ -607,10 +607,10 @@ void ZKTypedCurveReverse2d(const GTypedCurve2d* from, GTypedCurve2d* to, long* s
         Run(st, [&](long* s) { ZKBspCurveReverse2d(As<GBspCurve2d>(from), As<GBspCurve2d>(to), s); });
         break;
     case GEOM_RECTANGLE2D:
-        st.Fail(8);
+        st.Fail(ZK_NOT_AVAILABLE);
         return;
     default:
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     if (st.ok())
@@ -623,14 +623,14 @@ void ZKTypedCurveTransform2d(const GTypedCurve2d* from, const tagGTransf2d* tran
     if (!Readable(from, st))
         return;
     if (to == nullptr || transform == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     bool fresh = false;
     if (to->pRecord == nullptr) {
         to->pRecord = NewRecordBlock();  // zeroed: every array pointer starts null
         if (to->pRecord == nullptr) {
-            st.Fail(6);
+            st.Fail(ZK_NO_MEMORY);
             return;
         }
         fresh = true;
@@ -669,7 +669,7 @@ void ZKTypedCurveTransform2d(const GTypedCurve2d* from, const tagGTransf2d* tran
         Run(st, [&](long* s) { ZKFitCurveTransform2d(As<GFitCurve2d>(from), transform, As<GFitCurve2d>(to), s); });
         break;
     default:
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         break;
     }
     if (!st.ok() && fresh) {
@@ -683,14 +683,14 @@ void ZKTypedGeometryTransform2d(const GTypedGeometry2d* from, const tagGTransf2d
 {
     Status st(status);
     if (from == nullptr || from->pRecord == nullptr || to == nullptr || transform == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     if (from->type == GEOM_POINT2D) {
         if (to->pRecord == nullptr) {
             to->pRecord = NewRecordBlock();
             if (to->pRecord == nullptr) {
-                st.Fail(6);
+                st.Fail(ZK_NO_MEMORY);
                 return;
             }
         }
@@ -713,7 +713,7 @@ void ZKProjectPointOnCurve2d(const tagGPosition2d* point, const GBspCurve2d* cur
 {
     Status st(status);
     if (point == nullptr || curve == nullptr || foot == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     LibraryCurve lib(st);

@@ -18,7 +18,7 @@ public:
         long rc = 0;
         BSAllocCurve(order, numPoles, rational, 0, lib_.address(), &rc);
         if (rc != 0 || lib_.get() == nullptr)
-            st.Fail(1);
+            st.Fail(ZK_LIBRARY_ERROR);
     }
     ZDLbsp_curve* get() const { return lib_.get(); }
 
@@ -69,7 +69,7 @@ void ZKTypedCurveExtendByInfOrDist2d(const GTypedCurve2d* curve, double dist, GT
 {
     Status st(status);
     if (curve == nullptr || out == nullptr || reached == nullptr || curve->pRecord == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     *reached = 0.0;
@@ -98,7 +98,7 @@ void ZKTypedCurveExtendByInfOrDist2d(const GTypedCurve2d* curve, double dist, GT
         // An arc extends to its whole ellipse, whatever the distance.
         out->pRecord = ZKAlloc(static_cast<long>(ZK_CURVE2D_BLOCK_SIZE));
         if (out->pRecord == nullptr) {
-            st.Fail(6);
+            st.Fail(ZK_NO_MEMORY);
             return;
         }
         std::memset(out->pRecord, 0, ZK_CURVE2D_BLOCK_SIZE);
@@ -125,7 +125,7 @@ void ZKTypedCurveExtendByInfOrDist2d(const GTypedCurve2d* curve, double dist, GT
         if (rc == 5)
             shortOfDistance = true;  // that end is not extendable (as far): the result still holds
         else if (rc != 0)
-            st.Fail(1);
+            st.Fail(ZK_LIBRARY_ERROR);
         return st.ok();
     };
     AllocatedCurve first(st, c->order, c->numPoles + 6L * c->order - 3, c->rational);
@@ -142,7 +142,7 @@ void ZKTypedCurveExtendByInfOrDist2d(const GTypedCurve2d* curve, double dist, GT
         return;
     }
     if (shortOfDistance)
-        st.Fail(10);
+        st.Fail(ZK_SHORT_EXTENSION);
 }
 
 void ZKTypedCurveExtendToPoint2d(const GTypedCurve2d* curve, long atStart, const tagGPosition2d* point,
@@ -150,7 +150,7 @@ void ZKTypedCurveExtendToPoint2d(const GTypedCurve2d* curve, long atStart, const
 {
     Status st(status);
     if (curve == nullptr || point == nullptr || out == nullptr || curve->pRecord == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     out->pRecord = nullptr;
@@ -158,7 +158,7 @@ void ZKTypedCurveExtendToPoint2d(const GTypedCurve2d* curve, long atStart, const
     if (!st.ok())
         return;
     if (closed) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     long nested = 0;
@@ -245,7 +245,7 @@ void MidOfSingle(const GTypedCurve2d& tc, tagGPosition2d* mid, bool* midSet, dou
     case GEOM_BSPCURVE2D:
         break;
     default:
-        st.Fail(8);
+        st.Fail(ZK_NOT_AVAILABLE);
         return;
     }
     // B-spline curves and non-circular arcs: the library's middle point, then its parameter.
@@ -279,20 +279,20 @@ void ZKTypedCurveArcLengthMidPtPar2d(const GTypedCurve2d* curve, tagGPosition2d*
 {
     Status st(status);
     if (curve == nullptr || mid == nullptr || t == nullptr || curve->pRecord == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     const GTypedCurve2d* single = curve;
     if (curve->type == GEOM_COMPLEXSTRING2D) {
         const GComplexString2d& cs = *static_cast<const GComplexString2d*>(curve->pRecord);
         if (cs.numCurves == 0 || cs.pCurves == nullptr) {
-            st.Fail(8);
+            st.Fail(ZK_NOT_AVAILABLE);
             return;
         }
         if (cs.numCurves == 1) {
             single = &cs.pCurves[0];
             if (single->pRecord == nullptr || single->type == GEOM_COMPLEXSTRING2D || single->type == GEOM_FITCURVE2D) {
-                st.Fail(8);
+                st.Fail(ZK_NOT_AVAILABLE);
                 return;
             }
         } else {
@@ -325,7 +325,7 @@ void ZKTypedCurveArcLengthMidPtPar2d(const GTypedCurve2d* curve, tagGPosition2d*
     double* sums = static_cast<double*>(sumsBlock.get());
     unsigned char* types = static_cast<unsigned char*>(typesBlock.get());
     if (lengths == nullptr || sums == nullptr || types == nullptr) {
-        st.Fail(6);
+        st.Fail(ZK_NO_MEMORY);
         return;
     }
     double total = 0.0;
@@ -389,7 +389,7 @@ void ZKTypedCurveArcLengthMidPtPar2d(const GTypedCurve2d* curve, tagGPosition2d*
         return;
     }
     if (member.type == GEOM_COMPLEXSTRING2D || member.type == GEOM_FITCURVE2D) {
-        st.Fail(8);
+        st.Fail(ZK_NOT_AVAILABLE);
         return;
     }
     LibraryCurve lib(st);

@@ -32,7 +32,7 @@ void ZKGTypedCurvesLink2d(long count, const GTypedCurve2d curves[], long* numCha
     if (numChains == nullptr || count < 0 ||
         (count > 0 && (curves == nullptr || chainSizes == nullptr || indexes == nullptr || reversed == nullptr ||
                        closed == nullptr))) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     *numChains = 0;
@@ -48,7 +48,7 @@ void ZKGTypedCurvesLink2d(long count, const GTypedCurve2d curves[], long* numCha
     Scratch<std::int16_t, 100> turned(n);
     if (ends.data() == nullptr || flags.data() == nullptr || sizes.data() == nullptr || order.data() == nullptr ||
         turned.data() == nullptr) {
-        st.Fail(6);
+        st.Fail(ZK_NO_MEMORY);
         return;
     }
     for (std::size_t i = 0; i < n; ++i) {
@@ -69,7 +69,7 @@ void ZKGTypedCurvesLink2d(long count, const GTypedCurve2d curves[], long* numCha
     long rc = 0;
     BSLinkCurveEnds(&input, &chains, &rc);
     if (rc != 0 || chains.numChains < 0 || chains.numChains > count) {
-        st.Fail(4);
+        st.Fail(ZK_NO_SOLUTION);
         return;
     }
     // Chains are packed one after the other in the library's arrays and in the caller's: entry k
@@ -79,7 +79,7 @@ void ZKGTypedCurvesLink2d(long count, const GTypedCurve2d curves[], long* numCha
     for (std::int32_t j = 0; j < chains.numChains; ++j) {
         const std::int32_t size = sizes.data()[j];
         if (size < 1 || at + static_cast<std::size_t>(size) > n) {
-            st.Fail(4);
+            st.Fail(ZK_NO_SOLUTION);
             *numChains = 0;
             return;
         }
@@ -87,7 +87,7 @@ void ZKGTypedCurvesLink2d(long count, const GTypedCurve2d curves[], long* numCha
         for (std::int32_t k = 0; k < size; ++k) {
             const std::int32_t index = order.data()[at + k];
             if (index < 0 || index >= count) {
-                st.Fail(4);
+                st.Fail(ZK_NO_SOLUTION);
                 *numChains = 0;
                 return;
             }

@@ -17,7 +17,7 @@ void Identity(double m[16])
 bool Usable(Status& st, const void* a, const void* b)
 {
     if (a == nullptr || b == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return false;
     }
     return true;
@@ -34,7 +34,7 @@ public:
         long rc = 0;
         BSChangeTolerance(&rc, 10, saved_);
         if (rc != 0)
-            st_.Fail(1);
+            st_.Fail(ZK_LIBRARY_ERROR);
     }
 
 private:
@@ -83,7 +83,7 @@ void ZKGTypedCurveBorelineLocate2d(const tagGPosition2d* point, double radius, c
     case GEOM_BSPCURVE2D:
         break;
     default:
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     // The pick disc as a full circle in local storage (7 poles, 10 knots, 7 weights).
@@ -108,7 +108,7 @@ void ZKGTypedCurveBorelineLocate2d(const tagGPosition2d* point, double radius, c
     if (!st.Take(nested))
         return;
     if (region.get()->closed == 0) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     BSLocateRecord record{};
@@ -152,7 +152,7 @@ void ZKGTypedCurveInFence2d(const GTypedCurve2d* curve, const GLineString2d* fen
     if (!Usable(st, curve, fence))
         return;
     if (fence->numPoints != 0 && fence->pPoints == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     LibraryCurve lib(st);
@@ -162,7 +162,7 @@ void ZKGTypedCurveInFence2d(const GTypedCurve2d* curve, const GLineString2d* fen
         return;
     Scratch<Point3, 100> points(fence->numPoints);
     if (points.data() == nullptr) {
-        st.Fail(6);
+        st.Fail(ZK_NO_MEMORY);
         return;
     }
     for (std::uint32_t i = 0; i < fence->numPoints; ++i)
@@ -184,12 +184,12 @@ void ZKTypedCurvesCenterArea2d(long count, const GTypedCurve2d curves[], double 
 {
     Status st(status);
     if (count < 0 || (count > 0 && curves == nullptr) || centroid == nullptr || area == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     for (long i = 0; i < count; ++i)
         if (curves[i].pRecord == nullptr) {
-            st.Fail(5);
+            st.Fail(ZK_INVALID_ARG);
             return;
         }
     if (count == 1 && curves[0].type == GEOM_RECTANGLE2D) {
@@ -221,13 +221,13 @@ void ZKTypedCurvesCenterArea2d(long count, const GTypedCurve2d curves[], double 
         } else if (tc.type == GEOM_LINESTRING2D) {
             const GLineString2d& ls = *static_cast<const GLineString2d*>(tc.pRecord);
             if (ls.numPoints != 0 && ls.pPoints == nullptr) {
-                st.Fail(5);
+                st.Fail(ZK_INVALID_ARG);
                 return;
             }
             for (std::uint32_t k = 1; k < ls.numPoints; ++k)
                 m.Edge(ls.pPoints[k - 1].x, ls.pPoints[k - 1].y, ls.pPoints[k].x, ls.pPoints[k].y);
         } else if (tc.type == GEOM_COMPLEXSTRING2D) {
-            st.Fail(8);
+            st.Fail(ZK_NOT_AVAILABLE);
             return;
         } else {
             LibraryCurve lib(st);
@@ -260,7 +260,7 @@ void ZKTypedCurvesCenterArea2d(long count, const GTypedCurve2d curves[], double 
     const double tol = GetDistanceTolerance();
     const tagGPosition2d c = Pos(m.Mx / m.A / 3.0, -m.My / m.A / 3.0);
     if (!(0.5 * m.A > tol * tol) || !std::isfinite(c.x) || !std::isfinite(c.y)) {
-        st.Fail(4);
+        st.Fail(ZK_NO_SOLUTION);
         return;
     }
     *centroid = c;

@@ -22,7 +22,7 @@ void* NewBlock(GTypedCurve2d* out, unsigned char type, Status& st)
 {
     out->pRecord = ZKAlloc(static_cast<long>(ZK_CURVE2D_BLOCK_SIZE));
     if (out->pRecord == nullptr) {
-        st.Fail(6);
+        st.Fail(ZK_NO_MEMORY);
         return nullptr;
     }
     std::memset(out->pRecord, 0, ZK_CURVE2D_BLOCK_SIZE);
@@ -44,7 +44,7 @@ void ZKTypedCurveOffset2d(const GTypedCurve2d* curve, const tagGPosition2d* side
     Status st(status);
     if (curve == nullptr || side == nullptr || dist == nullptr || mode == nullptr || out == nullptr ||
         curve->pRecord == nullptr) {
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     out->pRecord = nullptr;
@@ -67,7 +67,7 @@ void ZKTypedCurveOffset2d(const GTypedCurve2d* curve, const tagGPosition2d* side
             return;
         }
         if (cs.numCurves != 1 || cs.pCurves == nullptr || cs.pCurves[0].pRecord == nullptr) {
-            st.Fail(5);
+            st.Fail(ZK_INVALID_ARG);
             return;
         }
         single = &cs.pCurves[0];
@@ -144,7 +144,7 @@ void ZKTypedCurveOffset2d(const GTypedCurve2d* curve, const tagGPosition2d* side
         break;
     }
     default:
-        st.Fail(5);
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
     if (st.ok() && origins != nullptr)
