@@ -10,20 +10,25 @@ using namespace planekit_test;
 
 namespace {
 
+// The builders check every status they get, so that a case never runs on a half-built member.
 GTypedCurve2d Line(tagGPosition2d a, tagGPosition2d b)
 {
     GTypedCurve2d tc{nullptr, 0};
-    long st = 0;
+    long st = kDirty;
     ZKGTypedCurve2dAllocMem(GEOM_LINE2D, 0, 0, 0, &tc, &st);
+    EXPECT_EQ(st, ZK_OK);
+    st = kDirty;
     ZKLineByPtPt2d(static_cast<GLine2d*>(tc.pRecord), &a, &b, &st);
+    EXPECT_EQ(st, ZK_OK);
     return tc;
 }
 
 GTypedCurve2d Arc(tagGPosition2d c, double r, double a0, double a1, unsigned char ccw = 1)
 {
     GTypedCurve2d tc{nullptr, 0};
-    long st = 0;
+    long st = kDirty;
     ZKGTypedCurve2dAllocMem(GEOM_ARC2D, 0, 0, 0, &tc, &st);
+    EXPECT_EQ(st, ZK_OK);
     *static_cast<GArc2d*>(tc.pRecord) = GArc2d{c, V(r, 0), 1.0, ccw, a0, a1};
     return tc;
 }
@@ -31,7 +36,7 @@ GTypedCurve2d Arc(tagGPosition2d c, double r, double a0, double a1, unsigned cha
 GTypedCurve2d Bsp(std::vector<tagGPosition2d> poles)
 {
     GTypedCurve2d tc{nullptr, 0};
-    long st = 0;
+    long st = kDirty;
     tc.pRecord = ZKAlloc(static_cast<long>(ZK_CURVE2D_BLOCK_SIZE));
     std::memset(tc.pRecord, 0, ZK_CURVE2D_BLOCK_SIZE);
     tc.type = GEOM_BSPCURVE2D;

@@ -10,14 +10,6 @@ using namespace planekit;
 
 namespace {
 
-template <typename F>
-bool Run(Status& st, F call)
-{
-    long nested = 0;
-    call(&nested);
-    return st.Take(nested);
-}
-
 bool Usable(const GBspCurve2d* c)
 {
     return Readable(c) && c->order >= 2 && c->numPoles >= c->order && c->numKnots == c->numPoles + c->order;

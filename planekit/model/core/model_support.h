@@ -53,6 +53,16 @@ private:
     long* where_;
 };
 
+// Runs a nested flat call, `call(long* status)`, and takes its status into `st`: true when the
+// call succeeded.  Lets an edge function read as its steps: if (!Run(st, [&](long* s) {...}))
+template <typename F>
+bool Run(Status& st, F call)
+{
+    long nested = ZK_OK;
+    call(&nested);
+    return st.Take(nested);
+}
+
 // Owns a temporary interchange curve: released through the library on every path, a failed
 // release giving status 1 only when nothing failed before.
 class LibraryCurve {

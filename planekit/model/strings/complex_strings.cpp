@@ -9,14 +9,6 @@ using namespace planekit;
 
 namespace {
 
-template <typename F>
-bool Run(Status& st, F call)
-{
-    long nested = 0;
-    call(&nested);
-    return st.Take(nested);
-}
-
 bool HasMembers(const GComplexString2d* cs)
 {
     return cs != nullptr && cs->pCurves != nullptr && cs->numCurves > 0;

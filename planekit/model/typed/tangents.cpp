@@ -9,14 +9,6 @@ using namespace planekit;
 
 namespace {
 
-template <typename F>
-bool Run(Status& st, F call)
-{
-    long nested = 0;
-    call(&nested);
-    return st.Take(nested);
-}
-
 // The direction of the segment of a polyline that holds arc length t; the last segment takes
 // a t that the tolerance test let past the end.
 tagGVector2d SegmentAt(const tagGPosition2d* p, std::uint32_t n, bool closeLoop, double t)

@@ -8,15 +8,6 @@ using namespace planekit;
 
 namespace {
 
-// Runs a nested flat call and takes its status.
-template <typename F>
-bool Run(Status& st, F call)
-{
-    long nested = 0;
-    call(&nested);
-    return st.Take(nested);
-}
-
 // A typed curve whose block can be read; 5 otherwise, 8 for a code that names no planar curve.
 bool Readable(const GTypedCurve2d* tc, Status& st)
 {

@@ -1,12 +1,24 @@
-// Releases records that the readers built, part-built ones included, so that the tests can
-// check the heap returns to where it stood.
+// Releases planar records that a reader or a builder made, part-built ones included, so that a
+// test or a fuzz target can check the heap returns to where it stood.
+//
+// The release is written here from the ownership rules of the records (every array and typed
+// block from ZKAlloc, depth first), not taken from the library, so that a reader that leaves
+// something the rules do not account for shows up as a leak in the heap count.  Each record is
+// left empty: null pointers, zero counts.
 #pragma once
 
 #include "planekit.h"
 
-namespace planekit_test {
+namespace planar_release {
 
 inline void FreeTyped(GTypedCurve2d* tc);
+
+inline void FreeLineString(GLineString2d* ls)
+{
+    ZKFree(ls->pPoints);
+    ls->pPoints = nullptr;
+    ls->numPoints = 0;
+}
 
 inline void FreeComplex(GComplexString2d* cs)
 {
@@ -53,13 +65,14 @@ inline void FreeFit(GFitCurve2d* f)
     f->pKnots = nullptr;
 }
 
+// The block and what the record inside it owns; an unknown type owns only its block.
 inline void FreeTyped(GTypedCurve2d* tc)
 {
     if (tc->pRecord == nullptr)
         return;
     switch (tc->type) {
     case GEOM_LINESTRING2D:
-        ZKFree(static_cast<GLineString2d*>(tc->pRecord)->pPoints);
+        FreeLineString(static_cast<GLineString2d*>(tc->pRecord));
         break;
     case GEOM_COMPLEXSTRING2D:
         FreeComplex(static_cast<GComplexString2d*>(tc->pRecord));
@@ -77,4 +90,11 @@ inline void FreeTyped(GTypedCurve2d* tc)
     tc->pRecord = nullptr;
 }
 
-}  // namespace planekit_test
+inline void FreeGeometry(GTypedGeometry2d* tg)
+{
+    GTypedCurve2d tc{tg->pRecord, tg->type};
+    FreeTyped(&tc);
+    tg->pRecord = nullptr;
+}
+
+}  // namespace planar_release
