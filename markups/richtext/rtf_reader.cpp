@@ -205,8 +205,12 @@ void RtfReader::EmitText(const char* bytes, int32_t count)
 
 void RtfReader::AppendSpecial(TextChar ch)
 {
-    // Without runs: the run before it grows.
-    target_.AppendText(&ch, 1, nullptr, nullptr);
+    // A paragraph end takes the format of the run before it (that run grows); any other
+    // character is text in the toggles in force.
+    if (ch == kParagraphSeparator)
+        target_.AppendText(&ch, 1, nullptr, nullptr);
+    else
+        EmitUnits(&ch, 1);
 }
 
 void RtfReader::Body(const RtfToken& token)
@@ -374,7 +378,7 @@ void RtfReader::AppendStyle()
         }
         for (int32_t i = 0; i < entry_.tabCount; ++i) {
             const TabRecord& t = entry_.tabs[i];
-            f.tabs[i].kind = t.bar ? kTabBar : static_cast<uint8_t>(t.kind != -1 ? t.kind : 0);
+            f.tabs[i].kind = static_cast<uint8_t>(t.bar ? int32_t{kTabBar} : (t.kind != -1 ? t.kind : 0));
             f.tabs[i].position = t.position;
             f.flags |= kParaTabs;
         }

@@ -1,6 +1,6 @@
 // The growable array of the text model: count, capacity and a growth step (0 = automatic, an
-// eighth of the count clamped to 4..1024), so that the arrays of paragraphs, runs, lines and
-// undo records grow in the blocks their callers expect.
+// eighth of the count clamped to 4..1024; a fixed step is the least growth), so that the arrays
+// of paragraphs, runs, lines and undo records grow in blocks rather than one slot at a time.
 #pragma once
 
 #include <cstdint>
@@ -106,11 +106,12 @@ private:
             return;
         int32_t grown = n;
         if (capacity != 0) {
-            int32_t step = step_;
-            if (step <= 0) {
-                step = Count() / 8;
-                step = step < 4 ? 4 : (step > 1024 ? 1024 : step);
-            }
+            // A fixed step is the least growth: a large array still grows by an eighth of its
+            // count (up to 1024), or filling it would copy it over and over.
+            int32_t step = Count() / 8;
+            step = step < 4 ? 4 : (step > 1024 ? 1024 : step);
+            if (step_ > step)
+                step = step_;
             if (capacity + step > grown)
                 grown = capacity + step;
         }
