@@ -11,5 +11,6 @@
 #include "rtf_writer.h"
 #include "text_array.h"
 #include "text_document.h"
+#include "text_enumerators.h"
 #include "text_string.h"
 #include "undo_history.h"

@@ -24,7 +24,7 @@ struct CountedObject : IRunObject {
         return --references;
     }
 #else
-    int32_t QueryInterface(const void*, void**) override
+    ComResult QueryInterface(const InterfaceId&, void**) override
     {
         return -1;
     }
