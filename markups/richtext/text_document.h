@@ -61,7 +61,8 @@ public:
     // the format's tag is made first when the paragraph has none).
     void AppendText(const TextChar* text, int32_t count, const CharRun* runs, int32_t runCount);
     void InsertText(int32_t offset, const TextChar* text, int32_t count, const CharRun* runs, int32_t runCount);
-    // Index of the run starting at `offset`, splitting the run around it when needed.
+    // Index of the run starting at `offset`, splitting the run around it when needed; for an
+    // offset at the end, the run count (so that runs put there follow the last run).
     int32_t SplitRunsAt(int32_t offset);
     void DeleteText(int32_t first, int32_t last);
     // Exactly one copy of `run` covers offset .. offset + run.length - 1 (clipped).

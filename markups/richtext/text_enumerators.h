@@ -108,7 +108,9 @@ public:
         TextRecordEnum* clone = Create(*iid_);
         if (clone == nullptr)
             return ENUM_OUT_OF_MEMORY;
-        ComResult result = records_ != nullptr ? clone->Init(records_.get()) : ENUM_OK;
+        ComResult result = ENUM_OK;
+        if (records_ != nullptr)
+            result = clone->Init(records_.get());
         if (result == ENUM_OK) {
             clone->position_ = position_;
             result = clone->QueryInterface(*iid_, reinterpret_cast<void**>(out));

@@ -8,8 +8,8 @@ namespace richtext {
 
 using TextChar = char16_t;
 
-// Thrown by value when a text buffer cannot be grown; it carries nothing.  It never leaves the
-// text model's callers in the rich-text object (they turn it into E_OUTOFMEMORY).
+// Thrown by value when a text buffer cannot be grown; it carries nothing.  Only the text model
+// throws it; whoever calls the model from a COM method catches it there.
 struct CTextMemoryException {};
 
 class CTextString {

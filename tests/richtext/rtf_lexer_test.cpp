@@ -30,6 +30,20 @@ std::string TextOf(const RtfToken& token)
     return std::string(token.text, static_cast<std::size_t>(token.textLength));
 }
 
+TEST(RtfLexer, TokenCodes)
+{
+    auto tokens = Tokens("{}\r\n;x");
+    ASSERT_EQ(tokens.size(), 4u) << "line ends between tokens are skipped";
+    EXPECT_EQ(tokens[0].id, 700) << "opening brace";
+    EXPECT_EQ(tokens[1].id, 701) << "closing brace";
+    EXPECT_EQ(tokens[2].id, 702) << "semicolon";
+    EXPECT_EQ(tokens[3].id, 703) << "text";
+    RtfLexer empty("", 0);
+    RtfToken token;
+    empty.ReadToken(token);
+    EXPECT_EQ(token.id, -1) << "the end of the input";
+}
+
 TEST(RtfLexer, ControlWordsAndParameters)
 {
     struct Case {
