@@ -101,15 +101,23 @@ int RtfReader::Parse(const char* data, std::size_t size)
             ++reported_;
             return kRtfTokenOutsideGroup;
         }
+        if (current_.skip)
+            continue;
         bool known = token.keyword >= 0;
-        if (token.ignorable && (!known || token.kind != kRtfDestination)) {
-            // \* before a word the reader has no destination for: the group is dropped whole.
+        // \* before a word the reader has no destination for: the group is dropped whole.
+        bool dropsGroup = token.ignorable && (!known || token.kind != kRtfDestination);
+        bool startsDestination = !dropsGroup && known && token.kind == kRtfDestination;
+        if ((dropsGroup || startsDestination) && overflowDepth_ > 0 && restoreDepth_ == 0) {
+            // A group past the stack has no frame of its own: the state it changes is kept
+            // here, so that its brace still ends the change.
+            restoreDepth_ = overflowDepth_;
+            restoreState_ = current_;
+        }
+        if (dropsGroup) {
             current_.skip = true;
             continue;
         }
-        if (current_.skip)
-            continue;
-        if (known && token.kind == kRtfDestination) {
+        if (startsDestination) {
             current_ = GroupState();
             current_.destination = token.id;
             current_.hasBlock = true;
@@ -132,6 +140,8 @@ void RtfReader::OpenGroup()
         if (!overflowReported_)
             std::fputs("Error: stack overflow\n", stderr);
         overflowReported_ = true;
+        if (overflowDepth_ == 0)
+            overflowState_ = current_;
         ++overflowDepth_;
         return;
     }
@@ -144,7 +154,13 @@ void RtfReader::CloseGroup()
     if (hasCurrent_ && current_.destination == kStyleSheetDestination)
         entry_ = StyleEntry();  // an entry not ended by ';' is dropped with its group
     if (overflowDepth_ > 0) {
-        --overflowDepth_;
+        if (overflowDepth_ == restoreDepth_) {
+            current_ = restoreState_;
+            restoreDepth_ = 0;
+        }
+        // The outermost group past the stack gives back the state it began in.
+        if (--overflowDepth_ == 0)
+            current_ = overflowState_;
         return;
     }
     if (stack_.empty()) {

@@ -8,7 +8,9 @@
 // that \* marks with a word that is not a destination the reader knows are read and dropped.
 //
 // Each reader starts with an empty group stack.  Groups nested deeper than kRtfMaxGroupDepth
-// are read as part of the group around them ("Error: stack overflow" on standard error, once);
+// are read as part of the group around them ("Error: stack overflow" on standard error, once):
+// their toggles last until the outermost of them ends, but a destination or a dropped \* group
+// among them still ends with its own brace;
 // a closing brace without its group writes "Error: stack underflow".  Memory stays
 // proportional to the input: the text and runs it yields, and a few bytes per open group.
 #pragma once
@@ -89,6 +91,9 @@ private:
     GroupState current_;
     std::vector<Frame> stack_;
     int32_t overflowDepth_ = 0;
+    GroupState overflowState_;  // the state the outermost group past the stack began in
+    int32_t restoreDepth_ = 0;  // the depth past the stack of a group that changed destination
+    GroupState restoreState_;   // and the state from before the change
     bool overflowReported_ = false;
     int32_t pendingFallback_ = 0;
     int reported_ = 0;

@@ -131,6 +131,35 @@ TEST(RtfReader, StackMessages)
     EXPECT_EQ(Text(document), u"x y");
 }
 
+// Past the depth the stack keeps, a group still ends what it started: a dropped \\* group or
+// another destination inside it must not swallow the text after it.
+TEST(RtfReader, GroupsPastTheDepthLimitStillEndTheirDestinations)
+{
+    struct Case {
+        std::string inner;
+        std::u16string text;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"{\\*\\generator junk}x", u"x y", "an ignored group ends with its brace"},
+        {"{\\fonttbl{\\f0 Arial;}}x", u"x y", "a font table ends with its brace"},
+        {"{\\*\\unknown {\\b nested} more}x", u"x y", "nested groups inside a dropped one"},
+    };
+    for (const Case& c : cases) {
+        std::string rtf = "{\\rtf1 ";
+        for (int i = 0; i < kRtfMaxGroupDepth + 50; ++i)
+            rtf += "{";
+        rtf += c.inner;
+        for (int i = 0; i < kRtfMaxGroupDepth + 50; ++i)
+            rtf += "}";
+        rtf += " y}";
+        testing::internal::CaptureStderr();
+        CTextDocument document = Read(rtf);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: stack overflow\n") << c.why;
+        EXPECT_EQ(Text(document), c.text) << c.why;
+    }
+}
+
 TEST(RtfReader, EveryReaderStartsWithAnEmptyStack)
 {
     CTextDocument first = Read("{\\rtf1 {{{ unbalanced");
