@@ -104,8 +104,9 @@ int RtfReader::Parse(const char* data, std::size_t size)
         if (current_.skip)
             continue;
         bool known = token.keyword >= 0;
-        // \* before a word the reader has no destination for: the group is dropped whole.
-        bool dropsGroup = token.ignorable && (!known || token.kind != kRtfDestination);
+        // \* before a word outside the vocabulary: the group is dropped whole.  A word the
+        // reader knows is read as it would be without the mark (\*\cs opens a character style).
+        bool dropsGroup = token.ignorable && !known;
         bool startsDestination = !dropsGroup && known && token.kind == kRtfDestination;
         if ((dropsGroup || startsDestination) && overflowDepth_ > 0 && restoreDepth_ == 0) {
             // A group past the stack has no frame of its own: the state it changes is kept

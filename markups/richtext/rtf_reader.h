@@ -5,7 +5,7 @@
 // characters; \uN gives its UTF-16 unit (its \uc fallback characters skipped) and \'hh its
 // byte in the Windows-1252 code page.  The style sheet is collected into the reader's style
 // table; every other destination, every control word outside the vocabulary and every group
-// that \* marks with a word that is not a destination the reader knows are read and dropped.
+// that \* marks with a word outside it are read and dropped.
 //
 // Each reader starts with an empty group stack.  Groups nested deeper than kRtfMaxGroupDepth
 // are read as part of the group around them ("Error: stack overflow" on standard error, once):

@@ -196,6 +196,24 @@ TEST(RtfReader, StyleSheetEntries)
     EXPECT_EQ(Text(document), u"x");
 }
 
+// Other programs mark their character styles with \\* ({\\*\\cs10 ...;}): a word the reader
+// knows is read, whatever mark stands before it; only words it does not know drop their group.
+TEST(RtfReader, StarredWordsTheReaderKnowsAreRead)
+{
+    const std::string rtf = "{\\rtf1{\\stylesheet{\\s0 Normal;}{\\*\\cs10\\additive\\b Strong;}"
+                            "{\\*\\ts11 Table;}{\\s2\\qr Right;}}{\\*\\unknown gone}x}";
+    CTextDocument document;
+    RtfReader reader(document);
+    EXPECT_EQ(reader.Parse(rtf.data(), rtf.size()), kRtfParsedToEnd);
+    ASSERT_EQ(reader.Styles().size(), 3u) << "the unknown table style is dropped, the others kept";
+    EXPECT_EQ(reader.Styles()[0].kind, kStyleParagraph);
+    EXPECT_EQ(reader.Styles()[1].kind, kStyleCharacter);
+    EXPECT_EQ(reader.Styles()[1].character.toggles, kToggleBold);
+    EXPECT_EQ(reader.Styles()[2].kind, kStyleParagraph);
+    EXPECT_EQ(reader.Styles()[2].paragraph.alignment, kAlignRight);
+    EXPECT_EQ(Text(document), u"x");
+}
+
 #if defined(RICHTEXT_COUNT_HEAP)
 long HeapInUse()
 {
