@@ -155,6 +155,91 @@ TEST(UndoHistory, ANewChangeDropsTheRedoRecords)
     EXPECT_EQ(UndoHistory().ApplyRecord(editor.document, editor.selection), 0) << "nothing to apply";
 }
 
+// A format object of the host; the model only counts its references.
+struct HostFormat : IRunObject {
+#if defined(_WIN32)
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void**) override
+    {
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override
+    {
+        return 2;
+    }
+    ULONG STDMETHODCALLTYPE Release() override
+    {
+        return 1;
+    }
+#else
+    ComResult QueryInterface(const InterfaceId&, void**) override
+    {
+        return -1;
+    }
+    uint32_t AddRef() override
+    {
+        return 2;
+    }
+    uint32_t Release() override
+    {
+        return 1;
+    }
+#endif
+};
+
+// Each paragraph's text and format object, in order.
+std::vector<std::pair<std::u16string, const IRunObject*>> Paragraphs(const CTextDocument& document)
+{
+    std::vector<std::pair<std::u16string, const IRunObject*>> paragraphs;
+    for (int32_t p = 0; p < document.ParagraphCount(); ++p) {
+        const CTextParagraph& paragraph = document.Paragraph(p);
+        paragraphs.emplace_back(std::u16string(paragraph.TextBuffer(), static_cast<std::size_t>(paragraph.Length())),
+                                paragraph.Format().format);
+    }
+    return paragraphs;
+}
+
+// A deletion that takes a paragraph end leaves the remains apart; its undo gives back the
+// paragraphs as they were, each with its own format, and its redo the remains again.
+TEST(UndoHistory, UndoOfADeletionRestoresItsParagraphsAndFormats)
+{
+    struct Case {
+        int32_t first;
+        int32_t last;
+        const char* why;
+    };
+    const Case cases[] = {
+        {2, 2, "only the first paragraph end"},
+        {1, 3, "across one paragraph end"},
+        {1, 6, "across two paragraph ends"},
+        {0, 2, "the whole first paragraph"},
+        {3, 5, "the whole middle paragraph"},
+        {5, 7, "from a paragraph end to the end"},
+        {0, 7, "everything"},
+    };
+    HostFormat formats[3];
+    for (const Case& c : cases) {
+        Editor editor;
+        FormatArray refs;
+        for (HostFormat& format : formats) {
+            ParagraphFormatRef ref;
+            ref.format = &format;
+            format.AddRef();
+            refs.AppendMoved(std::move(ref));
+        }
+        const std::u16string text = u"ab\rcd\ref";
+        editor.document.SetText(text.data(), static_cast<int32_t>(text.size()), nullptr, &refs);
+        const auto before = Paragraphs(editor.document);
+        ASSERT_EQ(before.size(), 3u);
+        editor.Delete(c.first, c.last);
+        const auto deleted = Paragraphs(editor.document);
+        EXPECT_EQ(editor.Undo(), 1) << c.why;
+        EXPECT_EQ(Paragraphs(editor.document), before) << c.why;
+        EXPECT_TRUE(HoldsInvariants(editor.document)) << c.why;
+        EXPECT_EQ(editor.Redo(), 1) << c.why;
+        EXPECT_EQ(Paragraphs(editor.document), deleted) << c.why;
+    }
+}
+
 // Random edits: undoing all restores the first state, redoing all the last.
 TEST(UndoHistory, RandomEditsRoundTrip)
 {
