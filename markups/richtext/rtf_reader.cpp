@@ -341,8 +341,10 @@ void RtfReader::StyleSheet(const RtfToken& token)
             entry_.tabs[entry_.tabCount++] = record;
             entry_.pendingTab = TabRecord();
         } else if (token.id == 8 || token.id == 6 || token.id == 7) {
-            if (entry_.pendingTab.kind == -1)
-                entry_.pendingTab.kind = token.id == 8 ? kTabRight : (token.id == 6 ? kTabCentre : kTabDecimal);
+            // Of several kinds the first of right, centre, decimal wins, whatever their order.
+            int32_t kind = token.id == 8 ? kTabRight : (token.id == 6 ? kTabCentre : kTabDecimal);
+            if (entry_.pendingTab.kind == -1 || kind < entry_.pendingTab.kind)
+                entry_.pendingTab.kind = kind;
         }
         return;
     }

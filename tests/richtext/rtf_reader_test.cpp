@@ -196,6 +196,31 @@ TEST(RtfReader, StyleSheetEntries)
     EXPECT_EQ(Text(document), u"x");
 }
 
+TEST(RtfReader, TabStopKinds)
+{
+    struct Case {
+        const char* words;
+        uint8_t kind;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"\\tqc\\tx100", kTabCentre, "one kind"},
+        {"\\tqdec\\tqc\\tqr\\tx100", kTabRight, "right before centre and decimal, in any order"},
+        {"\\tqdec\\tqc\\tx100", kTabCentre, "centre before decimal"},
+        {"\\tldot\\tqdec\\tx100", kTabDecimal, "a leader is no kind"},
+        {"\\tqr\\tb100", kTabBar, "a bar tab is a bar"},
+    };
+    for (const Case& c : cases) {
+        const std::string rtf = std::string("{\\rtf1{\\stylesheet{\\s1") + c.words + " A;}}}";
+        CTextDocument document;
+        RtfReader reader(document);
+        reader.Parse(rtf.data(), rtf.size());
+        ASSERT_EQ(reader.Styles().size(), 1u) << c.why;
+        EXPECT_EQ(reader.Styles()[0].paragraph.tabs[0].kind, c.kind) << c.why;
+        EXPECT_EQ(reader.Styles()[0].paragraph.tabs[0].position, 100) << c.why;
+    }
+}
+
 // Other programs mark their character styles with \\* ({\\*\\cs10 ...;}): a word the reader
 // knows is read, whatever mark stands before it; only words it does not know drop their group.
 TEST(RtfReader, StarredWordsTheReaderKnowsAreRead)
