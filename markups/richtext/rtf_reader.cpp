@@ -14,6 +14,7 @@ constexpr int32_t kStyleSheetDestination = 65;
 constexpr int32_t kToggleIds[6] = {19, 31, 49, 46, 20, 44};
 constexpr int32_t kPlainId = 38;
 constexpr int32_t kUnderlineNoneId = 52;
+constexpr int32_t kBinId = 0;  // \bin, of the picture class
 
 // Characters of the special-character class (class 25) by id; 0 for those giving none.
 TextChar SpecialCharacter(int32_t id)
@@ -85,6 +86,12 @@ int RtfReader::Parse(const char* data, std::size_t size)
     RtfToken token;
     for (;;) {
         lexer.ReadToken(token);
+        if (token.keyword >= 0 && token.klass == kRtfClassPicture && token.id == kBinId && token.hasParameter != 0 &&
+            token.parameter > 0) {
+            // \binN: N bytes of binary data follow, which may hold any byte, braces too.
+            lexer.SkipBytes(static_cast<std::size_t>(token.parameter));
+            continue;
+        }
         switch (token.id) {
         case kRtfEnd:
             return kRtfParsedToEnd;

@@ -3,7 +3,7 @@
 // run with the toggles in force (bold, italic, underline, strike-through, capitals, small
 // capitals); paragraph and line ends, tabs, dashes, bullets and typographic quotes become their
 // characters; \uN gives its UTF-16 unit (its \uc fallback characters skipped) and \'hh its
-// byte in the Windows-1252 code page.  The style sheet is collected into the reader's style
+// byte in the Windows-1252 code page; the N bytes of data after \binN are stepped over.  The style sheet is collected into the reader's style
 // table; every other destination, every control word outside the vocabulary and every group
 // that \* marks with a word outside it are read and dropped.
 //

@@ -99,6 +99,28 @@ TEST(RtfReader, ForeignRtfReadsItsText)
     EXPECT_TRUE(HoldsInvariants(document));
 }
 
+TEST(RtfReader, BinaryDataIsSteppedOver)
+{
+    struct Case {
+        std::string rtf;
+        std::u16string text;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"{\\rtf1 a{\\pict\\bin5 }{\\\\}}b}", u"ab", "braces and backslashes among the data are data"},
+        {std::string("{\\rtf1 a{\\pict\\bin3 \xff\x80\x01}b}"), u"ab", "any byte"},
+        {"{\\rtf1 a\\bin2 zzb}", u"ab", "in the body too"},
+        {"{\\rtf1 a{\\pict\\bin999 xy}", u"a", "a count past the end stops at the end"},
+        {"{\\rtf1 a\\bin b}", u"ab", "without a count there is no data"},
+    };
+    for (const Case& c : cases) {
+        int result = -1;
+        CTextDocument document = Read(c.rtf, &result);
+        EXPECT_EQ(result, kRtfParsedToEnd) << c.why;
+        EXPECT_EQ(Text(document), c.text) << c.why;
+    }
+}
+
 TEST(RtfReader, TextBeforeAnyGroupIsRefused)
 {
     int result = -1;
