@@ -1,0 +1,235 @@
+// Surfaces through a grid of points: knot vectors from the points and the interpolation of the
+// grid, one direction after the other (the collocation matrices are banded and totally
+// positive, so elimination needs no pivoting).
+#include <algorithm>
+#include <cmath>
+
+#include "surface_grid.h"
+
+namespace splinecore {
+namespace surf {
+namespace {
+
+// Averaged chord-length parameters of the lines of a grid along u (stride 3, u fastest):
+// params[0..nu-1] on [0, 1]. False when every line collapses to a point.
+bool LineParams(const double* grid, int nu, int nv, bool alongU, double* params)
+{
+    const int n = alongU ? nu : nv, lines = alongU ? nv : nu;
+    for (int k = 0; k < n; ++k)
+        params[k] = 0.0;
+    int used = 0;
+    for (int l = 0; l < lines; ++l) {
+        auto at = [&](int k) {
+            const std::size_t idx =
+                alongU ? static_cast<std::size_t>(l) * nu + k : static_cast<std::size_t>(k) * nu + l;
+            return Load(grid + 3 * idx);
+        };
+        double total = 0.0;
+        for (int k = 1; k < n; ++k)
+            total += Norm(at(k) - at(k - 1));
+        if (!(total > 0.0) || !std::isfinite(total))
+            continue;
+        double run = 0.0;
+        for (int k = 1; k < n; ++k) {
+            run += Norm(at(k) - at(k - 1));
+            params[k] += run / total;
+        }
+        ++used;
+    }
+    if (used == 0)
+        return false;
+    for (int k = 1; k < n; ++k)
+        params[k] /= used;
+    params[0] = 0.0;
+    params[n - 1] = 1.0;
+    return true;
+}
+
+// Clamped knots by averaging the parameters.
+void AverageKnots(const double* params, int n, int order, double* knots)
+{
+    const int p = order - 1;
+    for (int i = 0; i < order; ++i) {
+        knots[i] = 0.0;
+        knots[n + i] = 1.0;
+    }
+    for (int j = 1; j < n - p; ++j) {
+        double s = 0.0;
+        for (int i = j; i < j + p; ++i)
+            s += params[i];
+        knots[j + p] = s / p;
+    }
+}
+
+// Interpolates every row of the grid (along u) at the Greville abscissae of its knots,
+// in place: the row's data become its poles. rc style.
+long InterpolateRows(WorkSurface& w)
+{
+    const int n = w.nu, p = w.uOrder - 1, width = 2 * p + 1, dim = w.dim;
+    TempBlock band(static_cast<std::size_t>(n) * width + static_cast<std::size_t>(n) * w.nv * dim);
+    if (!band.ok())
+        return BSNOMEMORY;
+    double* B = band.data();  // B[k * width + (i - k + p)] = N_i(g_k)
+    double* R = B + static_cast<std::size_t>(n) * width;
+    std::fill(B, B + static_cast<std::size_t>(n) * width, 0.0);
+    CurveView kv;
+    kv.order = w.uOrder;
+    kv.n = n;
+    kv.knots = w.U;
+    kv.poles = w.P;
+    double N[kMaxOrder * kMaxOrder];
+    for (int k = 0; k < n; ++k) {
+        double g = 0.0;
+        for (int i = k + 1; i <= k + p; ++i)
+            g += w.U[i];
+        g /= p;
+        const int span = core::findSpan(kv, g);
+        core::basisDerivs(w.U, span, p, g, 0, N);
+        for (int i = 0; i <= p; ++i) {
+            const int col = span - p + i;
+            const int c = col - k + p;
+            if (c < 0 || c >= width)
+                return BSSINGULAR;
+            B[k * width + c] = N[i];
+        }
+    }
+    // Right-hand sides: row k of R holds point k of every grid row (nv * dim doubles).
+    const int rhs = w.nv * dim;
+    for (int j = 0; j < w.nv; ++j)
+        for (int k = 0; k < n; ++k)
+            for (int d = 0; d < dim; ++d)
+                R[static_cast<std::size_t>(k) * rhs + j * dim + d] =
+                    w.P[(static_cast<std::size_t>(j) * n + k) * dim + d];
+    for (int k = 0; k < n; ++k) {
+        const double pivot = B[k * width + p];
+        if (!(std::fabs(pivot) > 1e-13))
+            return BSSINGULAR;
+        for (int r = k + 1; r <= std::min(n - 1, k + p); ++r) {
+            const double f = B[r * width + (k - r + p)] / pivot;
+            if (f == 0.0)
+                continue;
+            for (int i = k; i <= std::min(n - 1, k + p); ++i)
+                B[r * width + (i - r + p)] -= f * B[k * width + (i - k + p)];
+            for (int e = 0; e < rhs; ++e)
+                R[static_cast<std::size_t>(r) * rhs + e] -= f * R[static_cast<std::size_t>(k) * rhs + e];
+        }
+    }
+    for (int k = n - 1; k >= 0; --k) {
+        for (int i = k + 1; i <= std::min(n - 1, k + p); ++i) {
+            const double a = B[k * width + (i - k + p)];
+            if (a != 0.0)
+                for (int e = 0; e < rhs; ++e)
+                    R[static_cast<std::size_t>(k) * rhs + e] -= a * R[static_cast<std::size_t>(i) * rhs + e];
+        }
+        const double iv = 1.0 / B[k * width + p];
+        for (int e = 0; e < rhs; ++e)
+            R[static_cast<std::size_t>(k) * rhs + e] *= iv;
+    }
+    for (int j = 0; j < w.nv; ++j)
+        for (int k = 0; k < n; ++k)
+            for (int d = 0; d < dim; ++d)
+                w.P[(static_cast<std::size_t>(j) * n + k) * dim + d] =
+                    R[static_cast<std::size_t>(k) * rhs + j * dim + d];
+    return BSSUCC;
+}
+
+}  // namespace
+}  // namespace surf
+}  // namespace splinecore
+
+using namespace splinecore;
+using namespace splinecore::surf;
+
+extern "C" {
+
+void BSSurfaceKnotsFromPoints(long uOrder, long vOrder, long uCount, long vCount, long uWrap, long vWrap,
+                              const double* grid, double* uKnots, double* vKnots, long* rc)
+{
+    (void)uWrap;
+    (void)vWrap;
+    if (!rc)
+        return;
+    if (!grid || !uKnots || !vKnots || uOrder < 2 || uOrder > BS_MAX_ORDER || vOrder < 2 || vOrder > BS_MAX_ORDER ||
+        uCount < uOrder || vCount < vOrder || uCount > BS_MAX_POLES || vCount > BS_MAX_POLES / uCount) {
+        *rc = BSINARG;
+        return;
+    }
+    const int nu = static_cast<int>(uCount), nv = static_cast<int>(vCount);
+    for (long i = 0; i < 3 * uCount * vCount; ++i)
+        if (!std::isfinite(grid[i])) {
+            *rc = BSINARG;
+            return;
+        }
+    TempBlock params(static_cast<std::size_t>(std::max(nu, nv)));
+    if (!params.ok()) {
+        *rc = BSNOMEMORY;
+        return;
+    }
+    if (!LineParams(grid, nu, nv, true, params.data())) {
+        *rc = BSINARG;
+        return;
+    }
+    AverageKnots(params.data(), nu, static_cast<int>(uOrder), uKnots);
+    if (!LineParams(grid, nu, nv, false, params.data())) {
+        *rc = BSINARG;
+        return;
+    }
+    AverageKnots(params.data(), nv, static_cast<int>(vOrder), vKnots);
+    *rc = BSSUCC;
+}
+
+void BSSurfaceFitGrid(const ZDLbsp_surface* data, long reserved, ZDLbsp_surface* result, const int16_t* notRead,
+                      long* rc)
+{
+    (void)reserved;
+    (void)notRead;
+    if (!rc)
+        return;
+    SurfaceView s;
+    if (!result) {
+        *rc = BSINARG;
+        return;
+    }
+    if ((*rc = ViewOf(data, s)) != BSSUCC)
+        return;
+    const bool rational = s.rational();
+    if (!SurfaceHasRoom(*result, s.uOrder, s.vOrder, s.nu, s.nv, rational, true)) {
+        *rc = BSNOROOM;
+        return;
+    }
+    Grid g;
+    if (!LoadGrid(s, g)) {
+        *rc = BSNOMEMORY;
+        return;
+    }
+    if ((*rc = InterpolateRows(g.w)) != BSSUCC)
+        return;
+    Grid t;
+    if (!Transpose(g, t)) {
+        *rc = BSNOMEMORY;
+        return;
+    }
+    if ((*rc = InterpolateRows(t.w)) != BSSUCC)
+        return;
+    Grid back;
+    if (!Transpose(t, back)) {
+        *rc = BSNOMEMORY;
+        return;
+    }
+    if (rational) {
+        for (std::size_t i = 0; i < s.count(); ++i)
+            if (!(back.w.P[i * 4 + 3] > 0.0)) {
+                *rc = BSBADRECORD;
+                return;
+            }
+    }
+    StoreSurface(back.w, result, true);
+    result->uPeriodic = result->vPeriodic = 0;
+    result->uNonUniform = result->vNonUniform = 1;
+    result->planar = 0;
+    result->numBoundaries = 0;
+    result->boundaries = nullptr;
+    *rc = BSSUCC;
+}
+
+}  // extern "C"
