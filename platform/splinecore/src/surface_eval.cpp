@@ -290,9 +290,11 @@ bool NormalOf(const double* d, double* n, double* area)
 {
     Cross(d + 3, d + 6, n);
     const double len = Len(n);
-    const double scale = Len(d + 3) * Len(d + 6);
+    const double a = Len(d + 3), b = Len(d + 6);
     *area = len;
-    if (!(len > 0.0) || !(len > 1e-14 * scale) || !std::isfinite(len))
+    // A partial that vanishes against the other (a collapsed edge, where round-off leaves a
+    // few ulps) gives no normal, however its cross product comes out.
+    if (!(len > 0.0) || !(len > 1e-12 * a * b) || !(std::fmin(a, b) > 1e-12 * std::fmax(a, b)) || !std::isfinite(len))
         return false;
     for (int k = 0; k < 3; ++k)
         n[k] /= len;
