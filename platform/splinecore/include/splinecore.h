@@ -972,9 +972,11 @@ SPLINECORE_API void BSSurfaceRecognizeRevolved(BSSurfaceDescriptor* descriptor, 
 //   grid (weighted points when rational, with weights), uKnots and vKnots (clamped, as from
 //   BSSurfaceKnotsFromPoints); result a header whose poles, weights (when rational), uKnots
 //   and vKnots name arrays of that size, which receive the surface, its counts and orders
-//   filled in.  The point (i, j) is reached at the Greville parameters of the knots (the
-//   averages of the order - 1 knots after the i-th).  rc 0; 2; 3; 9 a singular system (knots
-//   that no grid point falls between); 12 a fit whose weights are not all positive.
+//   filled in.  The point (i, j) is reached at the averaged chord-length parameters of the
+//   grid (as BSSurfaceKnotsFromPoints takes them) mapped onto the knots' domain, or, in a
+//   direction where those do not fall inside the supports of their basis functions, at the
+//   Greville parameters of the knots (the averages of the order - 1 knots after the i-th).
+//   rc 0; 2; 3; 9 a singular system; 12 a fit whose weights are not all positive.
 // ---------------------------------------------------------------------------------------------
 SPLINECORE_API void BSSurfaceKnotsFromPoints(long uOrder, long vOrder, long uCount, long vCount, long uWrap, long vWrap,
                                              const double* grid, double* uKnots, double* vKnots, long* rc);

@@ -61,9 +61,9 @@ void AverageKnots(const double* params, int n, int order, double* knots)
     }
 }
 
-// Interpolates every row of the grid (along u) at the Greville abscissae of its knots,
-// in place: the row's data become its poles. rc style.
-long InterpolateRows(WorkSurface& w)
+// Interpolates every row of the grid (along u) in place at the parameters given (null: the
+// Greville abscissae of the knots): the row's data become its poles. rc style.
+long InterpolateRows(WorkSurface& w, const double* params)
 {
     const int n = w.nu, p = w.uOrder - 1, width = 2 * p + 1, dim = w.dim;
     TempBlock band(static_cast<std::size_t>(n) * width + static_cast<std::size_t>(n) * w.nv * dim);
@@ -80,9 +80,13 @@ long InterpolateRows(WorkSurface& w)
     double N[kMaxOrder * kMaxOrder];
     for (int k = 0; k < n; ++k) {
         double g = 0.0;
-        for (int i = k + 1; i <= k + p; ++i)
-            g += w.U[i];
-        g /= p;
+        if (params) {
+            g = params[k];
+        } else {
+            for (int i = k + 1; i <= k + p; ++i)
+                g += w.U[i];
+            g /= p;
+        }
         const int span = core::findSpan(kv, g);
         core::basisDerivs(w.U, span, p, g, 0, N);
         for (int i = 0; i <= p; ++i) {
@@ -131,6 +135,26 @@ long InterpolateRows(WorkSurface& w)
                 w.P[(static_cast<std::size_t>(j) * n + k) * dim + d] =
                     R[static_cast<std::size_t>(k) * rhs + j * dim + d];
     return BSSUCC;
+}
+
+// The averaged chord-length parameters of the data along u, mapped onto the knots' domain,
+// when every one falls strictly inside the support of its basis function (the condition for
+// a well-posed interpolation); false otherwise (and the Greville abscissae serve).
+bool DataParams(const double* grid, int nu, int nv, bool alongU, const double* K, int order, double* params)
+{
+    const int n = alongU ? nu : nv, p = order - 1;
+    if (!LineParams(grid, nu, nv, alongU, params))
+        return false;
+    const double a = K[p], b = K[n];
+    for (int k = 0; k < n; ++k)
+        params[k] = a + (b - a) * params[k];
+    params[0] = a;
+    params[n - 1] = b;
+    for (int k = 1; k + 1 < n; ++k) {
+        if (!(params[k] > K[k] && params[k] < K[k + p + 1]) || !(params[k] > params[k - 1]))
+            return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -202,14 +226,23 @@ void BSSurfaceFitGrid(const ZDLbsp_surface* data, long reserved, ZDLbsp_surface*
         *rc = BSNOMEMORY;
         return;
     }
-    if ((*rc = InterpolateRows(g.w)) != BSSUCC)
+    TempBlock params(static_cast<std::size_t>(s.nu + s.nv));
+    if (!params.ok()) {
+        *rc = BSNOMEMORY;
+        return;
+    }
+    double* up = params.data();
+    double* vp = up + s.nu;
+    const bool uData = DataParams(s.poles, s.nu, s.nv, true, s.uKnots, s.uOrder, up);
+    const bool vData = DataParams(s.poles, s.nu, s.nv, false, s.vKnots, s.vOrder, vp);
+    if ((*rc = InterpolateRows(g.w, uData ? up : nullptr)) != BSSUCC)
         return;
     Grid t;
     if (!Transpose(g, t)) {
         *rc = BSNOMEMORY;
         return;
     }
-    if ((*rc = InterpolateRows(t.w)) != BSSUCC)
+    if ((*rc = InterpolateRows(t.w, vData ? vp : nullptr)) != BSSUCC)
         return;
     Grid back;
     if (!Transpose(t, back)) {
