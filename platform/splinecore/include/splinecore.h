@@ -920,12 +920,14 @@ SPLINECORE_API void BSSurfaceEvalPoints(const ZDLbsp_surface* surface, long coun
 //   asked for at 0 and 1 with relative 1, the rulings' ends of a ruled surface at its end
 //   knots, which are 0 and 1 on every ruled surface this library builds, and the iso curves
 //   of typed surfaces at surface parameters with relative 0.)  The curve is rational with the
-//   surface.  rc 0; 2 a bad argument, a direction other than 1 or 2, a parameter outside the
-//   domain by more than entry 4; 11 no room in the curve.
+//   surface.  A parameter outside the domain by at most the distance tolerance (entry 1)
+//   times the domain's length is taken at the edge.  rc 0; 2 a bad argument, a direction
+//   other than 1 or 2, a parameter farther outside; 3 no scratch; 11 no room in the curve.
 // BSSurfaceSeamTest(rc, surface, direction, reserved, flag): direction 0 u, 1 v.  flag 0 when
 //   the direction is closed and the surface crosses the seam with a continuous tangent plane
-//   (the derivatives across the seam agree in direction within 1e-9 radians at sample
-//   points; a periodic direction always does), 1 otherwise (an open direction, a crease).
+//   (the derivatives across the seam agree in direction within 1e-7 radians at sample
+//   points where they do not vanish; a periodic direction always does), 1 otherwise (an open
+//   direction, a crease).
 // BSSurfaceDegenerateEdges(surface, uLow, uHigh, vLow, vHigh, rc): each flag (16 bits) 1 when
 //   that edge collapses to a point within the distance tolerance (uLow: the edge u = the low
 //   end of u), else 0.
