@@ -193,8 +193,14 @@ TEST_F(SurfaceEvalTest, BadRecordsAndArgumentsAreRefused)
         copy.uKnots = uk.data();
         copy.weights = w.data();
         c.spoil(&copy);
-        BSSurfaceEval(&copy, 0.5, 0.5, 1, out, &rc);
+        const double half = 0.5;
+        BSSurfaceEvalGrid(&rc, &copy, 1, &half, 1, &half, out);
         EXPECT_EQ(rc, c.expected);
+        if (c.expected == BSBADRECORD && (copy.uOrder == 1 || copy.vNumKnots == 3 || !copy.weights)) {
+            // Shape faults are refused on the single-point path too.
+            BSSurfaceEval(&copy, 0.5, 0.5, 1, out, &rc);
+            EXPECT_EQ(rc, c.expected);
+        }
     }
     BSSurfaceEval(nullptr, 0.5, 0.5, 0, out, &rc);
     EXPECT_EQ(rc, BSINARG);

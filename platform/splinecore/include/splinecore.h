@@ -882,7 +882,10 @@ SPLINECORE_API void BSRevolvedSurface(long* rc, const double* axisPoint0, const 
                                       ZDLbsp_surface* surface);
 
 // Point questions.  Parameters outside the domain evaluate the continuation of the edge
-// patches; non-finite parameters are BSINARG.
+// patches; non-finite parameters are BSINARG.  BSSurfaceEval and BSSurfaceNormal check the
+// record's shape only (orders, counts, arrays, a non-empty domain), so a point costs no pass
+// over the poles: a record with decreasing knots or weights of 0 evaluates to garbage but is
+// never read outside its arrays (the grid and list forms check it fully).
 // BSSurfaceEval(surface, u, v, numDerivs, out, rc): numDerivs 0: out = the point (3 doubles);
 //   1: the point, Su, Sv (9); 2: also Suu, Suv, Svv (18).
 // BSSurfaceNormal(surface, u, v, reserved, extra, position, normal, rc): normal = the unit

@@ -42,6 +42,11 @@ struct SurfaceView {
 long CheckSurface(const ZDLbsp_surface* s);
 // CheckSurface and the view in one step.
 long ViewOf(const ZDLbsp_surface* s, SurfaceView& v);
+// The cheap test of the single-point evaluation path: orders, counts, arrays and a non-empty
+// domain, reading no array beyond four knots (so a point costs no pass over the record). A
+// record with decreasing knots or bad weights evaluates to garbage but never reads outside
+// its arrays.
+long QuickViewOf(const ZDLbsp_surface* s, SurfaceView& v);
 
 // Room of a destination surface: heap arrays by their allocated size, caller arrays by the
 // record's counts (or, with trustArrays, taken on trust: a header whose pointers name the
@@ -52,6 +57,9 @@ bool SurfaceHasRoom(const ZDLbsp_surface& dest, int uOrder, int vOrder, long nu,
 // Position and partial derivatives up to nd (0..2) at (u, v): out holds P, then Su, Sv (nd >= 1),
 // then Suu, Suv, Svv (nd = 2), 3 doubles each. Parameters outside the domain use the end spans.
 void Evaluate(const SurfaceView& s, double u, double v, int nd, double* out);
+// The fast path of Evaluate for nd 0 or 1 (degrees known at compile time for the common
+// bicubic and biquadratic surfaces).
+void EvaluateD1(const SurfaceView& s, double u, double v, int nd, double* out);
 
 // Homogeneous poles of the iso curve at a fixed parameter: fixedU true gives the curve along
 // v at u = t (nv poles), otherwise the curve along u at v = t (nu poles). dim 4 for a rational

@@ -78,6 +78,38 @@ long CheckSurface(const ZDLbsp_surface* s)
     return BSSUCC;
 }
 
+namespace {
+
+void Fill(const ZDLbsp_surface* s, SurfaceView& v)
+{
+    v.uOrder = s->uOrder;
+    v.vOrder = s->vOrder;
+    v.nu = s->uNumPoles;
+    v.nv = s->vNumPoles;
+    v.poles = s->poles;
+    v.weights = s->rational ? s->weights : nullptr;
+    v.uKnots = s->uKnots;
+    v.vKnots = s->vKnots;
+}
+
+}  // namespace
+
+long QuickViewOf(const ZDLbsp_surface* s, SurfaceView& v)
+{
+    if (!s)
+        return BSINARG;
+    if (s->uOrder < 2 || s->uOrder > BS_MAX_ORDER || s->vOrder < 2 || s->vOrder > BS_MAX_ORDER ||
+        s->uNumPoles < s->uOrder || s->vNumPoles < s->vOrder || s->uNumPoles > BS_MAX_POLES ||
+        s->vNumPoles > BS_MAX_POLES / s->uNumPoles || s->uNumKnots != s->uNumPoles + s->uOrder ||
+        s->vNumKnots != s->vNumPoles + s->vOrder || !s->poles || !s->uKnots || !s->vKnots ||
+        (s->rational && !s->weights))
+        return BSBADRECORD;
+    if (!(s->uKnots[s->uNumPoles] > s->uKnots[s->uOrder - 1]) || !(s->vKnots[s->vNumPoles] > s->vKnots[s->vOrder - 1]))
+        return BSBADRECORD;  // also refuses NaN
+    Fill(s, v);
+    return BSSUCC;
+}
+
 long ViewOf(const ZDLbsp_surface* s, SurfaceView& v)
 {
     const long rc = CheckSurface(s);
