@@ -1,6 +1,7 @@
 // splinecore surfaces against OpenCASCADE: points and first derivatives of seeded random
 // rational surfaces, iso curves, and OpenCASCADE's own B-spline forms of a sphere, a cone and
 // a torus, which our recogniser must take for those shapes with their sizes.
+#include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <GeomConvert.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
@@ -181,6 +182,39 @@ TEST(SurfaceCrosscheck, IsoCurvesAgree)
                     EXPECT_NEAR(p[2], q.Z(), 1e-11);
                 }
                 BSfreecv(&rc, k);
+            }
+        }
+    }
+}
+
+TEST(SurfaceCrosscheck, ProjectionsAgreeWithOcct)
+{
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        Owned s;
+        Random(c.seed, c.uOrder, c.vOrder, c.nu, c.nv, c.rational, s);
+        Handle(Geom_BSplineSurface) o = ToOcct(s.s);
+        std::mt19937 rng(c.seed + 11);
+        std::uniform_real_distribution<double> x(-1.0, c.nu), y(-1.0, c.nv), z(-1.5, 1.5);
+        for (int k = 0; k < 30; ++k) {
+            const double p[3] = {x(rng), y(rng), z(rng)};
+            double u = 0, v = 0, d = -1;
+            long rc = -1;
+            BSSurfacePointProject(&rc, s.s, p, &u, &v, &d);
+            ASSERT_EQ(rc, BSSUCC);
+            GeomAPI_ProjectPointOnSurf proj(gp_Pnt(p[0], p[1], p[2]), o);
+            if (proj.NbPoints() == 0)
+                continue;  // OpenCASCADE finds no interior foot: the nearest point is on an edge
+            // Ours is never farther than OpenCASCADE's nearest foot, and where both found the same
+            // foot they name it by the same parameters.
+            EXPECT_LE(d, proj.LowerDistance() + 1e-9);
+            if (std::fabs(d - proj.LowerDistance()) < 1e-9) {
+                double q[3];
+                BSSurfaceEval(s.s, u, v, 0, q, &rc);
+                const gp_Pnt f = proj.NearestPoint();
+                EXPECT_NEAR(q[0], f.X(), 1e-6);
+                EXPECT_NEAR(q[1], f.Y(), 1e-6);
+                EXPECT_NEAR(q[2], f.Z(), 1e-6);
             }
         }
     }

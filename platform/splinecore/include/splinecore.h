@@ -20,6 +20,7 @@
 //   reentrant code gives (the tolerance array and the heap test hooks are process-wide).
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
 
@@ -840,7 +841,7 @@ typedef struct BSSurfaceDescriptor {
     double value2;
     double reserved4;
     double angle;
-    double reserved5[3];
+    double reserved5[2];
     int16_t count;
     int16_t reserved6;
     ZDLbsp_surface* surface;
@@ -850,6 +851,16 @@ typedef struct BSSurfaceDescriptor {
 
 #ifdef __cplusplus
 static_assert(sizeof(void*) != 4 || sizeof(BSSurfaceDescriptor) == 400, "surface descriptor layout");
+static_assert(offsetof(BSSurfaceDescriptor, sameSense) == 40 && offsetof(BSSurfaceDescriptor, origin) == 48 &&
+                  offsetof(BSSurfaceDescriptor, origin2) == 72 && offsetof(BSSurfaceDescriptor, axis) == 216 &&
+                  offsetof(BSSurfaceDescriptor, refDir) == 240 && offsetof(BSSurfaceDescriptor, auxDir) == 264 &&
+                  offsetof(BSSurfaceDescriptor, refDir2) == 312 && offsetof(BSSurfaceDescriptor, value1) == 336 &&
+                  offsetof(BSSurfaceDescriptor, value2) == 344 && offsetof(BSSurfaceDescriptor, angle) == 360 &&
+                  offsetof(BSSurfaceDescriptor, count) == 384,
+              "surface descriptor field offsets");
+static_assert(sizeof(void*) != 4 ||
+                  (offsetof(BSSurfaceDescriptor, surface) == 388 && offsetof(BSSurfaceDescriptor, curve) == 392),
+              "surface descriptor pointer offsets");
 #endif
 
 // Construction into a caller's surface (from BSAllocSurface, or with room as stated).  u runs
@@ -1014,6 +1025,21 @@ SPLINECORE_API void BSSurfaceSubdivide(const ZDLbsp_surface* surface, long uPiec
 SPLINECORE_API void BSSurfaceMultEndKnots(long* rc, ZDLbsp_surface* surface);
 SPLINECORE_API void BSSurfaceChordHeightPoints(const ZDLbsp_surface* surface, long* uCount, long uMin, long* vCount,
                                                long vMin, double** points, long* rc);
+
+// BSSurfacePointProject(rc, surface, point, &u, &v, &distance): the parameters of the surface
+//   point nearest the point, within the domain (an edge or corner point when the nearest
+//   point lies there); distance (may be null) = how far it is.  The surface is sampled
+//   (more densely for more spans), and the nearest samples refined by Newton's method.  rc 0;
+//   2 a null or non-finite argument; 12 a bad record.
+// BSSurfaceKnotTolerance(uNumPoles, vNumPoles, poles, weights, &sizeU, &sizeV, rc): two sizes
+//   of the pole net (weighted poles, u fastest; weights null when not rational): sizeU the
+//   longest polygon of a row of poles along u, sizeV the longest along v.  rc 0; 2 a null
+//   array, counts out of range, a weight not above 0.
+// ---------------------------------------------------------------------------------------------
+SPLINECORE_API void BSSurfacePointProject(long* rc, const ZDLbsp_surface* surface, const double* point, double* u,
+                                          double* v, double* distance);
+SPLINECORE_API void BSSurfaceKnotTolerance(long uNumPoles, long vNumPoles, const double* poles, const double* weights,
+                                           double* sizeU, double* sizeV, long* rc);
 // ---- end of surfaces ----
 
 #ifdef __cplusplus
