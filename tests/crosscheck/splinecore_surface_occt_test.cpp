@@ -25,11 +25,12 @@
 #include <random>
 #include <vector>
 
+#include "numeric/constants.h"
 #include "splinecore.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPi = numeric::kPi;
 
 struct Owned {
     ZDLbsp_surface* s = nullptr;

@@ -3,6 +3,7 @@
 // equations of the analytic surfaces.
 #pragma once
 
+#include "numeric/constants.h"
 #include "splinecore.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@
 
 namespace surftest {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPi = numeric::kPi;
 
 struct Curve {
     ZDLbsp_curve* c = nullptr;
