@@ -164,4 +164,95 @@ TEST_F(SurfaceFitTest, FitWithoutMemory)
                              });
 }
 
+TEST_F(SurfaceFitTest, AlternativeFitPassesThroughTheDataAtGrevilleParameters)
+{
+    GridCase c{"bicubic 7 x 6", 4, 4, 7, 6, false};
+    std::vector<double> g = Data(c, nullptr);
+    std::vector<double> uk(11), vk(10), poles(3 * 42), ku(11), kv(10);
+    long rc = -1;
+    BSSurfaceKnotsFromPoints(4, 4, 7, 6, 0, 0, g.data(), uk.data(), vk.data(), &rc);
+    ASSERT_EQ(rc, BSSUCC);
+    ZDLbsp_surface data = {};
+    data.uOrder = data.vOrder = 4;
+    data.uNumPoles = 7;
+    data.vNumPoles = 6;
+    data.uNumKnots = 11;
+    data.vNumKnots = 10;
+    data.poles = g.data();
+    data.uKnots = uk.data();
+    data.vKnots = vk.data();
+    ZDLbsp_surface out = {};
+    out.poles = poles.data();
+    out.uKnots = ku.data();
+    out.vKnots = kv.data();
+    BSSurfaceFitGridOpt(&rc, &data, &out);
+    ASSERT_EQ(rc, BSSUCC);
+    auto greville = [](const std::vector<double>& K, int k) { return (K[k + 1] + K[k + 2] + K[k + 3]) / 3.0; };
+    for (int j = 0; j < 6; ++j)
+        for (int i = 0; i < 7; ++i) {
+            double p[3];
+            BSSurfaceEval(&out, greville(uk, i), greville(vk, j), 0, p, &rc);
+            EXPECT_LT(Dist(p, &g[3 * (j * 7 + i)]), 1e-11) << i << ", " << j;
+        }
+}
+
+TEST_F(SurfaceFitTest, DirectFitThroughRows)
+{
+    // Rows around a cylinder of radius 2, closed along u: the data do not repeat their first
+    // point, so the fit adds it and closes.
+    const int rows = 4, per = 8;
+    std::vector<double> pts;
+    for (int j = 0; j < rows; ++j)
+        for (int i = 0; i < per; ++i) {
+            const double a = 2 * kPi * i / per;
+            pts.push_back(2 * std::cos(a));
+            pts.push_back(2 * std::sin(a));
+            pts.push_back(1.5 * j);
+        }
+    const std::vector<int32_t> counts(rows, per);
+    struct Case {
+        const char* why;
+        long uClosed;
+        int16_t uOrder, vOrder;
+        int wantNu, wantVOrder;
+        int16_t closed;
+    };
+    const Case cases[] = {
+        {"closed rows", 1, 4, 4, per + 1, 4, 1},
+        {"open rows", 0, 4, 4, per, 4, 0},
+        {"an order above the row count is lowered", 1, 4, 6, per + 1, 4, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        ZDLbsp_surface* s = nullptr;
+        long rc = -1;
+        BSSurfaceDirectFit(rows, counts.data(), pts.data(), c.uOrder, c.vOrder, c.uClosed, 0, &s, &rc);
+        ASSERT_EQ(rc, BSSUCC);
+        Surface owner(s);
+        EXPECT_EQ(s->uNumPoles, c.wantNu);
+        EXPECT_EQ(s->vOrder, c.wantVOrder);
+        EXPECT_EQ(s->uClosed, c.closed);
+        // Every data point lies on the surface: project it back.
+        for (int k = 0; k < rows * per; ++k) {
+            double u, v, d = -1;
+            BSSurfacePointProject(&rc, s, &pts[3 * k], &u, &v, &d);
+            EXPECT_LT(d, 1e-9) << k;
+        }
+    }
+    const std::vector<int32_t> ragged = {8, 8, 7, 8};
+    ZDLbsp_surface* s = nullptr;
+    long rc = -1;
+    BSSurfaceDirectFit(rows, ragged.data(), pts.data(), 4, 4, 0, 0, &s, &rc);
+    EXPECT_EQ(rc, BSINARG);
+    EXPECT_EQ(s, nullptr);
+    ForEachAllocationFailure([&] { BSSurfaceDirectFit(rows, counts.data(), pts.data(), 4, 4, 1, 0, &s, &rc); },
+                             [&](long, long before) {
+                                 EXPECT_EQ(rc, BSNOMEMORY);
+                                 EXPECT_EQ(s, nullptr);
+                                 EXPECT_EQ(BSHeapOutstanding(), before);
+                             });
+    long ignored = 0;
+    BSFreeSurface(&ignored, s);
+}
+
 }  // namespace

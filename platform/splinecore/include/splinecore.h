@@ -998,6 +998,21 @@ SPLINECORE_API void BSSurfaceKnotsFromPoints(long uOrder, long vOrder, long uCou
                                              const double* grid, double* uKnots, double* vKnots, long* rc);
 SPLINECORE_API void BSSurfaceFitGrid(const ZDLbsp_surface* data, long reserved, ZDLbsp_surface* result,
                                      const int16_t* notRead, long* rc);
+// BSSurfaceFitGridOpt(rc, data, result): the alternative fit: the same surface through the
+//   grid, reached at the Greville parameters of the knots whatever the data's spacing (the
+//   knots alone fix the parameters).  Arguments and rc as BSSurfaceFitGrid.
+// BSSurfaceDirectFit(numRows, rowCounts, points, uOrder, vOrder, uClosed, vClosed, &surface,
+//   rc): *surface = a new surface (BSFreeSurface) through numRows rows of points given one
+//   after the other (rows run along u and follow each other along v); every row must hold as
+//   many points (rowCounts[r] the same for all r, at least 2; numRows at least 2).  Knots and
+//   parameters as BSSurfaceKnotsFromPoints; an order above its point count is lowered to it.
+//   uClosed (vClosed) non-zero closes the rows (the columns): where the data do not already
+//   end on their first point, that point is added at the end.  Closure flags as
+//   BSSurfaceSetClosure finds them, posOrient 1.  rc 0; 2 a null argument, rows of unequal
+//   length, counts or orders out of range; 3 no memory (surface null); 9 a singular system.
+SPLINECORE_API void BSSurfaceFitGridOpt(long* rc, const ZDLbsp_surface* data, ZDLbsp_surface* result);
+SPLINECORE_API void BSSurfaceDirectFit(long numRows, const int32_t* rowCounts, const double* points, int16_t uOrder,
+                                       int16_t vOrder, long uClosed, long vClosed, ZDLbsp_surface** surface, long* rc);
 
 // Patches, clamping and chord-height points.
 // BSSurfaceSubdivide(surface, uPieces, vPieces, &uCount, &vCount, &patches, &uParams,

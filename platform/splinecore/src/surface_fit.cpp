@@ -202,13 +202,13 @@ void BSSurfaceKnotsFromPoints(long uOrder, long vOrder, long uCount, long vCount
     *rc = BSSUCC;
 }
 
-void BSSurfaceFitGrid(const ZDLbsp_surface* data, long reserved, ZDLbsp_surface* result, const int16_t* notRead,
-                      long* rc)
+}  // extern "C"
+
+namespace {
+
+// The grid fit at the data's parameters (byData) or at the Greville parameters of the knots.
+void FitGridAt(const ZDLbsp_surface* data, ZDLbsp_surface* result, bool byData, long* rc)
 {
-    (void)reserved;
-    (void)notRead;
-    if (!rc)
-        return;
     SurfaceView s;
     if (!result) {
         *rc = BSINARG;
@@ -233,8 +233,8 @@ void BSSurfaceFitGrid(const ZDLbsp_surface* data, long reserved, ZDLbsp_surface*
     }
     double* up = params.data();
     double* vp = up + s.nu;
-    const bool uData = DataParams(s.poles, s.nu, s.nv, true, s.uKnots, s.uOrder, up);
-    const bool vData = DataParams(s.poles, s.nu, s.nv, false, s.vKnots, s.vOrder, vp);
+    const bool uData = byData && DataParams(s.poles, s.nu, s.nv, true, s.uKnots, s.uOrder, up);
+    const bool vData = byData && DataParams(s.poles, s.nu, s.nv, false, s.vKnots, s.vOrder, vp);
     if ((*rc = InterpolateRows(g.w, uData ? up : nullptr)) != BSSUCC)
         return;
     Grid t;
@@ -263,6 +263,106 @@ void BSSurfaceFitGrid(const ZDLbsp_surface* data, long reserved, ZDLbsp_surface*
     result->numBoundaries = 0;
     result->boundaries = nullptr;
     *rc = BSSUCC;
+}
+
+}  // namespace
+
+extern "C" {
+
+void BSSurfaceFitGrid(const ZDLbsp_surface* data, long reserved, ZDLbsp_surface* result, const int16_t* notRead,
+                      long* rc)
+{
+    (void)reserved;
+    (void)notRead;
+    if (rc)
+        FitGridAt(data, result, true, rc);
+}
+
+void BSSurfaceFitGridOpt(long* rc, const ZDLbsp_surface* data, ZDLbsp_surface* result)
+{
+    if (rc)
+        FitGridAt(data, result, false, rc);
+}
+
+void BSSurfaceDirectFit(long numRows, const int32_t* rowCounts, const double* points, int16_t uOrder, int16_t vOrder,
+                        long uClosed, long vClosed, ZDLbsp_surface** surface, long* rc)
+{
+    if (!rc)
+        return;
+    if (!surface) {
+        *rc = BSINARG;
+        return;
+    }
+    *surface = nullptr;
+    if (!rowCounts || !points || numRows < 2 || numRows > BS_MAX_POLES || uOrder < 2 || vOrder < 2 ||
+        uOrder > BS_MAX_ORDER || vOrder > BS_MAX_ORDER) {
+        *rc = BSINARG;
+        return;
+    }
+    const long count = rowCounts[0];
+    for (long r = 0; r < numRows; ++r)
+        if (rowCounts[r] != count) {
+            *rc = BSINARG;  // a grid: every row holds as many points
+            return;
+        }
+    if (count < 2 || count > BS_MAX_POLES / numRows) {
+        *rc = BSINARG;
+        return;
+    }
+    const double tol = DistanceTol();
+    auto at = [&](long i, long j) { return Load(points + 3 * (j * count + i)); };
+    // A closed direction whose data do not already close gets its first points again.
+    bool wrapU = false, wrapV = false;
+    if (uClosed)
+        for (long j = 0; j < numRows && !wrapU; ++j)
+            wrapU = Norm(at(count - 1, j) - at(0, j)) > tol;
+    if (vClosed)
+        for (long i = 0; i < count && !wrapV; ++i)
+            wrapV = Norm(at(i, numRows - 1) - at(i, 0)) > tol;
+    const long nu = count + (wrapU ? 1 : 0), nv = numRows + (wrapV ? 1 : 0);
+    if (nu * nv > BS_MAX_POLES) {
+        *rc = BSINARG;
+        return;
+    }
+    const long ou = std::min<long>(uOrder, nu), ov = std::min<long>(vOrder, nv);
+    TempBlock grid(static_cast<std::size_t>(3 * nu * nv + nu + ou + nv + ov));
+    if (!grid.ok()) {
+        *rc = BSNOMEMORY;
+        return;
+    }
+    double* g = grid.data();
+    for (long j = 0; j < nv; ++j)
+        for (long i = 0; i < nu; ++i)
+            Store(at(i % count, j % numRows), g + 3 * (j * nu + i));
+    double* uk = g + 3 * nu * nv;
+    double* vk = uk + nu + ou;
+    BSSurfaceKnotsFromPoints(ou, ov, nu, nv, uClosed, vClosed, g, uk, vk, rc);
+    if (*rc != BSSUCC)
+        return;
+    ZDLbsp_surface* out = nullptr;
+    BSAllocSurface(ou, ov, nu, nv, 0, 0, &out, rc);
+    if (*rc != BSSUCC)
+        return;
+    ZDLbsp_surface in = {};
+    in.uOrder = static_cast<int16_t>(ou);
+    in.vOrder = static_cast<int16_t>(ov);
+    in.uNumPoles = static_cast<int32_t>(nu);
+    in.vNumPoles = static_cast<int32_t>(nv);
+    in.uNumKnots = static_cast<int32_t>(nu + ou);
+    in.vNumKnots = static_cast<int32_t>(nv + ov);
+    in.poles = g;
+    in.uKnots = uk;
+    in.vKnots = vk;
+    FitGridAt(&in, out, true, rc);
+    if (*rc == BSSUCC)
+        BSSurfaceSetClosure(out, rc);
+    if (*rc != BSSUCC) {
+        long ignored = 0;
+        BSFreeSurface(&ignored, out);
+        return;
+    }
+    out->posOrient = 1;
+    *surface = out;
 }
 
 }  // extern "C"
