@@ -961,7 +961,9 @@ SPLINECORE_API void BSSurfaceSetClosure(ZDLbsp_surface* surface, long* rc);
 // BSSurfaceRecognize(descriptor, reserved, mode, rc): mode 99 looks for the analytic kinds
 //   (0 to 8; 99 when none holds); any other mode also for an extrusion (97) and a surface of
 //   revolution (98), after the analytic kinds: a cylinder is 2 or 4 and a sphere 1 or 8 even
-//   though they are revolutions too (the two forms below give those shapes' swept form).
+//   though they are revolutions too (the two forms below give those shapes' swept form),
+//   while a plane that is an extrusion or a revolution (a flat ring) is given as 97 or 98,
+//   and as 0 only when it is neither.  The second argument is reserved.
 // BSSurfaceRecognizeProjected(descriptor, rc): the extrusion form only: kind 97 with its
 //   curve, or 99.
 // BSSurfaceRecognizeRevolved(descriptor, rc): the revolution form only: kind 98 with its
