@@ -1033,8 +1033,10 @@ SPLINECORE_API void BSSurfaceDirectFit(long numRows, const int32_t* rowCounts, c
 //   points of the surface (u fastest) at parameters chosen per knot span so that the bilinear
 //   facets between neighbouring points stay within the chord height (entry 10) of the
 //   surface; at least uMin by vMin points (each at least 2).  *points is a new array of
-//   uCount * vCount points (BSFreeMemory).  Entry 10 is read, never written.  rc 0; 2 (also a
-//   chord height that is not positive); 3 (outputs null and 0).
+//   uCount * vCount points (BSFreeMemory).  Entry 10 is read, never written.  Each span is cut
+//   into at most 4096 intervals.  rc 0; 2 (also a chord height that is not positive, a
+//   minimum above 100000); 3 no memory, or a grid that would exceed BS_MAX_POLES points
+//   (outputs null and 0 on every failure).
 // ---------------------------------------------------------------------------------------------
 SPLINECORE_API void BSSurfaceSubdivide(const ZDLbsp_surface* surface, long uPieces, long vPieces, long* uCount,
                                        long* vCount, ZDLbsp_surface*** patches, double** uParams, double** vParams,
