@@ -142,7 +142,7 @@ void BSSurfaceChordHeightPoints(const ZDLbsp_surface* surface, long* uCount, lon
     const int us = Breaks(s.uKnots, s.uOrder, s.nu, ub);
     double* vb = ub + us + 1;
     const int vs = Breaks(s.vKnots, s.vOrder, s.nv, vb);
-    // Counts are kept as doubles in scratch (exact for these sizes).
+    // The intervals of each span, in untyped scratch (as many ints as there are doubles).
     int* uc = reinterpret_cast<int*>(countStore.data());
     int* vc = uc + us + 1;
     for (int a = 0; a < us; ++a)
