@@ -367,6 +367,11 @@ void RtfReader::StyleSheet(const RtfToken& token)
 
 void RtfReader::AppendStyle()
 {
+    if (styles_.size() >= static_cast<std::size_t>(kRtfMaxStyles)) {
+        ++reported_;
+        entry_ = StyleEntry();
+        return;
+    }
     RtfStyleRecord record;
     const int32_t* p = entry_.paragraph;
     const int32_t* c = entry_.character;

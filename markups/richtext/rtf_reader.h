@@ -26,6 +26,9 @@
 namespace richtext {
 
 constexpr int kRtfMaxGroupDepth = 4096;
+// The style table keeps the first kRtfMaxStyles entries of a style sheet: a record is some 300
+// bytes, and an entry can be one ';' of the input.
+constexpr int kRtfMaxStyles = 4096;
 
 // ParseRtf's answers.
 enum RtfParseResult : int {

@@ -261,6 +261,21 @@ TEST(RtfReader, StarredWordsTheReaderKnowsAreRead)
     EXPECT_EQ(Text(document), u"x");
 }
 
+TEST(RtfReader, TheStyleTableKeepsTheFirstEntries)
+{
+    std::string rtf = "{\\rtf1{\\stylesheet{\\s0\\qc Normal;}";
+    for (int i = 1; i < kRtfMaxStyles + 100; ++i)
+        rtf += ";";
+    rtf += "}after}";
+    CTextDocument document;
+    RtfReader reader(document);
+    EXPECT_EQ(reader.Parse(rtf.data(), rtf.size()), kRtfParsedToEnd);
+    ASSERT_EQ(reader.Styles().size(), static_cast<std::size_t>(kRtfMaxStyles));
+    EXPECT_EQ(reader.Styles()[0].kind, kStyleParagraph);
+    EXPECT_EQ(reader.Styles()[0].paragraph.alignment, kAlignCentre);
+    EXPECT_EQ(Text(document), u"after") << "the body after the style sheet is read";
+}
+
 #if defined(RICHTEXT_COUNT_HEAP)
 long HeapInUse()
 {
@@ -290,6 +305,32 @@ TEST(RtfReader, AllocationStaysProportionalToTheInput)
         long before = HeapInUse();
         CTextDocument document;
         ReadRtfIntoDocument(rtf.data(), rtf.size(), document);
+        long used = HeapInUse() - before;
+        EXPECT_LT(used, 256L * static_cast<long>(rtf.size())) << c.why;
+    }
+}
+
+// A style sheet of n bytes holds no more than the body would.
+TEST(RtfReader, AllocationOfAStyleSheetStaysProportionalToTheInput)
+{
+    struct Case {
+        std::string unit;
+        const char* why;
+    };
+    const Case cases[] = {
+        {";", "an entry per byte"},
+        {"\\s1;", "a paragraph style per four bytes"},
+        {"{\\cs2\\b;}", "a character style per group"},
+    };
+    for (const Case& c : cases) {
+        std::string rtf = "{\\rtf1{\\stylesheet ";
+        while (rtf.size() < 200000)
+            rtf += c.unit;
+        rtf += "}}";
+        long before = HeapInUse();
+        CTextDocument document;
+        RtfReader reader(document);
+        reader.Parse(rtf.data(), rtf.size());
         long used = HeapInUse() - before;
         EXPECT_LT(used, 256L * static_cast<long>(rtf.size())) << c.why;
     }
