@@ -1,3 +1,4 @@
+#include "failing_allocation.h"
 #include "text_fixtures.h"
 
 #include <random>
@@ -237,6 +238,46 @@ TEST(UndoHistory, UndoOfADeletionRestoresItsParagraphsAndFormats)
         EXPECT_TRUE(HoldsInvariants(editor.document)) << c.why;
         EXPECT_EQ(editor.Redo(), 1) << c.why;
         EXPECT_EQ(Paragraphs(editor.document), deleted) << c.why;
+    }
+}
+
+// Without memory for its record a format push changes nothing: the records that can be redone
+// stay, and the caller keeps its runs with their objects.
+TEST(UndoHistory, FormatPushWithoutMemoryChangesNothing)
+{
+    HostFormat object;
+    for (long k = 0;; ++k) {
+        Editor editor;
+        editor.Type(u"abc");
+        editor.history.CloseTypingRun(editor.selection.caretIndex);
+        editor.Delete(0, 0);
+        ASSERT_EQ(editor.Undo(), 1);
+        ASSERT_EQ(editor.history.Top(), 2);
+        ASSERT_EQ(editor.history.Position(), 1);
+        CharRunArray runs;
+        CharRun run = MakeRun(2, kToggleBold, kToggleBold);
+        run.object1 = &object;
+        runs.AppendMoved(std::move(run));
+        FailAllocationAfter(k);
+        int32_t status = editor.history.PushFormat(0, 1, runs);
+        bool failed = AllocationFailed();
+        FailAllocationAfter(-1);
+        if (status == UNDO_OK) {
+            EXPECT_EQ(editor.history.Top(), 2) << "the redo record gave way to the format record";
+            EXPECT_EQ(editor.history.Record(1).kind, kUndoFormat);
+            EXPECT_EQ(runs.Count(), 0) << "the runs moved into the record";
+            if (!failed)
+                break;
+            continue;
+        }
+        EXPECT_TRUE(failed) << "allocation " << k;
+        EXPECT_EQ(status, UNDO_OUT_OF_MEMORY) << "allocation " << k;
+        EXPECT_EQ(editor.history.Top(), 2) << "allocation " << k;
+        EXPECT_EQ(editor.history.Position(), 1) << "allocation " << k;
+        EXPECT_EQ(editor.Redo(), 1) << "allocation " << k;
+        ASSERT_EQ(runs.Count(), 1) << "allocation " << k;
+        EXPECT_EQ(runs[0].length, 2) << "allocation " << k;
+        EXPECT_EQ(runs[0].object1, &object) << "allocation " << k;
     }
 }
 
