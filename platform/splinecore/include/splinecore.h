@@ -478,7 +478,7 @@ SPLINECORE_API void BSReadCurve(FILE* stream, ZDLbsp_curve** curve, long* rc);
 //   values and mults need numPoles + 1 entries.
 // BSRaiseDegree(rc, curve, &newDegree, &reserved): in place to degree newDegree (at most 15;
 //   below the current one is BSINARG), ends clamped first; room numPoles + (newDegree -
-//   degree) * spans.  BSNOCONVERGE (record untouched) if the pieces do not join back.
+//   degree) * spans.  Exact up to round-off whatever the knots (no tolerance is involved).
 // BSRemoveKnotsNoChange(in, first, last, tol, out, &removed, workKnots, rc): out gets the
 //   curve with every interior knot removed that moves it by at most tol (0: entry 1; rational
 //   curves the textbook bound on weighted poles).  first, last: knot indexes tried (0, 0:

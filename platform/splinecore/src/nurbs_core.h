@@ -173,7 +173,8 @@ bool isClamped(const WorkCurve& w);
 int removeKnot(WorkCurve& w, int r, int s, int num, double tol);
 // Number of non-empty spans of the domain.
 int spanCount(const WorkCurve& w);
-// Degree elevation by t of a clamped work curve (room for n + t * spans poles). rc style.
+// Degree elevation by t of a clamped work curve (room for n + t * spans poles); fails only
+// without scratch or room. rc style.
 long elevateDegree(WorkCurve& w, int t);
 // The part of a clamped curve between a < b inside the domain, written into out (room for
 // w.n poles). rc style.
