@@ -106,6 +106,9 @@ public:
     // Position and first derivative at local t of span s (ih = 1 / span length).
     void evalD1(int s, double t, double ih, double* out) const;
     int dim() const { return dim_; }
+    // Power coefficients of span s in its local t: order rows of dim() doubles, row j the
+    // coefficient of t^j.
+    const double* coefficients(int s) const { return coef_ + static_cast<std::size_t>(s) * dim_ * order_; }
     // Bezier points of span s over its own interval: order points of dim() doubles
     // (homogeneous x·w, y·w, z·w, w for a rational curve).
     void bezier(int s, double* out) const;
@@ -135,7 +138,9 @@ private:
 
 // ---- arc length -----------------------------------------------------------------------
 // Length of the curve between u0 and u1 (u0 <= u1 or not; the result is positive), by
-// adaptive Gauss-Legendre quadrature per span with relative accuracy tol.
+// adaptive Gauss-Legendre quadrature per span in the span's own parameter, split where the
+// speed has a minimum (cusps) or a maximum, with relative accuracy tol (the span's size
+// bounds how fine a nearly still stretch is resolved) and a bounded number of evaluations.
 double arcLength(const PowerCurve& pc, double u0, double u1, double tol);
 // Parameter at arc length s measured from u0 toward u1 (s clamped to the length between).
 double paramAtLength(const PowerCurve& pc, double u0, double u1, double s, double tol);
