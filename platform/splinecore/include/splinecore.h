@@ -340,7 +340,11 @@ SPLINECORE_API void BSLinearSystemSolve(long* rc, const long* n, const double* m
 //   end, minorEnd = the end of the minor axis a quarter turn ahead in the curve's sense (so that
 //   majorEnd, minorEnd, otherMajorEnd turn with the curve), startAngle = the parameter angle of
 //   the start from majorEnd.  Every pole of the curve must lie on that one ellipse within the
-//   distance tolerance: near-misses are kind 0.  Any output pointer but kind may be null.
+//   distance tolerance: near-misses are kind 0.  A short arc is read as far as its record
+//   holds it: its size is known to about 1e-16 / (1 - w) of itself (w the middle weight, the
+//   cosine of half a piece's sweep), so a short arc of an ellipse whose radii differ by less
+//   comes back as a circle, and an arc whose weights all round to 1 (a sweep below about
+//   2e-8) is a straight segment, kind 0.  Any output pointer but kind may be null.
 //   A malformed record is BSBADRECORD, a null one BSINARG.  Allocates nothing.
 // BSLineToCurve(rc, p1, p2, curve, &degenerate): the segment p1-p2 as an order-2 curve of two
 //   poles; degenerate (may be null) = 1 when the points coincide (the curve is still written).
