@@ -271,9 +271,10 @@ TEST_F(HeapCheckedTest, ShortArcsComeBackWithTheirKindAndSize)
         if (k.kind == BS_CONIC_CIRCLE) {
             EXPECT_NEAR(r.start, 0.0, 1e-9) << "a circle is read from its start";
         } else {
-            // Read from the major end nearer the start.
+            // Read from the major end nearer the start, whose direction is known the worse the
+            // rounder the ellipse.
             const double want = std::cos(k.start) < 0.0 ? std::fmod(k.start + kPi, 2 * kPi) : k.start;
-            EXPECT_NEAR(r.start, want, 10 * rel) << "the start's angle from the major end";
+            EXPECT_NEAR(r.start, want, 10 * rel * k.r1 / (k.r1 - k.r2)) << "the start's angle from the major end";
         }
         // The start lies where the recognised conic says, within the distance tolerance.
         double s0[6], at[3];
