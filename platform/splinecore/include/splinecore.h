@@ -431,6 +431,10 @@ SPLINECORE_API void BSReadCurve(FILE* stream, ZDLbsp_curve** curve, long* rc);
 //   n + 1 triples in out.  Outside the domain the end pieces continue; no range check.  Only
 //   a cheap check (counts, arrays, domain) is made, so a record with decreasing knots gives
 //   garbage but never reads outside its arrays.
+// BSCurveEvalArray(curve, count, params, n, out, rc): position and derivatives 1..n (0 <= n
+//   <= 2) at count parameters, n + 1 triples each, one parameter after the other in out; the
+//   many-evaluation path (one power-form conversion per call), agreeing with
+//   BSCurveEvalDerivs to round-off.  Outside the domain the end pieces continue.
 // BSCurvature(curve, count, params, limit, curvatures, radii, points, rc): per parameter the
 //   curvature, the radius of curvature and 6 doubles of points: the curve point, then the
 //   centre of curvature.  Where there is no finite centre (zero derivative, straight, or a
@@ -520,6 +524,8 @@ SPLINECORE_API void BSReadCurve(FILE* stream, ZDLbsp_curve** curve, long* rc);
 //   new record (BSfreecv; null on failure); 0: result is the caller's record of the curve's
 //   size.  u outside the domain is BSINARG.
 SPLINECORE_API void BSCurveEvalDerivs(const ZDLbsp_curve* curve, double u, long numDerivs, double* out, long* rc);
+SPLINECORE_API void BSCurveEvalArray(const ZDLbsp_curve* curve, long count, const double* params, long numDerivs,
+                                     double* out, long* rc);
 SPLINECORE_API void BSCurvature(const ZDLbsp_curve* curve, long count, const double* params, double limit,
                                 double* curvatures, double* radii, double* points, long* rc);
 SPLINECORE_API void BSCurveNormal(const ZDLbsp_curve* curve, double* normal, long* rc);
