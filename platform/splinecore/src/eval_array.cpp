@@ -44,11 +44,10 @@ extern "C" void BSCurveEvalArray(const ZDLbsp_curve* curve, long count, const do
         return;
     }
     PowerCurve pc;
-    if (!pc.build(c)) {
+    if (!pc.build(c, false)) {
         *rc = kRcNoScratch;
         return;
     }
-    for (long i = 0; i < count; ++i)
-        pc.eval(params[i], nd, out + i * stride);
+    pc.evalMany(count, params, nd, out);
     *rc = 0;
 }

@@ -87,7 +87,8 @@ private:
 class PowerCurve {
 public:
     // Builds the form; false when scratch memory ran out (the object is then unusable).
-    bool build(const CurveView& c);
+    // withBoxes false leaves boxLow / boxHigh unset (a pure evaluation needs no boxes).
+    bool build(const CurveView& c, bool withBoxes = true);
     int spans() const { return spans_; }
     double spanStart(int s) const { return a_[s]; }
     double spanEnd(int s) const { return b_[s]; }
@@ -97,6 +98,9 @@ public:
     // Position and derivatives up to nd (<= 2) at u in span s: out holds nd+1 triples.
     void eval(int s, double u, int nd, double* out) const;
     void eval(double u, int nd, double* out) const { eval(spanOf(u), u, nd, out); }
+    // eval at count parameters, nd + 1 triples each; the span of the previous parameter is
+    // tried first, so sorted parameters cost no search.
+    void evalMany(long count, const double* u, int nd, double* out) const;
     // Speed |C'(u)| in span s.
     double speed(int s, double u) const;
     // Box of the unweighted poles that control span s (the span lies inside their hull).
