@@ -14,9 +14,10 @@ namespace {
 constexpr double kGaussX[4] = {0.1834346424956498, 0.5255324099163290, 0.7966664774136267, 0.9602898564975363};
 constexpr double kGaussW[4] = {0.3626837833783620, 0.3137066458778873, 0.2223810344533745, 0.1012285362903763};
 constexpr double kDefaultAccuracy = 1e-11;
-// Gauss rules one measure may spend (8 speed evaluations each): a backstop that keeps a call
-// well under a millisecond whatever the curve; ordinary curves use a few dozen per span.
-constexpr long kRuleBudget = 6000;
+// Gauss rules a measure may spend on one span (8 speed evaluations each): a backstop that
+// keeps a span's share of a call well under a millisecond whatever the curve; ordinary
+// spans take a few dozen, the hardest ones seen a few hundred.
+constexpr long kRuleBudget = 1500;
 constexpr int kMaxDepth = 48;
 // Coefficients of the squared speed numerator of a rational span: 4p - 1 at most.
 constexpr int kMaxSpeedCoef = 4 * kMaxOrder;
@@ -349,10 +350,10 @@ double arcLength(const PowerCurve& pc, double u0, double u1, double tol)
     hi = std::min(hi, pc.last());
     if (!(hi > lo))
         return 0.0;
-    long budget = kRuleBudget;
     double sum = 0.0;
     Piece pieces[kMaxPieces];
     for (int s = pc.spanOf(lo); s < pc.spans() && pc.spanStart(s) < hi; ++s) {
+        long budget = kRuleBudget;
         const SpanIntegrand f(pc, s);
         const int n = piecesBetween(f, localOf(pc, s, lo), localOf(pc, s, hi), pieces);
         for (int i = 0; i < n; ++i)
@@ -366,7 +367,6 @@ double paramAtLength(const PowerCurve& pc, double u0, double u1, double target, 
     if (!(target > 0.0))
         return u0;
     const bool up = u1 >= u0;
-    long budget = kRuleBudget;
     double acc = 0.0;
     int s = pc.spanOf(u0);
     if (!up && s > 0 && u0 == pc.spanStart(s))
@@ -374,6 +374,7 @@ double paramAtLength(const PowerCurve& pc, double u0, double u1, double target, 
     Piece pieces[kMaxPieces];
     double u = u0;  // where the walk enters span s
     for (;;) {
+        long budget = kRuleBudget;
         const SpanIntegrand f(pc, s);
         const int n = piecesBetween(f, localOf(pc, s, u), localOf(pc, s, u1), pieces);
         for (int i = 0; i < n; ++i) {
