@@ -202,6 +202,10 @@ static inline void hornerD1(const double* cs, int orderRun, double t, double ih,
         v[k] = cs[p * Dim + k];
         d[k] = 0.0;
     }
+    // Unrolled whole when the order is known, so that v and d live in registers.
+#if defined(__GNUC__)
+#  pragma GCC unroll 16
+#endif
     for (int j = p - 1; j >= 0; --j) {
         for (int k = 0; k < Dim; ++k) {
             d[k] = d[k] * t + v[k];
