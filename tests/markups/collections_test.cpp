@@ -1,0 +1,199 @@
+// Collections: Count, Item by number and by name, and the enumerators.
+#include "markups_fixture.h"
+
+namespace {
+
+class Collections : public MarkupsTest {
+protected:
+    // A group of three members: two leaders around a balloon.
+    void SetUp() override
+    {
+        MarkupsTest::SetUp();
+        group_ = host::NewGroup("Sheet1");
+        const CLSID* classes[] = {&CLSID_Leader, &CLSID_Balloon, &CLSID_Leader};
+        for (const CLSID* cls : classes) {
+            IUnknown* native = host::NewNative(*cls);
+            ComHolder<IUnknown> wrapper;
+            ASSERT_EQ(
+                GetObjectWrapper(cls == &CLSID_Leader ? &CLSID_LeaderAuto : &CLSID_BalloonAuto, native, wrapper.put()),
+                S_OK);
+            host::AddMember(group_, native);
+            natives_.push_back(native);
+            native->Release();
+        }
+    }
+    static VARIANT Number(SHORT n)
+    {
+        VARIANT v;
+        VariantInit(&v);
+        v.vt = VT_I2;
+        v.iVal = n;
+        return v;
+    }
+    IUnknown* group_ = nullptr;
+    std::vector<IUnknown*> natives_;
+};
+
+TEST_F(Collections, CountListsTheMembersOfTheClass)
+{
+    LONG count = -1;
+    EXPECT_TRUE(SUCCEEDED(CountCollectionItems(group_, &CLSID_Leader, &count, 0)));
+    EXPECT_EQ(count, 2);
+    EXPECT_TRUE(SUCCEEDED(CountCollectionItems(group_, &CLSID_WeldSymbol, &count, 0)));
+    EXPECT_EQ(count, 0) << "no member of the class";
+    EXPECT_EQ(CountCollectionItems(nullptr, &CLSID_Leader, &count, 0), DISP_E_PARAMNOTFOUND);
+}
+
+TEST_F(Collections, ItemByNumber)
+{
+    struct Case {
+        SHORT index;
+        HRESULT expected;
+        int native;  // which member comes back, -1 none
+        const char* why;
+    };
+    const Case cases[] = {
+        {1, S_OK, 0, "the first leader"},         {2, S_OK, 2, "the second leader, after the balloon"},
+        {3, S_FALSE, -1, "past the last leader"}, {0, DISP_E_BADINDEX, -1, "numbers count from 1"},
+        {-1, DISP_E_BADINDEX, -1, "negative"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        ComHolder<IDispatch> item;
+        EXPECT_EQ(GetCollectionItem(group_, &CLSID_Leader, Number(c.index), item.put(), 0), c.expected);
+        if (c.native < 0) {
+            EXPECT_FALSE(item);
+            continue;
+        }
+        ASSERT_TRUE(item);
+        ComHolder<IUnknown> identity;
+        ASSERT_EQ(item->QueryInterface(IID_IUnknown, identity.put_void()), S_OK);
+        EXPECT_EQ(identity.get(), natives_[c.native]);
+    }
+}
+
+TEST_F(Collections, ItemByString)
+{
+    struct Case {
+        const OLECHAR* text;
+        HRESULT expected;
+        int native;
+        const char* why;
+    };
+    static const OLECHAR kTwo[] = {'2', 0};
+    static const OLECHAR kNamed[] = {'S', 'h', 'e', 'e', 't', ' ', '2', 0};
+    static const OLECHAR kNoNumber[] = {'S', 'h', 'e', 'e', 't', ' ', 0};
+    static const OLECHAR kNoBlank[] = {'S', 'h', 'e', 'e', 't', 0};
+    const Case cases[] = {
+        {kTwo, S_OK, 2, "a string that is a number picks the second member of the class"},
+        {kNamed, S_OK, 1, "after the last blank: the document id, whatever the class (the balloon)"},
+        {kNoNumber, DISP_E_BADINDEX, -1, "nothing after the last blank"},
+        {kNoBlank, DISP_E_BADINDEX, -1, "no blank and no number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        VARIANT index;
+        VariantInit(&index);
+        index.vt = VT_BSTR;
+        index.bstrVal = SysAllocString(c.text);
+        ComHolder<IDispatch> item;
+        EXPECT_EQ(GetCollectionItem(group_, &CLSID_Leader, index, item.put(), 0), c.expected);
+        VariantClear(&index);
+        if (c.native < 0) {
+            EXPECT_FALSE(item);
+            continue;
+        }
+        ASSERT_TRUE(item);
+        ComHolder<IUnknown> identity;
+        ASSERT_EQ(item->QueryInterface(IID_IUnknown, identity.put_void()), S_OK);
+        EXPECT_EQ(identity.get(), natives_[c.native]);
+    }
+}
+
+TEST_F(Collections, ItemOfAnotherTypeIsAMismatch)
+{
+    VARIANT index;
+    VariantInit(&index);
+    index.vt = VT_UNKNOWN;
+    index.punkVal = group_;
+    ComHolder<IDispatch> item;
+    EXPECT_EQ(GetCollectionItem(group_, &CLSID_Leader, index, item.put(), 0), DISP_E_TYPEMISMATCH);
+}
+
+TEST_F(Collections, EnumeratorYieldsTheMatchingMembers)
+{
+    ComHolder<IUnknown> unknown;
+    ASSERT_EQ(NewClassEnum(group_, &CLSID_Leader, unknown.put()), S_OK);
+    ComHolder<IEnumVARIANT> items;
+    ASSERT_EQ(unknown->QueryInterface(IID_IEnumVARIANT, items.put_void()), S_OK);
+    VARIANT got[3];
+    for (auto& v : got)
+        VariantInit(&v);
+    EXPECT_EQ(items->Next(3, got, nullptr), E_INVALIDARG) << "more than one needs a count out";
+    ULONG fetched = 0;
+    EXPECT_EQ(items->Next(3, got, &fetched), S_FALSE);
+    EXPECT_EQ(fetched, 2u);
+    EXPECT_EQ(got[0].vt, VT_DISPATCH);
+    EXPECT_EQ(got[1].vt, VT_DISPATCH);
+    for (auto& v : got)
+        VariantClear(&v);
+    EXPECT_EQ(items->Next(1, got, &fetched), S_FALSE);
+    EXPECT_EQ(fetched, 0u);
+    // Reset rewinds to the first member.
+    EXPECT_EQ(items->Reset(), S_OK);
+    EXPECT_EQ(items->Next(1, got, nullptr), S_OK) << "one element needs no count out";
+    VariantClear(&got[0]);
+    // A clone goes on from the same place, on its own.
+    ComHolder<IEnumVARIANT> copy;
+    ASSERT_EQ(items->Clone(copy.put()), S_OK);
+    EXPECT_EQ(copy->Next(1, got, &fetched), S_OK);
+    VariantClear(&got[0]);
+    EXPECT_EQ(copy->Next(1, got, &fetched), S_FALSE);
+    EXPECT_EQ(items->Next(1, got, &fetched), S_OK) << "the clone did not move the original";
+    VariantClear(&got[0]);
+}
+
+TEST_F(Collections, SecondEnumeratorDoesNotChangeTheFirst)
+{
+    ComHolder<IUnknown> leaders;
+    ASSERT_EQ(NewClassEnum(group_, &CLSID_Leader, leaders.put()), S_OK);
+    ComHolder<IUnknown> balloons;
+    ASSERT_EQ(NewClassEnum(group_, &CLSID_Balloon, balloons.put()), S_OK);
+    ComHolder<IEnumVARIANT> items;
+    ASSERT_EQ(leaders->QueryInterface(IID_IEnumVARIANT, items.put_void()), S_OK);
+    VARIANT got[3];
+    for (auto& v : got)
+        VariantInit(&v);
+    ULONG fetched = 0;
+    EXPECT_EQ(items->Next(3, got, &fetched), S_FALSE);
+    EXPECT_EQ(fetched, 2u) << "still the leaders";
+    for (auto& v : got)
+        VariantClear(&v);
+}
+
+TEST_F(Collections, CollectionObjectListsItsOwner)
+{
+    ComHolder<IUnknown> object;
+    ComHolder<IClassFactory> factory;
+    ASSERT_EQ(DllGetClassObject(CLSID_LeadersAuto, IID_IClassFactory, factory.put_void()), S_OK);
+    ASSERT_EQ(factory->CreateInstance(group_, IID_IUnknown, object.put_void()), S_OK);
+    ComHolder<ICollectionAuto> leaders;
+    ASSERT_EQ(object->QueryInterface(IID_ILeadersAuto, leaders.put_void()), S_OK);
+    LONG count = 0;
+    EXPECT_TRUE(SUCCEEDED(leaders->get_Count(&count)));
+    EXPECT_EQ(count, 2);
+    ComHolder<IUnknown> unknown;
+    ASSERT_EQ(leaders->get__NewEnum(unknown.put()), S_OK);
+    // Without an owner every listing call is refused.
+    ComHolder<IUnknown> orphan;
+    ASSERT_EQ(factory->CreateInstance(nullptr, IID_IUnknown, orphan.put_void()), S_OK);
+    ComHolder<ICollectionAuto> none;
+    ASSERT_EQ(orphan->QueryInterface(IID_ILeadersAuto, none.put_void()), S_OK);
+    EXPECT_EQ(none->get_Count(&count), DISP_E_PARAMNOTFOUND);
+    ComHolder<IUnknown> noEnum;
+    EXPECT_EQ(none->get__NewEnum(noEnum.put()), DISP_E_PARAMNOTFOUND);
+    ComHolder<IDispatch> item;
+    EXPECT_EQ(none->Item(Number(1), item.put()), DISP_E_PARAMNOTFOUND);
+}
+
+}  // namespace
