@@ -197,3 +197,89 @@ TEST_F(Collections, CollectionObjectListsItsOwner)
 }
 
 }  // namespace
+
+namespace {
+
+class CollectionFailures : public Collections {};
+
+// A failure at every host call of Count, Item and _NewEnum is the caller's result, with nothing
+// leaked.
+TEST_F(CollectionFailures, EveryHostCallFailureIsTheResult)
+{
+    struct Case {
+        HRESULT (*run)(IUnknown* group);
+        const char* why;
+    };
+    const Case cases[] = {
+        {[](IUnknown* group) {
+             LONG count = 0;
+             return CountCollectionItems(group, &CLSID_Leader, &count, 0);
+         },
+         "Count"},
+        {[](IUnknown* group) {
+             VARIANT index;
+             VariantInit(&index);
+             index.vt = VT_I2;
+             index.iVal = 2;
+             ComHolder<IDispatch> item;
+             return GetCollectionItem(group, &CLSID_Leader, index, item.put(), 0);
+         },
+         "Item by number"},
+        {[](IUnknown* group) {
+             ComHolder<IUnknown> unknown;
+             HRESULT hr = NewClassEnum(group, &CLSID_Leader, unknown.put());
+             if (FAILED(hr))
+                 return hr;
+             ComHolder<IEnumVARIANT> items;
+             hr = unknown->QueryInterface(IID_IEnumVARIANT, items.put_void());
+             if (FAILED(hr))
+                 return hr;
+             VARIANT got[2];
+             VariantInit(&got[0]);
+             VariantInit(&got[1]);
+             ULONG fetched = 0;
+             hr = items->Next(2, got, &fetched);
+             VariantClear(&got[0]);
+             VariantClear(&got[1]);
+             return hr;
+         },
+         "enumeration"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const long liveHost = host::LiveHostObjects();
+        for (long k = 1; k < 100; ++k) {
+            SCOPED_TRACE(k);
+            host::ClearFailures();
+            host::FailNthCall(k, E_ABORT);
+            const HRESULT hr = c.run(group_);
+            const bool fired = host::Fired() != 0;
+            host::ClearFailures();
+            EXPECT_EQ(host::LiveHostObjects(), liveHost) << host::LiveHostObjectReport();
+            if (!fired) {
+                EXPECT_TRUE(SUCCEEDED(hr));
+                break;
+            }
+            EXPECT_EQ(hr, E_ABORT);
+        }
+    }
+}
+
+TEST_F(CollectionFailures, EnumeratorThatCanNotBeAllocated)
+{
+    ComHolder<IUnknown> unknown;
+    markups::FailAllocation(1);
+    EXPECT_EQ(NewClassEnum(group_, &CLSID_Leader, unknown.put()), E_OUTOFMEMORY);
+    markups::FailAllocation(0);
+    EXPECT_FALSE(unknown);
+    ASSERT_EQ(NewClassEnum(group_, &CLSID_Leader, unknown.put()), S_OK);
+    ComHolder<IEnumVARIANT> items;
+    ASSERT_EQ(unknown->QueryInterface(IID_IEnumVARIANT, items.put_void()), S_OK);
+    ComHolder<IEnumVARIANT> copy;
+    markups::FailAllocation(1);
+    EXPECT_EQ(items->Clone(copy.put()), E_OUTOFMEMORY);
+    markups::FailAllocation(0);
+    EXPECT_FALSE(copy);
+}
+
+}  // namespace

@@ -18,8 +18,10 @@ protected:
 #if defined(_WIN32)
         module_ = LoadLibraryA(MARKUPS_MODULE_NAME);
         ASSERT_NE(module_, nullptr);
-        getClassObject_ = reinterpret_cast<HostGetClassObject>(GetProcAddress(module_, "DllGetClassObject"));
-        canUnload_ = reinterpret_cast<HRESULT(STDAPICALLTYPE*)()>(GetProcAddress(module_, "DllCanUnloadNow"));
+        getClassObject_ = reinterpret_cast<HostGetClassObject>(
+            reinterpret_cast<void (*)()>(GetProcAddress(module_, "DllGetClassObject")));
+        canUnload_ = reinterpret_cast<HRESULT(STDAPICALLTYPE*)()>(
+            reinterpret_cast<void (*)()>(GetProcAddress(module_, "DllCanUnloadNow")));
 #else
         module_ = dlopen(MARKUPS_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(module_, nullptr) << dlerror();

@@ -74,7 +74,7 @@ public:
     }
     HRESULT STDMETHODCALLTYPE Skip(ULONG count) override
     {
-        position_ = std::min(members_.size(), position_ + count);
+        position_ = std::min<std::size_t>(members_.size(), position_ + count);
         return position_ < members_.size() ? S_OK : S_FALSE;
     }
     HRESULT STDMETHODCALLTYPE Reset() override
