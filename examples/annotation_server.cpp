@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <dlfcn.h>
+#include <memory>
 
 namespace {
 
@@ -21,7 +22,7 @@ void PrintGuid(const char* label, const GUID& g)
 int main(int argc, char** argv)
 {
     const char* path = argc > 1 ? argv[1] : "libmarkups.so";
-    host::Session session;
+    auto session = std::make_unique<host::Session>();
     void* module = dlopen(path, RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) {
         std::fprintf(stderr, "cannot load %s: %s\n", path, dlerror());
@@ -83,5 +84,9 @@ int main(int argc, char** argv)
     link->Release();
     document->Release();
     native->Release();
+    // The document holds the dimension until the session ends; then nothing of the server lives.
+    session.reset();
+    std::printf("after the session:     %s\n", canUnload() == S_OK ? "module may unload" : "module still in use");
+    dlclose(module);
     return 0;
 }

@@ -90,6 +90,10 @@ HRESULT NewCollectionEnum(IUnknown* owner, EnumNextCallback next, IUnknown** out
 // The same with the class the enumerator keeps for itself (what _NewEnum uses).
 HRESULT NewClassEnum(IUnknown* owner, const CLSID* cls, IUnknown** out);
 HRESULT MatchClassCallback(VARIANT* out, ULONG_PTR userData, LONG* cursor, IEnumUnknown* source);
+// A CCallbackEnum over any source and callbacks (the source is AddRef'd and may be null; the
+// clone and destroy callbacks may be null), handed out with one reference; E_OUTOFMEMORY.
+HRESULT NewCallbackEnum(IEnumUnknown* source, ULONG_PTR userData, EnumNextCallback next, EnumCloneCallback clone,
+                        EnumDestroyCallback destroy, IUnknown** out);
 
 // The class filter of the enumerators made by NewCollectionEnum without a class of their own.
 extern CLSID g_enumClassFilter;

@@ -304,6 +304,24 @@ HRESULT NewClassEnum(IUnknown* owner, const CLSID* cls, IUnknown** out)
     return MakeEnum(owner, MatchClassCallback, cls, out);
 }
 
+HRESULT NewCallbackEnum(IEnumUnknown* source, ULONG_PTR userData, EnumNextCallback next, EnumCloneCallback clone,
+                        EnumDestroyCallback destroy, IUnknown** out)
+{
+    if (out == nullptr)
+        return E_POINTER;
+    *out = nullptr;
+    if (next == nullptr)
+        return E_INVALIDARG;
+    if (!markups::AllocationAllowed())
+        return E_OUTOFMEMORY;
+    CCallbackEnum* made = new (std::nothrow) CCallbackEnum(source, userData, next, clone, destroy);
+    if (made == nullptr)
+        return E_OUTOFMEMORY;
+    made->AddRef();
+    *out = made;
+    return S_OK;
+}
+
 HRESULT MatchClassCallback(VARIANT* out, ULONG_PTR userData, LONG* cursor, IEnumUnknown* source)
 {
     if (source == nullptr)

@@ -112,6 +112,9 @@ TEST_F(ClassDispatch, ServerLocksPairUpAndDecideUnloading)
     ASSERT_EQ(DllGetClassObject(CLSID_LeadersAuto, IID_IClassFactory, factory.put_void()), S_OK);
     EXPECT_EQ(factory->LockServer(TRUE), S_OK);
     EXPECT_EQ(GetLockCount(), 1);
+    if (comapi::CountsLiveObjects()) {
+        EXPECT_EQ(comapi::ExternalLockCount(factory.get()), 1) << "COM holds the locked factory";
+    }
     EXPECT_EQ(DllCanUnloadNow(), S_FALSE);
     EXPECT_EQ(factory->LockServer(FALSE), S_OK);
     EXPECT_EQ(GetLockCount(), 0);

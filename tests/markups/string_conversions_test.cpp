@@ -53,6 +53,24 @@ TEST_F(Strings, NullTextGivesNullAndSuccess)
     EXPECT_EQ(narrow, nullptr);
 }
 
+TEST_F(Strings, NoMemoryForTheStringIsReported)
+{
+    if (!comapi::CountsLiveObjects())
+        GTEST_SKIP() << "the real oleaut32 can not be made to fail";
+    static const OLECHAR kText[] = {'a', 0x00B1, 0};
+    BSTR wide = SysAllocString(kText);
+    comapi::FailBstrAllocation(1);
+    char* narrow = reinterpret_cast<char*>(static_cast<ULONG_PTR>(1));
+    EXPECT_EQ(BstrToAnsi(wide, &narrow), E_OUTOFMEMORY);
+    EXPECT_EQ(narrow, nullptr);
+    comapi::FailBstrAllocation(1);
+    BSTR back = reinterpret_cast<BSTR>(static_cast<ULONG_PTR>(1));
+    EXPECT_EQ(AnsiToBstr("abc", &back), E_OUTOFMEMORY);
+    EXPECT_EQ(back, nullptr);
+    comapi::FailBstrAllocation(0);
+    SysFreeString(wide);
+}
+
 TEST_F(Strings, BstrKeepsItsByteLengthBeforeTheCharacters)
 {
     static const OLECHAR kText[] = {'a', 'b', 'c', 0};

@@ -225,6 +225,7 @@ inline bool CountsLiveObjects()
 {
     return false;
 }
+inline void FailBstrAllocation(long) {}
 #else
 COMAPI_EXPORT long LiveBstrCount();
 COMAPI_EXPORT long LiveSafeArrayCount();
@@ -233,6 +234,8 @@ inline bool CountsLiveObjects()
 {
     return true;
 }
+// Makes the k-th BSTR allocation from now fail (k from 1; 0 disarms).  Not on Windows.
+COMAPI_EXPORT void FailBstrAllocation(long k);
 #endif
 
 }  // namespace comapi

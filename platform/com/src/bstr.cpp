@@ -9,12 +9,15 @@
 namespace {
 
 std::atomic<long> g_liveBstrs{0};
+std::atomic<long> g_failBstrIn{0};
 
 // The block starts 4 bytes before the characters; it is sized for the length, the characters
 // and the NUL.
 BSTR AllocateBytes(const void* bytes, UINT length)
 {
     if (length > 0x7FFFFFF0u)
+        return nullptr;
+    if (g_failBstrIn.load() != 0 && --g_failBstrIn == 0)
         return nullptr;
     const std::size_t size = sizeof(DWORD) + static_cast<std::size_t>(length) + sizeof(OLECHAR) + 1;
     unsigned char* block = static_cast<unsigned char*>(std::malloc(size));
@@ -39,6 +42,10 @@ namespace comapi {
 long LiveBstrCount()
 {
     return g_liveBstrs.load();
+}
+void FailBstrAllocation(long k)
+{
+    g_failBstrIn = k;
 }
 }  // namespace comapi
 
