@@ -184,6 +184,12 @@ TEST_F(Collections, CollectionObjectListsItsOwner)
     EXPECT_EQ(count, 2);
     ComHolder<IUnknown> unknown;
     ASSERT_EQ(leaders->get__NewEnum(unknown.put()), S_OK);
+    ComHolder<IDispatch> parent;
+    ASSERT_EQ(leaders->get_Parent(parent.put()), S_OK);
+    EXPECT_EQ(host::SerialOf(parent.get()), host::SerialOf(group_)) << "the owner group";
+    ComHolder<IDispatch> application;
+    EXPECT_EQ(leaders->get_Application(application.put()), S_OK);
+    EXPECT_TRUE(application);
     // Without an owner every listing call is refused.
     ComHolder<IUnknown> orphan;
     ASSERT_EQ(factory->CreateInstance(nullptr, IID_IUnknown, orphan.put_void()), S_OK);
