@@ -17,6 +17,21 @@ void PrintGuid(const char* label, const GUID& g)
                 g.Data4[4], g.Data4[5], g.Data4[6], g.Data4[7]);
 }
 
+// Calls a member of an automation object by name, with at most one argument.
+HRESULT Invoke(IDispatch* object, const char* name, WORD flags, VARIANT* argument, VARIANT* result)
+{
+    OLECHAR wide[32] = {};
+    for (int i = 0; name[i] != '\0' && i < 31; ++i)
+        wide[i] = static_cast<OLECHAR>(name[i]);
+    LPOLESTR names[] = {wide};
+    DISPID id = 0;
+    HRESULT hr = object->GetIDsOfNames(IID_NULL, names, 1, 0, &id);
+    if (FAILED(hr))
+        return hr;
+    DISPPARAMS params = {argument, nullptr, argument != nullptr ? 1u : 0u, 0u};
+    return object->Invoke(id, IID_NULL, 0, flags, &params, result, nullptr, nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -35,6 +50,7 @@ int main(int argc, char** argv)
         return 1;
     }
     host::RegisterServer(getClassObject);
+    host::RegisterTypeLibrary(kMarkupsTypeLibrary);
     std::printf("type information attached: %ld module(s)\n", host::AttachedModules());
 
     // A native dimension in the document's default group, and its automation object, made by the
@@ -63,22 +79,56 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // Its properties, through the automation object handed out as IDispatch.
+    // The dimensions of the default group, as a script sees them: a collection object made by its
+    // factory over the group, reached through IDispatch, its members called by name.
+    IClassFactory* factory = nullptr;
+    IUnknown* collection = nullptr;
+    IDispatch* dimensions = nullptr;
+    hr = getClassObject(CLSID_DimensionsAuto, IID_IClassFactory, reinterpret_cast<void**>(&factory));
+    if (SUCCEEDED(hr))
+        hr = factory->CreateInstance(host::DefaultGroup(), IID_IUnknown, reinterpret_cast<void**>(&collection));
+    if (SUCCEEDED(hr))
+        hr = collection->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dimensions));
+    VARIANT count;
+    VariantInit(&count);
+    VARIANT item;
+    VariantInit(&item);
+    if (SUCCEEDED(hr))
+        hr = Invoke(dimensions, "Count", DISPATCH_PROPERTYGET, nullptr, &count);
+    VARIANT first;
+    VariantInit(&first);
+    first.vt = VT_I2;
+    first.iVal = 1;
+    if (SUCCEEDED(hr))
+        hr = Invoke(dimensions, "Item", DISPATCH_METHOD, &first, &item);
+    if (FAILED(hr) || item.vt != VT_DISPATCH) {
+        std::fprintf(stderr, "the collection did not answer: %08lX\n", static_cast<unsigned long>(hr));
+        return 1;
+    }
+    std::printf("dimensions in group:   %ld\n", static_cast<long>(count.lVal));
+
+    // The first of them: its own properties.
     IAutoLink* autoLink = nullptr;
-    dispatch->QueryInterface(IID_IAutoLink, reinterpret_cast<void**>(&autoLink));
+    item.pdispVal->QueryInterface(IID_IAutoLink, reinterpret_cast<void**>(&autoLink));
     CLSID cls = {};
     autoLink->GetClassID(&cls);
-    UINT typeInfos = 0;
-    dispatch->GetTypeInfoCount(&typeInfos);
+    IUnknown* identity = nullptr;
+    item.pdispVal->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity));
     PrintGuid("automation class:", cls);
     std::printf("is the dimension class: %s\n", IsEqualCLSID(cls, CLSID_DimensionAuto) ? "yes" : "no");
+    std::printf("wraps the new native:  %s\n", identity == native ? "yes" : "no");
     PrintGuid("added under:", *host::DispatchIdOf(native));
     std::printf("document id:           %lu\n", static_cast<unsigned long>(host::DocumentIdOf(native)));
     std::printf("announced:             %s\n", host::Announced(native) ? "yes" : "no");
     std::printf("record bytes:          %zu\n", host::RecordOf(native).size());
     std::printf("objects in document:   %zu\n", host::DocumentObjectCount());
-    std::printf("module may unload:     %s\n", canUnload() == S_OK ? "yes" : "no");
+    std::printf("module may unload:     %s\n", canUnload() == S_OK ? "yes" : "no (objects alive)");
 
+    identity->Release();
+    VariantClear(&item);
+    dimensions->Release();
+    collection->Release();
+    factory->Release();
     autoLink->Release();
     dispatch->Release();
     link->Release();

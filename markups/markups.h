@@ -122,6 +122,35 @@ MARKUPS_DEFINE_ID(DIID_TextBoxesAuto, 0x200, 28);
 MARKUPS_DEFINE_ID(DIID_TextBoxesProviderAuto, 0x200, 30);
 MARKUPS_DEFINE_ID(DIID_ForwardingAuto, 0x200, 31);
 
+// The server's type library, as the application installs it (host::RegisterTypeLibrary): the
+// collection surface that every collection's main interface begins with, slots 3 to 7.  The
+// members of each class's own interface come with the class.
+inline constexpr HostDispatchMember kCollectionMembers[] = {
+    {"Application", 1, 3, DISPATCH_PROPERTYGET, VT_EMPTY, VT_DISPATCH},
+    {"Count", 2, 4, DISPATCH_PROPERTYGET, VT_EMPTY, VT_I4},
+    {"Parent", 3, 5, DISPATCH_PROPERTYGET, VT_EMPTY, VT_DISPATCH},
+    {"Item", DISPID_VALUE, 6, DISPATCH_METHOD, VT_VARIANT, VT_DISPATCH},
+    {"_NewEnum", DISPID_NEWENUM, 7, DISPATCH_PROPERTYGET, VT_EMPTY, VT_UNKNOWN},
+};
+inline constexpr std::size_t kCollectionMemberCount = sizeof kCollectionMembers / sizeof kCollectionMembers[0];
+inline constexpr HostDispatchInterface kMarkupsDispatchInterfaces[] = {
+    {&DIID_DimensionsAuto, kCollectionMembers, kCollectionMemberCount},
+    {&DIID_StylesAuto, kCollectionMembers, kCollectionMemberCount},
+    {&DIID_LeadersAuto, kCollectionMembers, kCollectionMemberCount},
+    {&DIID_DatumFramesAuto, kCollectionMembers, kCollectionMemberCount},
+    {&DIID_DatumTargetsAuto, kCollectionMembers, kCollectionMemberCount},
+    {&DIID_FeatureControlFramesAuto, kCollectionMembers, kCollectionMemberCount},
+    {&DIID_SurfaceFinishesAuto, kCollectionMembers, kCollectionMemberCount},
+    {&DIID_WeldSymbolsAuto, kCollectionMembers, kCollectionMemberCount},
+    {&DIID_BalloonsAuto, kCollectionMembers, kCollectionMemberCount},
+    // The center-line collection's dispatch object is built for its class id.
+    {&CLSID_CenterLinesAuto, kCollectionMembers, kCollectionMemberCount},
+    {&DIID_CenterMarksAuto, kCollectionMembers, kCollectionMemberCount},
+};
+inline constexpr HostTypeLibrary kMarkupsTypeLibrary = {&LIBID_MarkupsTypeLibrary, kMarkupsDispatchInterfaces,
+                                                        sizeof kMarkupsDispatchInterfaces /
+                                                            sizeof kMarkupsDispatchInterfaces[0]};
+
 #if !defined(_WIN32)
 #  if defined(MARKUPS_BUILDING)
 #    define MARKUPS_API __attribute__((visibility("default")))

@@ -289,3 +289,57 @@ TEST_F(CollectionFailures, EnumeratorThatCanNotBeAllocated)
 }
 
 }  // namespace
+
+namespace {
+
+class CollectionDispatch : public Collections {
+protected:
+    static HRESULT Call(IDispatch* dispatch, const char* name, WORD flags, VARIANT* argument, VARIANT* result)
+    {
+        OLECHAR wide[32] = {};
+        for (int i = 0; name[i] != '\0'; ++i)
+            wide[i] = static_cast<OLECHAR>(name[i]);
+        LPOLESTR names[] = {wide};
+        DISPID id = 0;
+        HRESULT hr = dispatch->GetIDsOfNames(IID_NULL, names, 1, 0, &id);
+        if (FAILED(hr))
+            return hr;
+        DISPPARAMS params = {argument, nullptr, argument != nullptr ? 1u : 0u, 0u};
+        return dispatch->Invoke(id, IID_NULL, 0, flags, &params, result, nullptr, nullptr);
+    }
+};
+
+// Through IDispatch, as a script reaches the collection: the type library's members call the
+// collection surface's slots.
+TEST_F(CollectionDispatch, MembersByNameReachTheCollectionSurface)
+{
+    ComHolder<IUnknown> object;
+    ASSERT_EQ(MakeObject(CLSID_LeadersAuto, group_, object.put()), S_OK);
+    ComHolder<IDispatch> dispatch;
+    ASSERT_EQ(object->QueryInterface(IID_IDispatch, dispatch.put_void()), S_OK);
+    VARIANT result;
+    VariantInit(&result);
+    // Count answers with the member enumerator's last result (S_FALSE at the end): a success.
+    ASSERT_TRUE(SUCCEEDED(Call(dispatch.get(), "count", DISPATCH_PROPERTYGET, nullptr, &result)))
+        << "names ignore case";
+    EXPECT_EQ(result.vt, VT_I4);
+    EXPECT_EQ(result.lVal, 2);
+    VARIANT index = Number(2);
+    ASSERT_EQ(Call(dispatch.get(), "Item", DISPATCH_METHOD, &index, &result), S_OK);
+    ASSERT_EQ(result.vt, VT_DISPATCH);
+    ComHolder<IUnknown> identity;
+    ASSERT_EQ(result.pdispVal->QueryInterface(IID_IUnknown, identity.put_void()), S_OK);
+    EXPECT_EQ(identity.get(), natives_[2]);
+    identity.Reset();
+    VariantClear(&result);
+    ASSERT_EQ(Call(dispatch.get(), "_NewEnum", DISPATCH_PROPERTYGET, nullptr, &result), S_OK);
+    EXPECT_EQ(result.vt, VT_UNKNOWN);
+    VariantClear(&result);
+    ASSERT_EQ(Call(dispatch.get(), "Parent", DISPATCH_PROPERTYGET, nullptr, &result), S_OK);
+    EXPECT_EQ(host::SerialOf(result.pdispVal), host::SerialOf(group_));
+    VariantClear(&result);
+    EXPECT_EQ(Call(dispatch.get(), "Colour", DISPATCH_PROPERTYGET, nullptr, &result), DISP_E_UNKNOWNNAME);
+    EXPECT_EQ(Call(dispatch.get(), "Item", DISPATCH_METHOD, nullptr, &result), DISP_E_BADPARAMCOUNT);
+}
+
+}  // namespace

@@ -24,6 +24,7 @@ protected:
         CoInitialize(nullptr);
         bstrsAtStart_ = comapi::LiveBstrCount();
         host::RegisterServer(&DllGetClassObject);
+        host::RegisterTypeLibrary(kMarkupsTypeLibrary);
         session_ = std::make_unique<host::Session>(withApplication_);
         MarkupsModuleEntry(TestModuleHandle(), DLL_PROCESS_ATTACH, nullptr);
         host::ClearJournal();

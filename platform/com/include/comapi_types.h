@@ -208,6 +208,10 @@ typedef struct tagEXCEPINFO {
     SCODE scode;
 } EXCEPINFO;
 
+#define DISPID_VALUE 0
+#define DISPID_UNKNOWN (-1)
+#define DISPID_NEWENUM (-4)
+
 #define DISPATCH_METHOD 0x1
 #define DISPATCH_PROPERTYGET 0x2
 #define DISPATCH_PROPERTYPUT 0x4

@@ -310,6 +310,31 @@ struct IAutoLink : IUnknown {
 // The server's class objects, as DllGetClassObject hands them out.
 typedef HRESULT(STDAPICALLTYPE* HostGetClassObject)(REFCLSID clsid, REFIID riid, void** out);
 
+// A type library as the application's dispatch support reads it: for each dispatch interface id,
+// its members with their dispatch ids, the slot of the interface the dispatch object calls, the
+// kind of call (DISPATCH_PROPERTYGET, DISPATCH_PROPERTYPUT, DISPATCH_METHOD), the type of the one
+// argument (VT_EMPTY: none; VT_VARIANT: a VARIANT by value) and of the result (VT_EMPTY: none;
+// otherwise the slot's last argument is an out pointer of that type: VT_I2, VT_I4, VT_R8,
+// VT_BSTR, VT_DISPATCH or VT_UNKNOWN).
+struct HostDispatchMember {
+    const char* name;
+    DISPID id;
+    unsigned slot;
+    WORD kind;
+    VARTYPE argument;
+    VARTYPE result;
+};
+struct HostDispatchInterface {
+    const IID* id;
+    const HostDispatchMember* members;
+    std::size_t count;
+};
+struct HostTypeLibrary {
+    const GUID* id;
+    const HostDispatchInterface* interfaces;
+    std::size_t count;
+};
+
 // ---- The host libraries' functions, as the server calls them. ----
 
 // objcore
@@ -386,6 +411,10 @@ public:
 
 // The server the application asks for class objects (the wrappers of GetObjectWrapper).
 HOSTAPI void RegisterServer(HostGetClassObject getClassObject);
+// A type library the application has installed; the inner dispatch objects of a module whose
+// type information is attached under its id call the members it describes.  The description
+// must outlive its use.
+HOSTAPI void RegisterTypeLibrary(const HostTypeLibrary& library);
 
 // A native class: the interfaces its objects answer (IUnknown and IClassIdSource always) and the
 // size of its data record.

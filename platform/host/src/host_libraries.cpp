@@ -12,62 +12,10 @@ std::map<HMODULE, GUID>& Modules();
 std::vector<std::string>& FatalReports();
 std::vector<LONG>& LogFlags();
 std::u16string ToU16(const OLECHAR* text);
+const HostDispatchInterface* FindDispatchInterface(const IID& id);
+IUnknown* NewAggregatedDispatch(IUnknown* outer, const IID& id, void* main, const HostDispatchInterface* members);
 
 namespace {
-
-// The inner dispatch object of a wrapper: aggregated into the wrapper's controlling unknown,
-// built for one dispatch interface id.  It names no member of its own.
-class AggregatedDispatch final : public HostObject, public QuietDispatch<IDispatch> {
-public:
-    AggregatedDispatch(IUnknown* outer, const IID& id, void* main)
-        : HostObject("AggregatedDispatch"), outer_(outer), id_(id), main_(main), inner_(this)
-    {}
-    IUnknown* Identity() override { return &inner_; }
-
-    // The delegating face.
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
-    {
-        return outer_->QueryInterface(riid, out);
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return outer_->AddRef(); }
-    ULONG STDMETHODCALLTYPE Release() override { return outer_->Release(); }
-
-    const IID& id() const { return id_; }
-    void* main() const { return main_; }
-
-private:
-    struct Inner final : IUnknown {
-        explicit Inner(AggregatedDispatch* self) : self_(self) {}
-        HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
-        {
-            if (out == nullptr)
-                return E_POINTER;
-            *out = nullptr;
-            if (IsEqualIID(riid, IID_IHostObject)) {
-                *out = static_cast<HostObject*>(self_);
-                return S_OK;
-            }
-            if (IsEqualIID(riid, IID_IUnknown)) {
-                *out = this;
-                self_->AddRefObject();
-                return S_OK;
-            }
-            if (IsEqualIID(riid, IID_IDispatch) || IsEqualIID(riid, self_->id_)) {
-                *out = static_cast<IDispatch*>(self_);
-                self_->outer_->AddRef();
-                return S_OK;
-            }
-            return E_NOINTERFACE;
-        }
-        ULONG STDMETHODCALLTYPE AddRef() override { return self_->AddRefObject(); }
-        ULONG STDMETHODCALLTYPE Release() override { return self_->ReleaseObject(); }
-        AggregatedDispatch* self_;
-    };
-    IUnknown* outer_;  // not held: it holds this object
-    IID id_;
-    void* main_;
-    Inner inner_;
-};
 
 Native* NativeOf(IUnknown* object)
 {
@@ -321,8 +269,7 @@ HRESULT CreateAggregatedDispatch(IUnknown* controllingUnknown, const IID* dispat
         return E_POINTER;
     if (Modules().empty())
         return E_FAIL;  // no type information to build from
-    auto* dispatch = new AggregatedDispatch(controllingUnknown, *dispatchId, mainInterface);
-    *out = dispatch->Identity();
+    *out = NewAggregatedDispatch(controllingUnknown, *dispatchId, mainInterface, FindDispatchInterface(*dispatchId));
     return S_OK;
 }
 

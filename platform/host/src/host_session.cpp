@@ -34,6 +34,7 @@ struct Bookkeeping {
     };
     std::vector<std::pair<CLSID, NativeClass>> classes;
     std::map<HMODULE, GUID> modules;
+    std::vector<HostTypeLibrary> libraries;
     std::vector<std::string> fatalReports;
     std::vector<LONG> logFlags;
 };
@@ -140,6 +141,18 @@ std::map<HMODULE, GUID>& Modules()
 {
     return State().modules;
 }
+
+// The description of a dispatch interface in the type libraries of the attached modules.
+const HostDispatchInterface* FindDispatchInterface(const IID& id)
+{
+    for (const auto& module : State().modules)
+        for (const HostTypeLibrary& library : State().libraries)
+            if (library.id != nullptr && IsEqualGUID(*library.id, module.second))
+                for (std::size_t i = 0; i < library.count; ++i)
+                    if (IsEqualGUID(*library.interfaces[i].id, id))
+                        return &library.interfaces[i];
+    return nullptr;
+}
 std::vector<std::string>& FatalReports()
 {
     return State().fatalReports;
@@ -210,6 +223,17 @@ Session::~Session()
 void RegisterServer(HostGetClassObject getClassObject)
 {
     State().server = getClassObject;
+}
+
+void RegisterTypeLibrary(const HostTypeLibrary& library)
+{
+    for (auto& known : State().libraries) {
+        if (IsEqualGUID(*known.id, *library.id)) {
+            known = library;
+            return;
+        }
+    }
+    State().libraries.push_back(library);
 }
 
 void RegisterNativeClass(const CLSID& cls, const char* name, const std::vector<IID>& interfaces, std::size_t recordSize)
