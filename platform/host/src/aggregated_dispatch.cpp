@@ -152,7 +152,8 @@ private:
     {
         VARIANT value;
         VariantInit(&value);
-        HRESULT hr = VariantChangeType(&value, &given, 0, member.argument);
+        VARIANT source = given;  // a shallow copy: some declarations take the source as non-const
+        HRESULT hr = VariantChangeType(&value, &source, 0, member.argument);
         if (FAILED(hr)) {
             if (argumentError != nullptr)
                 *argumentError = 0;
