@@ -224,10 +224,13 @@ HRESULT CountCollectionItems(IUnknown* owner, const CLSID* cls, LONG* out, LONG)
 
 HRESULT GetCollectionItem(IUnknown* owner, const CLSID* cls, VARIANT index, IDispatch** out, LONG)
 {
-    if (owner == nullptr)
-        return DISP_E_PARAMNOTFOUND;
     if (out == nullptr || cls == nullptr)
         return E_POINTER;
+    // The owner test comes first: its failure leaves the out pointer as it was.
+    ComHolder<IEnumUnknown> members;
+    HRESULT hr = OwnerMembers(owner, members.put());
+    if (FAILED(hr) || !members)
+        return hr;
     *out = nullptr;
     VARIANT converted;
     VariantInit(&converted);
@@ -236,10 +239,6 @@ HRESULT GetCollectionItem(IUnknown* owner, const CLSID* cls, VARIANT index, IDis
         VariantClear(&converted);
         if (n <= 0)
             return DISP_E_BADINDEX;
-        ComHolder<IEnumUnknown> members;
-        HRESULT hr = OwnerMembers(owner, members.put());
-        if (FAILED(hr) || !members)
-            return hr;
         SHORT seen = 0;
         for (;;) {
             ComHolder<IUnknown> member;
@@ -261,7 +260,7 @@ HRESULT GetCollectionItem(IUnknown* owner, const CLSID* cls, VARIANT index, IDis
         return DISP_E_TYPEMISMATCH;
     // A qualified name: the member id is the number after the last blank.
     char* text = nullptr;
-    HRESULT hr = BstrToAnsi(converted.bstrVal, &text);
+    hr = BstrToAnsi(converted.bstrVal, &text);
     VariantClear(&converted);
     if (FAILED(hr))
         return hr;

@@ -42,6 +42,14 @@ TEST_F(Collections, CountListsTheMembersOfTheClass)
     EXPECT_TRUE(SUCCEEDED(CountCollectionItems(group_, &CLSID_WeldSymbol, &count, 0)));
     EXPECT_EQ(count, 0) << "no member of the class";
     EXPECT_EQ(CountCollectionItems(nullptr, &CLSID_Leader, &count, 0), DISP_E_PARAMNOTFOUND);
+    IDispatch* untouched = reinterpret_cast<IDispatch*>(static_cast<ULONG_PTR>(0x99));
+    IDispatch* out = untouched;
+    EXPECT_EQ(GetCollectionItem(nullptr, &CLSID_Leader, Number(1), &out, 0), DISP_E_PARAMNOTFOUND);
+    EXPECT_EQ(out, untouched) << "a failed owner test leaves the out pointer";
+    IUnknown* notAGroup = host::NewNative(CLSID_Leader);
+    EXPECT_EQ(GetCollectionItem(notAGroup, &CLSID_Leader, Number(1), &out, 0), E_NOINTERFACE);
+    EXPECT_EQ(out, untouched);
+    notAGroup->Release();
 }
 
 TEST_F(Collections, ItemByNumber)
