@@ -118,6 +118,7 @@ class Native final : public HostObject,
                      public IStyleData,
                      public IStyleApply,
                      public IRelations,
+                     public IStyledObject,
                      public IPlacementGroup {
 public:
     Native(const CLSID& cls, const std::vector<IID>& interfaces, std::size_t recordSize);
@@ -134,6 +135,10 @@ public:
     HRESULT STDMETHODCALLTYPE SetData(const DimensionRecord* record) override;
     HRESULT STDMETHODCALLTYPE GetData(DimensionRecord* out) override;
     HRESULT STDMETHODCALLTYPE Initialise(SHORT recordType, DOUBLE parameter) override;
+    HRESULT STDMETHODCALLTYPE SetKeyPoint(LONG which, LONG flag, LONG value, const tagGPosition* position) override;
+    HRESULT STDMETHODCALLTYPE HitTest(const void* boreLine, LONG* out, LONG reserved) override;
+    HRESULT STDMETHODCALLTYPE SetText(LONG index, BSTR text) override;
+    HRESULT STDMETHODCALLTYPE GetText(LONG index, OLECHAR* buffer, ULONG* length) override;
     // IDimensionAttach and IAnnotationAttach
     HRESULT STDMETHODCALLTYPE SetPlacementParent(IUnknown* parent) override;
     HRESULT STDMETHODCALLTYPE AttachStart(IUnknown* element, const LONG* keyPoint,
@@ -150,6 +155,8 @@ public:
     HRESULT STDMETHODCALLTYPE Apply(IUnknown* annotation) override;
     // IRelations
     HRESULT STDMETHODCALLTYPE GetRelated(IUnknown** out, const GUID* kind) override;
+    // IStyledObject
+    HRESULT STDMETHODCALLTYPE GetCurrentStyle(IUnknown** out) override;
 
     bool Answers(REFIID riid) const;
     void SetStyle(IUnknown* style);
@@ -158,8 +165,11 @@ public:
     CLSID cls;
     std::vector<IID> interfaces;
     std::vector<BYTE> record;
-    std::u16string name;        // styles
-    IUnknown* style = nullptr;  // applied style, held
+    std::u16string name;                   // styles
+    IUnknown* style = nullptr;             // applied style, held
+    IUnknown* related = nullptr;           // styles: the related style, held
+    std::vector<BYTE> takenRelated;        // styles: the last related record taken
+    std::map<LONG, std::u16string> texts;  // dimensions: the numbered texts
     IUnknown* placementParent = nullptr;
     IUnknown* parent = nullptr;
     struct Wrapper {
