@@ -582,3 +582,28 @@ TEST_F(StylesCollection, AFailingHostStepLeavesTheOutPointerNull)
 }
 
 }  // namespace
+
+namespace {
+
+class StyleFaces : public MarkupsTest {};
+
+// The classes with a main interface of their own make it with the wrapper: without memory for
+// it the object is not made and nothing is left behind.
+TEST_F(StyleFaces, AFaceThatCanNotBeAllocatedMakesNoObject)
+{
+    const CLSID* classes[] = {&CLSID_StyleAuto, &CLSID_StylesAuto, &CLSID_ObjectStyleAuto, &CLSID_DimensionAuto};
+    for (const CLSID* cls : classes) {
+        for (long k = 1; k <= 2; ++k) {
+            ComHolder<IClassFactory> factory;
+            ASSERT_EQ(DllGetClassObject(*cls, IID_IClassFactory, factory.put_void()), S_OK);
+            markups::FailAllocation(k);
+            ComHolder<IUnknown> object;
+            EXPECT_EQ(factory->CreateInstance(nullptr, IID_IUnknown, object.put_void()), E_OUTOFMEMORY) << k;
+            markups::FailAllocation(0);
+            EXPECT_FALSE(object);
+            EXPECT_EQ(GetObjectCount(), 0) << "allocation " << k;
+        }
+    }
+}
+
+}  // namespace

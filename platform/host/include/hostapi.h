@@ -54,6 +54,9 @@ HOST_DEFINE_ID(IID_IAutoLink, 17);
 HOST_DEFINE_ID(IID_IStyledObject, 18);
 // The relation kind under which a style names the style related to it.
 HOST_DEFINE_ID(GUID_StyleRelation, 19);
+HOST_DEFINE_ID(IID_IDimensionValue, 20);
+HOST_DEFINE_ID(IID_IConstraintParameter, 21);
+HOST_DEFINE_ID(IID_IDimensionConstraint, 22);
 // The element kinds of the application's geometry classes, in the order the server tries them.
 HOST_DEFINE_ID(IID_PlanarKind0, 32);
 HOST_DEFINE_ID(IID_PlanarLine, 33);
@@ -289,6 +292,12 @@ struct IDimensionData : IUnknown {
     // 9: a null buffer asks for the length in characters; otherwise *length is the buffer's
     // size in characters, its NUL included, and the text (cut to fit) is written with its NUL.
     virtual HRESULT STDMETHODCALLTYPE GetText(LONG index, OLECHAR* buffer, ULONG* length) = 0;
+};
+
+// The measured value of a dimension.
+struct IDimensionValue : IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE PutValue(DOUBLE value) = 0;  // 3
+    virtual HRESULT STDMETHODCALLTYPE GetValue(DOUBLE* out) = 0;   // 4
 };
 
 struct IDimensionAttach : IUnknown {

@@ -119,6 +119,7 @@ class Native final : public HostObject,
                      public IStyleApply,
                      public IRelations,
                      public IStyledObject,
+                     public IDimensionValue,
                      public IPlacementGroup {
 public:
     Native(const CLSID& cls, const std::vector<IID>& interfaces, std::size_t recordSize);
@@ -155,6 +156,9 @@ public:
     HRESULT STDMETHODCALLTYPE Apply(IUnknown* annotation) override;
     // IRelations
     HRESULT STDMETHODCALLTYPE GetRelated(IUnknown** out, const GUID* kind) override;
+    // IDimensionValue
+    HRESULT STDMETHODCALLTYPE PutValue(DOUBLE value) override;
+    HRESULT STDMETHODCALLTYPE GetValue(DOUBLE* out) override;
     // IStyledObject
     HRESULT STDMETHODCALLTYPE GetCurrentStyle(IUnknown** out) override;
 
@@ -169,6 +173,7 @@ public:
     IUnknown* style = nullptr;             // applied style, held
     IUnknown* related = nullptr;           // styles: the related style, held
     std::vector<BYTE> takenRelated;        // styles: the last related record taken
+    DOUBLE value = 0;                      // dimensions: the measured value
     std::map<LONG, std::u16string> texts;  // dimensions: the numbered texts
     IUnknown* placementParent = nullptr;
     IUnknown* parent = nullptr;

@@ -205,6 +205,8 @@ HRESULT STDMETHODCALLTYPE Native::QueryInterface(REFIID riid, void** out)
             return Hand(this, static_cast<IRelations*>(this), out);
         if (IsEqualIID(riid, IID_IStyledObject))
             return Hand(this, static_cast<IStyledObject*>(this), out);
+        if (IsEqualIID(riid, IID_IDimensionValue))
+            return Hand(this, static_cast<IDimensionValue*>(this), out);
         // An interface of the class that needs no slots of its own (element kinds, text data).
         return Hand(this, static_cast<IPlacementGroup*>(this), out);
     }
@@ -422,6 +424,26 @@ HRESULT STDMETHODCALLTYPE Native::GetRelated(IUnknown** out, const GUID* kind)
         return S_FALSE;
     related->AddRef();
     *out = related;
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE Native::PutValue(DOUBLE v)
+{
+    const HRESULT hr = Enter("IDimensionValue::PutValue", {Identity()});
+    if (FAILED(hr))
+        return hr;
+    value = v;
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE Native::GetValue(DOUBLE* out)
+{
+    const HRESULT hr = Enter("IDimensionValue::GetValue", {Identity()});
+    if (FAILED(hr))
+        return hr;
+    if (out == nullptr)
+        return E_POINTER;
+    *out = value;
     return S_OK;
 }
 

@@ -170,7 +170,9 @@ struct BuiltInClasses {
         auto add = [](const CLSID& cls, const char* name, std::vector<IID> faces, std::size_t size) {
             State().classes.push_back({cls, {name, std::move(faces), size}});
         };
-        add(CLSID_Dimension, "Dimension", {IID_IDimensionData, IID_IDimensionAttach, IID_IStyledObject},
+        add(CLSID_Dimension, "Dimension",
+            {IID_IDimensionData, IID_IDimensionAttach, IID_IStyledObject, IID_IDimensionValue, IID_IConstraintParameter,
+             IID_IDimensionConstraint},
             sizeof(DimensionRecord));
         add(CLSID_Style, "Style", {IID_IStyleData, IID_IStyleApply, IID_IRelations}, sizeof(StyleRecord));
         const std::vector<IID> annotation = {IID_IAnnotationAttach, IID_IAnnotationGraphic, IID_IStyledObject};
