@@ -268,10 +268,10 @@ void ZKIntersectInfTCTC2d(const GTypedCurve2d* a, const GTypedCurve2d* b, int in
     } ea, eb;
     double reached = 0.0;
     ZKTypedCurveExtendByInfOrDist2d(a, reach, &ea.curve, &reached, &nested);
-    if (nested != 0 && nested != ZK_NOT_EXTENDED)
+    if (nested != 0 && nested != ZK_SHORT_EXTENSION)
         return st.Fail(nested);
     ZKTypedCurveExtendByInfOrDist2d(b, reach, &eb.curve, &reached, &nested);
-    if (nested != 0 && nested != ZK_NOT_EXTENDED)
+    if (nested != 0 && nested != ZK_SHORT_EXTENSION)
         return st.Fail(nested);
     ZKIntersectTCTC2d(&ea.curve, &eb.curve, numInt, points, params1, params2, numOverlaps, &nested);
     if (!st.Take(nested))
