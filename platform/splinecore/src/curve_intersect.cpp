@@ -105,13 +105,13 @@ void FindStretches(const Curve& c1, const std::vector<Piece>& p1, const Curve& c
     for (double s : {c1.lo, c1.hi}) {
         c1.Eval(s, 0, e);
         double t = c2.lo;
-        if (ProjectGlobal(c2, p2, e[0], e[1], t) < tol)
+        if (ProjectGlobal(c2, p2, e[0], e[1], t, tol) < tol)
             cand.push_back({s, t});
     }
     for (double t : {c2.lo, c2.hi}) {
         c2.Eval(t, 0, e);
         double s = c1.lo;
-        if (ProjectGlobal(c1, p1, e[0], e[1], s) < tol) {
+        if (ProjectGlobal(c1, p1, e[0], e[1], s, tol) < tol) {
             // A closed c1 has its seam both ways: keep both ends.
             cand.push_back({s, t});
             if (c1.closed && (s == c1.lo || s == c1.hi))
@@ -130,7 +130,7 @@ void FindStretches(const Curve& c1, const std::vector<Piece>& p1, const Curve& c
         double m[2];
         c1.Eval(0.5 * (s0 + s1), 0, m);
         double u = c2.lo;
-        if (ProjectGlobal(c2, p2, m[0], m[1], u) >= tol)
+        if (ProjectGlobal(c2, p2, m[0], m[1], u, tol) >= tol)
             continue;
         double t0 = cand[i].t, t1 = 0.0;
         if (March(c1, c2, s0, s1, t0, t1))
@@ -303,8 +303,7 @@ void DropCovered(const Curve& c1, const Curve& c2, const std::vector<Stretch>& s
 }
 
 // Consecutive roots (along c1) joined by a coincident stretch become one stretch.
-void JoinRoots(const Curve& c1, const Curve& c2, const std::vector<Piece>& p2, std::vector<Root>& roots,
-               std::vector<Stretch>& st)
+void JoinRoots(const Curve& c1, const Curve& c2, std::vector<Root>& roots, std::vector<Stretch>& st)
 {
     if (roots.size() < 2)
         return;
@@ -314,10 +313,14 @@ void JoinRoots(const Curve& c1, const Curve& c2, const std::vector<Piece>& p2, s
     while (i < roots.size()) {
         std::size_t j = i;
         while (j + 1 < roots.size()) {
+            // The middle of c1 between the two roots must lie on c2, near the middle there.
             double m[2];
             c1.Eval(0.5 * (roots[j].s + roots[j + 1].s), 0, m);
-            double u = c2.lo;
-            if (ProjectGlobal(c2, p2, m[0], m[1], u) >= tol)
+            double u = 0.5 * (roots[j].t + roots[j + 1].t);
+            ProjectNewton(c2, m[0], m[1], u);
+            double q[2];
+            c2.Eval(u, 0, q);
+            if (std::hypot(q[0] - m[0], q[1] - m[1]) >= tol)
                 break;
             double t0 = roots[j].t, t1 = 0.0;
             if (!March(c1, c2, roots[j].s, roots[j + 1].s, t0, t1))
@@ -351,7 +354,7 @@ void Intersect(const Curve& c1, const Curve& c2, std::vector<Root>& roots, std::
             search.Pair(a, b, 0);
     MergeRoots(c1, c2, roots);
     DropCovered(c1, c2, stretches, roots);
-    JoinRoots(c1, c2, p2, roots, stretches);
+    JoinRoots(c1, c2, roots, stretches);
 }
 
 namespace {

@@ -327,26 +327,30 @@ bool ProjectNewton(const Curve& c, double x, double y, double& u)
     return false;
 }
 
-double ProjectGlobal(const Curve& c, const std::vector<Piece>& pieces, double x, double y, double& u)
+double ProjectGlobal(const Curve& c, const std::vector<Piece>& pieces, double x, double y, double& u, double limit)
 {
+    const Box pt{x, y, x, y};
     double best = DBL_MAX;
     double r[2];
     auto offer = [&](double v) {
         c.Eval(v, 0, r);
-        const double d = std::hypot(r[0] - x, r[1] - y);
+        const double dx = r[0] - x, dy = r[1] - y;
+        const double d = std::sqrt(dx * dx + dy * dy);
         if (d < best) {
             best = d;
             u = v;
         }
     };
+    // Only the pieces whose boxes come within the limit can hold the answer the caller wants.
+    std::vector<Piece> stack;
     for (const Piece& p : pieces) {
+        if (BoxGap(BoxOf(p), pt) > limit)
+            continue;
         offer(p.a);
-        offer(0.5 * (p.a + p.b));
+        offer(p.b);
+        stack.push_back(p);
     }
-    offer(c.hi);
-    const Box pt{x, y, x, y};
-    // Subdivide the pieces whose boxes could hold a nearer point, then polish by Newton.
-    std::vector<Piece> stack(pieces.begin(), pieces.end());
+    // Subdivide the pieces whose boxes could hold a nearer point; polish flat ones by Newton.
     int budget = 4096;
     while (!stack.empty() && budget-- > 0) {
         Piece p = stack.back();
@@ -354,11 +358,19 @@ double ProjectGlobal(const Curve& c, const std::vector<Piece>& pieces, double x,
         const Box b = BoxOf(p);
         if (BoxGap(b, pt) >= best)
             continue;
-        double v = 0.5 * (p.a + p.b);
-        if (ProjectNewton(c, x, y, v))
-            offer(v);
-        if (Diagonal(b) < 1e-3 * best || p.b - p.a < 1e-12 * (c.hi - c.lo))
+        const double diag = Diagonal(b);
+        if (Deviation(p) <= 1e-3 * diag || p.b - p.a < 1e-12 * (c.hi - c.lo)) {
+            // Seed at the foot on the chord.
+            const int n = p.order - 1;
+            const double dx = p.Px(n) - p.Px(0), dy = p.Py(n) - p.Py(0), l2 = dx * dx + dy * dy;
+            double f = l2 > 0.0 ? ((x - p.Px(0)) * dx + (y - p.Py(0)) * dy) / l2 : 0.5;
+            f = std::max(0.0, std::min(1.0, f));
+            double v = p.a + f * (p.b - p.a);
+            if (ProjectNewton(c, x, y, v))
+                offer(v);
+            offer(p.a + f * (p.b - p.a));
             continue;
+        }
         Piece l, rr;
         Split(p, l, rr);
         stack.push_back(l);

@@ -59,7 +59,8 @@ inline bool BoxesMeet(const Box& a, const Box& b, double tol)
 }
 inline double Diagonal(const Box& b)
 {
-    return std::hypot(b.x1 - b.x0, b.y1 - b.y0);
+    const double dx = b.x1 - b.x0, dy = b.y1 - b.y0;
+    return std::sqrt(dx * dx + dy * dy);
 }
 // Distance between two boxes (0 when they meet).
 double BoxGap(const Box& a, const Box& b);
@@ -81,15 +82,19 @@ bool TouchNewton(const Curve& c1, const Curve& c2, double& s, double& t);
 bool StationaryNewton(const Curve& c1, const Curve& c2, double& s, double& t);
 // The nearest point of c to (x, y) by Newton from u (local); true when it converged.
 bool ProjectNewton(const Curve& c, double x, double y, double& u);
-// Global nearest point of c to (x, y) (pieces pruned by boxes); returns the distance.
-double ProjectGlobal(const Curve& c, const std::vector<Piece>& pieces, double x, double y, double& u);
+// Global nearest point of c to (x, y) (pieces pruned by boxes); returns the distance. Only
+// the pieces whose boxes come within limit of the point are searched: DBL_MAX (u unwritten)
+// when none does.
+double ProjectGlobal(const Curve& c, const std::vector<Piece>& pieces, double x, double y, double& u,
+                     double limit = 1e300);
 
 inline double Dist(const Curve& c1, double s, const Curve& c2, double t)
 {
     double a[2], b[2];
     c1.Eval(s, 0, a);
     c2.Eval(t, 0, b);
-    return std::hypot(a[0] - b[0], a[1] - b[1]);
+    const double dx = a[0] - b[0], dy = a[1] - b[1];
+    return std::sqrt(dx * dx + dy * dy);
 }
 
 // Heap arrays handed to a caller: each block from BSAllocMemory, null for an empty result.
