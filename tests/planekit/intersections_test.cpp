@@ -114,6 +114,45 @@ std::vector<Case> HardCases()
          1,
          {},
          "collinear overlapping segments"},
+        {[] { return Curve::Line(P(0, 0), P(10, 0)); },
+         [] {
+             return Curve::Bsp({P(-1, 1), P(2, 0), P(8, 0), P(9, 1)}, 2);
+         },
+         0,
+         1,
+         {},
+         "a polygon running along a line for a stretch inside both"},
+        {[] { return Curve::Bsp(kWave, 4); },
+         [] {
+             std::vector<tagGPosition2d> r(kWave.rbegin(), kWave.rend());
+             return Curve::Bsp(r, 4);
+         },
+         0,
+         1,
+         {},
+         "a B-spline against its reverse"},
+        {[] { return Curve::Ellipse(P(0, 0), V(1, 0), 1.0); },
+         [] { return Curve::Arc(P(0, 0), V(1, 0), 1.0, 1, 5.5, 1.0); },
+         0,
+         1,
+         {},
+         "a circle against an arc of it over its seam"},
+        {[] { return Curve::Ellipse(P(0, 0), V(2, 1), 0.5); },
+         [] { return Curve::Arc(P(0, 0), V(2, 1), 0.5, 1, 5.5, 1.0); },
+         0,
+         1,
+         {},
+         "an ellipse against an arc of it over its seam"},
+        {[] {
+             return Curve::Bsp({P(0, 0), P(2, 0), P(2, 2), P(0, 2), P(0, 0)}, 3);
+         },
+         [] {
+             return Curve::Bsp({P(0, 0), P(2, 0), P(2, 2), P(0, 2), P(0, 0)}, 3);
+         },
+         0,
+         1,
+         {},
+         "a closed B-spline against itself"},
         {[] { return Curve::Arc(P(0, 0), V(1, 0), 1.0, 1, 0.0, 2.0); },
          [] { return Curve::Arc(P(0, 0), V(2, 0), 1.0, 1, 0.5, 3.0); },
          0,
@@ -242,7 +281,15 @@ TEST_P(HardCase, EveryPointOnBothCurvesNoneTwice)
         const tagGPosition2d& e0 = r.points[r.numInt + 2 * k];
         const tagGPosition2d& e1 = r.points[r.numInt + 2 * k + 1];
         EXPECT_GT(Dist(e0, e1), tol);
-        const tagGPosition2d mid = At(a, 0.5 * (r.params1[r.numInt + 2 * k] + r.params1[r.numInt + 2 * k + 1]));
+        // On a closed first curve an overlap over its seam runs from a start above its end.
+        double t0 = r.params1[r.numInt + 2 * k], t1 = r.params1[r.numInt + 2 * k + 1];
+        long closed = 0, status = kDirty;
+        ZKTypedCurveIsClosed2d(a.Typed(), &closed, &status);
+        double lo = 0.0, hi = 0.0;
+        ZKTypedCurveGetParameterRange2d(a.Typed(), &lo, &hi, &status);
+        if (closed != 0 && (t0 - t1) * (hi - lo) > 0.0)
+            t1 += hi - lo;
+        const tagGPosition2d mid = At(a, 0.5 * (t0 + t1));
         EXPECT_LT(Off(b, mid), tol);
     }
 }
