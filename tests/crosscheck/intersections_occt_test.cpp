@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <random>
 #include <vector>
 
@@ -261,4 +262,47 @@ TEST(DistancesAgainstOcct, RandomPairsGiveTheLeastDistance)
         }
     }
     EXPECT_EQ(pairs, 120);
+}
+
+TEST(IntersectionsAgainstOcct, TangenciesOfTheHardCases)
+{
+    // Touching pairs: ours must give exactly one point each; what OpenCASCADE gives is
+    // recorded (it is known to miss some of these).
+    struct Row {
+        GTypedCurve2d a, b;
+        const char* why;
+    };
+    const double up = std::nextafter(1.0, 2.0);
+    GEllipse2d c1{{0, 0}, {1, 0}, 1.0, 1}, c2{{2, 0}, {1, 0}, 1.0, 1}, inner{{0.5, 0}, {0.5, 0}, 1.0, 1};
+    GEllipse2d e1{{0, 0}, {2, 0}, 0.5, 1}, e2{{4, 0}, {2, 0}, 0.5, 1}, e3{{0, 2}, {2, 0}, 0.5, 1};
+    GLine2d tangent{{-2, 1}, {1, 0}, 0, 4}, ulp{{-2, up}, {1, 0}, 0, 4}, flat{{-3, 1}, {1, 0}, 0, 6};
+    const Row rows[] = {
+        {{&c1, GEOM_ELLIPSE2D}, {&c2, GEOM_ELLIPSE2D}, "tangent circles"},
+        {{&c1, GEOM_ELLIPSE2D}, {&inner, GEOM_ELLIPSE2D}, "circle touching inside"},
+        {{&tangent, GEOM_LINE2D}, {&c1, GEOM_ELLIPSE2D}, "line tangent to a circle"},
+        {{&ulp, GEOM_LINE2D}, {&c1, GEOM_ELLIPSE2D}, "line tangent one ulp off"},
+        {{&flat, GEOM_LINE2D}, {&e1, GEOM_ELLIPSE2D}, "line tangent to an ellipse"},
+        {{&e1, GEOM_ELLIPSE2D}, {&e2, GEOM_ELLIPSE2D}, "ellipses touching at their major ends"},
+        {{&e1, GEOM_ELLIPSE2D}, {&e3, GEOM_ELLIPSE2D}, "ellipses touching at their minor ends"},
+    };
+    int occtMissed = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.why);
+        int numInt = 0, numOverlaps = 0;
+        tagGPosition2d* points = nullptr;
+        double *p1 = nullptr, *p2 = nullptr;
+        long status = 0;
+        ZKIntersectTCTC2d(&r.a, &r.b, &numInt, &points, &p1, &p2, &numOverlaps, &status);
+        ASSERT_EQ(status, ZK_OK);
+        EXPECT_EQ(numInt, 1);
+        EXPECT_EQ(numOverlaps, 0);
+        ZKFree(points);
+        ZKFree(p1);
+        ZKFree(p2);
+        Geom2dAPI_InterCurveCurve occt(ToOcct(r.a), ToOcct(r.b), 1e-7);
+        if (occt.NbPoints() != 1)
+            ++occtMissed;
+        std::printf("  %-40s ours 1, OpenCASCADE %d\n", r.why, occt.NbPoints());
+    }
+    RecordProperty("tangencies_occt_did_not_give_once", occtMissed);
 }

@@ -370,3 +370,22 @@ TEST_F(DistanceAllocation, EveryFailureGivesTheCallersStatusAndLeaksNothing)
                   check),
               0);
 }
+
+TEST_F(DistanceAllocation, ManyCrossingsTakeScratchBeyondTheLocalRoom)
+{
+    // A polygon of 60 vertices zigzagging across a line: 59 crossings, more than the local
+    // room of the crossing flags holds.
+    std::vector<tagGPosition2d> poles;
+    for (int i = 0; i < 60; ++i)
+        poles.push_back(P(i, i % 2 == 0 ? 0.0 : 1.0));
+    Curve zig = Curve::Bsp(poles, 2);
+    Curve line = Curve::Line(P(-1, 0.5), P(61, 0.5));
+    tagGPosition2d pa{}, pb{};
+    double ta = 0, tb = 0, dist = -1;
+    long status = kDirty;
+    ZKMinDistInfTCTC2d(zig.Typed(), line.Typed(), 1, &pa, &pb, &ta, &tb, &dist, &status);
+    ASSERT_EQ(status, ZK_OK);
+    EXPECT_EQ(dist, 0.0);
+    EXPECT_NEAR(pa.y, 0.5, 1e-9);
+    EXPECT_LT(Off(zig, pa), 1e-9);
+}
