@@ -785,9 +785,11 @@ SPLINECORE_API void BSLinkCurveEnds(const BSLinkInput* input, BSCurveChains* cha
 //   about normal (its z sign: +1 counter-clockwise; isArc 1; equal directions: a whole turn).
 //   numInt 0, 1 (tangent within the tolerance) or 2; points: room for 2 points of 3 doubles.
 //   A point within the tolerance of an end of the segment or the arc counts as on it.
-// BSCircleCircleIntersect(rc, centre1, radius1, centre2, radius2, &count, points, &coincident):
-//   0, 1 (touching from outside or inside, within the tolerance) or 2 points (room for 2 of 3
-//   doubles); coincident (may be null) = 1 and count 0 for one circle.  Radii above 0.
+// BSCircleCircleIntersect(centre1, radius1, normal1, centre2, radius2, normal2, &count, points,
+//   rc): the meeting points of two circles lying in the plane through centre1 normal to normal1
+//   (normal2 must be parallel to it: BSDEGENERATE otherwise): count 0, 1 (touching from outside
+//   or inside, within the tolerance) or 2, points[2][3].  Coincident circles have no meeting
+//   point of their own: count 0.  A second centre off the first plane: count 0.  Radii above 0.
 // BSConicConicIntersect(&d1, &d2, capPoints, capOverlaps, buffers..., &numPoints, &numOverlaps,
 //   &flagPoints, &flagOverlaps, &points, &params1, &params2, &overlaps, &overlapParams1,
 //   &overlapParams2, rc): two circles or circular arcs (descriptors below), outputs as
@@ -811,12 +813,13 @@ SPLINECORE_API void BSLinkCurveEnds(const BSLinkInput* input, BSCurveChains* cha
 //   &ovC, &ovD): the points where the curve crosses or touches itself, each as its two
 //   parameters (params1 < params2); the joints of pieces and the seam of a closed curve are no
 //   such points.  Overlaps (a polygon retracing a side): ovA..ovB the first stretch and ovC..ovD
-//   the second, in parameters.  An order-2 curve is answered by BSPolylineSelfIntersect.
-// BSPolylineSelfIntersect(rc, count, points, params, &numPoints, &params1, &params2,
-//   &numOverlaps, &ovA, &ovB, &ovC, &ovD): the same for the polygon of count >= 2 points (3
-//   doubles each), params[i] the parameter of point i (null: i).
-// BSPolynomialRoots(rc, degree, coefs, lo, hi, &count, roots): the real roots in [lo, hi] of
-//   sum coefs[j] x^j (degree 0..BS_MAX_ORDER), ascending, a multiple root once; roots needs room
+//   the second, in parameters.  An order-2 curve is answered side by side, exactly.
+// BSPolylineSelfIntersect(rc, &n, points, &selfIntersecting): 1 when the polygon of n points (3
+//   doubles each) crosses, touches or retraces itself, else 0; neighbouring sides meeting at
+//   their vertex and a closed polygon's seam do not count.
+// BSPolynomialRoots(rc, degree, coefs, &lo, &hi, &count, roots): the real roots in [lo, hi] of
+//   sum coefs[j] x^j (degree 0..BS_MAX_ORDER), ascending, a multiple root once; the bounds may be
+//   as wide as +-1e30 (every root lies within the coefficients' Cauchy bound); roots needs room
 //   for degree values.
 // BSCurveCurveMinDist(c1, c2, &count, &params1, &params2, &points1, &points2, &distance, rc):
 //   distance = the least distance between the curves (0 when they meet) and every pair that
@@ -872,8 +875,9 @@ SPLINECORE_API void BSLineConicIntersect(const double* lineStart, const double* 
                                          const double* centre, const double* arcStart, const double* arcEnd,
                                          const double* normal, double radius, int16_t isArc, const double* startDir,
                                          const double* endDir, long* numInt, double* points, long* rc);
-SPLINECORE_API void BSCircleCircleIntersect(long* rc, const double* centre1, double radius1, const double* centre2,
-                                            double radius2, long* count, double* points, int16_t* coincident);
+SPLINECORE_API void BSCircleCircleIntersect(const double* centre1, double radius1, const double* normal1,
+                                            const double* centre2, double radius2, const double* normal2,
+                                            int16_t* count, double points[][3], long* rc);
 SPLINECORE_API void BSConicConicIntersect(const BSConicDescriptor* d1, const BSConicDescriptor* d2, long capPoints,
                                           long capOverlaps, double* pointsBuf, double* params1Buf, double* params2Buf,
                                           double* overlapsBuf, double* overlapParams1Buf, double* overlapParams2Buf,
@@ -891,11 +895,9 @@ SPLINECORE_API void BSCurveCurveIntersect(const ZDLbsp_curve* c1, const ZDLbsp_c
 SPLINECORE_API void BSCurveSelfIntersect(long* rc, const ZDLbsp_curve* curve, long* numPoints, double** params1,
                                          double** params2, long* numOverlaps, double** ovA, double** ovB, double** ovC,
                                          double** ovD);
-SPLINECORE_API void BSPolylineSelfIntersect(long* rc, long count, const double* points, const double* params,
-                                            long* numPoints, double** params1, double** params2, long* numOverlaps,
-                                            double** ovA, double** ovB, double** ovC, double** ovD);
-SPLINECORE_API void BSPolynomialRoots(long* rc, long degree, const double* coefs, double lo, double hi, long* count,
-                                      double* roots);
+SPLINECORE_API void BSPolylineSelfIntersect(long* rc, const long* n, const double* points, int* selfIntersecting);
+SPLINECORE_API void BSPolynomialRoots(long* rc, int16_t degree, const double* coefs, const double* lo, const double* hi,
+                                      int16_t* count, double* roots);
 SPLINECORE_API void BSCurveCurveMinDist(const ZDLbsp_curve* c1, const ZDLbsp_curve* c2, long* count, double** params1,
                                         double** params2, double** points1, double** points2, double* distance,
                                         long* rc);

@@ -504,8 +504,8 @@ extern "C" void BSCurveSelfIntersect(long* rc, const ZDLbsp_curve* curve, long* 
     if (curve && curve->order == 2 && curve->rational == 0 && curve->numPoles >= 2 && curve->poles && curve->knots) {
         // A polygon: its sides exactly, with the retraced stretches as overlaps.
         const long n = curve->numPoles;
-        BSPolylineSelfIntersect(rc, n, curve->poles, curve->knots + 1, numPoints, params1, params2, numOverlaps, ovA,
-                                ovB, ovC, ovD);
+        splinecore::pair::PolygonSelfIntersect(rc, n, curve->poles, curve->knots + 1, numPoints, params1, params2,
+                                               numOverlaps, ovA, ovB, ovC, ovD);
         return;
     }
     try {

@@ -97,6 +97,12 @@ inline double Dist(const Curve& c1, double s, const Curve& c2, double t)
     return std::sqrt(dx * dx + dy * dy);
 }
 
+// The self-intersections of the polygon of count points (params[i] the parameter of point i,
+// null: i), as BSCurveSelfIntersect gives them.
+void PolygonSelfIntersect(long* rc, long count, const double* points, const double* params, long* numPoints,
+                          double** params1, double** params2, long* numOverlaps, double** ovA, double** ovB,
+                          double** ovC, double** ovD);
+
 // Heap arrays handed to a caller: each block from BSAllocMemory, null for an empty result.
 // false when the heap failed (nothing allocated then).
 bool HandOver(const std::vector<double>& values, double** out);
