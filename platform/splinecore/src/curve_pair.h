@@ -39,6 +39,7 @@ struct Curve {
 struct Piece {
     int order = 0;
     double a = 0.0, b = 0.0;
+    bool jointA = true, jointB = true;  // the ends are knots of the curve (not split points)
     double P[kMaxOrder * 3];
     double Px(int i) const { return P[3 * i] / P[3 * i + 2]; }
     double Py(int i) const { return P[3 * i + 1] / P[3 * i + 2]; }
