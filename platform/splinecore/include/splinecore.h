@@ -768,6 +768,25 @@ SPLINECORE_API void BSCurveRegionLocate(const BSLocateRecord* region, const ZDLb
 SPLINECORE_API void BSLinkCurveEnds(const BSLinkInput* input, BSCurveChains* chains, long* rc);
 // ---- end of offsets, fitting, extension, locates and linking ----
 
+// ---- circle and polyline intersections ----
+// BSCircleCircleIntersect(centre1, radius1, normal1, centre2, radius2, normal2, &count, points,
+//   &rc): the points where two coplanar circles meet.  The plane is the one through centre1
+//   with normal1 (normal2 must be parallel to it; centre2 is taken by its projection into that
+//   plane).  count 0 when the circles miss or are concentric, 1 when they touch within the
+//   distance tolerance (entry 1), else 2; points[0] lies on the left of centre1 -> centre2 seen
+//   from the normal.  BSINARG for a null argument or a negative radius, BSDEGENERATE for a
+//   normal shorter than entry 6 or normals that are not parallel.
+// BSPolylineSelfIntersect(rc, &count, points, &result): result 1 when two segments of the
+//   polyline through count points come within the distance tolerance of one another; segments
+//   that share a vertex count only when they fold back over each other, and the seam of a
+//   closed polyline (last point on the first) is not a crossing.  Fewer than 3 points: 0.
+//   BSINARG for a null argument or a negative count.  Allocates nothing.
+SPLINECORE_API void BSCircleCircleIntersect(const double* centre1, double radius1, const double* normal1,
+                                            const double* centre2, double radius2, const double* normal2, long* count,
+                                            double points[2][3], long* rc);
+SPLINECORE_API void BSPolylineSelfIntersect(long* rc, const long* count, const double* points, int16_t* result);
+// ---- end of circle and polyline intersections ----
+
 #ifdef __cplusplus
 }
 #endif

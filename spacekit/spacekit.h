@@ -1,0 +1,511 @@
+// spacekit: the spatial geometry library.
+//
+// Records for points, lines, line strings, arcs, ellipses, B-spline curves, complex strings and
+// boundaries, and for cones, planes, projections, ruled surfaces, revolutions, spheres, tori,
+// B-spline surfaces and poly meshes, with the flat interface that allocates, copies, frees,
+// builds, queries, converts and streams them.  Every function is exported under its plain name.
+//
+// Conventions shared by every function declared here (those of planekit.h):
+// - Inputs first, then outputs, then a `long*` status written 0 before anything else and then
+//   holding the code of the first failure, by the ZKStatusCode names of planekit.h.
+// - Ownership: a record is the caller's storage; the arrays and nested records it points to come
+//   from ZKAlloc and belong to the record.  Unlike the planar families, a spatial function that
+//   fails part-way leaves what it allocated attached to the record: the record's FreeMem always
+//   releases it (unallocated pointers are null, member counts count only what exists).
+// - Tolerances are read from vectorbase at the start of every call, never cached.
+#pragma once
+
+#include <cstdint>
+
+#include "planekit.h"
+#include "splinecore.h"
+#include "vectorbase.h"
+
+#if defined(_WIN32)
+#  if defined(SPACEKIT_BUILDING)
+#    define SPACEKIT_API __declspec(dllexport)
+#  else
+#    define SPACEKIT_API
+#  endif
+#else
+#  define SPACEKIT_API __attribute__((visibility("default")))
+#endif
+
+// =============================================================================================
+// Spatial records.  Plain storage of the caller; counts are 32-bit, flags 32-bit signed, and
+// the type, form, scope and code fields single bytes on every build.
+// =============================================================================================
+
+struct GTypedCurve;
+struct GTypedSurface;
+struct GBspSurface;
+
+// Occurs only inside a GTypedGeometry (type 40).
+struct GPoint {
+    tagGPosition position;
+};
+
+// rootPoint + t * direction for start <= t <= end; start -1e30 with end 1e30 is unbounded.
+struct GLine {
+    tagGPosition rootPoint;
+    tagGUnitVector direction;
+    double start;
+    double end;
+};
+
+// Parameter: arc length from pPoints[0].
+struct GLineString {
+    tagGPosition* pPoints;
+    std::uint32_t numPoints;
+    unsigned char form;
+    unsigned char scope;
+};
+
+// Point at parameter angle t: center + cos t * majorAxis + sin t * minorMajorRatio *
+// (normal x majorAxis); t runs counter-clockwise about the normal from the major axis.
+struct GEllipse {
+    tagGPosition center;
+    tagGUnitVector normal;
+    tagGVector majorAxis;
+    double minorMajorRatio;
+};
+
+// The ellipse fields, then the angles: the sweep is endAngle - startAngle, plus 2pi when that is
+// negative (the arc then passes through angle 0).
+struct GArc {
+    tagGPosition center;
+    tagGUnitVector normal;
+    tagGVector majorAxis;
+    double minorMajorRatio;
+    double startAngle;
+    double endAngle;
+};
+
+// Poles unweighted (the interchange curve holds them weighted); pWeights null exactly when
+// rational is 0; numKnots = numPoles + order; length -1.0 when not computed.  pCurve: an owned
+// typed curve the spline stands for, or null.
+struct GBspCurve {
+    tagGPosition* pPoles;
+    double* pWeights;
+    double* pKnots;
+    double length;
+    std::uint32_t numPoles;
+    std::uint32_t numKnots;
+    std::int32_t rational;
+    GTypedCurve* pCurve;
+    unsigned char order;
+    unsigned char form;
+    unsigned char scope;
+    unsigned char properties;
+};
+
+// A chain of numCurves typed curves; no member is itself a complex string.
+struct GComplexString {
+    GTypedCurve* pCurves;
+    std::uint32_t numCurves;
+    unsigned char form;
+    unsigned char scope;
+};
+
+// The closed trimming loops of a surface; numBoundaries 0 means untrimmed.
+struct GBoundaries {
+    GComplexString* pBoundaries;
+    std::uint32_t numBoundaries;
+};
+
+// uvRange of the bounded surfaces: 0 unbounded, 1 by the boundaries, 2 by the range
+// (uMin, vMin, uMax, vMax), 3 by both.  The range doubles mean something only for 2 and 3.
+enum UVRangeCode : unsigned char {
+    UV_RANGE_NONE = 0,
+    UV_RANGE_BOUNDARIES = 1,
+    UV_RANGE_PARAMETERS = 2,
+    UV_RANGE_BOTH = 3,
+};
+
+// Degeneracy of the parameter edges of a B-spline surface.
+enum ParamEdgeDegeneracy : unsigned char {
+    DEGENERATE_UNKNOWN = 0,
+    DEGENERATE_NONE = 1,
+    DEGENERATE_LOW = 2,
+    DEGENERATE_HIGH = 3,
+    DEGENERATE_BOTH = 4,
+};
+
+struct GCone {
+    GEllipse ellipse;
+    double sineAngle;
+    double cosineAngle;
+    GBoundaries boundaries;
+    unsigned char reverseU;
+    unsigned char uvRange;
+    double uMin;
+    double vMin;
+    double uMax;
+    double vMax;
+    unsigned char cappedWPlanes;
+};
+
+struct GPlane {
+    tagGPosition rootPoint;
+    tagGUnitVector normal;
+    tagGUnitVector uDirection;
+    GBoundaries boundaries;
+    unsigned char reverseV;
+    unsigned char uvRange;
+    double uMin;
+    double vMin;
+    double uMax;
+    double vMax;
+};
+
+struct GSphere {
+    tagGPosition center;
+    tagGUnitVector originDir;
+    tagGUnitVector poleDir;
+    double radius;
+    GBoundaries boundaries;
+    unsigned char reverseV;
+    unsigned char uvRange;
+    double uMin;
+    double vMin;
+    double uMax;
+    double vMax;
+    unsigned char cappedWPlanes;
+};
+
+struct GTorus {
+    tagGPosition center;
+    tagGUnitVector normal;
+    tagGUnitVector originDir;
+    double majorRadius;
+    double minorRadius;
+    GBoundaries boundaries;
+    unsigned char reverseV;
+    unsigned char uvRange;
+    double uMin;
+    double vMin;
+    double uMax;
+    double vMax;
+    unsigned char cappedWPlanes;
+};
+
+// A curve swept along projVec; pCurve is required.
+struct GProjection {
+    tagGVector projVec;
+    GTypedCurve* pCurve;
+    unsigned char isRevNormal;
+    unsigned char isOrtho;
+    unsigned char cappedWPlanes;
+};
+
+// pCurve revolved by sweepAngle about the axis through center; pCurve is required.
+struct GRevolution {
+    tagGPosition center;
+    tagGUnitVector axis;
+    double sweepAngle;
+    GTypedCurve* pCurve;
+    unsigned char isRevNormal;
+    unsigned char isCoplanar;
+    unsigned char cappedWPlanes;
+};
+
+// Both curves are required; pSurface is optional.
+struct GRuled {
+    GTypedCurve* pBaseCurve;
+    GTypedCurve* pTopCurve;
+    GBspSurface* pSurface;
+    unsigned char isRevNormal;
+    unsigned char properties;
+    unsigned char cappedWPlanes;
+};
+
+// uNumPoles x vNumPoles poles, unweighted, in the interchange surface's order.
+struct GBspSurface {
+    tagGPosition* pPoles;
+    double* pWeights;
+    double* pUKnots;
+    double* pVKnots;
+    double length;
+    std::uint32_t uNumPoles;
+    std::uint32_t vNumPoles;
+    std::uint32_t uNumKnots;
+    std::uint32_t vNumKnots;
+    std::int32_t rational;
+    GTypedSurface* pSurface;
+    GBoundaries2d boundaries2d;
+    GBoundaries boundaries;
+    unsigned char uOrder;
+    unsigned char vOrder;
+    unsigned char posOrient;
+    unsigned char uForm;
+    unsigned char vForm;
+    unsigned char uParamEdge;
+    unsigned char vParamEdge;
+    unsigned char properties;
+    unsigned char uvRange;
+    double uMin;
+    double vMin;
+    double uMax;
+    double vMax;
+};
+
+// Per-point arrays hold numPoints + 1 entries and are indexed from 1: entry 0 is never read or
+// written.  Facets: four point indexes each, in 1..numPoints.
+struct GPolyMesh {
+    std::uint32_t numPoints;
+    tagGPosition* pPoints;
+    tagGVector* pNormals;
+    double* pU;
+    double* pV;
+    std::int32_t nFacets;
+    std::int32_t* pFacets;
+};
+
+// A typed wrapper owns one ZKAlloc block of the size of its family's largest record
+// (ZK_CURVE_BLOCK_SIZE or ZK_SURFACE_BLOCK_SIZE), so any kind fits any block.
+// Curve types: 3, 4, 12, 15, 16, 27.
+struct GTypedCurve {
+    void* pRecord;
+    unsigned char type;
+};
+
+// Surface types: 14, 23, 24, 29, 30, 31, 32, 33, 50.
+struct GTypedSurface {
+    void* pRecord;
+    unsigned char type;
+};
+
+// Every curve and surface type and 40 (GPoint); the block is of ZK_SURFACE_BLOCK_SIZE.
+struct GTypedGeometry {
+    void* pRecord;
+    unsigned char type;
+};
+
+#define ZK_CURVE_BLOCK_SIZE (sizeof(GArc))
+#define ZK_SURFACE_BLOCK_SIZE (sizeof(GCone))
+
+static_assert(sizeof(GArc) >= sizeof(GEllipse) && sizeof(GArc) >= sizeof(GLine) &&
+                  sizeof(GArc) >= sizeof(GLineString) && sizeof(GArc) >= sizeof(GBspCurve) &&
+                  sizeof(GArc) >= sizeof(GComplexString),
+              "a curve block holds every curve record");
+static_assert(sizeof(GCone) >= sizeof(GPlane) && sizeof(GCone) >= sizeof(GSphere) && sizeof(GCone) >= sizeof(GTorus) &&
+                  sizeof(GCone) >= sizeof(GProjection) && sizeof(GCone) >= sizeof(GRevolution) &&
+                  sizeof(GCone) >= sizeof(GRuled) && sizeof(GCone) >= sizeof(GBspSurface) &&
+                  sizeof(GCone) >= sizeof(GPolyMesh) && sizeof(GCone) >= ZK_CURVE_BLOCK_SIZE &&
+                  sizeof(GCone) >= sizeof(GPoint),
+              "a surface block holds every surface, curve and point record");
+
+extern "C" {
+
+// =============================================================================================
+// Record memory: allocation
+// =============================================================================================
+
+// ZKGLineStringAllocMem: sets numPoints, then pPoints for numPoints points (6 when ZKAlloc
+//   fails; numPoints stays set and pPoints null).
+// ZKGBspCurveAllocMem: sets numPoles, order, numKnots = numPoles + order and rational; pPoles,
+//   pKnots and (rational != 0) pWeights, otherwise pWeights null; pCurve null on success.  A failed
+//   allocation is 1 (not 6): the arrays already had stay in the record, the others are null.
+// ZKGBspSurfaceAllocMem: the same for a surface (u x v poles and weights, both knot arrays); on
+//   success pSurface null, boundaries empty, boundaries2d counted 0 and uvRange 0.  Failure: 1.
+// ZKGTypedCurveAllocMem: a block of ZK_CURVE_BLOCK_SIZE into pRecord (6), the type stored; type 27
+//   then takes ZKGBspCurveAllocMem(count, order, rational), type 4 ZKGLineStringAllocMem(count).
+//   The block is zero-filled, so any other kind starts as an empty record.
+// ZKGTypedSurfaceAllocMem: a block of ZK_SURFACE_BLOCK_SIZE (6), the type stored; types 14, 23, 29
+//   and 30 start with no loops, 24 takes ZKGBspSurfaceAllocMem; 31, 32, 33 and 50 start with null
+//   nested pointers for the caller to fill.
+// ZKPolyMeshAllocMem: sets numPoints and nFacets, then numPoints + 1 points, normals (withNormals),
+//   u and v (withU, withV) and 4 * nFacets facet indexes; 6 at the first null, the arrays had
+//   staying in the record and the others null.  A negative nFacets is 5 before anything is set.
+SPACEKIT_API void ZKGLineStringAllocMem(unsigned long numPoints, GLineString* ls, long* status);
+SPACEKIT_API void ZKGBspCurveAllocMem(unsigned long numPoles, unsigned char order, long rational, GBspCurve* bsp,
+                                      long* status);
+SPACEKIT_API void ZKGBspSurfaceAllocMem(unsigned long uNumPoles, unsigned long vNumPoles, unsigned char uOrder,
+                                        unsigned char vOrder, long rational, GBspSurface* srf, long* status);
+SPACEKIT_API void ZKGTypedCurveAllocMem(unsigned char type, unsigned long count, unsigned char order, long rational,
+                                        GTypedCurve* tc, long* status);
+SPACEKIT_API void ZKGTypedSurfaceAllocMem(unsigned char type, unsigned long uNumPoles, unsigned long vNumPoles,
+                                          unsigned char uOrder, unsigned char vOrder, long rational, GTypedSurface* ts,
+                                          long* status);
+SPACEKIT_API void ZKPolyMeshAllocMem(unsigned long numPoints, int withNormals, int withU, int withV, long nFacets,
+                                     GPolyMesh* mesh, long* status);
+
+// Builders of chains and loops.
+// ZKComplexStringAlloc: pCurves for numCurves members, then each member in order: a block (6),
+//   counted, its type stored; type 27 takes the next counts[], orders[] and rationals[] entry, type
+//   4 the next counts[] entry, other kinds none; a member of type 12 is 5.  Any failure frees the
+//   whole string (ZKGComplexStringFreeMem).  form and scope are left to the caller.
+// ZKComplexStringAllocFrmGTypedCurve: the same shapes taken from the given curves (a B-spline's
+//   numPoles, order and rational, a line string's numPoints); nothing is copied.
+// ZKBoundariesAllocFrmComplexStrings: pBoundaries for numLoops strings (6), each shaped like
+//   loops[i]; stops at the first failure.  numBoundaries is left to the caller.
+SPACEKIT_API void ZKComplexStringAlloc(unsigned long numCurves, const unsigned char types[],
+                                       const unsigned long counts[], const unsigned char orders[],
+                                       const std::int32_t rationals[], GComplexString* cs, long* status);
+SPACEKIT_API void ZKComplexStringAllocFrmGTypedCurve(unsigned long numCurves, const GTypedCurve curves[],
+                                                     GComplexString* cs, long* status);
+SPACEKIT_API void ZKBoundariesAllocFrmComplexStrings(unsigned long numLoops, const GComplexString loops[],
+                                                     GBoundaries* b, long* status);
+
+// =============================================================================================
+// Record memory: copies (source, destination, status)
+// =============================================================================================
+
+// Copies into existing storage need every destination array and block the source has, at least
+// as large.  The checking ones (B-spline curve and surface, the NoAlloc chains) answer 5 for a
+// missing one and copy nothing; the others trust the caller.  The WithAlloc copies allocate what
+// they fill: 6 when ZKAlloc fails (1 from the B-spline AllocMem), what was allocated staying in
+// the destination for its FreeMem.  A range (uMin..vMax) is copied only for uvRange 2 or 3.
+//
+// ZKGTypedCurveCopy: the type byte, then by type into the destination's existing block: 3 the
+//   line, 4 the count, points (into the existing array), form and scope, 12 ZKGComplexStringCopy-
+//   NoAlloc, 15 and 16 the ellipse or arc, 27 ZKGBspCurveCopy; any other type 5.
+// ZKGTypedCurveCopyWithAlloc: a new block (6), then 3 the line, 4 ZKGLineStringCopyWithAlloc, 12
+//   ZKGComplexStringCopy, 15, 16 the record, 27 ZKGBspCurveCopyWithAlloc; any other type 5 with the
+//   block left in pRecord.
+// ZKGTypedSurfaceCopy / ZKGTypedSurfaceCopyWithAlloc: the same for the surface kinds.
+SPACEKIT_API void ZKGEllipseCopy(const GEllipse* from, GEllipse* to, long* status);
+SPACEKIT_API void ZKGArcCopy(const GArc* from, GArc* to, long* status);
+SPACEKIT_API void ZKGLineStringCopyWithAlloc(const GLineString* from, GLineString* to, long* status);
+SPACEKIT_API void ZKGBspCurveCopy(const GBspCurve* from, GBspCurve* to, long* status);
+SPACEKIT_API void ZKGBspCurveCopyWithAlloc(const GBspCurve* from, GBspCurve* to, long* status);
+SPACEKIT_API void ZKGComplexStringCopy(const GComplexString* from, GComplexString* to, long* status);
+SPACEKIT_API void ZKGComplexStringCopyNoAlloc(const GComplexString* from, GComplexString* to, long* status);
+SPACEKIT_API void ZKGBoundariesCopy(const GBoundaries* from, GBoundaries* to, long* status);
+SPACEKIT_API void ZKGBoundariesCopyNoAlloc(const GBoundaries* from, GBoundaries* to, long* status);
+SPACEKIT_API void ZKGConeCopy(const GCone* from, GCone* to, long* status);
+SPACEKIT_API void ZKGPlaneCopy(const GPlane* from, GPlane* to, long* status);
+SPACEKIT_API void ZKGSphereCopy(const GSphere* from, GSphere* to, long* status);
+SPACEKIT_API void ZKGTorusCopy(const GTorus* from, GTorus* to, long* status);
+SPACEKIT_API void ZKGConeCopyWithAlloc(const GCone* from, GCone* to, long* status);
+SPACEKIT_API void ZKGPlaneCopyWithAlloc(const GPlane* from, GPlane* to, long* status);
+SPACEKIT_API void ZKGSphereCopyWithAlloc(const GSphere* from, GSphere* to, long* status);
+SPACEKIT_API void ZKGTorusCopyWithAlloc(const GTorus* from, GTorus* to, long* status);
+SPACEKIT_API void ZKGProjectionCopy(const GProjection* from, GProjection* to, long* status);
+SPACEKIT_API void ZKGRevolutionCopy(const GRevolution* from, GRevolution* to, long* status);
+SPACEKIT_API void ZKGProjectionCopyWithAlloc(const GProjection* from, GProjection* to, long* status);
+SPACEKIT_API void ZKGRevolutionCopyWithAlloc(const GRevolution* from, GRevolution* to, long* status);
+SPACEKIT_API void ZKGRuledCopy(const GRuled* from, GRuled* to, long* status);
+SPACEKIT_API void ZKGRuledCopyWithAlloc(const GRuled* from, GRuled* to, long* status);
+SPACEKIT_API void ZKGBspSurfaceCopy(const GBspSurface* from, GBspSurface* to, long* status);
+SPACEKIT_API void ZKGBspSurfaceCopyWithAlloc(const GBspSurface* from, GBspSurface* to, long* status);
+SPACEKIT_API void ZKGPolyMeshCopy(const GPolyMesh* from, GPolyMesh* to, long* status);
+SPACEKIT_API void ZKGPolyMeshCopyWithAlloc(const GPolyMesh* from, GPolyMesh* to, long* status);
+SPACEKIT_API void ZKGTypedCurveCopy(const GTypedCurve* from, GTypedCurve* to, long* status);
+SPACEKIT_API void ZKGTypedCurveCopyWithAlloc(const GTypedCurve* from, GTypedCurve* to, long* status);
+SPACEKIT_API void ZKGTypedSurfaceCopy(const GTypedSurface* from, GTypedSurface* to, long* status);
+SPACEKIT_API void ZKGTypedSurfaceCopyWithAlloc(const GTypedSurface* from, GTypedSurface* to, long* status);
+
+// =============================================================================================
+// Record memory: release
+// =============================================================================================
+
+// FreeMem releases what a record owns and leaves it empty (null pointers, zero counts); the
+// record itself stays the caller's.  A null pointer field is skipped, so a record that a failed
+// allocation, copy or read left part-built is always released completely.
+// - ZKGLineStringFreeMem: with pPoints null nothing changes (numPoints kept).  Never fails.
+// - ZKGProjectionFreeMem, ZKGRevolutionFreeMem: 5 when pCurve is null.
+// - ZKGRuledFreeMem: both curves present: both released; either missing: 5 and neither touched.
+//   pSurface is released in both cases.
+// - ZKGTypedCurveFreeMem / ZKGTypedSurfaceFreeMem: pRecord null is nothing; otherwise the kind's
+//   arrays, then the block (pRecord null; the type byte stays).  A nested failure keeps the block.
+// - ZKGTypedGeometryFreeMem: pRecord null is 5.
+// - ZKPolyMeshFreeMem: every array, then nFacets and numPoints 0.  Never fails.
+// FreeAll (record pointer, status): a null record is 5; otherwise the FreeMem and, only when it
+// left status 0, the record itself with ZKFree (a failed FreeMem leaves the record allocated).
+SPACEKIT_API void ZKGLineStringFreeMem(GLineString* ls, long* status);
+SPACEKIT_API void ZKGBspCurveFreeMem(GBspCurve* bsp, long* status);
+SPACEKIT_API void ZKGComplexStringFreeMem(GComplexString* cs, long* status);
+SPACEKIT_API void ZKGBoundariesFreeMem(GBoundaries* b, long* status);
+SPACEKIT_API void ZKGConeFreeMem(GCone* cone, long* status);
+SPACEKIT_API void ZKGPlaneFreeMem(GPlane* plane, long* status);
+SPACEKIT_API void ZKGSphereFreeMem(GSphere* sphere, long* status);
+SPACEKIT_API void ZKGTorusFreeMem(GTorus* torus, long* status);
+SPACEKIT_API void ZKGProjectionFreeMem(GProjection* proj, long* status);
+SPACEKIT_API void ZKGRevolutionFreeMem(GRevolution* rev, long* status);
+SPACEKIT_API void ZKGRuledFreeMem(GRuled* ruled, long* status);
+SPACEKIT_API void ZKGBspSurfaceFreeMem(GBspSurface* srf, long* status);
+SPACEKIT_API void ZKPolyMeshFreeMem(GPolyMesh* mesh, long* status);
+SPACEKIT_API void ZKGTypedCurveFreeMem(GTypedCurve* tc, long* status);
+SPACEKIT_API void ZKGTypedSurfaceFreeMem(GTypedSurface* ts, long* status);
+SPACEKIT_API void ZKGTypedGeometryFreeMem(GTypedGeometry* tg, long* status);
+
+SPACEKIT_API void ZKGArcFreeAll(GArc* arc, long* status);
+SPACEKIT_API void ZKGEllipseFreeAll(GEllipse* ellipse, long* status);
+SPACEKIT_API void ZKGLineFreeAll(GLine* line, long* status);
+SPACEKIT_API void ZKGLineStringFreeAll(GLineString* ls, long* status);
+SPACEKIT_API void ZKGBspCurveFreeAll(GBspCurve* bsp, long* status);
+SPACEKIT_API void ZKGComplexStringFreeAll(GComplexString* cs, long* status);
+SPACEKIT_API void ZKGConeFreeAll(GCone* cone, long* status);
+SPACEKIT_API void ZKGPlaneFreeAll(GPlane* plane, long* status);
+SPACEKIT_API void ZKGSphereFreeAll(GSphere* sphere, long* status);
+SPACEKIT_API void ZKGTorusFreeAll(GTorus* torus, long* status);
+SPACEKIT_API void ZKGProjectionFreeAll(GProjection* proj, long* status);
+SPACEKIT_API void ZKGRevolutionFreeAll(GRevolution* rev, long* status);
+SPACEKIT_API void ZKGRuledFreeAll(GRuled* ruled, long* status);
+SPACEKIT_API void ZKGBspSurfaceFreeAll(GBspSurface* srf, long* status);
+SPACEKIT_API void ZKGPolyMeshFreeAll(GPolyMesh* mesh, long* status);
+SPACEKIT_API void ZKGTypedCurveFreeAll(GTypedCurve* tc, long* status);
+SPACEKIT_API void ZKGTypedSurfaceFreeAll(GTypedSurface* ts, long* status);
+SPACEKIT_API void ZKGTypedGeometryFreeAll(GTypedGeometry* tg, long* status);
+
+// =============================================================================================
+// Lines
+// =============================================================================================
+
+// ZKGLineBy2Pts: from p1 towards p2 (start 0, end |p2 - p1|); equal points give direction
+//   (0, 0, 1) and start = end = 0.
+// ZKGPositionOnGLine: rootPoint + t * direction, no range check.  ZKGLinePtTan adds the direction.
+// ZKGetGLineEndPts: the points at start and end; ZKGetGLineLength their distance.
+// ZKGetGLineParFromGPosition: (p - rootPoint) . direction.
+// ZKIsGPositionOnGLine: bounded line: 1 for an end point or a point between the ends along the
+//   direction (direction cosines within the distance tolerance of 1); unbounded (start -1e30, end
+//   1e30): 1 for the root point or a point on the carrier.
+// ZKProjGPosGLine: the foot of the perpendicular on the infinite carrier through rootPoint along
+//   direction, and t = (foot - rootPoint) . direction; 1 when the library's projection fails
+//   (foot and t then unwritten).
+// None of these fails but ZKProjGPosGLine.
+SPACEKIT_API void ZKGLineBy2Pts(const tagGPosition* p1, const tagGPosition* p2, GLine* out, long* status);
+SPACEKIT_API void ZKGPositionOnGLine(const GLine* line, double t, tagGPosition* out, long* status);
+SPACEKIT_API void ZKGLinePtTan(const GLine* line, double t, tagGPosition* point, tagGUnitVector* tangent, long* status);
+SPACEKIT_API void ZKGetGLineEndPts(const GLine* line, tagGPosition* start, tagGPosition* end, long* status);
+SPACEKIT_API void ZKGetGLineLength(const GLine* line, double* length, long* status);
+SPACEKIT_API void ZKGetGLineParFromGPosition(const GLine* line, const tagGPosition* p, double* t, long* status);
+SPACEKIT_API void ZKIsGPositionOnGLine(const tagGPosition* p, const GLine* line, int* on, long* status);
+SPACEKIT_API void ZKProjGPosGLine(const tagGPosition* p, const GLine* line, tagGPosition* foot, double* t,
+                                  long* status);
+
+// =============================================================================================
+// Line strings and point arrays
+// =============================================================================================
+
+// Parameter: arc length from pPoints[0]; positions within the distance tolerance of a vertex's
+// running length snap to the vertex.  Every query takes a string of at least one point:
+// numPoints 0 (or a null pPoints) is 5 and writes nothing.
+// ZKGetGLineStringEndPts: the first and last points.
+// ZKGetGLineStringGPositionFromPar: the point at arc length t; t < 0 or beyond the length plus the
+//   tolerance is 5; a string of one point answers its point with status 5.
+// ZKGLineStringPtTan: also the unit direction of the segment (at a vertex, of the segment ending
+//   there; at t = 0, of the first).  Fewer than 2 points or a bad t is 5; a segment shorter than
+//   2.22e-15 where its direction is needed is 14 (the point is written).
+// ZKGLineStringMinDistToGPos: the nearest vertex or perpendicular foot; segment is the index of the
+//   segment holding it (a vertex i > 0 counts as the end of segment i - 1).  1 from a failed
+//   projection.
+// ZKGetGLineStringParFromGPosition: the arc length of the nearest point; 5 when its segment is
+//   shorter than the distance tolerance.  One point: t = 0.
+// ZKGTransArrGPos: out[i] = in[i] * T for n > 0 (in and out may be the same array).
+// ZKArrGPosIsSelfInt: 1 when two segments of the polyline cross or touch (neighbours only at a
+//   fold back); up to 100 points in local storage, ZKAlloc beyond (6).  The library's result code
+//   is the status.
+SPACEKIT_API void ZKGetGLineStringEndPts(const GLineString* ls, tagGPosition* first, tagGPosition* last, long* status);
+SPACEKIT_API void ZKGetGLineStringGPositionFromPar(const GLineString* ls, double t, tagGPosition* out, long* status);
+SPACEKIT_API void ZKGLineStringPtTan(const GLineString* ls, double t, tagGPosition* point, tagGUnitVector* tangent,
+                                     long* status);
+SPACEKIT_API void ZKGetGLineStringParFromGPosition(const GLineString* ls, const tagGPosition* p, double* t,
+                                                   long* status);
+SPACEKIT_API void ZKGLineStringMinDistToGPos(const GLineString* ls, const tagGPosition* p, int* segment,
+                                             tagGPosition* nearest, double* dist, long* status);
+SPACEKIT_API void ZKGTransArrGPos(const tagGTransf* T, int n, const tagGPosition* in, tagGPosition* out, long* status);
+SPACEKIT_API void ZKArrGPosIsSelfInt(int n, const tagGPosition* points, int* selfIntersecting, long* status);
+
+}  // extern "C"
