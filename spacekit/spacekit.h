@@ -508,4 +508,66 @@ SPACEKIT_API void ZKGLineStringMinDistToGPos(const GLineString* ls, const tagGPo
 SPACEKIT_API void ZKGTransArrGPos(const tagGTransf* T, int n, const tagGPosition* in, tagGPosition* out, long* status);
 SPACEKIT_API void ZKArrGPosIsSelfInt(int n, const tagGPosition* points, int* selfIntersecting, long* status);
 
+// =============================================================================================
+// Ellipses and arcs
+// =============================================================================================
+
+// Closed form on center, normal, majorAxis A and ratio: minor axis B = (normal x A) * ratio,
+// P(t) = center + cos t A + sin t B, tangent direction cos t B - sin t A.  An arc runs counter-
+// clockwise about its normal from startAngle to endAngle; endAngle <= startAngle means it passes
+// through angle 0.
+// ZKGEllipseByCtrNorMajRat: the fields copied, no checks.
+// ZKGArcByStEndRadNorACen: the circular arc of the radius from start to end, counter-clockwise
+//   about the normal; of the two possible centres the one nearer centreHint.  5 for a radius below
+//   the distance tolerance, a chord longer than the diameter, or no centre; 1 when the library's
+//   circle intersection fails.
+// ZKGetGEllipseParFromGPosition: the angle in [0, 2pi) of p projected into the plane; 5 for a
+//   degenerate axis.  ZKGetGArcParFromGPosition snaps to the end angles within the distance
+//   tolerance.
+// ZKGEllipsePtTan / ZKGArcPtTan: P(t) and the unit tangent; 14 for a vanishing tangent (the point
+//   is written).  The arc's queries answer 5 for an angle outside its range (ZKArcIsParValid).
+// ZKEllipseVecPtPar: the points across v (0, 1) and along v (2, 3) with their angles; 13 for a v
+//   shorter than DBL_EPSILON or along the normal.
+// ZKEllipseExtrema / ZKArcExtrema: least and greatest (P - origin) . dir; kind 1 when they are
+//   equal, else 2.  ZKEllipseRangeBox / ZKArcRangeBox: the exact box.
+// ZKEllipseTransform / ZKArcTransform: the element moved by T; 5 for a singular matrix and for a
+//   matrix that shears or scales unevenly (the image would not be an ellipse of these axes), 13
+//   when the normal vanishes.  A reflection reverses the normal and keeps the points; an arc's
+//   angles come back in [0, 2pi].
+// ZKGEllipseReverse / ZKGArcReverse: the normal reversed (an arc then runs from the old end to
+//   the old start), angles in [0, 2pi].
+// ZKEllipseValid / ZKArcValid answer in their flag and never fail.
+SPACEKIT_API void ZKGEllipseByCtrNorMajRat(const tagGPosition* center, const tagGUnitVector* normal,
+                                           const tagGVector* majorAxis, double ratio, GEllipse* out, long* status);
+SPACEKIT_API void ZKGArcByStEndRadNorACen(const tagGPosition* start, const tagGPosition* end, double radius,
+                                          tagGUnitVector normal, const tagGPosition* centreHint, GArc* out,
+                                          long* status);
+SPACEKIT_API void ZKGetGEllipseMinorAxis(const GEllipse* e, tagGVector* out, long* status);
+SPACEKIT_API void ZKEllipseGetMajorRadius(const GEllipse* e, double* out, long* status);
+SPACEKIT_API void ZKEllipseIsCircle(const GEllipse* e, int* out, long* status);
+SPACEKIT_API void ZKGetGEllipseGPositionFromPar(const GEllipse* e, double t, tagGPosition* out, long* status);
+SPACEKIT_API void ZKGetGEllipseParFromGPosition(const GEllipse* e, const tagGPosition* p, double* t, long* status);
+SPACEKIT_API void ZKGEllipsePtTan(const GEllipse* e, double t, tagGPosition* point, tagGUnitVector* tangent,
+                                  long* status);
+SPACEKIT_API void ZKEllipseVecPtPar(const GEllipse* e, const tagGVector* v, tagGPosition points[4], double params[4],
+                                    long* status);
+SPACEKIT_API void ZKEllipseExtrema(const GEllipse* e, tagGPosition origin, tagGUnitVector dir, unsigned char* kind,
+                                   double* min, double* max, long* status);
+SPACEKIT_API void ZKEllipseRangeBox(const GEllipse* e, tagGBox* out, long* status);
+SPACEKIT_API void ZKEllipseTransform(const GEllipse* in, const tagGTransf* T, GEllipse* out, long* status);
+SPACEKIT_API void ZKEllipseValid(const GEllipse* e, int* valid, long* status);
+SPACEKIT_API void ZKGEllipseReverse(const GEllipse* in, GEllipse* out, long* status);
+
+SPACEKIT_API void ZKGetGArcEndPts(const GArc* arc, tagGPosition* start, tagGPosition* end, long* status);
+SPACEKIT_API void ZKArcIsParValid(const GArc* arc, double t, int* valid, long* status);
+SPACEKIT_API void ZKArcGetPositionFromParameter(const GArc* arc, double t, tagGPosition* out, long* status);
+SPACEKIT_API void ZKGArcPtTan(const GArc* arc, double t, tagGPosition* point, tagGUnitVector* tangent, long* status);
+SPACEKIT_API void ZKGetGArcParFromGPosition(const GArc* arc, const tagGPosition* p, double* t, long* status);
+SPACEKIT_API void ZKArcExtrema(const GArc* arc, tagGPosition origin, tagGUnitVector dir, unsigned char* kind,
+                               double* min, double* max, long* status);
+SPACEKIT_API void ZKArcRangeBox(const GArc* arc, tagGBox* out, long* status);
+SPACEKIT_API void ZKArcTransform(const GArc* in, const tagGTransf* T, GArc* out, long* status);
+SPACEKIT_API void ZKArcValid(const GArc* arc, int* valid, long* status);
+SPACEKIT_API void ZKGArcReverse(const GArc* in, GArc* out, long* status);
+
 }  // extern "C"
