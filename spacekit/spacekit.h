@@ -570,4 +570,69 @@ SPACEKIT_API void ZKArcTransform(const GArc* in, const tagGTransf* T, GArc* out,
 SPACEKIT_API void ZKArcValid(const GArc* arc, int* valid, long* status);
 SPACEKIT_API void ZKGArcReverse(const GArc* in, GArc* out, long* status);
 
+// =============================================================================================
+// Conversion to and from the spline library's interchange curve
+// =============================================================================================
+
+// To the interchange curve (source, out, status): *out is set null first, then receives a new
+// record of the library that the caller frees with BSfreecv, also after a failure that left a
+// part-filled record there.  Poles are weighted in the interchange curve, unweighted in GBspCurve.
+// - Arcs and ellipses: an exact rational quadratic of nine poles (order 3); an arc of equal
+//   angles has no sweep and is refused by the library (1).
+// - Lines, points: two poles of order 2; line strings: order 2 through the points with
+//   consecutive duplicates dropped (one distinct point gives a point curve).  Beyond 100 points the
+//   copies take one scratch block of the library (6 when it fails).
+// - Complex strings: one member converted alone; several converted, the degenerate ones dropped,
+//   the rest re-parameterised and merged in order (all degenerate: the first member alone).  A
+//   string without members is 5.
+// - Typed curves by type: 3, 4, 12, 15, 16, 27; any other type 5.
+// Status 1 whenever a step of the library fails, 6 when ZKAlloc or the scratch fails.
+SPACEKIT_API void ZKGPointToZDLbsp_curve(const GPoint* point, ZDLbsp_curve** out, long* status);
+SPACEKIT_API void ZKGLineToZDLbsp_curve(const GLine* line, ZDLbsp_curve** out, long* status);
+SPACEKIT_API void ZKGLineStringToZDLbsp_curve(const GLineString* ls, ZDLbsp_curve** out, long* status);
+SPACEKIT_API void ZKGArcToZDLbsp_curve(const GArc* arc, ZDLbsp_curve** out, long* status);
+SPACEKIT_API void ZKGEllipseToZDLbsp_curve(const GEllipse* ellipse, ZDLbsp_curve** out, long* status);
+SPACEKIT_API void ZKGBspCurveToZDLbsp_curve(const GBspCurve* bsp, ZDLbsp_curve** out, long* status);
+SPACEKIT_API void ZKGComplexStringToZDLbsp_curve(const GComplexString* cs, ZDLbsp_curve** out, long* status);
+SPACEKIT_API void ZKGTypedCurveToZDLbsp_curve(const GTypedCurve* tc, ZDLbsp_curve** out, long* status);
+
+// From the interchange curve (curve, destination, status).  A malformed curve (counts that do not
+// agree, a missing array) is 5.
+// - ZKZDLbsp_curveToGBspCurve: new pPoles, pKnots and (rational) pWeights from ZKAlloc, owned by
+//   the caller (6 when one fails; those already had stay in the record for ZKGBspCurveFreeMem);
+//   scope and form computed, length -1, pCurve null, properties 0.
+// - ZKZDLbsp_curveToGArc / ZKZDLbsp_curveToGEllipse: only a curve the library recognises as a
+//   circle or an ellipse (5 otherwise); the normal is the one about which the curve runs
+//   counter-clockwise, the angles lie in [0, 2pi] (a closed curve 0 and 2pi).  5 also for an arc
+//   whose normal cannot be found.
+// - ZKZDLbsp_curveToGLine: through the first and last poles (the curve is not tested for being
+//   straight).  ZKZDLbsp_curveToGLineString: one point per pole (6).  ZKZDLbsp_curveToGPoint: the
+//   first pole.
+// - ZKZDLbsp_curveToGTypedCurve: a new block in tc->pRecord holding a line (3), line string (4),
+//   ellipse (15), arc (16) or, for any other type, a B-spline curve (27).  A failed conversion
+//   releases the block and what it held: pRecord null.
+SPACEKIT_API void ZKZDLbsp_curveToGPoint(const ZDLbsp_curve* curve, tagGPosition* point, long* status);
+SPACEKIT_API void ZKZDLbsp_curveToGLine(const ZDLbsp_curve* curve, GLine* line, long* status);
+SPACEKIT_API void ZKZDLbsp_curveToGLineString(const ZDLbsp_curve* curve, GLineString* ls, long* status);
+SPACEKIT_API void ZKZDLbsp_curveToGArc(const ZDLbsp_curve* curve, GArc* arc, long* status);
+SPACEKIT_API void ZKZDLbsp_curveToGEllipse(const ZDLbsp_curve* curve, GEllipse* ellipse, long* status);
+SPACEKIT_API void ZKZDLbsp_curveToGBspCurve(const ZDLbsp_curve* curve, GBspCurve* bsp, long* status);
+SPACEKIT_API void ZKZDLbsp_curveToGTypedCurve(const ZDLbsp_curve* curve, unsigned char type, GTypedCurve* tc,
+                                              long* status);
+
+// Between record kinds (source, destination, status).  Through a temporary interchange curve,
+// released on every path (a failed release is 1 when nothing failed before):
+// - ZKGArc3dToGBspCurve3d, ZKGEllipse3dToGBspCurve3d: the destination's pPoles, pWeights and
+//   pKnots are cleared first; the new arrays belong to the caller (ZKGBspCurveFreeMem).
+// - ZKGComplexStringToGBspCurve, ZKGBspCurveToGArc, ZKGBspCurve3dToGEllipse3d.
+// Directly: ZKGBspCurveToGLine accepts only order 2 with 2 poles and 4 knots, ZKGBspCurveToGLine-
+// String only order 2 (new pPoints, 6); anything else is 5.
+SPACEKIT_API void ZKGArc3dToGBspCurve3d(const GArc* arc, GBspCurve* bsp, long* status);
+SPACEKIT_API void ZKGEllipse3dToGBspCurve3d(const GEllipse* ellipse, GBspCurve* bsp, long* status);
+SPACEKIT_API void ZKGComplexStringToGBspCurve(const GComplexString* cs, GBspCurve* bsp, long* status);
+SPACEKIT_API void ZKGBspCurveToGArc(const GBspCurve* bsp, GArc* arc, long* status);
+SPACEKIT_API void ZKGBspCurve3dToGEllipse3d(const GBspCurve* bsp, GEllipse* ellipse, long* status);
+SPACEKIT_API void ZKGBspCurveToGLine(const GBspCurve* bsp, GLine* line, long* status);
+SPACEKIT_API void ZKGBspCurveToGLineString(const GBspCurve* bsp, GLineString* ls, long* status);
+
 }  // extern "C"
