@@ -635,4 +635,60 @@ SPACEKIT_API void ZKGBspCurve3dToGEllipse3d(const GBspCurve* bsp, GEllipse* elli
 SPACEKIT_API void ZKGBspCurveToGLine(const GBspCurve* bsp, GLine* line, long* status);
 SPACEKIT_API void ZKGBspCurveToGLineString(const GBspCurve* bsp, GLineString* ls, long* status);
 
+// =============================================================================================
+// Stream format of spatial records and value types
+// =============================================================================================
+
+// Raw little-endian fields on a COM IStream, one Read or Write per field (or run of fields) of
+// its native width of the 32-bit layout: doubles 8 bytes, counts 4, code and flag bytes 1; no
+// header, tag, length or padding; nested records inline; a typed record as its type byte and
+// its body; optional parts behind a flag byte.  Every function takes (stream, record, status).
+// Writers never change the record and stop at the first failed transfer (4); a null argument or
+// a type without a stream form is 5 (the type byte already written).
+// Readers allocate as they go, every block zero-filled and attached to the record at once: a
+// failed read leaves a record that its FreeMem releases completely (fences and prisms: ZKFree
+// their point buffer).  4 for a failed or short transfer and for malformed input: a count above
+// 16M elements, knot counts that are not numPoles + 1 .. numPoles + 16, a facet index outside
+// 1..numPoints, a clip volume of more than six planes, nesting deeper than 32 records; 5 for a
+// null argument or an unknown type (the block stays in pRecord); 6 when ZKAlloc fails.  Arrays
+// grow as their elements arrive, so a stored count never sizes memory the stream cannot fill.
+// The position, vector and unit-vector readers answer 2 for a null argument and 1 for a failed
+// read, ZKGBoxReadFromStream 2 for a null argument; composites reading through them pass those
+// codes on.  Mesh arrays are written and read from entry 1; entry 0 is left alone.
+SPACEKIT_API void ZKGPositionReadFromStream(IStream* stream, tagGPosition* p, long* status);
+SPACEKIT_API void ZKGPositionWriteToStream(IStream* stream, const tagGPosition* p, long* status);
+SPACEKIT_API void ZKGVectorReadFromStream(IStream* stream, tagGVector* v, long* status);
+SPACEKIT_API void ZKGVectorWriteToStream(IStream* stream, const tagGVector* v, long* status);
+SPACEKIT_API void ZKGUnitVectorReadFromStream(IStream* stream, tagGUnitVector* u, long* status);
+SPACEKIT_API void ZKGUnitVectorWriteToStream(IStream* stream, const tagGUnitVector* u, long* status);
+SPACEKIT_API void ZKGBoxReadFromStream(IStream* stream, tagGBox* box, long* status);
+SPACEKIT_API void ZKGBoxWriteToStream(IStream* stream, const tagGBox* box, long* status);
+SPACEKIT_API void ZKGMatrixReadFromStream(IStream* stream, tagGMatrix* m, long* status);
+SPACEKIT_API void ZKGMatrixWriteToStream(IStream* stream, const tagGMatrix* m, long* status);
+SPACEKIT_API void ZKG4x4ReadFromStream(IStream* stream, tagG4x4* d, long* status);
+SPACEKIT_API void ZKG4x4WriteToStream(IStream* stream, const tagG4x4* d, long* status);
+SPACEKIT_API void ZKGTransfReadFromStream(IStream* stream, tagGTransf* t, long* status);
+SPACEKIT_API void ZKGTransfWriteToStream(IStream* stream, const tagGTransf* t, long* status);
+SPACEKIT_API void ZKGBoreLineReadFromStream(IStream* stream, tagGBoreLine* b, long* status);
+SPACEKIT_API void ZKGBoreLineWriteToStream(IStream* stream, const tagGBoreLine* b, long* status);
+SPACEKIT_API void ZKGBoreConeReadFromStream(IStream* stream, tagGBoreCone* c, long* status);
+SPACEKIT_API void ZKGBoreConeWriteToStream(IStream* stream, const tagGBoreCone* c, long* status);
+SPACEKIT_API void ZKGPtFenceReadFromStream(IStream* stream, tagGPtFence* f, long* status);
+SPACEKIT_API void ZKGPtFenceWriteToStream(IStream* stream, const tagGPtFence* f, long* status);
+SPACEKIT_API void ZKGPtFrustumReadFromStream(IStream* stream, tagGPtFrustum* f, long* status);
+SPACEKIT_API void ZKGPtFrustumWriteToStream(IStream* stream, const tagGPtFrustum* f, long* status);
+SPACEKIT_API void ZKGRtPrismReadFromStream(IStream* stream, tagGRtPrism* p, long* status);
+SPACEKIT_API void ZKGRtPrismWriteToStream(IStream* stream, const tagGRtPrism* p, long* status);
+SPACEKIT_API void ZKGClipVolumeReadFromStream(IStream* stream, tagGClipVolume* c, long* status);
+SPACEKIT_API void ZKGClipVolumeWriteToStream(IStream* stream, const tagGClipVolume* c, long* status);
+
+SPACEKIT_API void ZKGTypedCurveReadFromStream(IStream* stream, GTypedCurve* tc, long* status);
+SPACEKIT_API void ZKGTypedCurveWriteToStream(IStream* stream, const GTypedCurve* tc, long* status);
+SPACEKIT_API void ZKGComplexStringReadFromStream(IStream* stream, GComplexString* cs, long* status);
+SPACEKIT_API void ZKGComplexStringWriteToStream(IStream* stream, const GComplexString* cs, long* status);
+SPACEKIT_API void ZKGBoundariesReadFromStream(IStream* stream, GBoundaries* b, long* status);
+SPACEKIT_API void ZKGBoundariesWriteToStream(IStream* stream, const GBoundaries* b, long* status);
+SPACEKIT_API void ZKGTypedSurfaceReadFromStream(IStream* stream, GTypedSurface* ts, long* status);
+SPACEKIT_API void ZKGTypedSurfaceWriteToStream(IStream* stream, const GTypedSurface* ts, long* status);
+
 }  // extern "C"

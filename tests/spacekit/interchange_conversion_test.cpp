@@ -206,10 +206,11 @@ TEST_F(SpatialInterchange, LongLineStringTakesScratchAndReleasesIt)
             ZDLbsp_curve* curve = nullptr;
             long st = ZK_OK;
             ZKGLineStringToZDLbsp_curve(&ls.record, &curve, &st);
-            if (st == ZK_OK)
+            if (st == ZK_OK) {
                 EXPECT_EQ(curve->numPoles, 150);
-            else
+            } else {
                 EXPECT_TRUE(st == ZK_NO_MEMORY || st == ZK_LIBRARY_ERROR) << st;
+            }
             long rc = 0;
             BSfreecv(&rc, curve);
         },
