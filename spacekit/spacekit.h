@@ -250,7 +250,8 @@ struct GBspSurface {
 };
 
 // Per-point arrays hold numPoints + 1 entries and are indexed from 1: entry 0 is never read or
-// written.  Facets: four point indexes each, in 1..numPoints.
+// written.  Facets: four signed point numbers each, the magnitude naming a point 1..numPoints, 0
+// an empty corner (a triangle); the sign is carried unchanged.
 struct GPolyMesh {
     std::uint32_t numPoints;
     tagGPosition* pPoints;
@@ -648,8 +649,8 @@ SPACEKIT_API void ZKGBspCurveToGLineString(const GBspCurve* bsp, GLineString* ls
 // Readers allocate as they go, every block zero-filled and attached to the record at once: a
 // failed read leaves a record that its FreeMem releases completely (fences and prisms: ZKFree
 // their point buffer).  4 for a failed or short transfer and for malformed input: a count above
-// 16M elements, knot counts that are not numPoles + 1 .. numPoles + 16, a facet index outside
-// 1..numPoints, a clip volume of more than six planes, nesting deeper than 32 records; 5 for a
+// 16M elements, knot counts that are not numPoles + 1 .. numPoles + 16, a facet corner naming a
+// point beyond numPoints, a clip volume of more than six planes, nesting deeper than 32 records; 5 for a
 // null argument or an unknown type (the block stays in pRecord); 6 when ZKAlloc fails.  Arrays
 // grow as their elements arrive, so a stored count never sizes memory the stream cannot fill.
 // The position, vector and unit-vector readers answer 2 for a null argument and 1 for a failed

@@ -508,7 +508,9 @@ TEST_F(SpatialStream, MalformedInputIsRefusedBeforeItSizesAnything)
         {Bytes().U8(27).U32(2).XYZ(0, 0, 0).XYZ(1, 0, 0).U32(0).U32(2), false, "as many knots as poles"},
         {Bytes().U8(50).U32(1).XYZ(0, 0, 0).U8(0).U8(0).U8(0).U32(1).U32(1).U32(1).U32(1).U32(2), true,
          "a facet index beyond the points"},
-        {Bytes().U8(50).U32(1).XYZ(0, 0, 0).U8(0).U8(0).U8(0).U32(1).U32(0), true, "a facet index 0"},
+        {Bytes().U8(50).U32(2).XYZ(0, 0, 0).XYZ(1, 0, 0).U8(0).U8(0).U8(0).U32(1).U32(1).U32(2).U32(0).U32(
+             static_cast<std::uint32_t>(-3)),
+         true, "a negative corner beyond the points"},
         {Bytes().U8(24).U32(1u << 16).U32(1u << 16), true, "u x v poles beyond any record"},
     };
     for (const Case& c : cases) {
@@ -530,6 +532,22 @@ TEST_F(SpatialStream, MalformedInputIsRefusedBeforeItSizesAnything)
         EXPECT_EQ(f, ZK_OK);
         EXPECT_EQ(BSHeapOutstanding(), before);
     }
+}
+
+TEST_F(SpatialStream, FacetCornersKeepTheirSignAndEmptySlots)
+{
+    Bytes b;
+    b.U8(50).U32(3).XYZ(0, 0, 0).XYZ(1, 0, 0).XYZ(0, 1, 0).U8(0).U8(0).U8(0).U32(1);
+    b.U32(1).U32(static_cast<std::uint32_t>(-2)).U32(3).U32(0);
+    comapi::MemoryStream in(b.b.data(), b.b.size());
+    GTypedSurface back{};
+    long st = -1;
+    ZKGTypedSurfaceReadFromStream(&in, &back, &st);
+    ASSERT_EQ(st, ZK_OK) << "a triangle with one hidden edge";
+    const GPolyMesh& m = *static_cast<const GPolyMesh*>(back.pRecord);
+    EXPECT_EQ(m.pFacets[1], -2);
+    EXPECT_EQ(m.pFacets[3], 0);
+    Release(back);
 }
 
 TEST_F(SpatialStream, NestingDepthIsCapped)

@@ -565,12 +565,13 @@ public:
         if (facets > kMaxReadCount / 4)
             return st_.Fail(ZK_STREAM_ERROR);
         m.nFacets = static_cast<std::int32_t>(facets);
-        // A facet refers to points 1..numPoints; any other index would send a reader of the
-        // mesh outside its arrays.
+        // A facet corner names point |index| (1..numPoints; 0 an empty corner, the sign kept as
+        // stored); a larger magnitude would send a reader of the mesh outside its arrays.
         return ReadGrowing(r_, 4ull * facets, 0, m.pFacets, [&](std::int32_t& index) {
             if (!r_.I32(index))
                 return false;
-            if (index < 1 || static_cast<std::uint32_t>(index) > n)
+            const std::int64_t magnitude = index < 0 ? -static_cast<std::int64_t>(index) : index;
+            if (magnitude > static_cast<std::int64_t>(n))
                 return st_.Fail(ZK_STREAM_ERROR);
             return true;
         });
