@@ -692,4 +692,102 @@ SPACEKIT_API void ZKGBoundariesWriteToStream(IStream* stream, const GBoundaries*
 SPACEKIT_API void ZKGTypedSurfaceReadFromStream(IStream* stream, GTypedSurface* ts, long* status);
 SPACEKIT_API void ZKGTypedSurfaceWriteToStream(IStream* stream, const GTypedSurface* ts, long* status);
 
+// =============================================================================================
+// Planar and spatial conversion
+// =============================================================================================
+
+// Planar records placed in the plane z = 0 and spatial ones with z dropped (source, destination,
+// status).  Ellipses: a counter-clockwise planar ellipse gets the normal (0, 0, 1), a clockwise
+// one (0, 0, -1), and back by the sign of normal.z; a spatial circle gets the planar major axis
+// (|majorAxis.xy|, 0).  Arcs keep their end points, the parameterisation chosen so that the
+// angles obey the record's rules, in [0, 2pi]; a spatial arc whose ends meet becomes the full
+// planar arc (0 to 2pi counter-clockwise, 2pi to 0 clockwise).  B-spline curves copy into the
+// destination's existing arrays (they must hold the source's counts); its pCurve becomes null.
+// The status is that of the first planar or spatial query that fails.
+SPACEKIT_API void ZKEllipse2dToEllipse3d(const GEllipse2d* from, GEllipse* to, long* status);
+SPACEKIT_API void ZKEllipse3dToEllipse2d(const GEllipse* from, GEllipse2d* to, long* status);
+SPACEKIT_API void ZKArc2dToArc3d(const GArc2d* from, GArc* to, long* status);
+SPACEKIT_API void ZKArc3dToArc2d(const GArc* from, GArc2d* to, long* status);
+SPACEKIT_API void ZKBspCurve2dToBspCurve3d(const GBspCurve2d* from, GBspCurve* to, long* status);
+SPACEKIT_API void ZKBspCurve3dToBspCurve2d(const GBspCurve* from, GBspCurve2d* to, long* status);
+
+// =============================================================================================
+// B-spline curve and complex string queries
+// =============================================================================================
+
+// B-spline curves through the library: a curve whose arrays do not match its counts is 5, a
+// library failure 1.
+// ZKGetGBspCurveEndPts: the points at the start and end of the valid range.
+// ZKGBspCurvePtTan: the point and unit tangent at u; 14 when the derivative vanishes (no tangent).
+// ZKGetGBspCurveParFromGPosition: the parameter of the nearest point.
+// ZKBspCurveRangeBox: the box of the poles.
+// ZKGBspCurveReverse: the same curve run the other way into the destination's arrays (the source
+//   may be the destination); pCurve becomes null.
+SPACEKIT_API void ZKGetGBspCurveEndPts(const GBspCurve* bsp, tagGPosition* start, tagGPosition* end, long* status);
+SPACEKIT_API void ZKGBspCurvePtTan(const GBspCurve* bsp, double u, tagGPosition* point, tagGUnitVector* tangent,
+                                   long* status);
+SPACEKIT_API void ZKGetGBspCurveParFromGPosition(const GBspCurve* bsp, const tagGPosition* p, double* u, long* status);
+SPACEKIT_API void ZKBspCurveRangeBox(const GBspCurve* bsp, tagGBox* box, long* status);
+SPACEKIT_API void ZKGBspCurveReverse(const GBspCurve* from, GBspCurve* to, long* status);
+
+// Complex strings: member j covers the string parameters [j, j + 1) (a value on a joint belongs
+// to the member ending there), mapped linearly onto the member's own range (an ellipse [0, 2pi]).
+// A string without members is 5.
+// ZKGetGComplexStringEndPts: the start of the first member and the end of the last.
+// ZKGComplexStringPtTan: 5 for t outside [0, numCurves] beyond the distance tolerance.
+// ZKGetGComplexStringParFromGPosition: numCurves times the parameter of the nearest point on the
+//   string as one re-parameterised interchange curve.
+SPACEKIT_API void ZKGetGComplexStringEndPts(const GComplexString* cs, tagGPosition* start, tagGPosition* end,
+                                            long* status);
+SPACEKIT_API void ZKGComplexStringPtTan(const GComplexString* cs, double t, tagGPosition* point,
+                                        tagGUnitVector* tangent, long* status);
+SPACEKIT_API void ZKGetGComplexStringParFromGPosition(const GComplexString* cs, const tagGPosition* p, double* t,
+                                                      long* status);
+
+// =============================================================================================
+// Typed spatial curves
+// =============================================================================================
+
+// Queries by the type byte, passed to the function of the curve's kind (3 line, 4 line string,
+// 12 complex string, 15 ellipse, 16 arc, 27 B-spline curve), whose status is the result.
+// ZKGetGTypedCurveEndPts: an ellipse answers its point at angle 0 twice; any other type is 5.
+// ZKGetGTypedCurveParFromGPosition: any other type is 4 (no solution).
+// ZKGTypedCurvePtTan: any other type is 8 (not available), outputs unwritten.
+SPACEKIT_API void ZKGetGTypedCurveEndPts(const GTypedCurve* tc, tagGPosition* start, tagGPosition* end, long* status);
+SPACEKIT_API void ZKGetGTypedCurveParFromGPosition(const GTypedCurve* tc, const tagGPosition* p, double* t,
+                                                   long* status);
+SPACEKIT_API void ZKGTypedCurvePtTan(const GTypedCurve* tc, double t, tagGPosition* point, tagGUnitVector* tangent,
+                                     long* status);
+
+// Services of the typed layer (type byte dispatch; 5 for a type the operation has no entry for):
+// ZKGTypedCurveReverse: into a destination shaped like the source (arrays present): line, line
+//   string, ellipse, arc, B-spline curve.
+// ZKTypedCurveLength: line, line string, complex string (sum of its members), ellipse, arc and
+//   B-spline curve (through the library, 1 when it fails); any other type writes nothing.
+// ZKTypedCurveRangeBox: line, line string, complex string (union of its members), ellipse, arc,
+//   B-spline curve (box of the poles).
+// ZKTypedCurveExtrema: least and greatest (P - origin) . dir of a line, line string, ellipse or arc;
+//   kind 1 when they are equal, else 2.  A B-spline curve is 8 (not available yet).
+// ZKTypedCurveTransform: 5 for a singular matrix; line, line string, ellipse, arc and complex
+//   string (members in place); a destination without a block gets one (6), a line string's points
+//   are allocated (6).  A B-spline curve is 8 (not available yet).
+// ZKLineStringOrientNorm: the unit normal of a closed line string's plane by the library (5 for
+//   an open string, 1 on a library failure, 4 when the copy of more than 100 points fails).
+// ZKPointsProjectToPlane: each point moved along dir into the plane (planePoint, normal); 5 when
+//   dir runs in the plane (|dir . normal| below the library's projection tolerance).
+// ZKSetForm: the form of weighted poles: periodic FORM_CLOSED_PERIODIC, degenerate or open ends
+//   FORM_OPEN, else FORM_CLOSED raised to FORM_CLOSED_WITH_TANGENT when the end tangents agree.
+SPACEKIT_API void ZKGTypedCurveReverse(const GTypedCurve* from, GTypedCurve* to, long* status);
+SPACEKIT_API void ZKTypedCurveLength(const GTypedCurve* tc, double* length, long* status);
+SPACEKIT_API void ZKTypedCurveRangeBox(const GTypedCurve* tc, tagGBox* box, long* status);
+SPACEKIT_API void ZKTypedCurveExtrema(const GTypedCurve* tc, tagGPosition origin, tagGUnitVector dir,
+                                      unsigned char* kind, double* min, double* max, long* status);
+SPACEKIT_API void ZKTypedCurveTransform(const GTypedCurve* from, const tagGTransf* T, GTypedCurve* to, long* status);
+SPACEKIT_API void ZKLineStringOrientNorm(const GLineString* ls, tagGUnitVector* normal, long* status);
+SPACEKIT_API void ZKPointsProjectToPlane(long count, const tagGPosition* points, const tagGPosition* planePoint,
+                                         const tagGUnitVector* planeNormal, const tagGUnitVector* dir,
+                                         tagGPosition* out, long* status);
+SPACEKIT_API void ZKSetForm(long numPoles, unsigned char order, const double* poles, const double* weights,
+                            const double* knots, unsigned char scope, long periodic, unsigned char* form, long* status);
+
 }  // extern "C"
