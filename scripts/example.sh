@@ -1,11 +1,12 @@
 #!/bin/sh
 # Builds the libraries and runs the example programs: the value types, a planar arc through
-# the spline library and back, and a walk through the units library.
+# the spline library and back, a spatial arc on its road to a B-spline record, and a walk
+# through the units library.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/deps.sh" "$top/scripts/deps/base.list"
 build="$top/build/release"
-examples="value_types planar_road units"
+examples="value_types planar_road spatial_road units"
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 # shellcheck disable=SC2086
 cmake --build "$build" -j "$(nproc)" --target $examples
