@@ -29,7 +29,7 @@ int main()
     arc.majorAxis = BuildVector(2.0 / std::sqrt(2.0), -2.0 / std::sqrt(2.0), 0.0);
     arc.minorMajorRatio = 1.0;
     arc.startAngle = 0.0;
-    arc.endAngle = 3.14159265358979323846 / 2;
+    arc.endAngle = 2.0 * std::atan(1.0);  // a quarter turn
     PrintArc("the arc:", arc);
 
     // The request: the arc as a B-spline record whose arrays the caller now owns.

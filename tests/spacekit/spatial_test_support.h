@@ -3,6 +3,8 @@
 
 #include "spacekit.h"
 
+#include "numeric/constants.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,7 +12,7 @@
 
 namespace spacekit_test {
 
-constexpr double kPi = 3.14159265358979323846;
+using numeric::kPi;
 
 inline tagGPosition P(double x, double y, double z)
 {

@@ -8,13 +8,6 @@ using namespace spacekit;
 
 namespace {
 
-template <typename F>
-bool Run(Status& st, F call)
-{
-    long nested = ZK_OK;
-    call(&nested);
-    return st.Take(nested);
-}
 
 bool HasRange(unsigned char uvRange)
 {

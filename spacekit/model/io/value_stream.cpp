@@ -38,13 +38,6 @@ void WriteTriple(IStream* stream, const T* v, long* status)
 }
 
 // A nested flat call with its own status.
-template <typename F>
-bool Run(Status& st, F call)
-{
-    long nested = ZK_OK;
-    call(&nested);
-    return st.Take(nested);
-}
 
 }  // namespace
 

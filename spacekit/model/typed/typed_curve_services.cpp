@@ -11,13 +11,6 @@ using namespace spacekit;
 
 namespace {
 
-template <typename F>
-bool Run(Status& st, F call)
-{
-    long nested = ZK_OK;
-    call(&nested);
-    return st.Take(nested);
-}
 
 tagGPosition LinePoint(const GLine& l, double t)
 {

@@ -4,6 +4,9 @@
 
 #include "spacekit.h"
 
+#include "numeric/constants.h"
+#include "numeric/scratch.h"
+
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -11,8 +14,8 @@
 
 namespace spacekit {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kTwoPi = 2.0 * kPi;
+using numeric::kPi;
+using numeric::kTwoPi;
 constexpr double kEpsilon = 2.220446049250313e-16;
 // Below this a length or an angle counts as zero (10 * DBL_EPSILON).
 constexpr double kTiny = 2.220446049250313e-15;
@@ -106,29 +109,26 @@ private:
     void* block_ = nullptr;
 };
 
+// The flat interface's heap, for the scratch arrays of the model.
+struct ZKHeap {
+    static void* Allocate(std::size_t bytes) { return ZKAlloc(static_cast<long>(bytes)); }
+    static void Release(void* block) { ZKFree(block); }
+};
+
 // A scratch array of `count` elements: a fixed local buffer of N entries, ZKAlloc beyond it.
 // data() is null when the heap block could not be had.
 template <typename T, std::size_t N>
-class Scratch {
-public:
-    explicit Scratch(std::size_t count)
-    {
-        if (count <= N) {
-            data_ = local_;
-        } else {
-            heap_.Reset(count * sizeof(T));
-            data_ = static_cast<T*>(heap_.get());
-        }
-    }
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-    T* data() const { return data_; }
+using Scratch = numeric::Scratch<T, N, ZKHeap>;
 
-private:
-    T local_[N];
-    HeapBlock heap_;
-    T* data_ = nullptr;
-};
+// Runs a nested flat call with a status of its own and takes its code; true when the nested
+// call succeeded.  Lets an edge function read as its steps: if (!Run(st, [&](long* s) {...}))
+template <typename F>
+bool Run(Status& st, F call)
+{
+    long nested = ZK_OK;
+    call(&nested);
+    return st.Take(nested);
+}
 
 // A zero-filled ZKAlloc block of count elements, or null when the byte count would not fit the
 // allocator's argument or the heap refuses.  Zero-filled so that a record holding it (a wrapper,

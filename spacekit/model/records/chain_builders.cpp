@@ -4,17 +4,11 @@
 #include "model_support.h"
 
 using spacekit::AllocArray;
+using spacekit::Run;
 using spacekit::Status;
 
 namespace {
 
-template <typename F>
-bool Run(Status& st, F call)
-{
-    long nested = ZK_OK;
-    call(&nested);
-    return st.Take(nested);
-}
 
 struct MemberShape {
     unsigned char type;

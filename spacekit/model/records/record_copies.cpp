@@ -7,17 +7,11 @@
 
 using spacekit::AllocArray;
 using spacekit::AllocZeroed;
+using spacekit::Run;
 using spacekit::Status;
 
 namespace {
 
-template <typename F>
-bool Run(Status& st, F call)
-{
-    long nested = ZK_OK;
-    call(&nested);
-    return st.Take(nested);
-}
 
 template <typename T>
 void CopyN(const T* from, std::uint64_t n, T* to)

@@ -5,18 +5,12 @@
 
 using spacekit::AllocArray;
 using spacekit::AllocZeroed;
+using spacekit::Run;
 using spacekit::Status;
 
 namespace {
 
 // Runs a nested flat call with a status of its own and takes its code.
-template <typename F>
-bool Run(Status& st, F call)
-{
-    long nested = ZK_OK;
-    call(&nested);
-    return st.Take(nested);
-}
 
 void FreeArray(void* p)
 {
