@@ -766,11 +766,13 @@ SPACEKIT_API void ZKGTypedCurvePtTan(const GTypedCurve* tc, double t, tagGPositi
 //   B-spline curve (through the library, 1 when it fails); any other type writes nothing.
 // ZKTypedCurveRangeBox: line, line string, complex string (union of its members), ellipse, arc,
 //   B-spline curve (box of the poles).
-// ZKTypedCurveExtrema: least and greatest (P - origin) . dir of a line, line string, ellipse or arc;
-//   kind 1 when they are equal, else 2.  A B-spline curve is 8 (not available yet).
-// ZKTypedCurveTransform: 5 for a singular matrix; line, line string, ellipse, arc and complex
-//   string (members in place); a destination without a block gets one (6), a line string's points
-//   are allocated (6).  A B-spline curve is 8 (not available yet).
+// ZKTypedCurveExtrema: least and greatest (P - origin) . dir of a line, line string, ellipse, arc
+//   or B-spline curve (its stationary points found span by span); kind 1 when they are equal,
+//   else 2.
+// ZKTypedCurveTransform: 5 for a singular matrix; line, line string, ellipse, arc, B-spline curve
+//   (with its source curve) and complex string (members in place); a destination without a block
+//   gets one (6), missing arrays are allocated (6; a B-spline releases what it allocated when a
+//   later step fails).
 // ZKLineStringOrientNorm: the unit normal of a closed line string's plane by the library (5 for
 //   an open string, 1 on a library failure, 4 when the copy of more than 100 points fails).
 // ZKPointsProjectToPlane: each point moved along dir into the plane (planePoint, normal); 5 when

@@ -221,7 +221,6 @@ TEST_F(TypedCurves, ExtremaAlongADirection)
         {&k.lineString, U(1, 1, 0), 0, std::sqrt(2.0), ZK_OK, "line string along the diagonal"},
         {&k.ellipse, U(1, 0, 0), -2, 2, ZK_OK, "ellipse along its major axis"},
         {&k.arc, U(1, 0, 0), 1, 2, ZK_OK, "quarter circle along x"},
-        {&k.bsp, U(1, 0, 0), 0, 0, ZK_NOT_AVAILABLE, "B-spline extremes are not in this layer yet"},
         {&k.chain, U(1, 0, 0), 0, 0, ZK_INVALID_ARG, "complex strings fold their members elsewhere"},
     };
     for (const Case& c : cases) {
@@ -244,7 +243,7 @@ TEST_F(TypedCurves, TransformMovesEveryPoint)
     Kinds k;
     const tagGMatrix rot = BuildMatrix(U(0, 1, 0), U(-1, 0, 0), U(0, 0, 1), 0);
     const tagGTransf T = BuildTransf(rot, V(1, 2, 3), 2.0, 1, 0, 0);
-    for (GTypedCurve* tc : {&k.line, &k.lineString, &k.ellipse, &k.arc, &k.chain}) {
+    for (GTypedCurve* tc : {&k.line, &k.lineString, &k.ellipse, &k.arc, &k.bsp, &k.chain}) {
         SCOPED_TRACE(static_cast<int>(tc->type));
         GTypedCurve out{};
         long st = -1;
@@ -267,6 +266,55 @@ TEST_F(TypedCurves, TransformMovesEveryPoint)
     ZKTypedCurveTransform(&k.line, &S, &out, &st);
     EXPECT_EQ(st, ZK_INVALID_ARG) << "a singular matrix";
     EXPECT_EQ(out.pRecord, nullptr) << "refused before anything is allocated";
+}
+
+TEST_F(TypedCurves, BSplineExtremaHoldEveryPoint)
+{
+    Kinds k;
+    const GBspCurve& b = *static_cast<const GBspCurve*>(k.bsp.pRecord);
+    for (const tagGUnitVector& dir : {U(1, 0, 0), U(0, 1, 0), U(1, 1, 1), U(0, -1, 2)}) {
+        unsigned char kind = 0;
+        double lo = 0, hi = 0;
+        long st = -1;
+        ZKTypedCurveExtrema(&k.bsp, P(1, 2, 3), dir, &kind, &lo, &hi, &st);
+        ASSERT_EQ(st, ZK_OK);
+        double sampledLo = 1e30, sampledHi = -1e30;
+        for (int i = 0; i <= 4000; ++i) {
+            const tagGPosition p = EvalNurbs(b, i / 4000.0);
+            const double v = (p.x - 1) * dir.x + (p.y - 2) * dir.y + (p.z - 3) * dir.z;
+            sampledLo = std::min(sampledLo, v);
+            sampledHi = std::max(sampledHi, v);
+        }
+        EXPECT_LE(lo, sampledLo + 1e-12);
+        EXPECT_GE(hi, sampledHi - 1e-12);
+        EXPECT_NEAR(lo, sampledLo, 1e-6) << "and reached by the curve";
+        EXPECT_NEAR(hi, sampledHi, 1e-6);
+    }
+}
+
+TEST_F(TypedCurves, BSplineTransformFailureReleasesWhatItAllocated)
+{
+    Kinds k;
+    const tagGMatrix rot = BuildMatrix(U(0, 0, 1), U(1, 0, 0), U(0, 1, 0), 0);
+    const tagGTransf T = BuildTransf(rot, V(0, 0, 1), 3.0, 1, 0, 0);
+    ForEachAllocationFailure(
+        [&] {
+            GTypedCurve out{};
+            long st = ZK_OK;
+            ZKTypedCurveTransform(&k.bsp, &T, &out, &st);
+            if (st == ZK_OK) {
+                const GBspCurve& m = *static_cast<const GBspCurve*>(out.pRecord);
+                tagGPosition p = static_cast<const GBspCurve*>(k.bsp.pRecord)->pPoles[2];
+                p *= T;
+                EXPECT_TRUE(Near(m.pPoles[2], p, 1e-12));
+            } else {
+                EXPECT_EQ(st, ZK_NO_MEMORY);
+            }
+            long f = -1;
+            ZKGTypedCurveFreeMem(&out, &f);
+            EXPECT_EQ(f, ZK_OK);
+        },
+        [&](long, long before) { EXPECT_EQ(BSHeapOutstanding(), before); });
 }
 
 TEST_F(TypedCurves, OrientationNormalOfAClosedLineString)

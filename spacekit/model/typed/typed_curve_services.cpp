@@ -2,7 +2,7 @@
 // reversal, length, range box, extremes and transform by type, the orientation normal of a
 // closed line string, the projection of points along a direction onto a plane, and the form
 // classifier of weighted poles.
-#include "model_support.h"
+#include "conic_support.h"
 
 #include <algorithm>
 #include <vector>
@@ -40,6 +40,81 @@ bool LibraryLength(const R* record, ToLibrary toLibrary, double& length, Status&
     if (!st.Library(rc))
         return false;
     length = value;
+    return true;
+}
+
+// Stationary points of (C(u) - origin) . dir over each knot span of a B-spline curve: sign
+// changes of C'(u) . dir on a fine sampling, refined by bisection.  The end points are
+// candidates too, so the extremes over the whole curve are among them.
+bool BspExtrema(const GBspCurve& b, const tagGPosition& origin, const tagGVector& d, double& lo, double& hi, Status& st)
+{
+    if (b.pPoles == nullptr || b.pKnots == nullptr || b.order < 1 || b.numKnots != b.numPoles + b.order)
+        return st.Fail(ZK_INVALID_ARG);
+    LibraryCurve curve(st);
+    if (!Run(st, [&](long* s) { ZKGBspCurveToZDLbsp_curve(&b, curve.address(), s); }))
+        return false;
+    const ZDLbsp_curve* c = curve.get();
+    auto eval = [&](double u, double* out) {
+        long rc = BSSUCC;
+        BSCurveEvalDerivs(c, u, 1, out, &rc);
+        return st.Library(rc);
+    };
+    auto value = [&](const double* p) {
+        return (p[0] - origin.x) * d.x + (p[1] - origin.y) * d.y + (p[2] - origin.z) * d.z;
+    };
+    auto slope = [&](const double* p) { return p[3] * d.x + p[4] * d.y + p[5] * d.z; };
+    double out[6];
+    const double u0 = c->knots[c->order - 1];
+    const double u1 = c->knots[c->numPoles];
+    if (!eval(u0, out))
+        return false;
+    lo = hi = value(out);
+    auto keep = [&](double v) {
+        if (v < lo)
+            lo = v;
+        else if (v > hi)
+            hi = v;
+    };
+    if (!eval(u1, out))
+        return false;
+    keep(value(out));
+    constexpr int kSamples = 16;
+    for (long k = c->order - 1; k < c->numPoles; ++k) {
+        const double a = c->knots[k];
+        const double z = c->knots[k + 1];
+        if (!(z > a))
+            continue;
+        double prevU = a;
+        if (!eval(prevU, out))
+            return false;
+        double prevS = slope(out);
+        for (int i = 1; i <= kSamples; ++i) {
+            const double u = a + (z - a) * i / kSamples;
+            if (!eval(u, out))
+                return false;
+            const double s = slope(out);
+            if ((prevS < 0.0) != (s < 0.0)) {
+                double l = prevU, r = u, sl = prevS;
+                for (int it = 0; it < 60; ++it) {
+                    const double m = 0.5 * (l + r);
+                    if (!eval(m, out))
+                        return false;
+                    const double sm = slope(out);
+                    if ((sm < 0.0) == (sl < 0.0)) {
+                        l = m;
+                        sl = sm;
+                    } else {
+                        r = m;
+                    }
+                }
+                if (!eval(0.5 * (l + r), out))
+                    return false;
+                keep(value(out));
+            }
+            prevU = u;
+            prevS = s;
+        }
+    }
     return true;
 }
 
@@ -257,9 +332,15 @@ void ZKTypedCurveExtrema(const GTypedCurve* tc, tagGPosition origin, tagGUnitVec
     case GEOM_ARC:
         Run(st, [&](long* s) { ZKArcExtrema(static_cast<const GArc*>(r), origin, dir, kind, min, max, s); });
         break;
-    case GEOM_BSPCURVE:
-        st.Fail(ZK_NOT_AVAILABLE);
+    case GEOM_BSPCURVE: {
+        double lo = 0.0, hi = 0.0;
+        if (!BspExtrema(*static_cast<const GBspCurve*>(r), origin, d, lo, hi, st))
+            return;
+        *min = lo;
+        *max = hi;
+        *kind = hi == lo ? 1 : 2;
         break;
+    }
     default:
         st.Fail(ZK_INVALID_ARG);
         break;
@@ -283,6 +364,77 @@ void TransformLine(const GLine& in, const tagGTransf& T, GLine& out)
     out.direction = dir;
     out.start = unbounded ? -kHuge : in.start * scale;
     out.end = unbounded ? kHuge : in.end * scale;
+}
+
+// The curve moved by T into `out`, whose missing arrays are allocated here; on a failure what
+// this call allocated is released again and its pointers reset.  Scope and form are affine
+// invariants and are kept.
+bool TransformBsp(const GBspCurve& in, const tagGTransf& T, GBspCurve& out, Status& st)
+{
+    if (in.pPoles == nullptr || in.pKnots == nullptr || (in.rational != 0 && in.pWeights == nullptr))
+        return st.Fail(ZK_INVALID_ARG);
+    const bool newPoles = out.pPoles == nullptr;
+    const bool newKnots = out.pKnots == nullptr;
+    const bool newWeights = in.rational != 0 && out.pWeights == nullptr;
+    const bool newCurve = in.pCurve != nullptr && out.pCurve == nullptr;
+    auto undo = [&]() {
+        if (newPoles) {
+            ZKFree(out.pPoles);
+            out.pPoles = nullptr;
+        }
+        if (newKnots) {
+            ZKFree(out.pKnots);
+            out.pKnots = nullptr;
+        }
+        if (newWeights) {
+            ZKFree(out.pWeights);
+            out.pWeights = nullptr;
+        }
+        if (newCurve && out.pCurve != nullptr) {
+            long ignored = ZK_OK;
+            ZKGTypedCurveFreeMem(out.pCurve, &ignored);
+            ZKFree(out.pCurve);
+            out.pCurve = nullptr;
+        }
+        return false;
+    };
+    if ((newPoles && (out.pPoles = AllocArray<tagGPosition>(in.numPoles)) == nullptr) ||
+        (newKnots && (out.pKnots = AllocArray<double>(in.numKnots)) == nullptr) ||
+        (newWeights && (out.pWeights = AllocArray<double>(in.numPoles)) == nullptr) ||
+        (newCurve && (out.pCurve = AllocArray<GTypedCurve>(1)) == nullptr)) {
+        st.Fail(ZK_NO_MEMORY);
+        return undo();
+    }
+    if (in.pCurve != nullptr && !Run(st, [&](long* s) { ZKTypedCurveTransform(in.pCurve, &T, out.pCurve, s); }))
+        return undo();
+    // Lengths scale with a similarity; any other map leaves the length to be computed again.
+    const double rowLength = Length(Vec(T.matrix.m[0][0], T.matrix.m[0][1], T.matrix.m[0][2]));
+    const bool similar = IsConformal(T.matrix);
+    std::vector<tagGPosition> poles(in.pPoles, in.pPoles + in.numPoles);
+    for (std::uint32_t i = 0; i < in.numPoles; ++i) {
+        tagGPosition p = poles[i];
+        p *= T;
+        out.pPoles[i] = p;
+    }
+    if (in.rational != 0 && out.pWeights != in.pWeights)
+        std::copy(in.pWeights, in.pWeights + in.numPoles, out.pWeights);
+    if (out.pKnots != in.pKnots)
+        std::copy(in.pKnots, in.pKnots + in.numKnots, out.pKnots);
+    out.length = in.length < 0.0 || !similar ? -1.0 : in.length * std::fabs(T.scaling) * rowLength;
+    out.numPoles = in.numPoles;
+    out.numKnots = in.numKnots;
+    out.rational = in.rational;
+    out.order = in.order;
+    out.form = in.form;
+    out.scope = in.scope;
+    out.properties = in.properties;
+    if (in.pCurve == nullptr && out.pCurve != nullptr && &in != &out) {
+        long ignored = ZK_OK;
+        ZKGTypedCurveFreeMem(out.pCurve, &ignored);
+        ZKFree(out.pCurve);
+        out.pCurve = nullptr;
+    }
+    return true;
 }
 
 }  // namespace
@@ -363,7 +515,7 @@ void ZKTypedCurveTransform(const GTypedCurve* from, const tagGTransf* T, GTypedC
         break;
     }
     case GEOM_BSPCURVE:
-        st.Fail(ZK_NOT_AVAILABLE);
+        TransformBsp(*static_cast<const GBspCurve*>(a), *T, *static_cast<GBspCurve*>(b), st);
         break;
     default:
         st.Fail(ZK_INVALID_ARG);
