@@ -777,6 +777,10 @@ SPACEKIT_API void ZKGTypedCurvePtTan(const GTypedCurve* tc, double t, tagGPositi
 //   an open string, 1 on a library failure, 4 when the copy of more than 100 points fails).
 // ZKPointsProjectToPlane: each point moved along dir into the plane (planePoint, normal); 5 when
 //   dir runs in the plane (|dir . normal| below the library's projection tolerance).
+// ZKPointInTypedCurve: inside 1 when the point lies inside the closed curve, or on it within the
+//   tolerance, as seen along the normal of the plane through planePoint; 5 for an open curve or a
+//   tolerance below the relative tolerance.  A tolerance below the distance tolerance lowers the
+//   distance and relative tolerances to 0.1 x and 1e-5 x it for the test and restores them.
 // ZKSetForm: the form of weighted poles: periodic FORM_CLOSED_PERIODIC, degenerate or open ends
 //   FORM_OPEN, else FORM_CLOSED raised to FORM_CLOSED_WITH_TANGENT when the end tangents agree.
 SPACEKIT_API void ZKGTypedCurveReverse(const GTypedCurve* from, GTypedCurve* to, long* status);
@@ -789,6 +793,8 @@ SPACEKIT_API void ZKLineStringOrientNorm(const GLineString* ls, tagGUnitVector* 
 SPACEKIT_API void ZKPointsProjectToPlane(long count, const tagGPosition* points, const tagGPosition* planePoint,
                                          const tagGUnitVector* planeNormal, const tagGUnitVector* dir,
                                          tagGPosition* out, long* status);
+SPACEKIT_API void ZKPointInTypedCurve(const GTypedCurve* tc, const tagGPosition* point, const tagGUnitVector* normal,
+                                      const tagGPosition* planePoint, double tolerance, long* inside, long* status);
 SPACEKIT_API void ZKSetForm(long numPoles, unsigned char order, const double* poles, const double* weights,
                             const double* knots, unsigned char scope, long periodic, unsigned char* form, long* status);
 

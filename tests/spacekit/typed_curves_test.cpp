@@ -346,6 +346,45 @@ TEST_F(TypedCurves, PointsProjectAlongADirectionOntoAPlane)
     EXPECT_EQ(st, ZK_INVALID_ARG);
 }
 
+TEST_F(TypedCurves, PointInClosedCurve)
+{
+    GTypedCurve circle{};
+    long st = ZK_OK;
+    ZKGTypedCurveAllocMem(GEOM_ELLIPSE, 0, 0, 0, &circle, &st);
+    *static_cast<GEllipse*>(circle.pRecord) = MakeEllipse(P(0, 0, 0), U(0, 0, 1), V(2, 0, 0), 0.5);
+    const tagGUnitVector n = U(0, 0, 1);
+    const tagGPosition origin = P(0, 0, 0);
+    const double distance = GetDistanceTolerance();
+    struct Case {
+        tagGPosition p;
+        double tolerance;
+        long inside;
+        const char* why;
+    } cases[] = {
+        {P(0, 0, 0), 1e-5, 1, "the centre"},
+        {P(1.9, 0, 7), 1e-5, 1, "inside, seen along the normal from above"},
+        {P(0, 1.2, 0), 1e-5, 0, "outside the minor radius of 1"},
+        {P(2.5, 0, 0), 1e-5, 0, "beyond the major radius"},
+        {P(0, 0.99999, 0), 1e-7, 1, "just inside, a tolerance below the distance tolerance"},
+        {P(0, 1.00001, 0), 1e-7, 0, "just outside, a tolerance below the distance tolerance"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        long inside = -1;
+        ZKPointInTypedCurve(&circle, &c.p, &n, &origin, c.tolerance, &inside, &st);
+        ASSERT_EQ(st, ZK_OK);
+        EXPECT_EQ(inside, c.inside);
+        EXPECT_EQ(GetDistanceTolerance(), distance) << "tolerances restored";
+    }
+    long inside = -1;
+    ZKPointInTypedCurve(&circle, &origin, &n, &origin, 1e-20, &inside, &st);
+    EXPECT_EQ(st, ZK_INVALID_ARG) << "a tolerance below the relative tolerance";
+    ZKGTypedCurveFreeMem(&circle, &st);
+    Kinds k;
+    ZKPointInTypedCurve(&k.lineString, &origin, &n, &origin, 1e-5, &inside, &st);
+    EXPECT_EQ(st, ZK_INVALID_ARG) << "an open curve has no inside";
+}
+
 TEST_F(TypedCurves, FormOfPoles)
 {
     const double open[] = {0, 0, 0, 1, 0, 0, 1, 1, 0};
