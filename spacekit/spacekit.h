@@ -777,6 +777,14 @@ SPACEKIT_API void ZKGTypedCurvePtTan(const GTypedCurve* tc, double t, tagGPositi
 //   an open string, 1 on a library failure, 4 when the copy of more than 100 points fails).
 // ZKPointsProjectToPlane: each point moved along dir into the plane (planePoint, normal); 5 when
 //   dir runs in the plane (|dir . normal| below the library's projection tolerance).
+// ZKTypedCurveValid: valid 1, then 0 for a null block, a type outside the six curve codes, or a
+//   record its kind's rules refuse: a line with a direction not of unit length or start > end; a
+//   line string of fewer than 2 points; an ellipse or arc refused by its validity function; a
+//   B-spline curve whose arrays, order, counts, knots (clamped, no interior knot repeated more than
+//   order - 1 times), weights (above 0), code bytes or source curve are not right; a complex
+//   string without members, with a nested string or an invalid member, or whose members do not
+//   run on from one another.  Code bytes above their tables (form 6, scope 4) are invalid for
+//   every kind.  A nested status passes on, the flag then as far as it got.
 // ZKPointInTypedCurve: inside 1 when the point lies inside the closed curve, or on it within the
 //   tolerance, as seen along the normal of the plane through planePoint; 5 for an open curve or a
 //   tolerance below the relative tolerance.  A tolerance below the distance tolerance lowers the
@@ -793,6 +801,7 @@ SPACEKIT_API void ZKLineStringOrientNorm(const GLineString* ls, tagGUnitVector* 
 SPACEKIT_API void ZKPointsProjectToPlane(long count, const tagGPosition* points, const tagGPosition* planePoint,
                                          const tagGUnitVector* planeNormal, const tagGUnitVector* dir,
                                          tagGPosition* out, long* status);
+SPACEKIT_API void ZKTypedCurveValid(const GTypedCurve* tc, long* valid, long* status);
 SPACEKIT_API void ZKPointInTypedCurve(const GTypedCurve* tc, const tagGPosition* point, const tagGUnitVector* normal,
                                       const tagGPosition* planePoint, double tolerance, long* inside, long* status);
 SPACEKIT_API void ZKSetForm(long numPoles, unsigned char order, const double* poles, const double* weights,

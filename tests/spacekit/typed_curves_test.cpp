@@ -6,6 +6,8 @@
 #include "nurbs_eval.h"
 #include "spatial_test_support.h"
 
+#include <functional>
+
 using namespace spacekit_test;
 
 namespace {
@@ -383,6 +385,83 @@ TEST_F(TypedCurves, PointInClosedCurve)
     Kinds k;
     ZKPointInTypedCurve(&k.lineString, &origin, &n, &origin, 1e-5, &inside, &st);
     EXPECT_EQ(st, ZK_INVALID_ARG) << "an open curve has no inside";
+}
+
+TEST_F(TypedCurves, Validity)
+{
+    Kinds k;
+    for (const GTypedCurve* tc : {&k.line, &k.lineString, &k.ellipse, &k.arc, &k.bsp, &k.chain}) {
+        SCOPED_TRACE(static_cast<int>(tc->type));
+        long valid = -1;
+        long st = -1;
+        ZKTypedCurveValid(tc, &valid, &st);
+        EXPECT_EQ(st, ZK_OK);
+        EXPECT_EQ(valid, 1);
+    }
+    // Each row spoils one record of a fresh set and names the curve to test.
+    struct Case {
+        std::function<const GTypedCurve*(Kinds&)> spoil;
+        const char* why;
+    } cases[] = {
+        {[](Kinds& c) {
+             static_cast<GLine*>(c.line.pRecord)->start = 9;
+             return &c.line;
+         },
+         "start past the end"},
+        {[](Kinds& c) {
+             static_cast<GLineString*>(c.lineString.pRecord)->numPoints = 1;
+             return &c.lineString;
+         },
+         "a line string of one point"},
+        {[](Kinds& c) {
+             static_cast<GBspCurve*>(c.bsp.pRecord)->numKnots = 7;
+             return &c.bsp;
+         },
+         "a knot short"},
+        {[](Kinds& c) {
+             static_cast<GBspCurve*>(c.bsp.pRecord)->pKnots[4] = 0.1;
+             return &c.bsp;
+         },
+         "decreasing knots"},
+        {[](Kinds& c) {
+             static_cast<GBspCurve*>(c.bsp.pRecord)->pWeights[2] = 0.0;
+             return &c.bsp;
+         },
+         "a weight of 0"},
+        {[](Kinds& c) {
+             static_cast<GBspCurve*>(c.bsp.pRecord)->form = 9;
+             return &c.bsp;
+         },
+         "a form past its table"},
+        {[](Kinds& c) {
+             GComplexString& cs = *static_cast<GComplexString*>(c.chain.pRecord);
+             static_cast<GLine*>(cs.pCurves[1].pRecord)->rootPoint = BuildPosition(5, 5, 5);
+             return &c.chain;
+         },
+         "members that do not join"},
+        {[](Kinds& c) {
+             static_cast<GArc*>(c.arc.pRecord)->endAngle = 9.0;
+             return &c.arc;
+         },
+         "an arc of more than a turn"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        Kinds fresh;
+        const GTypedCurve* spoiled = c.spoil(fresh);
+        long valid = -1;
+        long st = -1;
+        ZKTypedCurveValid(spoiled, &valid, &st);
+        EXPECT_EQ(st, ZK_OK);
+        EXPECT_EQ(valid, 0);
+    }
+    GTypedCurve point{};
+    long st = ZK_OK;
+    ZKGTypedCurveAllocMem(GEOM_POINT, 0, 0, 0, &point, &st);
+    long valid = -1;
+    ZKTypedCurveValid(&point, &valid, &st);
+    EXPECT_EQ(valid, 0) << "a point is no curve";
+    ZKGTypedCurveFreeMem(&point, &st);
 }
 
 TEST_F(TypedCurves, FormOfPoles)
