@@ -492,8 +492,9 @@ SPACEKIT_API void ZKProjGPosGLine(const tagGPosition* p, const GLine* line, tagG
 // ZKGLineStringMinDistToGPos: the nearest vertex or perpendicular foot; segment is the index of the
 //   segment holding it (a vertex i > 0 counts as the end of segment i - 1).  1 from a failed
 //   projection.
-// ZKGetGLineStringParFromGPosition: the arc length of the nearest point; 5 when its segment is
-//   shorter than the distance tolerance.  One point: t = 0.
+// ZKGetGLineStringParFromGPosition: the arc length of the nearest point; a repeated vertex is
+//   credited to a segment around it that has a length, so only a string whose points all coincide
+//   is 5.  One point: t = 0.
 // ZKGTransArrGPos: out[i] = in[i] * T for n > 0 (in and out may be the same array).
 // ZKArrGPosIsSelfInt: 1 when two segments of the polyline cross or touch (neighbours only at a
 //   fold back); up to 100 points in local storage, ZKAlloc beyond (6).  The library's result code

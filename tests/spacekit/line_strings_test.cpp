@@ -126,6 +126,34 @@ TEST(SpatialLineStrings, NearestPointAndParameter)
     }
 }
 
+TEST(SpatialLineStrings, RepeatedVerticesKeepTheirParameter)
+{
+    LocalLineString ls({P(0, 0, 0), P(1, 0, 0), P(1, 0, 0), P(1, 0, 0), P(1, 1, 0)});
+    struct Case {
+        tagGPosition p;
+        double t;
+        const char* why;
+    } cases[] = {
+        {P(1.5, -0.5, 0), 1.0, "nearest to the repeated corner"},
+        {P(0.5, -1, 0), 0.5, "foot on the first segment"},
+        {P(2, 0.5, 0), 1.5, "foot on the last segment"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        double t = -1;
+        long st = -1;
+        ZKGetGLineStringParFromGPosition(&ls.record, &c.p, &t, &st);
+        ASSERT_EQ(st, ZK_OK);
+        EXPECT_NEAR(t, c.t, 1e-12);
+    }
+    LocalLineString point({P(2, 2, 2), P(2, 2, 2)});
+    const tagGPosition q = P(0, 0, 0);
+    double t = -1;
+    long st = ZK_OK;
+    ZKGetGLineStringParFromGPosition(&point.record, &q, &t, &st);
+    EXPECT_EQ(st, ZK_INVALID_ARG) << "every point the same: no segment to measure along";
+}
+
 TEST(SpatialLineStrings, TransformPointArray)
 {
     const tagGMatrix rot = BuildMatrix(U(0, 1, 0), U(-1, 0, 0), U(0, 0, 1), 0);

@@ -139,6 +139,21 @@ void ZKGLineStringMinDistToGPos(const GLineString* ls, const tagGPosition* p, in
             seg = static_cast<int>(i - 1);
         }
     }
+    // A vertex repeated in the string ends a segment of no length: the vertex is credited to the
+    // nearest segment around it that has one, so that its parameter can be had.
+    const double tol = GetDistanceTolerance();
+    auto degenerate = [&](int k) { return GDistance(ls->pPoints[k], ls->pPoints[k + 1]) < tol; };
+    if (ls->numPoints >= 2 && degenerate(seg)) {
+        int k = seg;
+        while (k > 0 && degenerate(k))
+            --k;
+        if (degenerate(k)) {
+            k = seg;
+            while (k + 2 < static_cast<int>(ls->numPoints) && degenerate(k))
+                ++k;
+        }
+        seg = k;
+    }
     for (std::uint32_t i = 0; i + 1 < ls->numPoints; ++i) {
         long nested = ZK_OK;
         GLine line{};
@@ -192,6 +207,7 @@ void ZKGetGLineStringParFromGPosition(const GLineString* ls, const tagGPosition*
         c += GDistance(ls->pPoints[i], ls->pPoints[i + 1]);
     const tagGVector s = Diff(ls->pPoints[k + 1], ls->pPoints[k]);
     const double L = Length(s);
+    // Only a string whose points all coincide leaves a nearest segment of no length.
     if (L < tol) {
         st.Fail(ZK_INVALID_ARG);
         return;
