@@ -139,8 +139,10 @@ std::shared_ptr<FontFace> OpenFace(const LOGFONTA& logfont)
     const double cellUnits = static_cast<double>(face->ascender) - face->descender;
     const double em = asked > 0 ? asked * units / cellUnits : -asked;
     FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(em * 64.0)), 72, 72);
-    const LONG ascent = static_cast<LONG>(std::ceil(face->ascender * em / units - 1e-6));
-    const LONG descent = static_cast<LONG>(std::ceil(-face->descender * em / units - 1e-6));
+    // A cell height asked for is the cell height given.
+    const LONG ascent = static_cast<LONG>(std::lround(face->ascender * em / units));
+    const LONG descent =
+        asked > 0 ? asked - ascent : static_cast<LONG>(std::ceil(-face->descender * em / units - 1e-6));
     LONG widest = 0;
     for (int ch = 0; ch < 256; ++ch) {
         LONG advance = 0;
