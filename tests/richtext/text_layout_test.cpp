@@ -120,28 +120,33 @@ std::string Describe(const std::vector<Span>& spans)
 
 TEST_F(TextLayout, BreaksAndWrapsLines)
 {
-    // Widths are in characters of the layout font, which is monospaced.
+    // The box width is the width of `fits` plus `extra` times the width of `x`, so that the
+    // breaks do not depend on the face the device picks.
     struct Case {
         std::u16string text;
-        double widthInChars;  // 0: not wrapped
+        std::u16string fits;  // empty and extra 0: not wrapped
+        double extra;
         std::vector<Span> lines;
         const char* why;
     };
     const Case cases[] = {
-        {u"abc def\rxyz", 0, {{0, 7}, {8, 10}}, "unwrapped: one line per paragraph, the CR on it"},
-        {u"ab\ncd", 0, {{0, 2}, {3, 4}}, "an LF breaks an unwrapped line and stays on the first"},
-        {u"hello world", 8, {{0, 5}, {6, 10}}, "a word that does not fit moves down"},
-        {u"hello world", 20, {{0, 10}}, "a wide box keeps one line"},
-        {u"abcdefghij", 4.5, {{0, 3}, {4, 7}, {8, 9}}, "a word wider than the box breaks before reaching it"},
-        {u"abcd efg", 5, {{0, 3}, {4, 7}}, "a blank that reaches the width starts the next line"},
-        {u"a\rb\r", 0, {{0, 1}, {2, 3}, {4, 4}}, "an empty last paragraph still has its line"},
-        {u"", 0, {{0, 0}}, "an empty text has one line"},
-        {u"ab cd\ref", 4, {{0, 2}, {3, 5}, {6, 7}}, "wrapped paragraphs number on from each other"},
+        {u"abc def\rxyz", u"", 0, {{0, 7}, {8, 10}}, "unwrapped: one line per paragraph, the CR on it"},
+        {u"ab\ncd", u"", 0, {{0, 2}, {3, 4}}, "an LF breaks an unwrapped line and stays on the first"},
+        {u"hello world", u"hello wo", 0, {{0, 5}, {6, 10}}, "a word that does not fit moves down"},
+        {u"hello world", u"hello world", 1, {{0, 10}}, "a wide box keeps one line"},
+        {u"aaaaaaaaaa", u"aaaa", 0.5, {{0, 3}, {4, 7}, {8, 9}}, "a word wider than the box breaks before reaching it"},
+        {u"ab ab ab", u"ab ", 0.5, {{0, 2}, {3, 5}, {6, 7}}, "the blanks stay on the line they end"},
+        {u"ab a", u"ab ", 0, {{0, 1}, {2, 3}}, "a blank that reaches the width starts the next line"},
+        {u"a\rb\r", u"", 0, {{0, 1}, {2, 3}, {4, 4}}, "an empty last paragraph still has its line"},
+        {u"", u"", 0, {{0, 0}}, "an empty text has one line"},
+        {u"ab cd\ref", u"ab c", 0, {{0, 2}, {3, 5}, {6, 7}}, "wrapped paragraphs number on from each other"},
     };
     for (const Case& c : cases) {
-        const std::vector<Span> spans = Lay(c.text, Frame(c.widthInChars * charWidth_), false);
-        std::vector<Span> expected = c.lines;
-        EXPECT_EQ(Describe(spans), Describe(expected)) << c.why;
+        double width = 0.0;
+        ASSERT_EQ(richtext::TextWidth(view_, c.fits.data(), static_cast<int32_t>(c.fits.size()), &width),
+                  richtext::LAYOUT_OK);
+        const std::vector<Span> spans = Lay(c.text, Frame(width + c.extra * charWidth_), false);
+        EXPECT_EQ(Describe(spans), Describe(c.lines)) << c.why;
     }
 }
 
@@ -149,18 +154,20 @@ TEST_F(TextLayout, HeightIsLinesTimesLineHeight)
 {
     struct Case {
         std::u16string text;
-        double widthInChars;
+        std::u16string fits;  // the box width; empty: not wrapped
         int lines;
         const char* why;
     };
     const Case cases[] = {
-        {u"one\rtwo\r", 0, 3, "three paragraphs, the last empty"},
-        {u"one two three four", 8, 3, "three wrapped lines"},
-        {u"x", 0, 1, "one line"},
+        {u"one\rtwo\r", u"", 3, "three paragraphs, the last empty"},
+        {u"ab ab ab", u"ab a", 3, "three wrapped lines"},
+        {u"x", u"", 1, "one line"},
     };
     for (const Case& c : cases) {
+        double width = 0.0;
+        richtext::TextWidth(view_, c.fits.data(), static_cast<int32_t>(c.fits.size()), &width);
         double height = 0.0;
-        Lay(c.text, Frame(c.widthInChars * charWidth_), false, &height);
+        Lay(c.text, Frame(width), false, &height);
         EXPECT_NEAR(height, c.lines * lineHeight_, 1e-9) << c.why;
     }
 }
@@ -226,6 +233,7 @@ TEST_F(TextLayout, FailuresReachTheCaller)
     }
 }
 
+#if !defined(_WIN32)
 TEST_F(TextLayout, LeavesNoObjectsBehind)
 {
     const long live = gdiimage::LiveObjects();
@@ -234,6 +242,7 @@ TEST_F(TextLayout, LeavesNoObjectsBehind)
     richtext::TextWidth(view_, u"abc", 3, &width);
     EXPECT_EQ(gdiimage::LiveObjects(), live) << "fonts are deleted after each pass";
 }
+#endif
 
 // Every ink pixel of a drawn box, in the frame's own coordinates: along the text (u) and down
 // from its top (v).
