@@ -138,6 +138,8 @@ TEST_F(TextLayout, BreaksAndWrapsLines)
         {u"ab ab ab", u"ab ", 0.5, {{0, 2}, {3, 5}, {6, 7}}, "the blanks stay on the line they end"},
         {u"ab a", u"ab ", 0, {{0, 1}, {2, 3}}, "a blank that reaches the width starts the next line"},
         {u"a\rb\r", u"", 0, {{0, 1}, {2, 3}, {4, 4}}, "an empty last paragraph still has its line"},
+        {u"ab", u"", 0.5, {{0, 0}, {1, 1}}, "a box narrower than a character: one on each line, no empty line"},
+        {u"a  b", u"", 0.5, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}, "blanks wider than the box take a line each"},
         {u"", u"", 0, {{0, 0}}, "an empty text has one line"},
         {u"ab cd\ref", u"ab c", 0, {{0, 2}, {3, 5}, {6, 7}}, "wrapped paragraphs number on from each other"},
     };
