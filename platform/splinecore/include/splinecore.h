@@ -341,7 +341,11 @@ SPLINECORE_API void BSLinearSystemSolve(long* rc, const long* n, const double* m
 //   end, minorEnd = the end of the minor axis a quarter turn ahead in the curve's sense (so that
 //   majorEnd, minorEnd, otherMajorEnd turn with the curve), startAngle = the parameter angle of
 //   the start from majorEnd.  Every pole of the curve must lie on that one ellipse within the
-//   distance tolerance: near-misses are kind 0.  Any output pointer but kind may be null.
+//   distance tolerance: near-misses are kind 0.  A short arc is read as far as its record
+//   holds it: its size is known to about 1e-16 / (1 - w) of itself (w the middle weight, the
+//   cosine of half a piece's sweep), so a short arc of an ellipse whose radii differ by less
+//   comes back as a circle, and an arc whose weights all round to 1 (a sweep below about
+//   2e-8) is a straight segment, kind 0.  Any output pointer but kind may be null.
 //   A malformed record is BSBADRECORD, a null one BSINARG.  Allocates nothing.
 // BSLineToCurve(rc, p1, p2, curve, &degenerate): the segment p1-p2 as an order-2 curve of two
 //   poles; degenerate (may be null) = 1 when the points coincide (the curve is still written).
@@ -428,6 +432,10 @@ SPLINECORE_API void BSReadCurve(FILE* stream, ZDLbsp_curve** curve, long* rc);
 //   n + 1 triples in out.  Outside the domain the end pieces continue; no range check.  Only
 //   a cheap check (counts, arrays, domain) is made, so a record with decreasing knots gives
 //   garbage but never reads outside its arrays.
+// BSCurveEvalArray(curve, count, params, n, out, rc): position and derivatives 1..n (0 <= n
+//   <= 2) at count parameters, n + 1 triples each, one parameter after the other in out; the
+//   many-evaluation path (one power-form conversion per call), agreeing with
+//   BSCurveEvalDerivs to round-off.  Outside the domain the end pieces continue.
 // BSCurvature(curve, count, params, limit, curvatures, radii, points, rc): per parameter the
 //   curvature, the radius of curvature and 6 doubles of points: the curve point, then the
 //   centre of curvature.  Where there is no finite centre (zero derivative, straight, or a
@@ -479,7 +487,7 @@ SPLINECORE_API void BSReadCurve(FILE* stream, ZDLbsp_curve** curve, long* rc);
 //   values and mults need numPoles + 1 entries.
 // BSRaiseDegree(rc, curve, &newDegree, &reserved): in place to degree newDegree (at most 15;
 //   below the current one is BSINARG), ends clamped first; room numPoles + (newDegree -
-//   degree) * spans.  BSNOCONVERGE (record untouched) if the pieces do not join back.
+//   degree) * spans.  Exact up to round-off whatever the knots (no tolerance is involved).
 // BSRemoveKnotsNoChange(in, first, last, tol, out, &removed, workKnots, rc): out gets the
 //   curve with every interior knot removed that moves it by at most tol (0: entry 1; rational
 //   curves the textbook bound on weighted poles).  first, last: knot indexes tried (0, 0:
@@ -517,6 +525,8 @@ SPLINECORE_API void BSReadCurve(FILE* stream, ZDLbsp_curve** curve, long* rc);
 //   new record (BSfreecv; null on failure); 0: result is the caller's record of the curve's
 //   size.  u outside the domain is BSINARG.
 SPLINECORE_API void BSCurveEvalDerivs(const ZDLbsp_curve* curve, double u, long numDerivs, double* out, long* rc);
+SPLINECORE_API void BSCurveEvalArray(const ZDLbsp_curve* curve, long count, const double* params, long numDerivs,
+                                     double* out, long* rc);
 SPLINECORE_API void BSCurvature(const ZDLbsp_curve* curve, long count, const double* params, double limit,
                                 double* curvatures, double* radii, double* points, long* rc);
 SPLINECORE_API void BSCurveNormal(const ZDLbsp_curve* curve, double* normal, long* rc);
