@@ -437,3 +437,54 @@ TEST(TextBoxImage, InkStaysInTheBoxAndLinesStack)
 }
 
 }  // namespace
+
+namespace {
+
+const richtext::InterfaceId kOtherId = {0x99999999, 0x2222, 0x3333, {1, 2, 3, 4, 5, 6, 7, 8}};
+
+TEST(ImageViewDevice, MatricesMapModelToPixelsAndBack)
+{
+    ImageViewDevice* view = ImageViewDevice::Create(100, 50, 10.0, 40.0, 4.0);
+    ASSERT_NE(view, nullptr);
+    tagG4x4 toDevice{}, toModel{};
+    ASSERT_EQ(view->GetViewMatrices(&toDevice, &toModel), richtext::ENUM_OK);
+    struct Case {
+        double x, y;
+        double px, py;
+        const char* why;
+    };
+    const Case cases[] = {
+        {10.0, 40.0, 0.0, 0.0, "the view's top-left corner"},
+        {35.0, 27.5, 100.0, 50.0, "its bottom-right corner"},
+        {12.0, 39.0, 8.0, 4.0, "y grows downwards on the device"},
+    };
+    for (const Case& c : cases) {
+        const tagGPosition device = toDevice * BuildPosition(c.x, c.y, 0.0);
+        EXPECT_NEAR(device.x, c.px, 1e-12) << c.why;
+        EXPECT_NEAR(device.y, c.py, 1e-12) << c.why;
+        const tagGPosition back = toModel * device;
+        EXPECT_NEAR(back.x, c.x, 1e-12) << c.why;
+        EXPECT_NEAR(back.y, c.y, 1e-12) << c.why;
+    }
+    double scale = 0.0;
+    EXPECT_EQ(view->GetModelScale(&scale), richtext::ENUM_OK);
+    EXPECT_DOUBLE_EQ(scale, 0.25);
+
+    void* answer = nullptr;
+    EXPECT_EQ(view->QueryInterface(richtext::ViewDeviceInterfaceId(), &answer), richtext::ENUM_OK);
+    EXPECT_EQ(answer, static_cast<richtext::IViewDevice*>(view));
+    EXPECT_EQ(view->Release(), 1u) << "the query took a reference";
+    EXPECT_EQ(view->QueryInterface(kOtherId, &answer), richtext::ENUM_NO_INTERFACE);
+    EXPECT_EQ(answer, nullptr);
+    EXPECT_EQ(view->ReleaseDeviceContext(), richtext::ENUM_FAIL) << "nothing was lent";
+    HDC dc = nullptr;
+    EXPECT_EQ(view->GetDeviceContext(&dc), richtext::ENUM_OK);
+    EXPECT_EQ(dc, view->Image());
+    EXPECT_EQ(view->LentContexts(), 1);
+    EXPECT_EQ(view->ReleaseDeviceContext(), richtext::ENUM_OK);
+    EXPECT_EQ(view->Release(), 0u);
+    EXPECT_EQ(ImageViewDevice::Create(0, 10, 0.0, 0.0, 1.0), nullptr) << "no image of width 0";
+    EXPECT_EQ(ImageViewDevice::Create(10, 10, 0.0, 0.0, 0.0), nullptr) << "no view at zero scale";
+}
+
+}  // namespace
