@@ -1,4 +1,4 @@
-// The main interfaces of the style classes: IStyleAuto (one style), IObjectStylesAuto (the
+// The main interfaces of the style classes: IStyleAuto (one style), IObjectStyleAuto (the
 // style of one annotation) and IStylesAuto (the styles of an owner).  Both style interfaces lay
 // out the 87 parameters as put/get pairs from slot 5, in the order of styles::kSlotOrder.
 #pragma once
@@ -7,14 +7,16 @@
 
 // The parameter pairs in slot order; each X names the parameter by its number and put/get types:
 // LP long, BP 16-bit boolean, TP text, YP byte in and long out, DP double, NP none (E_NOTIMPL).
-#define MARKUPS_STYLE_SLOTS(LP, BP, TP, YP, DP, NP)                                                                    \
-  LP(1)                                                                                                                \
-  LP(2) LP(3) LP(4) LP(5) LP(6) LP(7) LP(8) LP(9) BP(10) BP(11) TP(12) TP(13) YP(14) BP(15) LP(16) LP(17) LP(18)       \
-      LP(19) BP(20) BP(21) TP(22) TP(23) DP(24) DP(25) DP(26) TP(27) LP(28) LP(29) LP(30) LP(32) DP(33) DP(34) LP(47)  \
-          LP(48) LP(49) LP(50) LP(51) LP(52) DP(53) DP(54) DP(55) DP(56) DP(57) BP(58) DP(59) BP(60) DP(61) DP(62)     \
-              BP(66) DP(67) LP(68) LP(31) LP(69) BP(70) LP(71) DP(72) LP(75) LP(73) LP(74) BP(64) BP(65) LP(63) DP(35) \
-                  DP(36) DP(37) DP(38) DP(39) DP(40) DP(41) DP(42) DP(43) DP(44) DP(45) DP(46) DP(76) LP(77) BP(78)    \
-                      DP(79) DP(80) DP(81) NP(82) LP(83) LP(84) LP(86) BP(85) NP(87)
+// clang-format off
+#define MARKUPS_STYLE_SLOTS(LP, BP, TP, YP, DP, NP)                                                 \
+    LP(1) LP(2) LP(3) LP(4) LP(5) LP(6) LP(7) LP(8) LP(9) BP(10) BP(11) TP(12) TP(13) YP(14)        \
+    BP(15) LP(16) LP(17) LP(18) LP(19) BP(20) BP(21) TP(22) TP(23) DP(24) DP(25) DP(26) TP(27)      \
+    LP(28) LP(29) LP(30) LP(32) DP(33) DP(34) LP(47) LP(48) LP(49) LP(50) LP(51) LP(52) DP(53)      \
+    DP(54) DP(55) DP(56) DP(57) BP(58) DP(59) BP(60) DP(61) DP(62) BP(66) DP(67) LP(68) LP(31)      \
+    LP(69) BP(70) LP(71) DP(72) LP(75) LP(73) LP(74) BP(64) BP(65) LP(63) DP(35) DP(36) DP(37)      \
+    DP(38) DP(39) DP(40) DP(41) DP(42) DP(43) DP(44) DP(45) DP(46) DP(76) LP(77) BP(78) DP(79)      \
+    DP(80) DP(81) NP(82) LP(83) LP(84) LP(86) BP(85) NP(87)
+// clang-format on
 
 #define MARKUPS_STYLE_DECLARE(n, PutType, GetType)                                                                     \
   virtual HRESULT STDMETHODCALLTYPE put_Parameter##n(PutType value) = 0;                                               \
