@@ -118,6 +118,43 @@ TEST_F(Collections, ItemByString)
     }
 }
 
+// Automation clients pass a variable's index by reference: it selects as its value does.
+TEST_F(Collections, ItemByReference)
+{
+    LONG second = 2;
+    static const OLECHAR kNamed[] = {'S', 'h', 'e', 'e', 't', ' ', '2', 0};
+    BSTR named = SysAllocString(kNamed);
+    VARIANT inner;
+    VariantInit(&inner);
+    inner.vt = VT_I2;
+    inner.iVal = 1;
+    struct Case {
+        VARTYPE type;
+        void* target;
+        int native;
+        const char* why;
+    };
+    const Case cases[] = {
+        {VT_I4, &second, 2, "a long by reference: the second leader"},
+        {VT_BSTR, &named, 1, "a name by reference: the document id after the blank"},
+        {VT_VARIANT, &inner, 0, "a variant by reference: the first leader"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        VARIANT index;
+        VariantInit(&index);
+        index.vt = static_cast<VARTYPE>(VT_BYREF | c.type);
+        index.byref = c.target;
+        ComHolder<IDispatch> item;
+        ASSERT_EQ(GetCollectionItem(group_, &CLSID_Leader, index, item.put(), 0), S_OK);
+        ASSERT_TRUE(item);
+        ComHolder<IUnknown> identity;
+        ASSERT_EQ(item->QueryInterface(IID_IUnknown, identity.put_void()), S_OK);
+        EXPECT_EQ(identity.get(), natives_[c.native]);
+    }
+    SysFreeString(named);
+}
+
 TEST_F(Collections, ItemOfAnotherTypeIsAMismatch)
 {
     VARIANT index;

@@ -122,6 +122,64 @@ TEST(Variant, ChangeTypeToStringAndInPlace)
     EXPECT_EQ(v.vt, VT_EMPTY);
 }
 
+// A source passed by reference converts as the value it points at; the referenced value stays
+// where it is and a cleared reference does not free it.
+TEST(Variant, ChangeTypeReadsThroughAReference)
+{
+    SHORT shortValue = 3;
+    LONG longValue = -70;
+    double doubleValue = 2.5;
+    BSTR textValue = Text("12").bstrVal;
+    VARIANT inner;
+    VariantInit(&inner);
+    inner.vt = VT_I4;
+    inner.lVal = 9;
+    struct Case {
+        VARTYPE type;
+        void* target;
+        SHORT value;
+        const char* why;
+    };
+    const Case cases[] = {
+        {VT_I2, &shortValue, 3, "a short by reference"},
+        {VT_I4, &longValue, -70, "a long by reference"},
+        {VT_R8, &doubleValue, 2, "a double by reference rounds half to even"},
+        {VT_BSTR, &textValue, 12, "a string by reference is read as a number"},
+        {VT_VARIANT, &inner, 9, "a variant by reference gives its own value"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        VARIANT source;
+        VariantInit(&source);
+        source.vt = static_cast<VARTYPE>(VT_BYREF | c.type);
+        source.byref = c.target;
+        VARIANT out;
+        VariantInit(&out);
+        ASSERT_EQ(VariantChangeType(&out, &source, 0, VT_I2), S_OK);
+        EXPECT_EQ(out.vt, VT_I2);
+        EXPECT_EQ(out.iVal, c.value);
+        EXPECT_EQ(source.vt, static_cast<VARTYPE>(VT_BYREF | c.type)) << "the source is left as it was";
+        EXPECT_EQ(source.byref, c.target);
+        VariantClear(&out);
+        EXPECT_EQ(VariantClear(&source), S_OK);
+        EXPECT_EQ(source.vt, VT_EMPTY);
+    }
+    // The string by reference also converts to a string of its own.
+    VARIANT source;
+    VariantInit(&source);
+    source.vt = static_cast<VARTYPE>(VT_BYREF | VT_BSTR);
+    source.byref = &textValue;
+    VARIANT out;
+    VariantInit(&out);
+    ASSERT_EQ(VariantChangeType(&out, &source, 0, VT_BSTR), S_OK);
+    ASSERT_EQ(out.vt, VT_BSTR);
+    EXPECT_NE(out.bstrVal, textValue) << "a copy, not the referenced string";
+    EXPECT_EQ(SysStringLen(out.bstrVal), 2u);
+    VariantClear(&out);
+    EXPECT_EQ(SysStringLen(textValue), 2u) << "the referenced string is still alive";
+    SysFreeString(textValue);
+}
+
 TEST(Variant, CopyIsDeep)
 {
     VARIANT source = Text("abc");

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -183,6 +184,57 @@ HRESULT NumberToText(const VARIANT& value, VARIANT* out)
     return S_OK;
 }
 
+// The value a by-reference VARIANT points at, as a by-value VARIANT that shares (does not own)
+// what it holds: the conversions read it as they read a value.  A VARIANT by reference gives the
+// VARIANT it points at, which must not be a reference to a VARIANT again.
+HRESULT Dereferenced(const VARIANT& source, VARIANT* value)
+{
+    VariantInit(value);
+    if (source.byref == nullptr)
+        return E_INVALIDARG;
+    const VARTYPE type = static_cast<VARTYPE>(source.vt & ~VT_BYREF);
+    if (type == VT_VARIANT) {
+        const VARIANT& pointed = *static_cast<const VARIANT*>(source.byref);
+        if (pointed.vt == (VT_BYREF | VT_VARIANT))
+            return E_INVALIDARG;
+        *value = pointed;
+        return S_OK;
+    }
+    std::size_t size = 0;
+    switch (type) {
+    case VT_I1:
+    case VT_UI1:
+        size = 1;
+        break;
+    case VT_I2:
+    case VT_UI2:
+    case VT_BOOL:
+        size = 2;
+        break;
+    case VT_I4:
+    case VT_UI4:
+    case VT_INT:
+    case VT_UINT:
+    case VT_R4:
+    case VT_ERROR:
+        size = 4;
+        break;
+    case VT_R8:
+        size = 8;
+        break;
+    case VT_BSTR:
+    case VT_UNKNOWN:
+    case VT_DISPATCH:
+        size = sizeof(void*);
+        break;
+    default:
+        return DISP_E_TYPEMISMATCH;
+    }
+    std::memcpy(&value->llVal, source.byref, size);
+    value->vt = type;
+    return S_OK;
+}
+
 }  // namespace
 
 extern "C" {
@@ -251,7 +303,13 @@ HRESULT STDAPICALLTYPE VariantChangeType(VARIANTARG* destination, const VARIANTA
     VARIANT result;
     VariantInit(&result);
     HRESULT hr = S_OK;
-    if (source->vt == type) {
+    VARIANT referenced;
+    if ((source->vt & VT_BYREF) != 0 && (source->vt & VT_ARRAY) == 0 && type != source->vt) {
+        hr = Dereferenced(*source, &referenced);
+        if (FAILED(hr))
+            return hr;
+        hr = VariantChangeType(&result, &referenced, 0, type);
+    } else if (source->vt == type) {
         hr = VariantCopy(&result, source);
     } else if (IsNumeric(source->vt) && IsNumeric(type)) {
         hr = FromNumber(NumberOf(*source), type, &result);
