@@ -3,13 +3,15 @@
 //
 // CountCollectionItems (owner, class, out, 0)
 //   Writes the number of members of the class; the result is that of the member enumerator's
-//   last Next (S_FALSE at the end, which callers take as success).
+//   last Next (S_FALSE at the end, which callers take as success).  A group that gives no member
+//   enumerator has no member: 0 with its success.
 // GetCollectionItem (owner, class, index, out, 0)
 //   An index that converts to a 16-bit integer n picks the n-th member of the class (from 1):
 //   DISP_E_BADINDEX for n below 1, S_FALSE with a null out pointer past the last.  Otherwise an
 //   index that converts to a string is read as a qualified name: the decimal id after its last
 //   blank names the document object handed out (its class is not checked); a string without a
-//   number there gives DISP_E_BADINDEX.  Anything else: DISP_E_TYPEMISMATCH.
+//   number there gives DISP_E_BADINDEX.  Anything else: DISP_E_TYPEMISMATCH.  A group that gives
+//   no member enumerator answers its success with a null out pointer.
 // NewCollectionEnum / NewClassEnum (owner, ..., out)
 //   An IEnumVARIANT over the members of the class, as VT_DISPATCH elements.  The enumerator keeps
 //   its class and its own position in the members: a second enumerator does not change a first
@@ -198,10 +200,15 @@ HRESULT CountCollectionItems(IUnknown* owner, const CLSID* cls, LONG* out, LONG)
 {
     ComHolder<IEnumUnknown> members;
     HRESULT hr = OwnerMembers(owner, members.put());
-    if (FAILED(hr) || !members)
+    if (FAILED(hr))
         return hr;
     if (out == nullptr || cls == nullptr)
         return E_POINTER;
+    // A group without a member enumerator has no member: a success always writes the count.
+    if (!members) {
+        *out = 0;
+        return hr;
+    }
     LONG count = 0;
     for (;;) {
         ComHolder<IUnknown> member;
@@ -229,9 +236,11 @@ HRESULT GetCollectionItem(IUnknown* owner, const CLSID* cls, VARIANT index, IDis
     // The owner test comes first: its failure leaves the out pointer as it was.
     ComHolder<IEnumUnknown> members;
     HRESULT hr = OwnerMembers(owner, members.put());
-    if (FAILED(hr) || !members)
+    if (FAILED(hr))
         return hr;
     *out = nullptr;
+    if (!members)
+        return hr;  // no member to hand out, and no stale pointer with the success
     VARIANT converted;
     VariantInit(&converted);
     if (SUCCEEDED(VariantChangeType(&converted, &index, 0, VT_I2))) {

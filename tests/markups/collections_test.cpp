@@ -155,6 +155,57 @@ TEST_F(Collections, ItemByReference)
     SysFreeString(named);
 }
 
+// A group that answers its member enumerator with success and none: an empty listing.
+struct GroupWithoutMembers final : IObjectGroup {
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
+    {
+        *out = nullptr;
+        if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IObjectGroup))
+            return E_NOINTERFACE;
+        *out = static_cast<IObjectGroup*>(this);
+        AddRef();
+        return S_OK;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(++refs); }
+    ULONG STDMETHODCALLTYPE Release() override { return static_cast<ULONG>(--refs); }
+    HRESULT STDMETHODCALLTYPE GetMember(const VMemberRoadmap*, const IID*, void** out) override
+    {
+        *out = nullptr;
+        return E_FAIL;
+    }
+    HRESULT STDMETHODCALLTYPE EnumMembers(IEnumUnknown** out) override
+    {
+        *out = nullptr;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE MoveMember(LONG, IUnknown*, IUnknown*) override { return E_FAIL; }
+    LONG refs = 1;
+};
+
+// Success never leaves an output unwritten: no member enumerator lists no member.
+TEST_F(Collections, GroupWithoutMemberEnumeratorListsNothing)
+{
+    GroupWithoutMembers group;
+    LONG count = -1;
+    EXPECT_TRUE(SUCCEEDED(CountCollectionItems(&group, &CLSID_Leader, &count, 0)));
+    EXPECT_EQ(count, 0);
+    IDispatch* item = reinterpret_cast<IDispatch*>(static_cast<ULONG_PTR>(0x99));
+    EXPECT_TRUE(SUCCEEDED(GetCollectionItem(&group, &CLSID_Leader, Number(1), &item, 0)));
+    EXPECT_EQ(item, nullptr) << "a success hands out no member";
+    ComHolder<IUnknown> unknown;
+    ASSERT_EQ(NewClassEnum(&group, &CLSID_Leader, unknown.put()), S_OK);
+    ComHolder<IEnumVARIANT> items;
+    ASSERT_EQ(unknown->QueryInterface(IID_IEnumVARIANT, items.put_void()), S_OK);
+    VARIANT got;
+    VariantInit(&got);
+    ULONG fetched = 7;
+    EXPECT_EQ(items->Next(1, &got, &fetched), S_FALSE);
+    EXPECT_EQ(fetched, 0u);
+    items.Reset();
+    unknown.Reset();
+    EXPECT_EQ(group.refs, 1) << "every reference taken is given back";
+}
+
 TEST_F(Collections, ItemOfAnotherTypeIsAMismatch)
 {
     VARIANT index;
