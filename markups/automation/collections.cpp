@@ -10,7 +10,7 @@
 //   DISP_E_BADINDEX for n below 1, S_FALSE with a null out pointer past the last.  Otherwise an
 //   index that converts to a string is read as a qualified name: the decimal id after its last
 //   blank names the document object handed out (its class is not checked); a string without a
-//   number there gives DISP_E_BADINDEX.  Anything else: DISP_E_TYPEMISMATCH.  A group that gives
+//   blank or without a number after it gives DISP_E_BADINDEX.  Anything else: DISP_E_TYPEMISMATCH.  A group that gives
 //   no member enumerator answers its success with a null out pointer.
 // NewCollectionEnum / NewClassEnum (owner, ..., out)
 //   An IEnumVARIANT over the members of the class, as VT_DISPATCH elements.  The enumerator keeps
@@ -276,8 +276,10 @@ HRESULT GetCollectionItem(IUnknown* owner, const CLSID* cls, VARIANT index, IDis
     unsigned long id = 0;
     bool haveId = false;
     if (text != nullptr) {
+        // Without a blank the string is no qualified name (a number past the 16-bit range
+        // comes here as its digits and must not pick a document object by id).
         const char* last = std::strrchr(text, ' ');
-        const char* digits = last != nullptr ? last + 1 : text;
+        const char* digits = last != nullptr ? last + 1 : "";
         char* end = nullptr;
         if (*digits >= '0' && *digits <= '9') {
             id = std::strtoul(digits, &end, 10);

@@ -118,6 +118,36 @@ TEST_F(Collections, ItemByString)
     }
 }
 
+// A number too large for the 16-bit index is converted to a string, but a string without a
+// blank names no document object: the index is refused without asking the document.
+TEST_F(Collections, IndexPastTheShortRangeIsNoName)
+{
+    struct Case {
+        VARTYPE type;
+        LONG number;
+        const char* why;
+    };
+    const Case cases[] = {
+        {VT_I4, 40000, "a long past 32767"},
+        {VT_BSTR, 70000, "the digits of a number past 32767"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        VARIANT index;
+        VariantInit(&index);
+        index.vt = VT_I4;
+        index.lVal = c.number;
+        if (c.type == VT_BSTR)
+            ASSERT_EQ(VariantChangeType(&index, &index, 0, VT_BSTR), S_OK);
+        host::ClearJournal();
+        ComHolder<IDispatch> item;
+        EXPECT_EQ(GetCollectionItem(group_, &CLSID_Leader, index, item.put(), 0), DISP_E_BADINDEX);
+        EXPECT_FALSE(item);
+        EXPECT_EQ(JournalCount("IDocument::GetObjectById"), 0);
+        VariantClear(&index);
+    }
+}
+
 // Automation clients pass a variable's index by reference: it selects as its value does.
 TEST_F(Collections, ItemByReference)
 {
