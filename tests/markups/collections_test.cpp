@@ -137,8 +137,9 @@ TEST_F(Collections, IndexPastTheShortRangeIsNoName)
         VariantInit(&index);
         index.vt = VT_I4;
         index.lVal = c.number;
-        if (c.type == VT_BSTR)
+        if (c.type == VT_BSTR) {
             ASSERT_EQ(VariantChangeType(&index, &index, 0, VT_BSTR), S_OK);
+        }
         host::ClearJournal();
         ComHolder<IDispatch> item;
         EXPECT_EQ(GetCollectionItem(group_, &CLSID_Leader, index, item.put(), 0), DISP_E_BADINDEX);
