@@ -15,7 +15,8 @@
 // NewCollectionEnum / NewClassEnum (owner, ..., out)
 //   An IEnumVARIANT over the members of the class, as VT_DISPATCH elements.  The enumerator keeps
 //   its class and its own position in the members: a second enumerator does not change a first
-//   one, Reset starts it again from the first member and Clone copies its position.
+//   one, Reset starts it again from the first member and Clone copies its position.  Through
+//   NewCollectionEnum with MatchClassCallback the class is the filter's value at creation.
 // For all three: a null owner gives DISP_E_PARAMNOTFOUND; a failing host call gives its HRESULT.
 #include "automation/automation.h"
 
@@ -304,9 +305,11 @@ HRESULT GetCollectionItem(IUnknown* owner, const CLSID* cls, VARIANT index, IDis
     return object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(out));
 }
 
+// The collections write their class into the filter just before they call this; the enumerator
+// keeps it as its own, so a later collection's _NewEnum does not change what it lists.
 HRESULT NewCollectionEnum(IUnknown* owner, EnumNextCallback next, IUnknown** out, LONG)
 {
-    return MakeEnum(owner, next, nullptr, out);
+    return MakeEnum(owner, next, next == MatchClassCallback ? &g_enumClassFilter : nullptr, out);
 }
 
 HRESULT NewClassEnum(IUnknown* owner, const CLSID* cls, IUnknown** out)

@@ -298,6 +298,41 @@ TEST_F(Collections, SecondEnumeratorDoesNotChangeTheFirst)
         VariantClear(&v);
 }
 
+// An enumerator made through the shared entry keeps the class of the filter as it was when it
+// was made: a later collection's _NewEnum does not change what an earlier enumerator lists.
+TEST_F(Collections, SharedEntryEnumeratorKeepsTheFilterItWasMadeWith)
+{
+    g_enumClassFilter = CLSID_Leader;
+    ComHolder<IUnknown> leaders;
+    ASSERT_EQ(NewCollectionEnum(group_, MatchClassCallback, leaders.put(), 0), S_OK);
+    g_enumClassFilter = CLSID_Balloon;
+    ComHolder<IUnknown> balloons;
+    ASSERT_EQ(NewCollectionEnum(group_, MatchClassCallback, balloons.put(), 0), S_OK);
+    struct Case {
+        IUnknown* made;
+        ULONG expected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {leaders.get(), 2u, "the first enumerator still lists the leaders"},
+        {balloons.get(), 1u, "the second lists the balloon"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        ComHolder<IEnumVARIANT> items;
+        ASSERT_EQ(c.made->QueryInterface(IID_IEnumVARIANT, items.put_void()), S_OK);
+        VARIANT got[3];
+        for (auto& v : got)
+            VariantInit(&v);
+        ULONG fetched = 0;
+        EXPECT_EQ(items->Next(3, got, &fetched), S_FALSE);
+        EXPECT_EQ(fetched, c.expected);
+        for (auto& v : got)
+            VariantClear(&v);
+    }
+    g_enumClassFilter = CLSID_NULL;
+}
+
 TEST_F(Collections, CollectionObjectListsItsOwner)
 {
     ComHolder<IUnknown> object;
