@@ -122,6 +122,37 @@ TEST(Variant, ChangeTypeToStringAndInPlace)
     EXPECT_EQ(v.vt, VT_EMPTY);
 }
 
+// Every plain type clears to VT_EMPTY, the date and the currency among them; a type that is
+// none is refused and the VARIANT left as it was.
+TEST(Variant, ClearTakesEveryPlainType)
+{
+    struct Case {
+        VARTYPE type;
+        HRESULT expected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {VT_EMPTY, S_OK, "empty"},
+        {VT_NULL, S_OK, "null"},
+        {VT_I2, S_OK, "a short"},
+        {VT_R8, S_OK, "a double"},
+        {VT_CY, S_OK, "a currency"},
+        {VT_DATE, S_OK, "a date"},
+        {VT_ERROR, S_OK, "an error code"},
+        {VT_BOOL, S_OK, "a boolean"},
+        {static_cast<VARTYPE>(15), DISP_E_BADVARTYPE, "15 is no type"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        VARIANT v;
+        VariantInit(&v);
+        v.vt = c.type;
+        v.dblVal = 45000.5;
+        EXPECT_EQ(VariantClear(&v), c.expected);
+        EXPECT_EQ(v.vt, c.expected == S_OK ? static_cast<VARTYPE>(VT_EMPTY) : c.type);
+    }
+}
+
 // A source passed by reference converts as the value it points at; the referenced value stays
 // where it is and a cleared reference does not free it.
 TEST(Variant, ChangeTypeReadsThroughAReference)

@@ -32,6 +32,13 @@ bool IsNumeric(VARTYPE type)
     }
 }
 
+// The types below VT_VOID (24) that hold no resource: numbers, dates, currency, error codes and
+// the like, which a clear simply forgets.  15 is no type.
+bool IsPlainType(VARTYPE type)
+{
+    return type < 24 && type != 15 && type != VT_BSTR && type != VT_DISPATCH && type != VT_UNKNOWN;
+}
+
 double NumberOf(const VARIANT& value)
 {
     switch (value.vt) {
@@ -261,7 +268,7 @@ HRESULT STDAPICALLTYPE VariantClear(VARIANTARG* value)
         } else if (value->vt == VT_UNKNOWN || value->vt == VT_DISPATCH) {
             if (value->punkVal != nullptr)
                 value->punkVal->Release();
-        } else if (!IsNumeric(value->vt) && value->vt != VT_NULL && value->vt != VT_ERROR) {
+        } else if (!IsPlainType(value->vt)) {
             return DISP_E_BADVARTYPE;
         }
     }
