@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -120,6 +121,42 @@ TEST(Variant, ChangeTypeToStringAndInPlace)
     EXPECT_EQ(v.bstrVal[2], '2');
     EXPECT_EQ(VariantClear(&v), S_OK);
     EXPECT_EQ(v.vt, VT_EMPTY);
+}
+
+// Numbers become text with the digits their type holds: 7 for a float, 15 for a double, an
+// exponent written with a capital E.
+TEST(Variant, ChangeTypeOfARealToString)
+{
+    struct Case {
+        VARTYPE type;
+        double value;
+        const char* text;
+        const char* why;
+    };
+    const Case cases[] = {
+        {VT_R4, 0.1, "0.1", "a float shows the digits a float holds"},
+        {VT_R4, 2.5, "2.5", "a float that is exact"},
+        {VT_R8, 0.1, "0.1", "a double"},
+        {VT_R8, 1e20, "1E+20", "a large double with its exponent"},
+        {VT_R8, -1.25e-7, "-1.25E-07", "a small one"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        VARIANT v;
+        VariantInit(&v);
+        v.vt = c.type;
+        if (c.type == VT_R4)
+            v.fltVal = static_cast<FLOAT>(c.value);
+        else
+            v.dblVal = c.value;
+        ASSERT_EQ(VariantChangeType(&v, &v, 0, VT_BSTR), S_OK);
+        ASSERT_EQ(v.vt, VT_BSTR);
+        std::string text;
+        for (UINT i = 0; i < SysStringLen(v.bstrVal); ++i)
+            text.push_back(static_cast<char>(v.bstrVal[i]));
+        EXPECT_EQ(text, c.text);
+        VariantClear(&v);
+    }
 }
 
 // Every plain type clears to VT_EMPTY, the date and the currency among them; a type that is

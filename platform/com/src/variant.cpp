@@ -168,9 +168,12 @@ HRESULT NumberToText(const VARIANT& value, VARIANT* out)
     case VT_EMPTY:
         text[0] = '\0';
         break;
+    // The digits each type holds, the exponent with a capital E, as the automation texts are.
     case VT_R4:
+        std::snprintf(text, sizeof text, "%.7G", NumberOf(value));
+        break;
     case VT_R8:
-        std::snprintf(text, sizeof text, "%.15g", NumberOf(value));
+        std::snprintf(text, sizeof text, "%.15G", NumberOf(value));
         break;
     case VT_UI4:
     case VT_UINT:
