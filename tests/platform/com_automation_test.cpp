@@ -123,6 +123,68 @@ TEST(Variant, ChangeTypeToStringAndInPlace)
     EXPECT_EQ(v.vt, VT_EMPTY);
 }
 
+// Conversions to a float or a boolean: a double past the float's range overflows; the words
+// True and False (in any case) are booleans as well as numbers are.
+TEST(Variant, ChangeTypeToFloatAndBoolean)
+{
+    struct Case {
+        VARIANT (*make)();
+        VARTYPE type;
+        HRESULT expected;
+        double value;  // the float, or the boolean as -1 and 0
+        const char* why;
+    };
+    const Case cases[] = {
+        {[] {
+             VARIANT v;
+             VariantInit(&v);
+             v.vt = VT_R8;
+             v.dblVal = 1e39;
+             return v;
+         },
+         VT_R4, DISP_E_OVERFLOW, 0, "past the largest float"},
+        {[] {
+             VARIANT v;
+             VariantInit(&v);
+             v.vt = VT_R8;
+             v.dblVal = -1e39;
+             return v;
+         },
+         VT_R4, DISP_E_OVERFLOW, 0, "past the most negative float"},
+        {[] {
+             VARIANT v;
+             VariantInit(&v);
+             v.vt = VT_R8;
+             v.dblVal = 0.5;
+             return v;
+         },
+         VT_R4, S_OK, 0.5, "within the range"},
+        {[] { return Text("True"); }, VT_BOOL, S_OK, -1, "the word True"},
+        {[] { return Text("false"); }, VT_BOOL, S_OK, 0, "the word False in small letters"},
+        {[] { return Text("2"); }, VT_BOOL, S_OK, -1, "a number other than 0"},
+        {[] { return Text("yes"); }, VT_BOOL, DISP_E_TYPEMISMATCH, 0, "another word"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        VARIANT source = c.make();
+        VARIANT out;
+        VariantInit(&out);
+        EXPECT_EQ(VariantChangeType(&out, &source, 0, c.type), c.expected);
+        if (c.expected == S_OK) {
+            EXPECT_EQ(out.vt, c.type);
+            if (c.type == VT_R4) {
+                EXPECT_EQ(out.fltVal, static_cast<FLOAT>(c.value));
+            } else {
+                EXPECT_EQ(out.boolVal, c.value != 0 ? VARIANT_TRUE : VARIANT_FALSE);
+            }
+        } else {
+            EXPECT_EQ(out.vt, VT_EMPTY) << "left as it was";
+        }
+        VariantClear(&out);
+        VariantClear(&source);
+    }
+}
+
 // Numbers become text with the digits their type holds: 7 for a float, 15 for a double, an
 // exponent written with a capital E.
 TEST(Variant, ChangeTypeOfARealToString)

@@ -2,7 +2,9 @@
 // string types.
 #include "comapi.h"
 
+#include <cctype>
 #include <cerrno>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -100,6 +102,26 @@ HRESULT ParseNumber(BSTR text, double* number)
     return S_OK;
 }
 
+// The words True and False, in any case and with blanks around them, as a boolean.
+bool BooleanWord(BSTR text, VARIANT_BOOL* value)
+{
+    std::string word;
+    const UINT length = SysStringLen(text);
+    for (UINT i = 0; i < length; ++i) {
+        if (text[i] > 0x7F)
+            return false;
+        word.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(text[i]))));
+    }
+    const std::size_t first = word.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return false;
+    word = word.substr(first, word.find_last_not_of(" \t") - first + 1);
+    if (word != "true" && word != "false")
+        return false;
+    *value = word == "true" ? VARIANT_TRUE : VARIANT_FALSE;
+    return true;
+}
+
 // Whole numbers round half to even, as the automation conversions do.
 HRESULT ToWhole(double value, double low, double high, double* whole)
 {
@@ -144,6 +166,8 @@ HRESULT FromNumber(double value, VARTYPE type, VARIANT* out)
         out->ulVal = static_cast<ULONG>(whole);
         break;
     case VT_R4:
+        if (std::fabs(value) > static_cast<double>(FLT_MAX) && std::isfinite(value))
+            return DISP_E_OVERFLOW;
         out->fltVal = static_cast<FLOAT>(value);
         break;
     case VT_R8:
@@ -325,6 +349,8 @@ HRESULT STDAPICALLTYPE VariantChangeType(VARIANTARG* destination, const VARIANTA
         hr = FromNumber(NumberOf(*source), type, &result);
     } else if (IsNumeric(source->vt) && type == VT_BSTR) {
         hr = NumberToText(*source, &result);
+    } else if (source->vt == VT_BSTR && type == VT_BOOL && BooleanWord(source->bstrVal, &result.boolVal)) {
+        result.vt = VT_BOOL;
     } else if (source->vt == VT_BSTR && IsNumeric(type) && type != VT_EMPTY) {
         double number = 0;
         hr = ParseNumber(source->bstrVal, &number);
