@@ -9,14 +9,15 @@
 #include "planekit.h"
 #include "sample_records.h"
 #include "splinecore.h"
+#include "temp_stream.h"
 
 using namespace planekit_test;
 
 namespace {
 
-// A temporary file of the runtime holding `text`, positioned at its start.
+// A temporary stream holding `text`, positioned at its start.
 struct TextFile {
-    explicit TextFile(const std::string& text = "") : f(std::tmpfile())
+    explicit TextFile(const std::string& text = "") : f(draftcore_test::OpenTempStream())
     {
         if (!text.empty())
             std::fwrite(text.data(), 1, text.size(), f);

@@ -8,13 +8,14 @@
 #include "planekit.h"
 #include "sample_records.h"
 #include "splinecore.h"
+#include "temp_stream.h"
 
 using namespace planekit_test;
 
 namespace {
 
 struct Text {
-    explicit Text(const std::string& s) : f(std::tmpfile())
+    explicit Text(const std::string& s) : f(draftcore_test::OpenTempStream())
     {
         std::fwrite(s.data(), 1, s.size(), f);
         std::rewind(f);
@@ -98,7 +99,7 @@ TEST_F(PlainReader, FittedCurveFromInterchangeIsRefusedAndTheOtherKindsComeFromT
     ZDLbsp_curve* curve = nullptr;
     ZKGLine2dToZDLbsp_curve(&line, &curve, &st);
     ASSERT_EQ(st, 0);
-    std::FILE* f = std::tmpfile();
+    std::FILE* f = draftcore_test::OpenTempStream();
     std::fputs("103 ", f);
     char scratch = 0;
     ASSERT_NE(BSprintbspc(f, &scratch, curve, 0), 0);

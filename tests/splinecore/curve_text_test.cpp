@@ -1,5 +1,6 @@
 #include "conic_test_support.h"
 #include "heap_fixture.h"
+#include "temp_stream.h"
 
 #include <clocale>
 #include <cstdlib>
@@ -17,7 +18,7 @@ using CurveText = HeapCheckedTest;
 // A temporary stream holding `text`, positioned at its start.
 std::FILE* StreamOf(const std::string& text)
 {
-    std::FILE* f = std::tmpfile();
+    std::FILE* f = draftcore_test::OpenTempStream();
     if (f) {
         std::fwrite(text.data(), 1, text.size(), f);
         std::rewind(f);
@@ -75,7 +76,7 @@ TEST_F(CurveText, ReadsBackBitForBit)
         SCOPED_TRACE(rational ? "rational" : "not rational");
         Owned c(4, 8, rational);
         FillAwkward(c.get());
-        std::FILE* f = std::tmpfile();
+        std::FILE* f = draftcore_test::OpenTempStream();
         ASSERT_NE(f, nullptr);
         char scratch = 0;
         EXPECT_EQ(BSprintbspc(f, &scratch, c.get(), 0) & 0xFFFF, 1);
@@ -104,7 +105,7 @@ TEST_F(CurveText, HoldsNoTokenTheKeyedReadersWaitFor)
     int16_t kind = 0;
     long rc = 0;
     BSConicToCurve(centre, major, minor, 0, 2 * kPi, 0, 0, 0, nullptr, nullptr, nullptr, &kind, c.get(), &rc);
-    std::FILE* f = std::tmpfile();
+    std::FILE* f = draftcore_test::OpenTempStream();
     ASSERT_NE(f, nullptr);
     ASSERT_EQ(BSprintbspc(f, nullptr, c.get(), 0), 1);
     std::string text = Contents(f);
@@ -141,7 +142,7 @@ TEST_F(CurveText, WritesAPointWhateverTheLocale)
     const double p[3] = {0.5, 1.25, 0}, q[3] = {-3.75, 2, 0};
     long rc = 0;
     BSLineToCurve(&rc, p, q, c.get(), nullptr);
-    std::FILE* f = std::tmpfile();
+    std::FILE* f = draftcore_test::OpenTempStream();
     ASSERT_EQ(BSprintbspc(f, nullptr, c.get(), 0), 1);
     std::string text = Contents(f);
     EXPECT_NE(text.find("0.5 1.25 0"), std::string::npos) << text;
@@ -159,7 +160,7 @@ TEST_F(CurveText, RefusesToPrintWhatCouldNotBeReadBack)
 {
     Owned c(3, 4, 1);
     FillAwkward(c.get());
-    std::FILE* f = std::tmpfile();
+    std::FILE* f = draftcore_test::OpenTempStream();
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(BSprintbspc(nullptr, nullptr, c.get(), 0), 0);
     EXPECT_EQ(BSprintbspc(f, nullptr, nullptr, 0), 0);
@@ -236,7 +237,7 @@ TEST_F(CurveText, EveryAllocationFailureOfTheReaderLeavesNothing)
 {
     Owned c(4, 8, 1);
     FillAwkward(c.get());
-    std::FILE* f = std::tmpfile();
+    std::FILE* f = draftcore_test::OpenTempStream();
     ASSERT_NE(f, nullptr);
     ASSERT_EQ(BSprintbspc(f, nullptr, c.get(), 0), 1);
     long failures = 0;
@@ -270,7 +271,7 @@ TEST_F(CurveText, MutatedTextNeverGivesAHalfBuiltOrMalformedRecord)
 {
     Owned c(3, 5, 1);
     FillAwkward(c.get());
-    std::FILE* f = std::tmpfile();
+    std::FILE* f = draftcore_test::OpenTempStream();
     ASSERT_NE(f, nullptr);
     ASSERT_EQ(BSprintbspc(f, nullptr, c.get(), 0), 1);
     const std::string original = Contents(f);
@@ -303,7 +304,7 @@ TEST_F(CurveText, MutatedTextNeverGivesAHalfBuiltOrMalformedRecord)
         std::fclose(in);
         if (rc == BSSUCC) {
             ++accepted;
-            std::FILE* out = std::tmpfile();
+            std::FILE* out = draftcore_test::OpenTempStream();
             EXPECT_EQ(BSprintbspc(out, nullptr, back, 0), 1) << "an accepted record is well formed";
             std::fclose(out);
             BSfreecv(&rc, back);
