@@ -14,7 +14,8 @@ top=$(cd "$(dirname "$0")/../.." && pwd)
 "$top/scripts/deps.sh" "$top/scripts/deps/windows.list"
 
 build="$top/build/windows"
-jobs=$(nproc)
+# Parallel jobs of the build and of ctest: DRAFTCORE_WINDOWS_JOBS, else the cores, at most 8.
+jobs=${DRAFTCORE_WINDOWS_JOBS:-$(nproc)}
 [ "$jobs" -le 8 ] || jobs=8
 
 export WINEPREFIX="$build/wineprefix"
