@@ -1135,7 +1135,7 @@ PLANEKIT_API void ZKComplexStringTransformNoAlloc2d(const GComplexString2d* from
 //   they are the offset of (corners as lines, line strings, arcs; a piece that is not of its
 //   member's kind as a B-spline), and origins (may be null, room 2 numCurves + 1) the member
 //   index of each piece or its negative corner code.  1 on a library failure, 4 when nothing is
-//   left; out is freed on failure.
+//   left; on any failure out is freed and left empty.
 PLANEKIT_API void ZKGComplexStringOffset2d(const GComplexString2d* src, const tagGPosition2d* side, const double* dist,
                                            const long* mode, GComplexString2d* out, long* origins, long* status);
 
@@ -1403,9 +1403,9 @@ PLANEKIT_API void ZKPrintTypedGeometry2d(FILE* f, const GTypedGeometry2d* tg, lo
 //   running on from the previous one (either orientation).  One rectangle or ellipse exactly;
 //   otherwise lines, line strings and the other kinds stroked within chordTol (the library's
 //   chord height is restored on every path; not thread-safe).  8 for a complex string among the
-//   curves; 4 when they enclose no area (no curves, or an area not above the square of the
-//   distance tolerance): no centroid exists, nothing is written;
-//   1 on a library failure.
+//   curves; 1 on a library failure.  No curves, or a chain that encloses no area, is no failure:
+//   the area is 0 and the centroid is not finite (0/0), so a caller tests the centroid with
+//   isfinite before using it.
 PLANEKIT_API void ZKTypedCurveBoreLocate2d(const tagGPosition2d* point, double radius, const GTypedCurve2d* curve,
                                            long* result, long* status);
 PLANEKIT_API void ZKGTypedCurveBorelineLocate2d(const tagGPosition2d* point, double radius, const GTypedCurve2d* curve,
