@@ -98,6 +98,41 @@ TEST_F(CurveText, ReadsBackBitForBit)
     }
 }
 
+TEST_F(CurveText, ALargeRecordReadsBackWholeAndACutOneLeavesNothing)
+{
+    // More numbers than the reader's first scratch block holds: it grows as they arrive.
+    const long n = 3000;
+    Owned c(4, n, 1);
+    for (long i = 0; i < 3 * n; ++i)
+        c.get()->poles[i] = (i % 3 == 2) ? 0.0 : std::sin(0.001 * i) * (1 + i);
+    for (long i = 0; i < n + 4; ++i)
+        c.get()->knots[i] = i < 4 ? 0.0 : (i >= n ? static_cast<double>(n - 3) : static_cast<double>(i - 3));
+    for (long i = 0; i < n; ++i)
+        c.get()->weights[i] = 0.5 + (i % 5) * 0.25;
+    std::FILE* f = draftcore_test::OpenTempStream();
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(BSprintbspc(f, nullptr, c.get(), 0), 1);
+    const std::string text = Contents(f);
+    std::rewind(f);
+    ZDLbsp_curve* back = nullptr;
+    long rc = -1;
+    BSReadCurve(f, &back, &rc);
+    std::fclose(f);
+    ASSERT_EQ(rc, BSSUCC);
+    Owned owner(back);
+    ExpectSameRecord(c.get(), back);
+
+    for (double at : {0.2, 0.5, 0.99}) {
+        std::FILE* cut = StreamOf(text.substr(0, static_cast<std::size_t>(at * static_cast<double>(text.size()))));
+        ASSERT_NE(cut, nullptr);
+        ZDLbsp_curve* part = nullptr;
+        BSReadCurve(cut, &part, &rc);
+        std::fclose(cut);
+        EXPECT_EQ(rc, BSBADFORMAT) << "cut at " << at;
+        EXPECT_EQ(part, nullptr) << "cut at " << at;
+    }
+}
+
 TEST_F(CurveText, HoldsNoTokenTheKeyedReadersWaitFor)
 {
     Owned c(3, 9, 1);
@@ -256,8 +291,8 @@ TEST_F(CurveText, EveryAllocationFailureOfTheReaderLeavesNothing)
             }
         },
         [&](long, long before) { EXPECT_EQ(BSHeapOutstanding(), before); });
-    EXPECT_EQ(made, 4) << "record, poles, knots and weights";
-    EXPECT_EQ(failures, 4);
+    EXPECT_EQ(made, 5) << "the scratch of the numbers read, then record, poles, knots and weights";
+    EXPECT_EQ(failures, made);
     std::fclose(f);
 }
 
