@@ -35,10 +35,13 @@ timeout 300 ctest --test-dir "$build" -L '^fuzz$' --output-on-failure --timeout 
 
 # A reader allocates only what its input can hold: a seed of a few bytes that announces millions
 # of elements must not cost hundreds of megabytes.  Every seed is replayed with the resident size
-# and any single allocation bounded (FUZZ_MEMORY_MB, 256 by default), and the fuzzing below keeps
-# the same bounds, so a reader that sizes a block from a count before its data fails the leg.
-memory_mb=${FUZZ_MEMORY_MB:-256}
-limits="-rss_limit_mb=$memory_mb -malloc_limit_mb=$memory_mb"
+# bounded (FUZZ_RSS_MB, 256 by default) and any single allocation too (FUZZ_MALLOC_MB, 64: no
+# input of the corpus or of the fuzzer's length needs a block near it), and the fuzzing below
+# keeps the same bounds, so a reader that sizes a block from a count before its data fails the
+# leg.
+rss_mb=${FUZZ_RSS_MB:-256}
+malloc_mb=${FUZZ_MALLOC_MB:-64}
+limits="-rss_limit_mb=$rss_mb -malloc_limit_mb=$malloc_mb"
 failed=""
 for seeds in "$top"/tests/fuzz/corpus/*/; do
   target=$(basename "$seeds")
@@ -47,7 +50,7 @@ for seeds in "$top"/tests/fuzz/corpus/*/; do
   # shellcheck disable=SC2086
   if ! timeout 120 "$program" $limits "$seeds"* >"$build/$target.memory.log" 2>&1; then
     tail -n 30 "$build/$target.memory.log" >&2
-    echo "fuzz: $target exceeded ${memory_mb} MB on its seeds" >&2
+    echo "fuzz: $target exceeded its memory bounds on its seeds" >&2
     failed="$failed $target"
   fi
 done
