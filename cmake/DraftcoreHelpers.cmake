@@ -8,9 +8,6 @@ if(WIN32)
   if(NOT CMAKE_RUNTIME_OUTPUT_DIRECTORY)
     set(CMAKE_RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bin")
   endif()
-  # The Windows runtime's <cmath> gives M_PI and its kin only on request; glibc's always does
-  # under g++, so the same sources build on both.
-  add_compile_definitions(_USE_MATH_DEFINES)
   # The demangler of the toolchain that made the objects, beside its nm.
   if(NOT DRAFTCORE_CXXFILT)
     get_filename_component(_nm_dir "${CMAKE_NM}" DIRECTORY)

@@ -44,23 +44,28 @@
 // two meanings, one per family of functions; both names are given.
 enum ZKStatusCode : long {
     ZK_OK = 0,
-    ZK_LIBRARY_ERROR = 1,    // a spline-library step failed
-    ZK_TEXT_ERROR = 1,       // reading or writing keyed text failed
-    ZK_OUTSIDE = 2,          // the position lies outside the element; the result is still written
-    ZK_BAD_TOLERANCE = 3,    // a tolerance was refused
-    ZK_NO_SOLUTION = 4,      // no solution
-    ZK_STREAM_ERROR = 4,     // a stream transfer failed or came short
-    ZK_INVALID_ARG = 5,      // an argument is invalid
-    ZK_NO_MEMORY = 6,        // ZKAlloc returned null
-    ZK_NO_SCRATCH = 7,       // the spline library's scratch memory is exhausted
-    ZK_NOT_AVAILABLE = 8,    // not available for this record type
-    ZK_NO_INTERSECTION = 9,  // the spline library's intersection found no solution
-    ZK_NO_FILLET = 10,       // no fillet through the point
-    ZK_PIECES_DROPPED = 10,  // degenerate pieces were dropped
-    ZK_PARALLEL = 11,        // the elements are parallel
-    ZK_ON_AXIS = 12,         // the point lies on the axis
-    ZK_SHORT_VECTOR = 13,    // a vector too short to normalise
-    ZK_NO_TANGENT = 14,      // the tangent is undefined
+    ZK_LIBRARY_ERROR = 1,     // a spline-library step failed
+    ZK_TEXT_ERROR = 1,        // reading or writing keyed text failed
+    ZK_OUTSIDE = 2,           // the position lies outside the element; the result is still written
+    ZK_BOX_READ_REFUSED = 2,  // ZKGBoxReadFromStream2d's answer to a null stream or box
+    ZK_TOO_SHORT = 2,         // a control polygon shorter than the distance tolerance (default knots)
+    ZK_BAD_TOLERANCE = 3,     // a tolerance was refused
+    ZK_NO_SOLUTION = 4,       // no solution
+    ZK_RELEASE_ERROR = 4,     // the plain-text ellipse and arc readers: a temporary curve was not released
+    ZK_STREAM_ERROR = 4,      // a stream transfer failed or came short
+    ZK_INVALID_ARG = 5,       // an argument is invalid
+    ZK_NO_MEMORY = 6,         // ZKAlloc returned null
+    ZK_NO_SCRATCH = 7,        // the spline library's scratch memory is exhausted
+    ZK_NOT_AVAILABLE = 8,     // not available for this record type
+    ZK_NO_INTERSECTION = 9,   // the spline library's intersection found no solution
+    ZK_NO_FILLET = 10,        // no fillet through the point
+    ZK_PIECES_DROPPED = 10,   // degenerate pieces were dropped
+    ZK_SHORT_EXTENSION = 10,  // an end could not reach the extension's distance
+    ZK_PARALLEL = 11,         // the elements are parallel
+    ZK_ON_AXIS = 12,          // the point lies on the axis
+    ZK_SHORT_VECTOR = 13,     // a vector too short to normalise
+    ZK_NO_TANGENT = 14,       // the tangent is undefined
+    ZK_NO_WEIGHTS = -2,       // the curve has no weights, or no array was given for them
 };
 
 // =============================================================================================

@@ -152,6 +152,19 @@ bool AllDigits(const std::string& text)
     return true;
 }
 
+// The states of the token scanner: what it has read of the token so far.
+enum ScanState {
+    kScanStart,             // nothing
+    kScanDigits,            // digits
+    kScanSlash,             // digits and '/'
+    kScanFraction,          // digits, '/' and digits
+    kScanLeadingSeparator,  // a decimal separator before any digit
+    kScanDecimals,          // digits with a decimal separator
+    kScanExponentLetter,    // a number and its exponent letter
+    kScanExponentDigits,    // the exponent's digits
+    kScanWord,              // a word
+};
+
 class Scanner {
 public:
     // Answers false for a text longer than the buffer holds.
@@ -181,65 +194,65 @@ public:
             token.kind = kEnd;
             return true;
         }
-        int state = 0;
+        ScanState state = kScanStart;
         for (;;) {
             char16_t c = NextChar();
             CharClass k = Classify(c, separator_);
             bool isE = c == u'E' || c == u'e';
             switch (state) {
-            case 0:
+            case kScanStart:
                 switch (k) {
                 case kLetter:
                 case kPunctuation:
-                    state = 9;
+                    state = kScanWord;
                     break;
                 case kDigit:
-                    state = 1;
+                    state = kScanDigits;
                     break;
                 case kSignChar:
                     token.kind = kSign;
                     token.value = c == u'-' ? -1.0 : 1.0;
                     return true;
                 case kSeparator:
-                    state = 4;
+                    state = kScanLeadingSeparator;
                     break;
                 default:
                     return false;
                 }
                 break;
-            case 1:  // digits
-            case 5:  // digits with a decimal separator
+            case kScanDigits:
+            case kScanDecimals:
                 if (k == kLetter) {
                     if (isE && ExponentFollows())
-                        state = 6;
+                        state = kScanExponentLetter;
                     else if (!isE) {
                         UngetChar();
-                        return Number(token, state == 1 ? kWhole : kReal, status);
+                        return Number(token, state == kScanDigits ? kWhole : kReal, status);
                     }
                     // A lone E or e is skipped: it belongs to neither the number nor a word.
                 } else if (k == kDigit) {
                 } else if (k == kEndChar) {
                     EndStep(c);
-                    return Number(token, state == 1 ? kWhole : kReal, status);
-                } else if (k == kSeparator && state == 1) {
-                    state = 5;
+                    return Number(token, state == kScanDigits ? kWhole : kReal, status);
+                } else if (k == kSeparator && state == kScanDigits) {
+                    state = kScanDecimals;
                 } else if (k == kPunctuation) {
-                    if (state == 1 && c == u'/') {
-                        state = 2;
+                    if (state == kScanDigits && c == u'/') {
+                        state = kScanSlash;
                     } else {
                         UngetChar();
-                        return Number(token, state == 1 ? kWhole : kReal, status);
+                        return Number(token, state == kScanDigits ? kWhole : kReal, status);
                     }
                 } else {
                     return false;
                 }
                 break;
-            case 2:  // digits and '/'
+            case kScanSlash:
                 if (k != kDigit)
                     return false;
-                state = 3;
+                state = kScanFraction;
                 break;
-            case 3:  // fraction digits
+            case kScanFraction:
                 if (k == kDigit)
                     break;
                 if (k == kLetter || k == kEndChar || k == kPunctuation) {
@@ -247,17 +260,17 @@ public:
                     return Fraction(token);
                 }
                 return false;
-            case 4:  // a leading decimal separator
+            case kScanLeadingSeparator:
                 if (k != kDigit)
                     return false;
-                state = 5;
+                state = kScanDecimals;
                 break;
-            case 6:  // after an exponent letter
+            case kScanExponentLetter:
                 if (k != kDigit && k != kSignChar)
                     return false;
-                state = 8;
+                state = kScanExponentDigits;
                 break;
-            case 8:  // exponent digits
+            case kScanExponentDigits:
                 if (k == kDigit)
                     break;
                 if (k == kLetter || k == kPunctuation) {
@@ -269,7 +282,7 @@ public:
                     return Number(token, kReal, status);
                 }
                 return false;
-            case 9:  // word
+            case kScanWord:
                 if (k == kLetter || k == kDigit || k == kPunctuation || (k == kSignChar && c == u'-'))
                     break;
                 if (k == kEndChar) {
@@ -364,13 +377,14 @@ private:
     char16_t separator_ = u'.';
 };
 
+// Where a quantity stands after its tokens so far: what may come next.
 enum Phase {
-    P0,
-    P1,
-    P2,
-    P3,
-    P4,
-    P5
+    kStart,          // nothing yet: a sign or a number
+    kAfterSign,      // a sign: a number
+    kAfterWhole,     // a whole number: a fraction, a unit word, another number or the end
+    kAfterWord,      // a component's unit word: the next component or the end
+    kAfterPart,      // a fraction or a decimal number: its unit word or the end
+    kAfterLastWord,  // the unit word of a fraction or decimal: only the end
 };
 enum Style {
     kNoStyle,
@@ -390,19 +404,19 @@ public:
     {
         done = false;
         switch (phase_) {
-        case P0:
-        case P1:
-            if (token.kind == kSign && phase_ == P0) {
+        case kStart:
+        case kAfterSign:
+            if (token.kind == kSign && phase_ == kStart) {
                 sign_ = token.value;
-                phase_ = P1;
+                phase_ = kAfterSign;
                 return true;
             }
             if (token.kind == kWhole)
-                return Pending(token.value, P2);
+                return Pending(token.value, kAfterWhole);
             if (token.kind == kFraction || token.kind == kReal)
-                return Pending(token.value, P4);
+                return Pending(token.value, kAfterPart);
             return Fail(status, 6);
-        case P2:
+        case kAfterWhole:
             switch (token.kind) {
             case kEnd:
                 done = true;
@@ -415,35 +429,35 @@ public:
                 if (!AddInDefault(status))
                     return false;
                 ++count_;
-                return Pending(token.value, token.kind == kWhole ? P2 : P4);
+                return Pending(token.value, token.kind == kWhole ? kAfterWhole : kAfterPart);
             case kFraction:
                 pending_ += token.value;
-                phase_ = P4;
+                phase_ = kAfterPart;
                 return true;
             case kWord:
-                return AddInWord(token, status, P3);
+                return AddInWord(token, status, kAfterWord);
             default:
                 return Fail(status, 6);
             }
-        case P3:
+        case kAfterWord:
             if (token.kind == kEnd) {
                 done = true;
                 return true;
             }
             if (token.kind == kWhole)
-                return Pending(token.value, P2);
+                return Pending(token.value, kAfterWhole);
             if (token.kind == kFraction || token.kind == kReal)
-                return Pending(token.value, P4);
+                return Pending(token.value, kAfterPart);
             return Fail(status, 6);
-        case P4:
+        case kAfterPart:
             if (token.kind == kEnd) {
                 done = true;
                 return style_ == kWords ? Fail(status, 6) : AddInDefault(status);
             }
             if (token.kind == kWord)
-                return AddInWord(token, status, P5);
+                return AddInWord(token, status, kAfterLastWord);
             return Fail(status, 6);
-        case P5:
+        case kAfterLastWord:
             if (token.kind == kEnd) {
                 done = true;
                 return true;
@@ -514,7 +528,7 @@ private:
     double pending_ = 0.0;
     int count_ = 0;
     Style style_ = kNoStyle;
-    Phase phase_ = P0;
+    Phase phase_ = kStart;
 };
 
 }  // namespace

@@ -104,13 +104,13 @@ TEST(PlanekitCrossCheck, PositionsAndUnitTangents)
             tagGVector2d t{};
             long st = 0;
             ZKGBspCurveGetPositionFromParameter2d(&c.rec, u, &q, &st);
-            ASSERT_EQ(st, 0);
+            ASSERT_EQ(st, ZK_OK);
             EXPECT_NEAR(q.x, p.X(), 1e-10 * (1 + std::fabs(p.X())));
             EXPECT_NEAR(q.y, p.Y(), 1e-10 * (1 + std::fabs(p.Y())));
             if (d.Magnitude() < 1e-9)
                 continue;
             ZKTCvTanVec2d(&tc, u, &t, &st);
-            ASSERT_EQ(st, 0);
+            ASSERT_EQ(st, ZK_OK);
             EXPECT_NEAR(t.x, d.X() / d.Magnitude(), 1e-9) << "seed " << seed << " u " << u;
             EXPECT_NEAR(t.y, d.Y() / d.Magnitude(), 1e-9) << "seed " << seed << " u " << u;
         }
@@ -127,7 +127,7 @@ TEST(PlanekitCrossCheck, ArcLength)
         double l = 0.0;
         long st = 0;
         ZKTypedCurveLength2d(&tc, &l, &st);
-        ASSERT_EQ(st, 0);
+        ASSERT_EQ(st, ZK_OK);
         EXPECT_NEAR(l, want, 1e-8 * want) << "seed " << seed;
     }
 }
@@ -149,7 +149,7 @@ TEST(PlanekitCrossCheck, OffsetFollowsTheExactOffset)
         GBspCurve2d off{};
         long st = 0;
         ZKGBspCurveOffset2d(&c.rec, dist, &side, 0, &off, &st);
-        if (st != 0)
+        if (st != ZK_OK)
             continue;  // loops cut out change the answer; those curves are not compared
         // OpenCASCADE's offset runs to the right of the tangent seen from +z for positive values.
         Handle(Geom_OffsetCurve) exact = new Geom_OffsetCurve(c.Occt(), -dist, gp_Dir(0, 0, 1));

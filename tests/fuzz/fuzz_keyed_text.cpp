@@ -25,8 +25,8 @@ bool Read(Reader<R> read, FILE* f, R& r, long start)
     long status = -1;
     read(f, &r, &status);
     fuzz::Trace("keyed text reader", status);
-    FUZZ_CHECK(status == 0 || status == 1 || status == 6);
-    if (status != 0) {
+    FUZZ_CHECK(status == ZK_OK || status == ZK_LIBRARY_ERROR || status == ZK_NO_MEMORY);
+    if (status != ZK_OK) {
         FUZZ_CHECK(fuzz::Empty(r));
         FUZZ_CHECK(BSHeapOutstanding() == start);
         return false;
@@ -57,21 +57,21 @@ void RoundTrip(const uint8_t* data, std::size_t size, Reader<R> read, Printer<R>
     // A record that was read is one the writer takes.
     long status = -1;
     const std::string plain = Print(print, r, 0, status);
-    FUZZ_CHECK(status == 0);
+    FUZZ_CHECK(status == ZK_OK);
 
     // The interchange sections need the record's conversion, which may refuse what it cannot
     // convert; whatever they hold, the reader passes over them.
     std::string text = plain;
     if (withInterchange) {
         const std::string full = Print(print, r, 1, status);
-        if (status == 0)
+        if (status == ZK_OK)
             text = full;
     }
     fuzz::InputStream again(reinterpret_cast<const uint8_t*>(text.data()), text.size());
     R back;
     FUZZ_CHECK(Read(read, again.get(), back, BSHeapOutstanding()));
     const std::string reprinted = Print(print, back, 0, status);
-    FUZZ_CHECK(status == 0);
+    FUZZ_CHECK(status == ZK_OK);
     if (!fuzz::TextsAgree(plain, reprinted)) {
         std::fprintf(stderr, "first text:\n%s\nread back and printed:\n%s\n", plain.c_str(), reprinted.c_str());
         FUZZ_CHECK(!"the text reads back as the record it was printed from");
@@ -90,10 +90,10 @@ void RoundTrip(const uint8_t* data, std::size_t size, Reader<R> read, Printer<R>
         long st = -1;
         read(retry.get(), &partial, &st);
         if (reachedFailure()) {
-            FUZZ_CHECK(st == 6);
+            FUZZ_CHECK(st == ZK_NO_MEMORY);
             FUZZ_CHECK(fuzz::Empty(partial));
         } else {
-            FUZZ_CHECK(st == 0);
+            FUZZ_CHECK(st == ZK_OK);
             fuzz::Free(partial);
         }
         FUZZ_CHECK(BSHeapOutstanding() == start);

@@ -27,7 +27,7 @@ void ReadAndCheck(const uint8_t* data, std::size_t size, ReadFn read, Printer<R>
     read(in.get(), &r, &status);
     fuzz::Trace("plain reader", status);
     FUZZ_CHECK(status >= 0);
-    if (status != 0) {
+    if (status != ZK_OK) {
         FUZZ_CHECK(fuzz::Empty(r));
         FUZZ_CHECK(BSHeapOutstanding() == start);
         return;
@@ -49,10 +49,10 @@ void ReadAndCheck(const uint8_t* data, std::size_t size, ReadFn read, Printer<R>
         long st = -1;
         read(retry.get(), &partial, &st);
         if (reachedFailure()) {
-            FUZZ_CHECK(st != 0);
+            FUZZ_CHECK(st != ZK_OK);
             FUZZ_CHECK(fuzz::Empty(partial));
         } else {
-            FUZZ_CHECK(st == 0);
+            FUZZ_CHECK(st == ZK_OK);
             fuzz::Free(partial);
         }
         FUZZ_CHECK(BSHeapOutstanding() == start);

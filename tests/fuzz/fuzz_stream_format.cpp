@@ -28,7 +28,7 @@ std::vector<unsigned char> Write(StreamWriter<R> write, const R& r)
     comapi::MemoryStream out;
     long status = -1;
     write(&out, &r, &status);
-    FUZZ_CHECK(status == 0);
+    FUZZ_CHECK(status == ZK_OK);
     return out.bytes();
 }
 
@@ -42,8 +42,8 @@ void ValueType(const uint8_t* data, std::size_t size, StreamReader<R> read, Stre
     long status = -1;
     read(&in, &r, &status);
     fuzz::Trace("value type reader", status);
-    FUZZ_CHECK(status == 0 || status == 4);
-    if (status != 0)
+    FUZZ_CHECK(status == ZK_OK || status == ZK_NO_SOLUTION);
+    if (status != ZK_OK)
         return;
     const std::vector<unsigned char> bytes = Write(write, r);
     FUZZ_CHECK(bytes.size() == in.position());
@@ -60,15 +60,15 @@ void Record(const uint8_t* data, std::size_t size, StreamReader<R> read, StreamW
     long status = -1;
     read(&in, &r, &status);
     fuzz::Trace("record reader", status);
-    FUZZ_CHECK(status == 0 || status == 4 || status == 5 || status == 6);
-    if (status == 0) {
+    FUZZ_CHECK(status == ZK_OK || status == ZK_NO_SOLUTION || status == ZK_INVALID_ARG || status == ZK_NO_MEMORY);
+    if (status == ZK_OK) {
         fuzz::Check(r);
         const std::vector<unsigned char> bytes = Write(write, r);
         comapi::MemoryStream again(bytes.data(), bytes.size());
         R back;
         std::memset(static_cast<void*>(&back), 0, sizeof back);
         read(&again, &back, &status);
-        FUZZ_CHECK(status == 0);
+        FUZZ_CHECK(status == ZK_OK);
         FUZZ_CHECK(again.position() == bytes.size());
         fuzz::Check(back);
         FUZZ_CHECK(Write(write, back) == bytes);
@@ -76,12 +76,12 @@ void Record(const uint8_t* data, std::size_t size, StreamReader<R> read, StreamW
     }
     // Complete or not, the record is the caller's to release: by the ownership rules here
     // after a whole read, with the family's FreeMem after a refused one.
-    if (status == 0)
+    if (status == ZK_OK)
         fuzz::Free(r);
     else
         fuzz::FreeWithFreeMem(r);
     FUZZ_CHECK(BSHeapOutstanding() == start);
-    if (status != 0)
+    if (status != ZK_OK)
         return;
 
     // Every allocation of the read may fail: status 6, and what the read kept in the record
@@ -92,7 +92,7 @@ void Record(const uint8_t* data, std::size_t size, StreamReader<R> read, StreamW
         std::memset(static_cast<void*>(&partial), 0, sizeof partial);
         long st = -1;
         read(&retry, &partial, &st);
-        FUZZ_CHECK(reachedFailure() ? st == 6 : st == 0);
+        FUZZ_CHECK(reachedFailure() ? st == ZK_NO_MEMORY : st == ZK_OK);
         fuzz::FreeWithFreeMem(partial);
         FUZZ_CHECK(BSHeapOutstanding() == start);
     });

@@ -1,13 +1,10 @@
 // Helpers of the fuzz targets of the planar readers: the release of whatever a reader left in
-// a record, the checks that a record read back is well-formed, and the comparison of two
-// printed texts up to the rounding of their numbers.
-//
-// The release is written here from the ownership rules of the records (every array and typed
-// block from ZKAlloc, depth first), not taken from the library, so that a reader that leaves
-// something the rules do not account for shows up as a leak in the heap count.
+// a record (by the ownership rules, planar_release.h), the checks that a record read back is
+// well-formed, and the comparison of two printed texts up to the rounding of their numbers.
 #pragma once
 
 #include "fuzz_support.h"
+#include "planar_release.h"
 #include "planekit.h"
 
 #include <cmath>
@@ -19,92 +16,6 @@
 namespace fuzz {
 
 const int kMaxDepth = 32;  // nesting the readers accept; a record deeper than this is no record
-
-void Release(GTypedCurve2d* tc);
-
-inline void Release(GLineString2d* ls)
-{
-    ZKFree(ls->pPoints);
-    ls->pPoints = nullptr;
-    ls->numPoints = 0;
-}
-
-inline void Release(GBspCurve2d* b)
-{
-    if (b->pCurve) {
-        Release(b->pCurve);
-        ZKFree(b->pCurve);
-    }
-    ZKFree(b->pPoles);
-    ZKFree(b->pWeights);
-    ZKFree(b->pKnots);
-    b->pCurve = nullptr;
-    b->pPoles = nullptr;
-    b->pWeights = nullptr;
-    b->pKnots = nullptr;
-}
-
-inline void Release(GFitCurve2d* f)
-{
-    ZKFree(f->pPoints);
-    ZKFree(f->pars);
-    ZKFree(f->pKnots);
-    f->pPoints = nullptr;
-    f->pars = nullptr;
-    f->pKnots = nullptr;
-}
-
-inline void Release(GComplexString2d* cs)
-{
-    if (cs->pCurves)
-        for (std::uint32_t i = 0; i < cs->numCurves; ++i)
-            Release(&cs->pCurves[i]);
-    ZKFree(cs->pCurves);
-    cs->pCurves = nullptr;
-    cs->numCurves = 0;
-}
-
-inline void Release(GBoundaries2d* b)
-{
-    if (b->pBoundaries)
-        for (std::uint32_t i = 0; i < b->numBoundaries; ++i)
-            Release(&b->pBoundaries[i]);
-    ZKFree(b->pBoundaries);
-    b->pBoundaries = nullptr;
-    b->numBoundaries = 0;
-}
-
-// The block and what the record inside it owns; an unknown type owns only its block.
-inline void Release(GTypedCurve2d* tc)
-{
-    if (!tc->pRecord)
-        return;
-    switch (tc->type) {
-    case GEOM_LINESTRING2D:
-        Release(static_cast<GLineString2d*>(tc->pRecord));
-        break;
-    case GEOM_BSPCURVE2D:
-        Release(static_cast<GBspCurve2d*>(tc->pRecord));
-        break;
-    case GEOM_FITCURVE2D:
-        Release(static_cast<GFitCurve2d*>(tc->pRecord));
-        break;
-    case GEOM_COMPLEXSTRING2D:
-        Release(static_cast<GComplexString2d*>(tc->pRecord));
-        break;
-    default:
-        break;
-    }
-    ZKFree(tc->pRecord);
-    tc->pRecord = nullptr;
-}
-
-inline void Release(GTypedGeometry2d* tg)
-{
-    GTypedCurve2d tc{tg->pRecord, tg->type};
-    Release(&tc);
-    tg->pRecord = nullptr;
-}
 
 // ---- well-formed records ----
 
@@ -273,31 +184,31 @@ inline void Free(R&)
 {}
 inline void Free(GLineString2d& r)
 {
-    Release(&r);
+    planar_release::FreeLineString(&r);
 }
 inline void Free(GBspCurve2d& r)
 {
-    Release(&r);
+    planar_release::FreeBsp(&r);
 }
 inline void Free(GFitCurve2d& r)
 {
-    Release(&r);
+    planar_release::FreeFit(&r);
 }
 inline void Free(GComplexString2d& r)
 {
-    Release(&r);
+    planar_release::FreeComplex(&r);
 }
 inline void Free(GBoundaries2d& r)
 {
-    Release(&r);
+    planar_release::FreeBoundaries(&r);
 }
 inline void Free(GTypedCurve2d& r)
 {
-    Release(&r);
+    planar_release::FreeTyped(&r);
 }
 inline void Free(GTypedGeometry2d& r)
 {
-    Release(&r);
+    planar_release::FreeGeometry(&r);
 }
 
 // ---- the library's own release ----
@@ -346,7 +257,7 @@ inline void FreeWithFreeMem(R& r)
 {
     long status = -1;
     FreeMem(r, &status);
-    FUZZ_CHECK(status == 0);
+    FUZZ_CHECK(status == ZK_OK);
     FUZZ_CHECK(Empty(r));
 }
 

@@ -39,11 +39,11 @@ TEST_F(AllocationFailure, LineStringAllocLeavesNothing)
     const long made = ForEachAllocationFailure(
         [&] {
             ZKLineStringAlloc2d(&ls, 4, &status);
-            if (status == 0)
+            if (status == ZK_OK)
                 ZKLineStringFree2d(ls, &status);
         },
         [&](long, long before) {
-            EXPECT_EQ(status, 6);
+            EXPECT_EQ(status, ZK_NO_MEMORY);
             EXPECT_EQ(ls, nullptr);
             EXPECT_EQ(BSHeapOutstanding(), before);
         });
@@ -67,7 +67,7 @@ TEST_F(AllocationFailure, LineStringFromPointsOnBothSidesOfTheScopeBuffer)
                 ZKLineStringFreePoints2d(&ls, &freed);
             },
             [&](long k, long before) {
-                EXPECT_EQ(status, 6);
+                EXPECT_EQ(status, ZK_NO_MEMORY);
                 if (k == 1) {
                     EXPECT_FALSE(arrayKept) << "a failed array leaves no array";
                     EXPECT_EQ(countKept, 0u) << "and a count of 0";
@@ -91,7 +91,7 @@ TEST_F(AllocationFailure, ScratchBeyondTheLocalBuffers)
         long status = 0;
         const long made = ForEachAllocationFailure([&] { ZKLineStringReverse2d(&ls, &ls, &status); },
                                                    [&](long, long before) {
-                                                       EXPECT_EQ(status, 6) << c.why;
+                                                       EXPECT_EQ(status, ZK_NO_MEMORY) << c.why;
                                                        EXPECT_EQ(BSHeapOutstanding(), before) << c.why;
                                                    });
         EXPECT_EQ(made, c.allocations) << c.why;
@@ -109,8 +109,8 @@ TEST_F(AllocationFailure, ConversionsReleaseEverything)
             FreeBsp(bsp);
         },
         [&](long, long before) {
-            EXPECT_NE(status, 0);
-            EXPECT_TRUE(status == 1 || status == 6) << status;
+            EXPECT_NE(status, ZK_OK);
+            EXPECT_TRUE(status == ZK_LIBRARY_ERROR || status == ZK_NO_MEMORY) << status;
             EXPECT_EQ(BSHeapOutstanding(), before) << "a failed conversion hands back nothing to free";
             EXPECT_EQ(bsp.pPoles, nullptr);
             EXPECT_EQ(bsp.pWeights, nullptr);
@@ -121,7 +121,7 @@ TEST_F(AllocationFailure, ConversionsReleaseEverything)
     double length = 0;
     ForEachAllocationFailure([&] { ZKArcGetLength2d(&ellipticArc, &length, &status); },
                              [&](long, long before) {
-                                 EXPECT_EQ(status, 1);
+                                 EXPECT_EQ(status, ZK_LIBRARY_ERROR);
                                  EXPECT_EQ(BSHeapOutstanding(), before);
                              });
 
@@ -147,7 +147,7 @@ TEST_F(AllocationFailure, TypedOutputKeepsItsBlock)
     ZDLbsp_curve* curve = nullptr;
     long status = kDirty;
     ZKGArc2dToZDLbsp_curve(&arc, &curve, &status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, ZK_OK);
     GTypedCurve2d tc{nullptr, 0};
     bool block = false;
     const void* poles = nullptr;
@@ -167,7 +167,7 @@ TEST_F(AllocationFailure, TypedOutputKeepsItsBlock)
             ZKFree(tc.pRecord);
         },
         [&](long k, long before) {
-            EXPECT_EQ(status, 6);
+            EXPECT_EQ(status, ZK_NO_MEMORY);
             EXPECT_EQ(block, k != 1);
             if (k != 1) {
                 EXPECT_EQ(tc.type, GEOM_BSPCURVE2D) << "the block keeps its type";
@@ -228,7 +228,7 @@ TEST_F(AllocationFailure, SolverScratchOfSixVariables)
     QnwtFunction* f = [](const double* x, double* out, QnwtParams* params, long* status) {
         for (int i = 0; i < params->numVars; ++i)
             out[i] = x[i] * x[i] - 2.0;
-        *status = 0;
+        *status = ZK_OK;
     };
     long status = 0;
     const long made = ForEachAllocationFailure(
@@ -237,7 +237,7 @@ TEST_F(AllocationFailure, SolverScratchOfSixVariables)
             ZKqnwt2(&p, f, &status);
         },
         [&](long, long before) {
-            EXPECT_EQ(status, 6);
+            EXPECT_EQ(status, ZK_NO_MEMORY);
             EXPECT_EQ(BSHeapOutstanding(), before);
         });
     EXPECT_EQ(made, 5);

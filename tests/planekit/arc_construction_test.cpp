@@ -46,7 +46,7 @@ TEST_P(SweepFromAngles, NeverNegative)
     double sweep = -1;
     long status = kDirty;
     ZKCalcSweepFromAngle2d(c.orientation, c.start, c.end, &sweep, &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, ZK_OK);
     EXPECT_NEAR(sweep, c.sweep, 1e-12);
 }
 
@@ -68,14 +68,14 @@ TEST(ArcAngles, AngleFromSweepBothSensesAndLimits)
     double end = 0;
     long status = kDirty;
     ZKCalcAngleFromSweep2d(0, 0.5, 1.0, &end, &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, ZK_OK);
     EXPECT_NEAR(end, kTwoPi - 0.5, 1e-12);
     ZKCalcAngleFromSweep2d(1, 5.0, 2.0, &end, &status);
     EXPECT_NEAR(end, 7.0 - kTwoPi, 1e-12);
     ZKCalcAngleFromSweep2d(1, 0.0, kTwoPi, &end, &status);
-    EXPECT_EQ(status, 5);
+    EXPECT_EQ(status, ZK_INVALID_ARG);
     ZKCalcAngleFromSweep2d(1, 0.0, 0.0, &end, &status);
-    EXPECT_EQ(status, 5);
+    EXPECT_EQ(status, ZK_INVALID_ARG);
 }
 
 TEST(ArcAngles, CheckParameterWritesTheSeamByOrientation)
@@ -99,7 +99,7 @@ TEST(ArcAngles, StartAngleFromAxisShortcutsAndGuards)
     double s = -1, e = -1;
     long status = kDirty;
     ZKStAngEndAngMaj2d(&below, &end, &centre, 1, nothing, &major, &s, &e, &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, ZK_OK);
     EXPECT_DOUBLE_EQ(s, 1.5 * kPi);
     EXPECT_NEAR(e, kTwoPi, 1e-12) << "a ccw end on the seam is written 2pi";
     EXPECT_TRUE(Near(major, V(2, 0)));
@@ -108,9 +108,9 @@ TEST(ArcAngles, StartAngleFromAxisShortcutsAndGuards)
     EXPECT_EQ(s, kTwoPi) << "a cw start on the seam is written 2pi";
     // Start on the centre: no radius, no angle.
     ZKStAngEndAngMaj2d(&centre, &top, &centre, 1, nothing, &major, &s, &e, &status);
-    EXPECT_EQ(status, 5);
+    EXPECT_EQ(status, ZK_INVALID_ARG);
     ZKStAngEndAngMaj2d(&top, &top, &centre, 1, nothing, &major, &s, &e, &status);
-    EXPECT_EQ(status, 5);
+    EXPECT_EQ(status, ZK_INVALID_ARG);
 }
 
 TEST(CircleServices, CentreOfThreePoints)
@@ -120,14 +120,14 @@ TEST(CircleServices, CentreOfThreePoints)
     unsigned char orientation = 9;
     long status = kDirty;
     ZKCircleCenter2d(&a, &b, &c, &centre, &orientation, &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, ZK_OK);
     EXPECT_TRUE(Near(centre, P(1, 2)));
     EXPECT_EQ(orientation, 1);
     ZKCircleCenter2d(&c, &b, &a, &centre, &orientation, &status);
     EXPECT_EQ(orientation, 0);
     const tagGPosition2d d = P(5, 2);
     ZKCircleCenter2d(&a, &c, &d, &centre, &orientation, &status);
-    EXPECT_EQ(status, 5) << "collinear points have no circle";
+    EXPECT_EQ(status, ZK_INVALID_ARG) << "collinear points have no circle";
 }
 
 TEST(CircleServices, CentresByTwoPointsAndRadius)
@@ -137,22 +137,22 @@ TEST(CircleServices, CentresByTwoPointsAndRadius)
     long side = -1;
     long status = kDirty;
     ZKCentersCircleBy2PtsRad2d(&p1, &p2, 5.0, &up, centres, &side, &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, ZK_OK);
     EXPECT_NEAR(Dist(centres[0], p1), 5.0, kEps);
     EXPECT_NEAR(Dist(centres[1], p2), 5.0, kEps);
     EXPECT_GT(centres[side].y, 0.0) << "sideIndex names the centre on the side point's side";
     ZKCentersCircleBy2PtsRad2d(&p1, &p2, 5.0, &down, centres, &side, &status);
     EXPECT_LT(centres[side].y, 0.0);
     ZKCentersCircleBy2PtsRad2d(&p1, &p2, 2.0, &up, centres, &side, &status);
-    EXPECT_EQ(status, 5) << "a radius below half the chord has no circle";
+    EXPECT_EQ(status, ZK_INVALID_ARG) << "a radius below half the chord has no circle";
     ZKCentersCircleBy2PtsRad2d(&p1, &p1, 2.0, &up, centres, &side, &status);
-    EXPECT_EQ(status, 5);
+    EXPECT_EQ(status, ZK_INVALID_ARG);
 
     tagGPosition2d centre{};
     ZKCenterArcBy2PtsRad2d(&p1, &p2, 2.0, &up, &centre, &status);
-    EXPECT_EQ(status, 5);
+    EXPECT_EQ(status, ZK_INVALID_ARG);
     ZKCenterArcBy2PtsRad2d(&p1, &p2, 5.0, &up, &centre, &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, ZK_OK);
     EXPECT_NEAR(Dist(centre, p1), 5.0, kEps);
 }
 
@@ -162,13 +162,13 @@ TEST(ArcConstructors, ByCentreStartEnd)
     GArc2d arc{};
     long status = kDirty;
     ZKArcByCtrStEnd2d(&c, &s, &e, &arc, &status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, ZK_OK);
     EXPECT_EQ(arc.orientation, 1);
     EXPECT_NEAR(arc.startAngle, 0.0, 1e-12);
     EXPECT_NEAR(arc.endAngle, kPi / 2, 1e-12);
     EXPECT_TRUE(Near(arc.majorAxis, V(2, 0)));
     ZKArcByCtrStEnd2d(&c, &s, &s, &arc, &status);
-    EXPECT_EQ(status, 5);
+    EXPECT_EQ(status, ZK_INVALID_ARG);
 }
 
 TEST(ArcConstructors, ThroughAPointInEitherSense)
@@ -177,11 +177,11 @@ TEST(ArcConstructors, ThroughAPointInEitherSense)
     GArc2d arc{};
     long status = kDirty;
     ZKArcByStEndPtOn2d(&s, &e, &top, &arc, &status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, ZK_OK);
     EXPECT_EQ(arc.orientation, 1);
     ExpectArcThrough(arc, s, e, top, "upper half");
     ZKArcByStEndPtOn2d(&s, &e, &bottom, &arc, &status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, ZK_OK);
     EXPECT_EQ(arc.orientation, 0);
     ExpectArcThrough(arc, s, e, bottom, "lower half");
 }
@@ -192,7 +192,7 @@ TEST(ArcConstructors, ByRadiusAndDirectionPoint)
     GArc2d arc{};
     long status = kDirty;
     ZKArcByStEndRadDir2d(&s, 1.0, &e, &top, &arc, &status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, ZK_OK);
     EXPECT_TRUE(Near(arc.center, P(0, 0)));
     ExpectArcThrough(arc, s, e, P(0, 1), "semicircle following the direction point up");
     ZKArcByStEndRadDir2d(&s, 1.0, &e, &bottom, &arc, &status);
@@ -200,13 +200,13 @@ TEST(ArcConstructors, ByRadiusAndDirectionPoint)
 
     const tagGPosition2d p = P(0, 0), q = P(2, 0), bulge = P(1, -1);
     ZKArcByStEndRadDir2d(&p, 2.0, &q, &bulge, &arc, &status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, ZK_OK);
     EXPECT_NEAR(Dist(arc.center, p), 2.0, 1e-9);
     EXPECT_GT(arc.center.y, 0.0) << "the direction point lies on the convex side";
     ExpectArcThrough(arc, p, q, P(1, std::sqrt(3.0) - 2.0), "minor arc through the bulge");
 
     ZKArcByStEndRadDir2d(&p, 0.5, &q, &bulge, &arc, &status);
-    EXPECT_EQ(status, 5) << "chord above the diameter";
+    EXPECT_EQ(status, ZK_INVALID_ARG) << "chord above the diameter";
 }
 
 TEST(ArcConstructors, ByStartAngleAndSweeps)
@@ -215,33 +215,33 @@ TEST(ArcConstructors, ByStartAngleAndSweeps)
     GArc2d arc{};
     long status = kDirty;
     ZKArcByStEndStAng2d(&s, &e, 0.0, &arc, &status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, ZK_OK);
     EXPECT_TRUE(Near(arc.center, P(0, 0)));
     EXPECT_NEAR(arc.endAngle, kPi / 2, 1e-9);
 
     ZKArcByStEndRadStAng2d(&s, &e, 1.0, 0.0, &arc, &status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, ZK_OK);
     EXPECT_NEAR(arc.majorAxis.x, 1.0, kEps);
 
     ZKArcByStEndStAngSwAng2d(&s, &e, 0.0, kPi / 2, &arc, &status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, ZK_OK);
     EXPECT_TRUE(Near(arc.center, P(0, 0)));
     EXPECT_NEAR(arc.endAngle, kPi / 2, 1e-12);
     ZKArcByStEndStAngSwAng2d(&s, &e, 0.0, kTwoPi, &arc, &status);
-    EXPECT_EQ(status, 5);
+    EXPECT_EQ(status, ZK_INVALID_ARG);
 
     const tagGPosition2d far = P(2, 2);
     ZKArcByStEndSwAngDir2d(&s, &e, kPi / 2, &far, &arc, &status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, ZK_OK);
     EXPECT_TRUE(Near(arc.center, P(0, 0), 1e-9));
     ExpectArcThrough(arc, s, e, P(std::sqrt(0.5), std::sqrt(0.5)), "quarter bulging to the far point");
     ZKArcByStEndSwAngDir2d(&s, &e, 0.0, &far, &arc, &status);
-    EXPECT_EQ(status, 5);
+    EXPECT_EQ(status, ZK_INVALID_ARG);
 
     // Three quarters the long way round, clockwise through the far side.
     const tagGPosition2d behind = P(-1, -1);
     ZKArcByStEndSwAngDir2d(&s, &e, 1.5 * kPi, &behind, &arc, &status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, ZK_OK);
     EXPECT_EQ(arc.orientation, 0);
     EXPECT_TRUE(Near(arc.center, P(0, 0), 1e-9));
     ExpectArcThrough(arc, s, e, P(-std::sqrt(0.5), -std::sqrt(0.5)), "major arc bulging to the point behind");
@@ -257,7 +257,7 @@ TEST(ArcConstructors, TangentToALine)
     GArc2d arc{};
     long status = kDirty;
     ZKArcByTanLnTanPtEnd2d(&tangent, &touch, &end, &arc, &status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, ZK_OK);
     EXPECT_TRUE(Near(arc.center, P(0, 2)));
     EXPECT_EQ(arc.orientation, 1) << "leaves touch along the line's direction";
     EXPECT_TRUE(Near(OnEllipse(arc, arc.startAngle), touch));
@@ -269,7 +269,7 @@ TEST(ArcConstructors, TangentToALine)
     curve.pPoles = poles;
     curve.pKnots = knots;
     ZKCurveByTanLnTanPtEnd2d(&tangent, &touch, &end, &curve, &status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, ZK_OK);
     EXPECT_EQ(curve.order, 4);
     EXPECT_EQ(curve.numPoles, 4u);
     EXPECT_EQ(curve.numKnots, 8u);
@@ -279,5 +279,5 @@ TEST(ArcConstructors, TangentToALine)
     EXPECT_NEAR(poles[1].y, 0.0, kEps) << "the first leg follows the line";
     EXPECT_GT(poles[1].x, 0.0);
     ZKCurveByTanLnTanPtEnd2d(&tangent, &touch, &touch, &curve, &status);
-    EXPECT_EQ(status, 5);
+    EXPECT_EQ(status, ZK_INVALID_ARG);
 }

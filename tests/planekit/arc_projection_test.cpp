@@ -52,13 +52,13 @@ TEST_P(EllipseProjection, FootIsOnTheEllipseAndAsNearAsDenseSampling)
     tagGPosition2d foot{};
     long st = kDirty;
     ZKProjectPointOntoEllipEllipse2d(&p, &e, &t, &foot, &st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, ZK_OK);
     EXPECT_TRUE(Near(foot, OnEllipse(e, t), 1e-12)) << "foot is the point at t";
     EXPECT_NEAR(Dist(foot, p), SampledDistance(e, p), 1e-6);
 
     tagGPosition2d foot2{};
     ZKProjectPointOnEllipse2d(&p, &e, &foot2, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     EXPECT_TRUE(Near(foot, foot2, 1e-12));
 }
 
@@ -78,13 +78,13 @@ TEST(EllipseProjectionEdges, CentreGoesToAMinorAxisEndAndAPointOnTheEllipseStays
     tagGPosition2d foot{};
     long st = kDirty;
     ZKProjectPointOntoEllipEllipse2d(&centre, &flat, &t, &foot, &st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, ZK_OK);
     EXPECT_NEAR(std::fabs(foot.y), 1.0, 1e-9);
     EXPECT_NEAR(foot.x, 0.0, 1e-9);
 
     const tagGPosition2d on = OnEllipse(flat, 2.0);
     ZKProjectPointOntoEllipEllipse2d(&on, &flat, &t, &foot, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     EXPECT_TRUE(Near(foot, on, 1e-9));
 }
 
@@ -98,36 +98,36 @@ TEST(ArcProjection, EndsAndRanges)
 
     const tagGPosition2d inside = P(1.5, 1.0);
     ZKProjectPointOnArc2d(&inside, &arc, &foot, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
 
     // The foot lands just before the start on the ellipse, within the tolerance of the start.
     const tagGPosition2d nearStart = OnEllipse(arc, -0.1 * tol);
     ZKProjectPointOnArc2d(&nearStart, &arc, &foot, &st);
-    EXPECT_EQ(st, 0) << "a foot within tolerance of an end is accepted";
+    EXPECT_EQ(st, ZK_OK) << "a foot within tolerance of an end is accepted";
     ZKProjectPointOnExtArc2d(&nearStart, &arc, 0, &foot, &st);
-    EXPECT_EQ(st, 4) << "without the end-point acceptance only the parameter slack counts";
+    EXPECT_EQ(st, ZK_NO_SOLUTION) << "without the end-point acceptance only the parameter slack counts";
     const tagGPosition2d withinSlack = OnEllipse(arc, -0.001 * tol);
     ZKProjectPointOnExtArc2d(&withinSlack, &arc, 0, &foot, &st);
-    EXPECT_EQ(st, 0) << "within the parameter slack";
+    EXPECT_EQ(st, ZK_OK) << "within the parameter slack";
 
     const tagGPosition2d below = P(1.0, -3.0);
     ZKProjectPointOnArc2d(&below, &arc, &foot, &st);
-    EXPECT_EQ(st, 4);
+    EXPECT_EQ(st, ZK_NO_SOLUTION);
     ZKProjectPointOnExtArc2d(&below, &arc, 1, &foot, &st);
-    EXPECT_EQ(st, 0) << "extended: the whole ellipse";
+    EXPECT_EQ(st, ZK_OK) << "extended: the whole ellipse";
     EXPECT_LT(foot.y, 0.0);
 
     // A circular arc: the radial projection.
     GArc2d circ{P(1.0, 1.0), V(1.0, 0.0), 1.0, 1, 0.0, kPi};
     const tagGPosition2d q = P(3.0, 3.0);
     ZKProjectPointOnArc2d(&q, &circ, &foot, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     EXPECT_TRUE(Near(foot, P(1.0 + std::sqrt(0.5), 1.0 + std::sqrt(0.5))));
     const tagGPosition2d under = P(1.0, -3.0);
     ZKProjectPointOnArc2d(&under, &circ, &foot, &st);
-    EXPECT_EQ(st, 4);
+    EXPECT_EQ(st, ZK_NO_SOLUTION);
     ZKProjectPointOnExtArc2d(&under, &circ, 1, &foot, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     EXPECT_TRUE(Near(foot, P(1.0, 0.0)));
 }
 
@@ -142,7 +142,7 @@ TEST(PhysicalAngle, PolarAngleBecomesTheParameterOfTheSamePoint)
         double back = 0.0, forth = 0.0;
         long st = kDirty;
         ZKPhysicalAngleToParamAngle(0.0, 0.5, polar, 1, &back, &st);
-        EXPECT_EQ(st, 0);
+        EXPECT_EQ(st, ZK_OK);
         EXPECT_NEAR(back, t, 1e-12) << "polar " << polar;
         ZKPhysicalAngleToParamAngle(0.0, 0.5, t, 0, &forth, &st);
         EXPECT_NEAR(forth, polar, 1e-12);
@@ -169,10 +169,10 @@ TEST(CurveMeasures, EllipseArcLengthAndDistanceToATypedCurve)
     long st = kDirty;
     const long heap = BSHeapOutstanding();
     ZKArcLenEllipse2d(&circle, &a, &b, &m, &len, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     EXPECT_NEAR(len, kPi, 1e-6) << "a quarter of a circle of radius 2";
     ZKArcLenEllipse2d(&circle, &a, &a, &a, &len, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     EXPECT_EQ(len, 0.0);
 
     GLine2d line{P(0.0, 0.0), U(1.0, 0.0), 0.0, 4.0};
@@ -180,7 +180,7 @@ TEST(CurveMeasures, EllipseArcLengthAndDistanceToATypedCurve)
     const tagGPosition2d p = P(2.0, 3.0), beyond = P(7.0, 4.0);
     double d = 0.0;
     ZKMinDistPtTCv2d(&tc, &p, &d, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     EXPECT_NEAR(d, 3.0, 1e-9);
     ZKMinDistPtTCv2d(&tc, &beyond, &d, &st);
     EXPECT_NEAR(d, 5.0, 1e-9) << "the nearest point is the end";

@@ -33,7 +33,7 @@ TEST_P(ArcParameterRange, FollowsSenseAndSeam)
     const double angles[2] = {c.start, c.end};
     long in = -1, status = kDirty;
     ZKArcIsParameterInRange2d(angles, c.orientation, c.t, 1e-6, &in, &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, ZK_OK);
     EXPECT_EQ(in, c.in);
 }
 
@@ -67,7 +67,7 @@ TEST(ArcQueries, PositionCodes)
         tagGPosition2d foot{};
         long code = 0, status = kDirty;
         ZKArcIsPositionOnArc2d(&arc, &c.p, &t, &foot, &code, &status);
-        EXPECT_EQ(status, 0) << c.why;
+        EXPECT_EQ(status, ZK_OK) << c.why;
         EXPECT_EQ(code, c.code) << c.why;
     }
 }
@@ -78,21 +78,21 @@ TEST(ArcQueries, RatioAndParameter)
     double ratio = -1, t = -1;
     long status = kDirty;
     ZKArcGetRatioFromParameter2d(&arc, -0.1 * GetRelativeTolerance(), &ratio, &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, ZK_OK);
     EXPECT_EQ(ratio, 0.0) << "just before the start is the start, not nearly a full turn";
     ZKArcGetRatioFromParameter2d(&arc, kPi / 4, &ratio, &status);
     EXPECT_NEAR(ratio, 0.5, 1e-12);
     ZKArcGetParameterFromRatio2d(&arc, 0.5, &t, &status);
     EXPECT_NEAR(t, kPi / 4, 1e-12);
     ZKArcGetParameterFromRatio2d(&arc, 1.5, &t, &status);
-    EXPECT_EQ(status, 5);
+    EXPECT_EQ(status, ZK_INVALID_ARG);
     const GArc2d cw{P(0, 0), V(1, 0), 1.0, 0, kPi / 2, 0.0};
     ZKArcGetRatioFromParameter2d(&cw, kPi / 8, &ratio, &status);
     EXPECT_NEAR(ratio, 0.75, 1e-12);
     GArc2d none = Quarter();
     none.endAngle = none.startAngle;
     ZKArcGetRatioFromParameter2d(&none, 0.3, &ratio, &status);
-    EXPECT_EQ(status, 1);
+    EXPECT_EQ(status, ZK_LIBRARY_ERROR);
     tagGPosition2d p{};
     ZKArcGetPositionFromRatio2d(&cw, 0.5, &p, &status);
     EXPECT_TRUE(Near(p, P(std::sqrt(0.5), std::sqrt(0.5))));
@@ -104,7 +104,7 @@ TEST(ArcQueries, LengthAndMidpoint)
     double length = 0;
     long status = kDirty;
     ZKArcGetLength2d(&arc, &length, &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, ZK_OK);
     EXPECT_NEAR(length, kPi, 1e-12);
     tagGPosition2d mid{};
     ZKArcGetMidPoint2d(&arc, &mid, &status);
@@ -113,7 +113,7 @@ TEST(ArcQueries, LengthAndMidpoint)
     // A half ellipse of radii 2 and 1: its length from the perimeter series of the whole.
     const GArc2d half{P(0, 0), V(2, 0), 0.5, 1, 0.0, kPi};
     ZKArcGetLength2d(&half, &length, &status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, ZK_OK);
     double sampled = 0;
     tagGPosition2d prev = OnEllipse(half, 0.0);
     for (int i = 1; i <= 20000; ++i) {
@@ -123,7 +123,7 @@ TEST(ArcQueries, LengthAndMidpoint)
     }
     EXPECT_NEAR(length, sampled, 1e-6);
     ZKArcGetMidPoint2d(&half, &mid, &status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, ZK_OK);
     EXPECT_TRUE(Near(mid, P(0, 1), 1e-6)) << "half the length of a symmetric half lies on the minor axis";
 }
 
@@ -145,7 +145,7 @@ TEST_P(ArcBox, Exact)
     tagGBox2d box{};
     long status = kDirty;
     ZKArcRangeBox2d(&c.arc, &box, &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, ZK_OK);
     EXPECT_TRUE(Near(box.low, c.box.low, 1e-9));
     EXPECT_TRUE(Near(box.high, c.box.high, 1e-9));
 }
@@ -168,7 +168,7 @@ TEST(ArcEdits, ReverseKeepsThePoints)
     GArc2d rev{};
     long status = kDirty;
     ZKArcReverse2d(&arc, &rev, &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, ZK_OK);
     EXPECT_EQ(rev.orientation, 0);
     EXPECT_NEAR(rev.startAngle, kPi / 2, 1e-12);
     EXPECT_EQ(rev.endAngle, 0.0) << "a clockwise arc ends at 0, not 2pi";
@@ -184,19 +184,19 @@ TEST(ArcEdits, AnglesSweepAndTransform)
     GArc2d arc = Quarter();
     long status = kDirty;
     ZKArcSetStartAngle2d(&arc, -0.1, &status);
-    EXPECT_EQ(status, 5);
+    EXPECT_EQ(status, ZK_INVALID_ARG);
     EXPECT_EQ(arc.startAngle, 0.0);
     ZKArcSetSweepAngle2d(&arc, kPi, &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, ZK_OK);
     EXPECT_NEAR(arc.endAngle, kPi, 1e-12);
     ZKArcSetSweepAngle2d(&arc, kTwoPi, &status);
-    EXPECT_EQ(status, 5);
+    EXPECT_EQ(status, ZK_INVALID_ARG);
 
     arc = Quarter();
     const tagGTransf2d t = TranslateTransf2d(V(3, 1));
     GArc2d moved{};
     ZKArcTransform2d(&arc, &t, &moved, &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, ZK_OK);
     EXPECT_TRUE(Near(OnEllipse(moved, moved.startAngle), P(4, 1)));
     EXPECT_TRUE(Near(OnEllipse(moved, moved.endAngle), P(3, 2)));
 
@@ -218,7 +218,7 @@ TEST(ArcQueries, Validity)
     for (const Case& c : cases) {
         long valid = -1, status = kDirty;
         ZKArcValid2d(&c.arc, &valid, &status);
-        EXPECT_EQ(status, 0) << c.why;
+        EXPECT_EQ(status, ZK_OK) << c.why;
         EXPECT_EQ(valid, c.valid) << c.why;
     }
 }
@@ -236,7 +236,7 @@ TEST(ArcQueries, RangeBoxOfEllipticArcsAgainstSampling)
         tagGBox2d box{};
         long status = kDirty;
         ZKArcRangeBox2d(&c.arc, &box, &status);
-        ASSERT_EQ(status, 0) << c.why;
+        ASSERT_EQ(status, ZK_OK) << c.why;
         double sweep = 0;
         ZKArcGetSweepAngle2d(&c.arc, &sweep, &status);
         const double sense = c.arc.orientation != 0 ? 1.0 : -1.0;

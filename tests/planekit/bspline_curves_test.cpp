@@ -36,7 +36,7 @@ tagGPosition2d At(const GBspCurve2d& c, double u)
     tagGPosition2d p{};
     long st = kDirty;
     ZKGBspCurveGetPositionFromParameter2d(&c, u, &p, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     return p;
 }
 
@@ -63,7 +63,7 @@ TEST_P(CheckKnots, FollowsTheMultiplicityRule)
     const KnotCase& c = GetParam();
     long valid = -1, st = kDirty;
     ZKCheckKnots(static_cast<long>(c.knots.size()), 4, c.knots.data(), c.tol, &valid, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     EXPECT_EQ(valid, c.valid);
 }
 
@@ -84,7 +84,7 @@ TEST(BspKnotTolerance, ShortCurveUsesTheDistanceToleranceItself)
     double tol = 0.0;
     long st = kDirty;
     ZKBspCurveGetKnotTolerance2d(&c.rec, &tol, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     EXPECT_DOUBLE_EQ(tol, GetDistanceTolerance());
 }
 
@@ -96,7 +96,7 @@ TEST(BspConstruction, DefaultKnotsFromPoints)
         GBspCurve2d bsp{};
         long st = kDirty;
         ZKGBspCurveByOrPts2d(&st, &bsp, order, 3, &a, &b, &c);
-        ASSERT_EQ(st, 0);
+        ASSERT_EQ(st, ZK_OK);
         EXPECT_EQ(bsp.order, order);
         EXPECT_EQ(bsp.numKnots, 3u + order);
         const std::vector<double> want =
@@ -116,13 +116,13 @@ TEST(BspConstruction, BadPositionsAndCountsRefused)
     GBspCurve2d bsp{};
     long st = kDirty;
     ZKGBspCurveByOrPts2d(&st, &bsp, 2, 3, &a, static_cast<const tagGPosition2d*>(nullptr), &b);
-    EXPECT_EQ(st, 5) << "a null position";
+    EXPECT_EQ(st, ZK_INVALID_ARG) << "a null position";
     ZKGBspCurveByOrPts2d(&st, &bsp, 2, 2, &a, &a);
-    EXPECT_EQ(st, 5) << "equal neighbours";
+    EXPECT_EQ(st, ZK_INVALID_ARG) << "equal neighbours";
     ZKGBspCurveByOrPts2d(&st, &bsp, 3, 2, &a, &b);
-    EXPECT_EQ(st, 5) << "fewer poles than the order";
+    EXPECT_EQ(st, ZK_INVALID_ARG) << "fewer poles than the order";
     ZKGBspCurveByOrPts2d(&st, &bsp, 2, 70000, &a, &b);
-    EXPECT_EQ(st, 5) << "a count beyond what any caller can pass";
+    EXPECT_EQ(st, ZK_INVALID_ARG) << "a count beyond what any caller can pass";
     EXPECT_EQ(BSHeapOutstanding(), before);
 }
 
@@ -131,14 +131,14 @@ TEST(BspAlloc, WritesTheOrderAndFreesOnEveryFailure)
     GBspCurve2d* bsp = nullptr;
     long st = kDirty;
     ZKBspCurveAlloc2d(&bsp, 5, 3, 1, &st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, ZK_OK);
     EXPECT_EQ(bsp->order, 3);
     EXPECT_EQ(bsp->numKnots, 8u);
     EXPECT_NE(bsp->pWeights, nullptr);
     ZKBspCurveFree2d(bsp, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     ZKBspCurveFree2d(nullptr, &st);
-    EXPECT_EQ(st, 5);
+    EXPECT_EQ(st, ZK_INVALID_ARG);
 }
 
 class BspAllocFailure : public HeapCheckedTest {};
@@ -150,11 +150,11 @@ TEST_F(BspAllocFailure, EveryAllocationOfTheBuilders)
     EXPECT_EQ(ForEachAllocationFailure(
                   [&] {
                       ZKBspCurveAlloc2d(&bsp, 5, 3, 1, &st);
-                      if (st == 0)
+                      if (st == ZK_OK)
                           ZKBspCurveFree2d(bsp, &st);
                   },
                   [&](long, long before) {
-                      EXPECT_EQ(st, 6);
+                      EXPECT_EQ(st, ZK_NO_MEMORY);
                       EXPECT_EQ(bsp, nullptr);
                       EXPECT_EQ(BSHeapOutstanding(), before);
                   }),
@@ -165,11 +165,11 @@ TEST_F(BspAllocFailure, EveryAllocationOfTheBuilders)
         [&] {
             rec = GBspCurve2d{};
             ZKGBspCurveByOrPts2d(&st, &rec, 3, 4, &a, &b, &c, &d);
-            if (st == 0)
+            if (st == ZK_OK)
                 ZKGBspCurveFreeMem2d(&rec, &st);
         },
         [&](long, long before) {
-            EXPECT_NE(st, 0);
+            EXPECT_NE(st, ZK_OK);
             EXPECT_EQ(rec.pPoles, nullptr);
             EXPECT_EQ(rec.pKnots, nullptr);
             EXPECT_EQ(BSHeapOutstanding(), before);
@@ -183,32 +183,32 @@ TEST(BspRatios, RunOverTheWholeKnotRange)
     double u = 0.0, r = 0.0;
     long st = kDirty;
     ZKGBspCurveGetParameterFromRatio2d(&c.rec, 0.5, &u, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     EXPECT_DOUBLE_EQ(u, 4.0);
     ZKGBspCurveGetRatioFromParameter2d(&c.rec, 5.0, &r, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     EXPECT_DOUBLE_EQ(r, 0.75);
     ZKGBspCurveGetRatioFromParameter2d(&c.rec, 2.0, &r, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     EXPECT_DOUBLE_EQ(r, 0.0);
     ZKGBspCurveGetRatioFromParameter2d(&c.rec, 6.0 + 1e-12, &r, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     EXPECT_DOUBLE_EQ(r, 1.0);
     ZKGBspCurveGetRatioFromParameter2d(&c.rec, 9.0, &r, &st);
-    EXPECT_EQ(st, 2);
+    EXPECT_EQ(st, ZK_OUTSIDE);
     EXPECT_EQ(r, 1e30);
     tagGPosition2d p{};
     ZKGBspCurveGetPositionFromRatio2d(&c.rec, 0.5, &p, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     EXPECT_TRUE(Near(p, At(c.rec, 4.0)));
     ZKGBspCurveGetPositionFromRatio2d(&c.rec, 1.0, &p, &st);
     EXPECT_TRUE(Near(p, P(4, 0)));
     ZKGBspCurveGetPositionFromRatio2d(&c.rec, 1.5, &p, &st);
-    EXPECT_EQ(st, 5);
+    EXPECT_EQ(st, ZK_INVALID_ARG);
     // Round trip through a position on the curve.
     const tagGPosition2d q = At(c.rec, 3.0);
     ZKGBspCurveGetRatioFromPosition2d(&c.rec, &q, &r, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     EXPECT_NEAR(r, 0.25, 1e-7);
 }
 
@@ -218,13 +218,13 @@ TEST(BspPoles, IndexIsNeverReduced)
     tagGPosition2d p = P(-1, -1);
     long st = kDirty;
     ZKGBspCurveGetPole2d(&c.rec, 65536ul + 1ul, &p, &st);
-    EXPECT_EQ(st, 5) << "65537 is not pole 1";
+    EXPECT_EQ(st, ZK_INVALID_ARG) << "65537 is not pole 1";
     EXPECT_TRUE(Near(p, P(-1, -1)));
     ZKGBspCurveGetPole2d(&c.rec, 1, &p, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     EXPECT_TRUE(Near(p, P(1, 2)));
     ZKGBspCurveSetPole2d(&c.rec, 6, &p, &st);
-    EXPECT_EQ(st, 5);
+    EXPECT_EQ(st, ZK_INVALID_ARG);
 }
 
 TEST(BspReverse, KeepsTheShapeAndMapsTheDomainOntoItself)
@@ -238,7 +238,7 @@ TEST(BspReverse, KeepsTheShapeAndMapsTheDomainOntoItself)
     out.pWeights = weights.data();
     long st = kDirty;
     ZKBspCurveReverse2d(&c.rec, &out, &st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, ZK_OK);
     const std::vector<double> want{0, 0, 0, 2, 3, 3, 3};
     EXPECT_EQ(knots, want);
     for (double u = 0.0; u <= 3.0; u += 0.25)
@@ -246,7 +246,7 @@ TEST(BspReverse, KeepsTheShapeAndMapsTheDomainOntoItself)
     GBspCurve2d missing = out;
     missing.pWeights = nullptr;
     ZKBspCurveReverse2d(&c.rec, &missing, &st);
-    EXPECT_EQ(st, 5);
+    EXPECT_EQ(st, ZK_INVALID_ARG);
 }
 
 class BspTransform : public HeapCheckedTest {};
@@ -266,7 +266,7 @@ TEST_F(BspTransform, MapsSampledPointsAndAllocatesMissingArrays)
     long st = kDirty;
     c.rec.length = 10.0;
     ZKBspCurveTransform2d(&c.rec, &t, &out, &st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, ZK_OK);
     EXPECT_DOUBLE_EQ(out.length, 20.0);
     for (double u = 0.0; u <= 4.0; u += 0.5) {
         tagGPosition2d p = At(c.rec, u);
@@ -283,12 +283,12 @@ TEST(BspForm, ClassifiesTheJoint)
     unsigned char form = 99;
     long st = kDirty;
     ZKSetForm2d(&square.rec, 0, &form, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     EXPECT_EQ(form, FORM_CLOSED);
     // Order 2 that starts and ends along the same direction: tangent, never more.
     Curve straight(2, {P(0, 0), P(1, 0), P(1, 1), P(-1, 1), P(-1, 0), P(0, 0)}, {0, 0, 1, 2, 3, 4, 5, 5});
     ZKSetForm2d(&straight.rec, 0, &form, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     EXPECT_EQ(form, FORM_CLOSED_WITH_TANGENT);
     Curve open = Cubic();
     ZKSetForm2d(&open.rec, 0, &form, &st);
@@ -318,13 +318,13 @@ TEST_P(BspJoint, ClosedEndsAreClassifiedByTheirTangents)
     unsigned char form = 99;
     long st = kDirty;
     ZKSetForm2d(&c.rec, 0, &form, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     EXPECT_EQ(form, k.form);
     // With the form left unknown the closed test measures the ends.
     long closed = -1;
     c.rec.form = FORM_UNKNOWN;
     ZKGBspCurveIsClosed2d(&c.rec, &closed, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     EXPECT_EQ(closed, 1);
 }
 
@@ -353,7 +353,7 @@ TEST(BspRational, AnsweredByTheWeightArrayAlone)
     long yes = -1, st = kDirty;
     c.rec.rational = 1;
     ZKGBspCurveIsRational2d(&c.rec, &yes, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     EXPECT_EQ(yes, 0) << "the rational field says 1 but there are no weights";
     c.rec.rational = 0;
     c.rec.pWeights = w.data();
@@ -446,7 +446,7 @@ TEST(BspAccessors, NullCurveIsStatus5NotACrash)
         SCOPED_TRACE(c.why);
         long st = kDirty;
         c.call(&st);
-        EXPECT_EQ(st, 5);
+        EXPECT_EQ(st, ZK_INVALID_ARG);
     }
 }
 
@@ -455,7 +455,7 @@ TEST(BspValid, AcceptsSoundAndRefusesBrokenRecords)
     Curve c = Cubic();
     long valid = -1, st = kDirty;
     ZKBspCurveValid2d(&c.rec, &valid, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     EXPECT_EQ(valid, 1);
     c.rec.numKnots = 9;
     ZKBspCurveValid2d(&c.rec, &valid, &st);
@@ -473,14 +473,14 @@ TEST(BspLineString, ChordKnotsAndBack)
     GBspCurve2d bsp{};
     long st = kDirty;
     ZKGLineString2dToGBspCurve2d(&ls, &bsp, &st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, ZK_OK);
     const double want[5] = {0, 0, 0.75, 1, 1};
     for (int i = 0; i < 5; ++i)
         EXPECT_DOUBLE_EQ(bsp.pKnots[i], want[i]);
     EXPECT_TRUE(Near(At(bsp, 0.75), P(3, 0)));
     GLineString2d back{};
     ZKGBspCurve2dToGLineString2d(&bsp, &back, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     EXPECT_EQ(back.numPoints, 3u);
     EXPECT_TRUE(Near(back.pPoints[2], P(3, 1)));
     ZKFree(back.pPoints);
@@ -489,7 +489,7 @@ TEST(BspLineString, ChordKnotsAndBack)
     std::vector<tagGPosition2d> bad{P(0, 0), P(3, 0), P(3, 0)};
     GLineString2d ls2{bad.data(), 3, FORM_OPEN, PLANAR};
     ZKGLineString2dToGBspCurve2d(&ls2, &bsp, &st);
-    EXPECT_EQ(st, 5);
+    EXPECT_EQ(st, ZK_INVALID_ARG);
     EXPECT_EQ(bsp.pPoles, nullptr);
     EXPECT_EQ(bsp.pKnots, nullptr);
 }
@@ -506,7 +506,7 @@ TEST_F(BspSourceCurve, TransformCarriesTheCurveItStandsFor)
     GBspCurve2d bsp{};
     long st = kDirty;
     ZKGArc2dToGBspCurve2d(&arc, &bsp, &st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, ZK_OK);
     GTypedCurve2d source{nullptr, 0};
     ZKGTypedCurve2dAllocMem(GEOM_ARC2D, 0, 0, 0, &source, &st);
     *static_cast<GArc2d*>(source.pRecord) = arc;
@@ -521,14 +521,14 @@ TEST_F(BspSourceCurve, TransformCarriesTheCurveItStandsFor)
     t.scaling = 1.0;
     GBspCurve2d out{};
     ZKBspCurveTransform2d(&bsp, &t, &out, &st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, ZK_OK);
     ASSERT_NE(out.pCurve, nullptr);
     ASSERT_EQ(out.pCurve->type, GEOM_ARC2D);
     EXPECT_TRUE(Near(static_cast<const GArc2d*>(out.pCurve->pRecord)->center, P(2, 3)));
     // The output owns the source curve the transform made: its FreeMem releases it (the
     // fixture checks that no block is left).
     ZKGBspCurveFreeMem2d(&out, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     EXPECT_EQ(out.pCurve, nullptr);
     bsp.pCurve = nullptr;  // the input's source curve is the test's own holder
     ZKGBspCurveFreeMem2d(&bsp, &st);

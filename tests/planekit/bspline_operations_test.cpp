@@ -30,7 +30,7 @@ void Quadratic(Owned& c)
     double* k = knots;
     long st = 0;
     ZKGBspCurveByOrPoKnWeMem2d(&c.rec, 3, 5, &p, 0, &k, nullptr, 0, &st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, ZK_OK);
 }
 
 tagGPosition2d At(const GBspCurve2d& c, double u)
@@ -38,7 +38,7 @@ tagGPosition2d At(const GBspCurve2d& c, double u)
     tagGPosition2d p{};
     long st = 0;
     ZKGBspCurveGetPositionFromParameter2d(&c, u, &p, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     return p;
 }
 
@@ -60,7 +60,7 @@ TEST_F(BspEditors, KnotAndOrderEditorsKeepTheShape)
         Owned out;
         long st = kDirty;
         ZKBspCurveAddKnot2d(&c.rec, 0, 2.7, P(0, 0), 2, &out.rec, &st);
-        ASSERT_EQ(st, 0);
+        ASSERT_EQ(st, ZK_OK);
         EXPECT_EQ(out.rec.numPoles, 7u);
         SameShape(c.rec, out.rec, 1.0, 5.0);
     }
@@ -69,7 +69,7 @@ TEST_F(BspEditors, KnotAndOrderEditorsKeepTheShape)
         long st = kDirty;
         const tagGPosition2d near = At(c.rec, 4.2);
         ZKBspCurveAddKnot2d(&c.rec, 1, 0.0, near, 1, &out.rec, &st);
-        ASSERT_EQ(st, 0);
+        ASSERT_EQ(st, ZK_OK);
         bool found = false;
         for (std::uint32_t i = 0; i < out.rec.numKnots; ++i)
             found = found || std::fabs(out.rec.pKnots[i] - 4.2) < 1e-7;
@@ -80,7 +80,7 @@ TEST_F(BspEditors, KnotAndOrderEditorsKeepTheShape)
         Owned out;
         long st = kDirty;
         ZKBspCurveIncKnotMultDeg2d(&c.rec, &out.rec, &st);
-        ASSERT_EQ(st, 0);
+        ASSERT_EQ(st, ZK_OK);
         EXPECT_EQ(out.rec.numPoles, 7u);
         SameShape(c.rec, out.rec, 1.0, 5.0);
     }
@@ -89,17 +89,17 @@ TEST_F(BspEditors, KnotAndOrderEditorsKeepTheShape)
         Owned out;
         long st = kDirty;
         ZKBspCurveIncOrder2d(&c.rec, 4, &out.rec, &st);
-        ASSERT_EQ(st, 0);
+        ASSERT_EQ(st, ZK_OK);
         EXPECT_EQ(out.rec.order, 4);
         EXPECT_EQ(out.rec.numPoles, 8u);
         SameShape(c.rec, out.rec, 1.0, 5.0);
         Owned back;
         ZKBspCurveRemKnotsNoChange2d(&out.rec, &back.rec, &st);
-        ASSERT_EQ(st, 0);
+        ASSERT_EQ(st, ZK_OK);
         EXPECT_LE(back.rec.numPoles, out.rec.numPoles);
         SameShape(c.rec, back.rec, 1.0, 5.0);
         ZKBspCurveIncOrder2d(&out.rec, 3, &back.rec, &st);
-        EXPECT_EQ(st, 5) << "lowering is no raise";
+        EXPECT_EQ(st, ZK_INVALID_ARG) << "lowering is no raise";
     }
 }
 
@@ -109,11 +109,11 @@ TEST_F(BspEditors, SplitsCoverTheCurve)
     Quadratic(c);
     long st = kDirty;
     ZKGBspCurveSplitInTwo2d(&c.rec, 3.0, 0, &a.rec, &b.rec, &st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, ZK_OK);
     SameShape(c.rec, a.rec, 1.0, 3.0);
     SameShape(c.rec, b.rec, 3.0, 5.0);
     ZKGBspCurveSplitAct2d(&c.rec, 1.5, 4.5, 0, &mid.rec, &st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, ZK_OK);
     SameShape(c.rec, mid.rec, 1.5, 4.5);
 }
 
@@ -124,7 +124,7 @@ TEST_F(BspEditors, BezierPolesChainThePieces)
     tagGPosition2d* poles = nullptr;
     long n = 0, st = kDirty;
     ZKGBspCurveToBezierPoles2d(&c.rec, &poles, &n, &st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, ZK_OK);
     ASSERT_EQ(n, 2 * 3 + 1);
     EXPECT_TRUE(Near(poles[0], At(c.rec, 1.0)));
     EXPECT_TRUE(Near(poles[2], At(c.rec, 2.0)));
@@ -135,7 +135,7 @@ TEST_F(BspEditors, BezierPolesChainThePieces)
     GBspCurve2d* segs = nullptr;
     long count = 0;
     ZKGBspCurveToGBezier2d(&c.rec, &count, &segs, &st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, ZK_OK);
     ASSERT_EQ(count, 3);
     for (long i = 0; i < count; ++i) {
         EXPECT_EQ(segs[i].numPoles, 3u);
@@ -150,7 +150,7 @@ TEST_F(BspEditors, FitStrokeOffsetAndClamp)
     Owned fit;
     long st = kDirty;
     ZKGBspCurveFit2d(pts, 5, 4, &fit.rec, &st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, ZK_OK);
     for (const tagGPosition2d& p : pts) {
         const tagGPosition2d q = p;
         tagGPosition2d foot{};
@@ -158,13 +158,13 @@ TEST_F(BspEditors, FitStrokeOffsetAndClamp)
         EXPECT_TRUE(Near(foot, p, 1e-8)) << "the curve passes through every point";
     }
     ZKGBspCurveFit2d(pts, 1, 4, &fit.rec, &st);
-    EXPECT_EQ(st, 5);
+    EXPECT_EQ(st, ZK_INVALID_ARG);
 
     tagGPosition2d* stroke = nullptr;
     long n = 0;
     const double saved = BSTolerances[10];
     ZKGBspCurveChtPts2d(&fit.rec, 1e-3, &n, &stroke, 0, &st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, ZK_OK);
     EXPECT_EQ(BSTolerances[10], saved) << "chord height restored";
     EXPECT_GT(n, 5);
     EXPECT_TRUE(Near(stroke[0], pts[0]));
@@ -175,7 +175,7 @@ TEST_F(BspEditors, FitStrokeOffsetAndClamp)
     Quadratic(c);
     const tagGPosition2d side = P(0, 5);
     ZKGBspCurveOffset2d(&c.rec, 0.25, &side, 0, &off.rec, &st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, ZK_OK);
     const double u0 = off.rec.pKnots[off.rec.order - 1], u1 = off.rec.pKnots[off.rec.numPoles];
     for (int i = 1; i < 20; ++i) {
         const tagGPosition2d p = At(off.rec, u0 + (u1 - u0) * i / 20.0);
@@ -191,10 +191,10 @@ TEST_F(BspEditors, FitStrokeOffsetAndClamp)
     tagGPosition2d* pp = poles;
     double* kk = knots;
     ZKGBspCurveByOrPoKnWeMem2d(&free.rec, 3, 4, &pp, 0, &kk, nullptr, 0, &st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, ZK_OK);
     ZKGBspCurveByOrPoKnWeMem2d(&clamped.rec, 3, 4, &pp, 0, &kk, nullptr, 0, &st);
     ZKGBspCurve2dMultEndKnots(&clamped.rec, &st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, ZK_OK);
     SameShape(free.rec, clamped.rec, 2.0, 4.0);
     EXPECT_EQ(clamped.rec.pKnots[0], clamped.rec.pKnots[2]);
 }
@@ -213,7 +213,7 @@ TEST_F(BspEditors, EveryAllocationFailureIsReportedWithoutLeaks)
             ZKGBspCurveFreeMem2d(&out, &ignored);
         },
         [&](long, long before) {
-            EXPECT_NE(st, 0);
+            EXPECT_NE(st, ZK_OK);
             EXPECT_EQ(BSHeapOutstanding(), before);
         });
     ForEachAllocationFailure(
@@ -226,7 +226,7 @@ TEST_F(BspEditors, EveryAllocationFailureIsReportedWithoutLeaks)
             ZKFree(segs);
         },
         [&](long, long before) {
-            EXPECT_NE(st, 0);
+            EXPECT_NE(st, ZK_OK);
             EXPECT_EQ(BSHeapOutstanding(), before);
         });
 }
@@ -240,9 +240,9 @@ TEST_F(BspEditors, MergeExtendBezierPointsAndReduction)
     tagGPosition2d* pp = poles;
     long st = kDirty;
     ZKGBspCurveByOrPoKnWeMem2d(&b.rec, 4, 6, &pp, 0, nullptr, nullptr, 0, &st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, ZK_OK);
     ZKGBspCurveMerge22d(&a.rec, &b.rec, &joined.rec, &st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, ZK_OK);
     EXPECT_EQ(joined.rec.order, 4);
     for (const tagGPosition2d& p : {P(0, 0), P(6, 2), P(11, 1)}) {
         tagGPosition2d foot{};
@@ -260,22 +260,22 @@ TEST_F(BspEditors, MergeExtendBezierPointsAndReduction)
     Owned longer;
     long end = 1;
     ZKGBspCurveExtend2d(&a.rec, 1.0, &end, &longer.rec, 0, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
 
     const tagGPosition2d pts[5] = {P(0, 0), P(1, 1), P(2, 0), P(3, 1), P(3, 1)};
     tagGPosition2d* bez = nullptr;
     long n = 0;
     ZKGBspCurveGPosition2dToBezierPnts2d(pts, 5, &bez, &n, &st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, ZK_OK);
     EXPECT_EQ((n - 1) % 3, 0) << "cubic pieces chained";
     EXPECT_TRUE(Near(bez[0], pts[0]));
     EXPECT_TRUE(Near(bez[n - 1], pts[3]));
     ZKGBspCurveFreeBezierPoles2d(&bez, &st);
     ZKGBspCurveGPosition2dToBezierPnts2d(pts, 3, &bez, &n, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     ZKGBspCurveFreeBezierPoles2d(&bez, &st);
     ZKGBspCurveGPosition2dToBezierPnts2d(pts + 2, 3, &bez, &n, &st);
-    EXPECT_EQ(st, 5) << "two points left after the repeated last one";
+    EXPECT_EQ(st, ZK_INVALID_ARG) << "two points left after the repeated last one";
 
     Owned reduced;
     const tagGVector2d t0 = V(1, 0), t1 = V(1, 0);
@@ -283,7 +283,7 @@ TEST_F(BspEditors, MergeExtendBezierPointsAndReduction)
     const double saved = BSTolerances[10];
     ZKCurveDataReduction2d(&joined.rec, 4, 0, &t0, &t1, 1, 1e-3, 0, 0, 0, 0, &first, &second, &reduced.rec, &st);
     EXPECT_EQ(BSTolerances[10], saved);
-    if (st == 0) {
+    if (st == ZK_OK) {
         EXPECT_TRUE(Near(first, P(0, 0), 1e-6));
         EXPECT_TRUE(Near(second, P(11, 1), 1e-6));
     }
@@ -300,16 +300,16 @@ TEST_F(BspEditors, RemovingTheJointPolesKeepsTheRestOfTheCurve)
     Owned chain, rest, inner;
     long st = kDirty;
     ZKGBspCurveByOrPoKnWeMem2d(&chain.rec, 4, 7, &pp, 0, &kk, nullptr, 0, &st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, ZK_OK);
     ZKBspCurveRemoveOrd1Poles2d(&chain.rec, P(0.1, 0.1), &rest.rec, &st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, ZK_OK);
     ASSERT_EQ(rest.rec.numPoles, 4u);
     EXPECT_EQ(rest.rec.pKnots[0], rest.rec.pKnots[3]) << "still clamped";
     const double r0 = rest.rec.pKnots[3], r1 = rest.rec.pKnots[4];
     for (int i = 0; i <= 10; ++i)
         EXPECT_TRUE(Near(At(rest.rec, r0 + (r1 - r0) * i / 10.0), At(chain.rec, 1.0 + i / 10.0), 1e-9));
     ZKBspCurveRemoveOrd1Poles2d(&chain.rec, P(3, 0.2), &inner.rec, &st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, ZK_OK);
     EXPECT_EQ(inner.rec.numPoles, 4u);
     EXPECT_TRUE(Near(inner.rec.pPoles[0], P(0, 0)));
     EXPECT_TRUE(Near(inner.rec.pPoles[3], P(6, 1)));
@@ -318,7 +318,7 @@ TEST_F(BspEditors, RemovingTheJointPolesKeepsTheRestOfTheCurve)
     Owned q, cut;
     Quadratic(q);
     ZKBspCurveRemoveOrd1Poles2d(&q.rec, P(0, 0), &cut.rec, &st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, ZK_OK);
     EXPECT_EQ(cut.rec.order, 4);
     EXPECT_EQ(cut.rec.numPoles, 5u);
     EXPECT_TRUE(Near(cut.rec.pPoles[cut.rec.numPoles - 1], P(6, 2)));
@@ -327,7 +327,7 @@ TEST_F(BspEditors, RemovingTheJointPolesKeepsTheRestOfTheCurve)
     tagGPosition2d* tp = two;
     ZKGBspCurveByOrPoKnWeMem2d(&line.rec, 2, 2, &tp, 0, nullptr, nullptr, 0, &st);
     ZKBspCurveRemoveOrd1Poles2d(&line.rec, P(0, 0), &cut.rec, &st);
-    EXPECT_EQ(st, 5);
+    EXPECT_EQ(st, ZK_INVALID_ARG);
 }
 
 
@@ -342,7 +342,7 @@ TEST_F(BspEditors, RationalFitStaysWithinTheFitTolerance)
     long st = kDirty;
     ZKGBspCurveFitRat2d(static_cast<long>(pts.size()), pts.data(), 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, z, z, z, z, 0, 0, 0, 0,
                         0, 0, 0, 0, 0, 0, 0, &fit.rec, 0, 0, 0, &worst, &st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, ZK_OK);
     EXPECT_LE(fit.rec.numPoles, pts.size());
     for (const tagGPosition2d& p : pts) {
         tagGPosition2d foot{};
@@ -352,7 +352,7 @@ TEST_F(BspEditors, RationalFitStaysWithinTheFitTolerance)
     Owned none;
     ZKGBspCurveFitRat2d(1, pts.data(), 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, z, z, z, z, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                         &none.rec, 0, 0, 0, nullptr, &st);
-    EXPECT_EQ(st, 5);
+    EXPECT_EQ(st, ZK_INVALID_ARG);
 }
 
 
@@ -370,7 +370,7 @@ TEST_F(BspEditors, RefusedClampIsReportedAndChangesNothing)
     c.length = -1.0;
     long st = kDirty;
     ZKGBspCurve2dMultEndKnots(&c, &st);
-    EXPECT_EQ(st, 1);
+    EXPECT_EQ(st, ZK_LIBRARY_ERROR);
     EXPECT_EQ(c.pPoles, poles);
     EXPECT_EQ(c.pKnots, knots);
     EXPECT_EQ(knots[4], 2.5);

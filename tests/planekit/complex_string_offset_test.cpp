@@ -60,11 +60,11 @@ std::vector<tagGPosition2d> Samples(const GComplexString2d& cs, int perMember)
         double a = 0, b = 0;
         long st = 0;
         ZKTypedCurveGetParameterRange2d(&cs.pCurves[i], &a, &b, &st);
-        EXPECT_EQ(st, 0);
+        EXPECT_EQ(st, ZK_OK);
         for (int k = 0; k <= perMember; ++k) {
             tagGPosition2d p{};
             ZKGTypedCurveGetPositionFromParameter2d(&cs.pCurves[i], a + (b - a) * k / perMember, &p, &st);
-            EXPECT_EQ(st, 0);
+            EXPECT_EQ(st, ZK_OK);
             out.push_back(p);
         }
     }
@@ -94,7 +94,7 @@ TEST_F(ComplexStringOffset, MixedMembersClosedAndOpenStayAtTheDistance)
         std::vector<long> origins(7, -100);
         long st = kDirty;
         ZKGComplexStringOffset2d(&cs, &inside, &d, &mode, &out, origins.data(), &st);
-        ASSERT_EQ(st, 0);
+        ASSERT_EQ(st, ZK_OK);
         ASSERT_GE(out.numCurves, 3u);
         const std::vector<tagGPosition2d> dense = Samples(cs, 4000);
         for (const tagGPosition2d& p : Samples(out, 20))
@@ -120,7 +120,7 @@ TEST_F(ComplexStringOffset, RoundedCornerIsAnArc)
     long origins[5] = {0, 0, 0, 0, 0};
     long st = kDirty;
     ZKGComplexStringOffset2d(&cs, &outside, &d, &mode, &out, origins, &st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, ZK_OK);
     ASSERT_EQ(out.numCurves, 3u);
     EXPECT_EQ(origins[0], 0);
     EXPECT_EQ(origins[1], -63);
@@ -133,7 +133,7 @@ TEST_F(ComplexStringOffset, RoundedCornerIsAnArc)
     ZKGComplexStringFreeMem2d(&cs, &st);
     GComplexString2d empty{nullptr, 0, 0, 0};
     ZKGComplexStringOffset2d(&empty, &outside, &d, &mode, &out, nullptr, &st);
-    EXPECT_EQ(st, 5);
+    EXPECT_EQ(st, ZK_INVALID_ARG);
 }
 
 }  // namespace

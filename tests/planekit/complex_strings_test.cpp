@@ -11,20 +11,25 @@ using namespace planekit_test;
 
 namespace {
 
+// The builders check every status they get, so that a case never runs on a half-built member.
 GTypedCurve2d Line(tagGPosition2d a, tagGPosition2d b)
 {
     GTypedCurve2d tc{nullptr, 0};
-    long st = 0;
+    long st = kDirty;
     ZKGTypedCurve2dAllocMem(GEOM_LINE2D, 0, 0, 0, &tc, &st);
+    EXPECT_EQ(st, ZK_OK);
+    st = kDirty;
     ZKLineByPtPt2d(static_cast<GLine2d*>(tc.pRecord), &a, &b, &st);
+    EXPECT_EQ(st, ZK_OK);
     return tc;
 }
 
 GTypedCurve2d Arc(tagGPosition2d c, double r, double a0, double a1, unsigned char ccw = 1)
 {
     GTypedCurve2d tc{nullptr, 0};
-    long st = 0;
+    long st = kDirty;
     ZKGTypedCurve2dAllocMem(GEOM_ARC2D, 0, 0, 0, &tc, &st);
+    EXPECT_EQ(st, ZK_OK);
     *static_cast<GArc2d*>(tc.pRecord) = GArc2d{c, V(r, 0), 1.0, ccw, a0, a1};
     return tc;
 }
@@ -32,14 +37,14 @@ GTypedCurve2d Arc(tagGPosition2d c, double r, double a0, double a1, unsigned cha
 GTypedCurve2d Bsp(std::vector<tagGPosition2d> poles)
 {
     GTypedCurve2d tc{nullptr, 0};
-    long st = 0;
+    long st = kDirty;
     tc.pRecord = ZKAlloc(static_cast<long>(ZK_CURVE2D_BLOCK_SIZE));
     std::memset(tc.pRecord, 0, ZK_CURVE2D_BLOCK_SIZE);
     tc.type = GEOM_BSPCURVE2D;
     tagGPosition2d* p = poles.data();
     ZKGBspCurveByOrPoKnWeMem2d(static_cast<GBspCurve2d*>(tc.pRecord), 3, static_cast<long>(poles.size()), &p, 0,
                                nullptr, nullptr, 0, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     return tc;
 }
 
@@ -69,7 +74,7 @@ void Free(GComplexString2d& cs)
 {
     long st = kDirty;
     ZKGComplexStringFreeMem2d(&cs, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
 }
 
 class ComplexStrings : public HeapCheckedTest {};
@@ -87,13 +92,13 @@ TEST_F(ComplexStrings, MixedClosedAndOpenFormScopeAndValidity)
         GComplexString2d cs = Mixed(c.closed);
         long st = kDirty, valid = -1;
         ZKGComplexString2dSetForm(&cs, &st);
-        EXPECT_EQ(st, 0);
+        EXPECT_EQ(st, ZK_OK);
         EXPECT_EQ(cs.form, c.form);
         ZKGComplexString2dSetScope(&cs, &st);
-        EXPECT_EQ(st, 0);
+        EXPECT_EQ(st, ZK_OK);
         EXPECT_EQ(cs.scope, PLANAR);
         ZKGComplexStringValid2d(&cs, &valid, &st);
-        EXPECT_EQ(st, 0);
+        EXPECT_EQ(st, ZK_OK);
         EXPECT_EQ(valid, 1);
         tagGPosition2d a{}, b{};
         ZKGetGComplexString2dEndPts(&cs, &a, &b, &st);
@@ -101,7 +106,7 @@ TEST_F(ComplexStrings, MixedClosedAndOpenFormScopeAndValidity)
         EXPECT_TRUE(Near(b, c.closed ? P(0, 0) : P(0, 2)));
         tagGBox2d box{};
         ZKComplexStringRangeBox2d(&cs, &box, &st);
-        EXPECT_EQ(st, 0);
+        EXPECT_EQ(st, ZK_OK);
         EXPECT_TRUE(Near(box.low, P(0, 0)));
         EXPECT_TRUE(Near(box.high, P(3, 3)));
         GTypedCurve2d whole{&cs, GEOM_COMPLEXSTRING2D};
@@ -132,7 +137,7 @@ TEST_F(ComplexStrings, ParameterIsMemberIndexPlusFraction)
             double t = -1.0;
             long st = kDirty;
             ZKComplexStringGetParameterFromPosition2d(&cs, &q.p, &t, &st);
-            EXPECT_EQ(st, 0);
+            EXPECT_EQ(st, ZK_OK);
             EXPECT_GE(t, q.low) << "at (" << q.p.x << ", " << q.p.y << ")";
             EXPECT_LE(t, q.high) << "at (" << q.p.x << ", " << q.p.y << ")";
         }
@@ -151,25 +156,25 @@ TEST_F(ComplexStrings, EmptyStringIsRefusedNotRead)
     tagGBox2d box{};
     long st = kDirty, valid = -1;
     ZKGetGComplexString2dEndPts(&empty, &a, &b, &st);
-    EXPECT_EQ(st, 5);
+    EXPECT_EQ(st, ZK_INVALID_ARG);
     ZKComplexStringRangeBox2d(&empty, &box, &st);
-    EXPECT_EQ(st, 5);
+    EXPECT_EQ(st, ZK_INVALID_ARG);
     ZKGComplexString2dSetForm(&empty, &st);
-    EXPECT_EQ(st, 5);
+    EXPECT_EQ(st, ZK_INVALID_ARG);
     ZKGComplexString2dSetScope(&empty, &st);
-    EXPECT_EQ(st, 5);
+    EXPECT_EQ(st, ZK_INVALID_ARG);
     ZKGComplexStringValid2d(&empty, &valid, &st);
     EXPECT_EQ(valid, 0);
     const tagGPosition2d p = P(0, 0);
     double t = 0;
     ZKComplexStringGetParameterFromPosition2d(&empty, &p, &t, &st);
-    EXPECT_EQ(st, 5);
+    EXPECT_EQ(st, ZK_INVALID_ARG);
     // An array but no count is just as empty.
     GComplexString2d counted = Mixed(false);
     const std::uint32_t n = counted.numCurves;
     counted.numCurves = 0;
     ZKGetGComplexString2dEndPts(&counted, &a, &b, &st);
-    EXPECT_EQ(st, 5);
+    EXPECT_EQ(st, ZK_INVALID_ARG);
     counted.numCurves = n;
     Free(counted);
 }
@@ -179,12 +184,12 @@ TEST_F(ComplexStrings, FormsOfTheJoint)
     GComplexString2d back = String({Line(P(0, 0), P(1, 0)), Line(P(1, 0), P(0, 0))});
     long st = kDirty;
     ZKGComplexString2dSetForm(&back, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     EXPECT_EQ(back.form, FORM_CLOSED);
     Free(back);
     GComplexString2d circle = String({Arc(P(0, 0), 1.0, 0.0, kPi), Arc(P(0, 0), 1.0, kPi, kTwoPi)});
     ZKGComplexString2dSetForm(&circle, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     EXPECT_EQ(circle.form, FORM_CLOSED_WITH_TANGENT);
     Free(circle);
 }
@@ -201,12 +206,12 @@ TEST_F(ComplexStrings, ScopeOfAClosedLineStringCountsTheJointOnce)
     r->pPoints[3] = P(0, 0);
     GComplexString2d cs = String({ls});
     ZKGComplexString2dSetScope(&cs, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     EXPECT_EQ(cs.scope, PLANAR);
     Free(cs);
     GComplexString2d straight = String({Line(P(0, 0), P(1, 0)), Line(P(1, 0), P(3, 0))});
     ZKGComplexString2dSetScope(&straight, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     EXPECT_EQ(straight.scope, COLLINEAR);
     Free(straight);
 }
@@ -236,7 +241,7 @@ TEST_F(ComplexStrings, ReverseAndOrientationCheck)
         GComplexString2d rev{};
         long st = kDirty;
         ZKGComplexString2dReverse(&cs, &rev, &st);
-        ASSERT_EQ(st, 0);
+        ASSERT_EQ(st, ZK_OK);
         ASSERT_EQ(rev.numCurves, cs.numCurves);
         tagGPosition2d a{}, b{}, ra{}, rb{};
         ZKGetGComplexString2dEndPts(&cs, &a, &b, &st);
@@ -259,7 +264,7 @@ TEST_F(ComplexStrings, ReverseAndOrientationCheck)
     GComplexString2d fixed{};
     long st = kDirty;
     ZKGComplexString2dChkPar(&turned, &fixed, &st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, ZK_OK);
     tagGPosition2d a{}, b{};
     ZKGetGTypedCurve2dEndPts(&fixed.pCurves[1], &a, &b, &st);
     EXPECT_TRUE(Near(a, P(1, 0)));
@@ -278,7 +283,7 @@ TEST_F(ComplexStrings, TransformMovesEveryMember)
     GComplexString2d out{};
     long st = kDirty;
     ZKComplexStringTransform2d(&cs, &t, 0, &out, &st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, ZK_OK);
     EXPECT_EQ(out.form, FORM_CLOSED);
     for (std::uint32_t i = 0; i < cs.numCurves; ++i) {
         tagGPosition2d a{}, b{}, ta{}, tb{};
@@ -288,7 +293,7 @@ TEST_F(ComplexStrings, TransformMovesEveryMember)
         EXPECT_TRUE(Near(tb, P(b.x + 10, b.y - 5)));
     }
     ZKComplexStringTransformNoAlloc2d(&out, &t, &out, &st);
-    EXPECT_EQ(st, 0) << "in place";
+    EXPECT_EQ(st, ZK_OK) << "in place";
     tagGPosition2d a{}, b{};
     ZKGetGComplexString2dEndPts(&out, &a, &b, &st);
     EXPECT_TRUE(Near(a, P(20, -10)));
@@ -302,7 +307,7 @@ TEST_F(ComplexStrings, CopiesFlattenAndFreeTheirOwnArrays)
     GComplexString2d copy{};
     long st = kDirty;
     ZKGComplexStringCopy2d(&cs, &copy, &st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, ZK_OK);
     EXPECT_NE(copy.pCurves, cs.pCurves);
     EXPECT_NE(copy.pCurves[2].pRecord, cs.pCurves[2].pRecord);
     // A nested string flattens into its leaves, in order.
@@ -319,7 +324,7 @@ TEST_F(ComplexStrings, CopiesFlattenAndFreeTheirOwnArrays)
     outer.numCurves = 2;
     GComplexString2d flat{};
     ZKComplexStringFlatten2d(&outer, &flat, &st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, ZK_OK);
     ASSERT_EQ(flat.numCurves, 3u);
     long valid = 0;
     ZKGComplexStringValid2d(&flat, &valid, &st);
@@ -343,7 +348,7 @@ TEST_F(ComplexStrings, EveryAllocationFailureOfTheCopyLeavesNothingBehind)
             ZKGComplexStringFreeMem2d(&out, &ignored);  // the copy leaves what it made to the caller
         },
         [&](long, long before) {
-            EXPECT_EQ(st, 6);
+            EXPECT_EQ(st, ZK_NO_MEMORY);
             EXPECT_EQ(BSHeapOutstanding(), before);
         });
     ForEachAllocationFailure(
@@ -354,7 +359,7 @@ TEST_F(ComplexStrings, EveryAllocationFailureOfTheCopyLeavesNothingBehind)
             ZKGComplexStringFreeMem2d(&out, &ignored);
         },
         [&](long, long before) {
-            EXPECT_NE(st, 0);
+            EXPECT_NE(st, ZK_OK);
             EXPECT_EQ(BSHeapOutstanding(), before);
         });
     Free(cs);
@@ -368,7 +373,7 @@ TEST_F(Boundaries, LoopThroughPointsCopyValidFree)
     GBoundaries2d b{};
     long st = kDirty;
     ZKGBoundaries2dFromNGPosition2ds(3, tri, &b, &st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, ZK_OK);
     ASSERT_EQ(b.numBoundaries, 1u);
     const GComplexString2d& loop = b.pBoundaries[0];
     ASSERT_EQ(loop.numCurves, 1u);
@@ -382,7 +387,7 @@ TEST_F(Boundaries, LoopThroughPointsCopyValidFree)
     EXPECT_EQ(valid, 1);
     GBoundaries2d copy{};
     ZKGBoundariesCopy2d(&b, &copy, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     ZKGBoundariesValid2d(&copy, &valid, &st);
     EXPECT_EQ(valid, 1);
     GBoundaries2d odd{nullptr, 2};
@@ -396,11 +401,11 @@ TEST_F(Boundaries, LoopThroughPointsCopyValidFree)
     ForEachAllocationFailure(
         [&] {
             ZKGBoundaries2dFromNGPosition2ds(3, tri, &fail, &st);
-            if (st == 0)
+            if (st == ZK_OK)
                 ZKGBoundariesFreeMem2d(&fail, &st);
         },
         [&](long, long before) {
-            EXPECT_EQ(st, 6);
+            EXPECT_EQ(st, ZK_NO_MEMORY);
             EXPECT_EQ(fail.pBoundaries, nullptr);
             EXPECT_EQ(BSHeapOutstanding(), before);
         });
@@ -471,8 +476,9 @@ TEST_F(Boundaries, ShapingRefusesFittedMembersAndReportsFailedAllocations)
         [&] {
             GComplexString2d* out = nullptr;
             ZKBoundariesAllocFrmComplexStrings2d(src.numBoundaries, src.pBoundaries, &out, &st);
-            if (st != ZK_OK)
+            if (st != ZK_OK) {
                 EXPECT_EQ(st, ZK_NO_MEMORY);
+            }
             if (out != nullptr) {
                 GBoundaries2d made{out, src.numBoundaries};
                 long ignored = 0;
@@ -501,7 +507,7 @@ TEST_F(ComplexStringAlloc, SizesEveryMemberFromItsEntries)
     GComplexString2d cs{};
     long st = kDirty;
     ZKComplexStringAlloc2d(5, types, counts, orders, rationals, fitPars, fitKnots, &cs, &st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, ZK_OK);
     ASSERT_EQ(cs.numCurves, 5u);
     const auto* b = static_cast<const GBspCurve2d*>(cs.pCurves[1].pRecord);
     EXPECT_EQ(b->numPoles, 7u);
@@ -515,17 +521,17 @@ TEST_F(ComplexStringAlloc, SizesEveryMemberFromItsEntries)
     ZKGComplexStringFreeMem2d(&cs, &st);
     const char nested[2] = {char(GEOM_LINE2D), char(GEOM_COMPLEXSTRING2D)};
     ZKComplexStringAlloc2d(2, nested, counts, orders, rationals, fitPars, fitKnots, &cs, &st);
-    EXPECT_EQ(st, 5);
+    EXPECT_EQ(st, ZK_INVALID_ARG);
     EXPECT_EQ(cs.pCurves, nullptr);
     ForEachAllocationFailure(
         [&] {
             ZKComplexStringAlloc2d(5, types, counts, orders, rationals, fitPars, fitKnots, &cs, &st);
             long ignored = 0;
-            if (st == 0)
+            if (st == ZK_OK)
                 ZKGComplexStringFreeMem2d(&cs, &ignored);
         },
         [&](long, long before) {
-            EXPECT_EQ(st, 6);
+            EXPECT_EQ(st, ZK_NO_MEMORY);
             EXPECT_EQ(cs.pCurves, nullptr);
             EXPECT_EQ(BSHeapOutstanding(), before);
         });

@@ -40,7 +40,7 @@ TEST(DebugDumps, ArcPrintsItsAnglesInRadiansAndDegrees)
     const GArc2d arc{P(0.0, 0.0), V(1.0, 0.0), 1.0, 1, 0.0, kPi};
     long st = kDirty;
     const std::string s = Dump(ZKPrintArc2d, arc, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     EXPECT_TRUE(StartsWith(s, "*** GArc2d FORMAT ***\n"
                               "m_center = 0.000000000000000 0.000000000000000\n"
                               "m_majorAxis = 1.000000000000000 0.000000000000000\n"
@@ -59,7 +59,7 @@ TEST(DebugDumps, LinePrintsTheInterchangePartUnderItsHeader)
     const GLine2d line{P(1.0, 2.0), U(1.0, 0.0), 0.0, 0.5};
     long st = kDirty;
     const std::string s = Dump(ZKPrintLine2d, line, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     EXPECT_TRUE(StartsWith(s, "\n*** GLine2d FORMAT ***\n"
                               "rootPoint = 1.000000000000000 2.000000000000000\n"
                               "direction = 1.000000000000000 0.000000000000000\n"
@@ -74,7 +74,7 @@ TEST(DebugDumps, BsplinePrintsFormAndScopeByName)
     GTypedCurve2d tc = SampleBsp(true, false);
     long st = kDirty;
     const std::string s = Dump(ZKPrintGBspCurve2d, Rec<GBspCurve2d>(tc), &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     const auto own = s.find("\n*** GBspCurve2d FORMAT ***\n");
     ASSERT_NE(own, std::string::npos);
     EXPECT_TRUE(StartsWith(s, "*** ZDLbsp_curve FORMAT ***\n")) << "the interchange part comes first";
@@ -99,7 +99,7 @@ TEST(DebugDumps, FittedCurveHasNoInterchangePart)
               "startTan = 1.000000 0.000000\n"
               "pars are :\n0.000000  1.000000  \n"
               "numKnots = 3\nknots are: \n0.000000  0.500000  1.000000  \n");
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     FreeTyped(&tc);
 
     GTypedCurve2d plain = SampleFit(0, false, false);
@@ -113,7 +113,7 @@ TEST(DebugDumps, ListsNumberComplexMembersFrom0AndBoundariesFrom1)
     GBoundaries2d b = SampleBoundaries();
     long st = kDirty;
     const std::string s = Dump(ZKPrintBoundary2d, b, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     EXPECT_TRUE(StartsWith(s, "Number of boundary = 2\n\n ********************* Boundary 1 "
                               "***********************\n\nNumber of curves = 2\n\n --------- Curve 0 -------\n"
                               "type = 103\n"))
@@ -131,13 +131,13 @@ TEST(DebugDumps, TypedGeometryPointAndUnknownCode)
     GTypedGeometry2d g{&p, GEOM_POINT2D};
     long st = kDirty;
     EXPECT_EQ(Dump(ZKPrintTypedGeometry2d, g, &st), "type = 140\n\nGPoint2d data: 0.250000 -4.000000\n");
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     g.type = 99;
     EXPECT_EQ(Dump(ZKPrintTypedGeometry2d, g, &st), "type = 99\n\n");
-    EXPECT_EQ(st, 5);
+    EXPECT_EQ(st, ZK_INVALID_ARG);
     GTypedCurve2d tc{&p, 99};
     Dump(ZKPrintTypedCurve2d, tc, &st);
-    EXPECT_EQ(st, 0) << "a typed curve of another code prints nothing more";
+    EXPECT_EQ(st, ZK_OK) << "a typed curve of another code prints nothing more";
 }
 
 TEST(DebugDumps, NumbersDoNotFollowTheProcessLocale)

@@ -31,11 +31,11 @@ TEST_P(EllipseParameter, PositionAndBack)
     tagGPosition2d p{};
     long status = kDirty;
     ZKEllipseGetPositionFromParameter2d(&c.e, c.t, &p, &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, ZK_OK);
     EXPECT_TRUE(Near(p, OnEllipse(c.e, c.t)));
     double t = -1;
     ZKEllipseGetParameterFromPosition2d(&c.e, &p, &t, &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, ZK_OK);
     EXPECT_NEAR(t, c.t, 1e-9);
 }
 
@@ -61,7 +61,7 @@ TEST(Ellipses, ParameterOfTheCentre)
     GEllipse2d null{P(0, 0), V(0, 0), 1.0, 1};
     const tagGPosition2d p = P(1, 1);
     ZKEllipseGetParameterFromPosition2d(&null, &p, &t, &status);
-    EXPECT_EQ(status, 13);
+    EXPECT_EQ(status, ZK_SHORT_VECTOR);
 }
 
 TEST(Ellipses, RatiosClampAndHugeParametersEnd)
@@ -79,7 +79,7 @@ TEST(Ellipses, RatiosClampAndHugeParametersEnd)
     EXPECT_NEAR(ratio, 0.75, 1e-12);
     for (double huge : {1e30, -1e30, 1e300, 5e17}) {
         ZKEllipseGetRatioFromParameter2d(&e, huge, &ratio, &status);
-        EXPECT_EQ(status, 0) << huge;
+        EXPECT_EQ(status, ZK_OK) << huge;
         EXPECT_GE(ratio, 0.0) << huge;
         EXPECT_LE(ratio, 1.0) << huge;
     }
@@ -91,20 +91,20 @@ TEST(Ellipses, SettersKeepTheMinorRadius)
     long status = kDirty;
     const tagGVector2d axis = V(0, 8);
     ZKEllipseSetMajorAxis2d(&e, &axis, &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, ZK_OK);
     EXPECT_NEAR(e.minorMajorRatio * 8.0, 2.0, kEps);
     const tagGVector2d tiny = V(1e-9, 0);
     ZKEllipseSetMajorAxis2d(&e, &tiny, &status);
-    EXPECT_EQ(status, 5);
+    EXPECT_EQ(status, ZK_INVALID_ARG);
     ZKEllipseSetMinorRadius2d(&e, 0.0, &status);
     double b = 0;
     ZKEllipseGetMinorRadius2d(&e, &b, &status);
     EXPECT_NEAR(b, GetDistanceTolerance(), 1e-15);
     GEllipse2d thin{P(0, 0), V(1, 0), 0.5 * GetDistanceTolerance(), 1};
     ZKEllipseSetMajorAxis2d(&thin, &axis, &status);
-    EXPECT_EQ(status, 4) << "a minor radius below the tolerance";
+    EXPECT_EQ(status, ZK_NO_SOLUTION) << "a minor radius below the tolerance";
     ZKEllipseSetMajorRadius2d(&e, 2.0, &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, ZK_OK);
     EXPECT_TRUE(Near(e.majorAxis, V(0, 2)));
     ZKEllipseSetOrientation2d(&e, 7, &status);
     EXPECT_EQ(e.orientation, 1);
@@ -116,7 +116,7 @@ TEST(Ellipses, Constructors)
     long status = kDirty;
     const tagGPosition2d c = P(0, 0);
     ZKEllipseByCtrMajMinRot2d(&c, 4.0, 2.0, 0.0, &e, &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, ZK_OK);
     EXPECT_EQ(e.orientation, 0) << "rotation 0 gives orientation 0";
     EXPECT_TRUE(Near(e.majorAxis, V(2, 0)));
     EXPECT_NEAR(e.minorMajorRatio, 0.5, kEps);
@@ -124,7 +124,7 @@ TEST(Ellipses, Constructors)
     EXPECT_TRUE(Near(e.majorAxis, V(0, 2)));
     EXPECT_EQ(e.orientation, 1);
     ZKEllipseByCtrMajMinRot2d(&c, 0.0, 2.0, 0.0, &e, &status);
-    EXPECT_EQ(status, 5);
+    EXPECT_EQ(status, ZK_INVALID_ARG);
 
     const tagGPosition2d a1 = P(-3, 0), a2 = P(3, 0), m = P(0, 1);
     ZKEllipseByMajMin2d(&a1, &a2, &m, &e, &status);
@@ -133,11 +133,11 @@ TEST(Ellipses, Constructors)
 
     const tagGPosition2d majorEnd = P(0, 0);
     ZKEllipseByCtrMajMin2d(&c, &majorEnd, &m, &e, &status);
-    EXPECT_EQ(status, 5) << "a major axis of no length";
+    EXPECT_EQ(status, ZK_INVALID_ARG) << "a major axis of no length";
 
     const tagGVector2d axis = V(2, 0);
     ZKEllipseByCtrMajRatOr2d(&e, P(1, 1), &axis, 0.0, 3, &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, ZK_OK);
     EXPECT_NEAR(e.minorMajorRatio * 2.0, GetDistanceTolerance(), 1e-15);
     EXPECT_EQ(e.orientation, 1);
 }
@@ -150,14 +150,14 @@ TEST(Ellipses, ExtremesAlongADirection)
     long status = kDirty;
     const tagGVector2d x = V(1, 0);
     ZKEllipseVecPtPar2d(&axisAligned, &x, pts, params, &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, ZK_OK);
     EXPECT_EQ(params[0], kPi / 2) << "the orthogonal shortcut";
     EXPECT_EQ(params[2], 0.0);
 
     const GEllipse2d tilted{P(0, 0), V(3, 3), 0.4, 1};
     const tagGVector2d d = V(1, 0.3);
     ZKEllipseVecPtPar2d(&tilted, &d, pts, params, &status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, ZK_OK);
     // Along d the extremes bound every sampled point.
     const double len = std::hypot(1.0, 0.3);
     double lo = 1e30, hi = -1e30;
@@ -173,7 +173,7 @@ TEST(Ellipses, ExtremesAlongADirection)
     EXPECT_NEAR(std::min(s2, s3), lo, 1e-5);
     const tagGVector2d zero = V(0, 0);
     ZKEllipseVecPtPar2d(&tilted, &zero, pts, params, &status);
-    EXPECT_EQ(status, 5);
+    EXPECT_EQ(status, ZK_INVALID_ARG);
 }
 
 struct BoxCase {
@@ -193,7 +193,7 @@ TEST_P(EllipseBox, BoundsTheCurveTightly)
     tagGBox2d box{};
     long status = kDirty;
     ZKEllipseRangeBox2d(&c.e, &box, &status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, ZK_OK);
     double lx = 1e30, ly = 1e30, hx = -1e30, hy = -1e30;
     for (int i = 0; i < 7200; ++i) {
         const tagGPosition2d q = OnEllipse(c.e, kTwoPi * i / 7200.0);
@@ -244,7 +244,7 @@ TEST(Ellipses, Validity)
     for (const Case& c : cases) {
         long valid = -1, status = kDirty;
         ZKEllipseValid2d(&c.e, &valid, &status);
-        EXPECT_EQ(status, 0) << c.why;
+        EXPECT_EQ(status, ZK_OK) << c.why;
         EXPECT_EQ(valid, c.valid) << c.why;
     }
 }

@@ -90,7 +90,7 @@ TEST_P(FitValid, FollowsTheRulesOfItsFitType)
     rec.pKnots = f.knots.empty() ? nullptr : f.knots.data();
     long valid = -1, st = kDirty;
     ZKFitCurveValid2d(&rec, &valid, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     EXPECT_EQ(valid, c.valid);
 }
 
@@ -111,7 +111,7 @@ TEST(FitReverse, MirrorsParametersKnotsAndTangents)
     out.pKnots = knots.data();
     long st = kDirty;
     ZKFitCurveReverse2d(&f.rec, &out, &st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, ZK_OK);
     EXPECT_EQ(pars, (std::vector<double>{0, 3, 4}));
     EXPECT_EQ(knots, (std::vector<double>{0, 0, 2, 3, 3}));
     EXPECT_TRUE(Near(pts[0], P(3, 1)));
@@ -123,7 +123,7 @@ TEST(FitReverse, MirrorsParametersKnotsAndTangents)
     // Parameters in the input need room for them in the output.
     out.pars = nullptr;
     ZKFitCurveReverse2d(&f.rec, &out, &st);
-    EXPECT_EQ(st, 5);
+    EXPECT_EQ(st, ZK_INVALID_ARG);
 }
 
 TEST(FitTransform, MapsPointsAndTangentsButNotTheTolerance)
@@ -138,7 +138,7 @@ TEST(FitTransform, MapsPointsAndTangentsButNotTheTolerance)
     GFitCurve2d out{};
     long st = kDirty;
     ZKFitCurveTransform2d(&f.rec, &t, &out, &st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, ZK_OK);
     ASSERT_NE(out.pPoints, nullptr);
     for (std::uint32_t i = 0; i < 3; ++i)
         EXPECT_TRUE(Near(out.pPoints[i], P(2 * f.points[i].x, 2 * f.points[i].y)));
@@ -146,7 +146,7 @@ TEST(FitTransform, MapsPointsAndTangentsButNotTheTolerance)
     EXPECT_DOUBLE_EQ(out.fitTol, 0.25);
     EXPECT_EQ(out.pars, nullptr) << "no parameters to carry";
     ZKFitCurveFreeMem2d(&out, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
 }
 
 }  // namespace

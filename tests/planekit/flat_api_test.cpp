@@ -36,7 +36,7 @@ TEST_F(ToleranceTest, DistanceToleranceReachesTheLibrary)
 {
     long status = kDirty;
     ZKSetDistanceTolerance(1e-5, &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, ZK_OK);
     EXPECT_EQ(GetDistanceTolerance(), 1e-5);
     EXPECT_EQ(BSTolerances[1], 1e-5);
 }
@@ -46,7 +46,7 @@ TEST_F(ToleranceTest, RefusedDistanceLeavesTheLibraryAlone)
     const double before = BSTolerances[1];
     long status = kDirty;
     ZKSetDistanceTolerance(1.0, &status);
-    EXPECT_EQ(status, 3) << "above a tenth of the fit tolerance";
+    EXPECT_EQ(status, ZK_BAD_TOLERANCE) << "above a tenth of the fit tolerance";
     EXPECT_EQ(BSTolerances[1], before);
     EXPECT_EQ(GetDistanceTolerance(), before);
 }
@@ -57,25 +57,25 @@ TEST_F(ToleranceTest, RelativeToleranceIsNotPassedOn)
     std::memcpy(before, BSTolerances, sizeof(before));
     long status = kDirty;
     ZKSetRelativeTolerance(1e-11, &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, ZK_OK);
     EXPECT_EQ(GetRelativeTolerance(), 1e-11);
     EXPECT_EQ(std::memcmp(before, BSTolerances, sizeof(before)), 0);
     ZKSetRelativeTolerance(1.0, &status);
-    EXPECT_EQ(status, 3);
+    EXPECT_EQ(status, ZK_BAD_TOLERANCE);
 }
 
 TEST_F(ToleranceTest, FitToleranceAndBspTolFeedTheLibraryEntries)
 {
     long status = kDirty;
     ZKSetFitTolerance(2e-3, &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, ZK_OK);
     EXPECT_EQ(BSTolerances[10], 2e-3) << "the chord height";
     ZKSetFitTolerance(1e-9, &status);
-    EXPECT_EQ(status, 3);
+    EXPECT_EQ(status, ZK_BAD_TOLERANCE);
     EXPECT_EQ(BSTolerances[10], 2e-3);
     status = kDirty;
     ZKSetBspTol(&status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, ZK_OK);
     EXPECT_EQ(BSTolerances[9], 2e-3);
     EXPECT_EQ(BSTolerances[10], 2e-3);
     EXPECT_EQ(BSTolerances[15], 2e-3);

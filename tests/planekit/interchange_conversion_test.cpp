@@ -79,7 +79,7 @@ TEST_P(ArcRoundTrip, ThroughTheInterchangeCurve)
     Curve curve;
     long status = kDirty;
     ZKGArc2dToZDLbsp_curve(&arc, &curve.c, &status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, ZK_OK);
     ASSERT_NE(curve.c, nullptr);
     EXPECT_EQ(curve.c->order, 3);
     EXPECT_EQ(curve.c->rational, 1);
@@ -101,7 +101,7 @@ TEST_P(ArcRoundTrip, ThroughTheInterchangeCurve)
     }
     GArc2d back{};
     ZKZDLbsp_curveToGArc2d(curve.c, &back, &status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, ZK_OK);
     ExpectSameArc(back, arc, GetParam().why);
 }
 
@@ -124,7 +124,7 @@ TEST(Interchange, ClockwiseArcGoesDownWithTheClockwiseNormal)
     Curve curve;
     long status = kDirty;
     ZKGArc2dToZDLbsp_curve(&cw, &curve.c, &status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, ZK_OK);
     // Halfway along, the curve sits between the two ends in the clockwise sense.
     const tagGPosition2d mid = Eval(curve.c, 0.5 * (First(curve.c) + Last(curve.c)));
     EXPECT_TRUE(Near(mid, OnEllipse(cw, 0.6), 1e-3));
@@ -137,10 +137,10 @@ TEST(Interchange, EllipseRoundTripAndOpenArcIsNoEllipse)
         Curve curve;
         long status = kDirty;
         ZKGEllipse2dToZDLbsp_curve(&e, &curve.c, &status);
-        ASSERT_EQ(status, 0);
+        ASSERT_EQ(status, ZK_OK);
         GEllipse2d back{};
         ZKZDLbsp_curveToGEllipse2d(curve.c, &back, &status);
-        ASSERT_EQ(status, 0);
+        ASSERT_EQ(status, ZK_OK);
         EXPECT_TRUE(Near(back.center, e.center, 1e-9));
         EXPECT_TRUE(Near(back.majorAxis, e.majorAxis, 1e-9));
         EXPECT_NEAR(back.minorMajorRatio, e.minorMajorRatio, 1e-9);
@@ -150,18 +150,18 @@ TEST(Interchange, EllipseRoundTripAndOpenArcIsNoEllipse)
     Curve curve;
     long status = kDirty;
     ZKGArc2dToZDLbsp_curve(&open, &curve.c, &status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, ZK_OK);
     GEllipse2d e{};
     ZKZDLbsp_curveToGEllipse2d(curve.c, &e, &status);
-    EXPECT_EQ(status, 5) << "an open arc is never a whole ellipse";
+    EXPECT_EQ(status, ZK_INVALID_ARG) << "an open arc is never a whole ellipse";
     // The same arc with one inner pole moved off the ellipse is no conic.
     GBspCurve2d bsp{};
     ZKZDLbsp_curveToGBspCurve2d(curve.c, &bsp, &status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, ZK_OK);
     bsp.pPoles[1].y += 1e-3;
     GArc2d nearMiss{};
     ZKGBspCurve2dToGArc2d(&bsp, &nearMiss, &status);
-    EXPECT_EQ(status, 5) << "a near-miss is refused";
+    EXPECT_EQ(status, ZK_INVALID_ARG) << "a near-miss is refused";
     ZKFree(bsp.pPoles);
     ZKFree(bsp.pWeights);
     ZKFree(bsp.pKnots);
@@ -170,7 +170,7 @@ TEST(Interchange, EllipseRoundTripAndOpenArcIsNoEllipse)
     ZKGLine2dToZDLbsp_curve(&l, &line.c, &status);
     GArc2d a{};
     ZKZDLbsp_curveToGArc2d(line.c, &a, &status);
-    EXPECT_EQ(status, 5) << "a line is no conic";
+    EXPECT_EQ(status, ZK_INVALID_ARG) << "a line is no conic";
 }
 
 TEST(Interchange, RationalBspRoundTripAndFlags)
@@ -182,7 +182,7 @@ TEST(Interchange, RationalBspRoundTripAndFlags)
     Curve curve;
     long status = kDirty;
     ZKGBspCurve2dToZDLbsp_curve(&bsp, &curve.c, &status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, ZK_OK);
     EXPECT_EQ(curve.c->rational, 1);
     EXPECT_NEAR(curve.c->poles[3], std::sqrt(0.5), 1e-15) << "poles stored weighted";
     EXPECT_EQ(curve.c->planar, 1);
@@ -191,7 +191,7 @@ TEST(Interchange, RationalBspRoundTripAndFlags)
     EXPECT_EQ(curve.c->nonUniform, 1);
     GBspCurve2d back{};
     ZKZDLbsp_curveToGBspCurve2d(curve.c, &back, &status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, ZK_OK);
     EXPECT_EQ(back.numPoles, 3u);
     EXPECT_EQ(back.numKnots, 6u);
     EXPECT_EQ(back.order, 3);
@@ -211,7 +211,7 @@ TEST(Interchange, RationalBspRoundTripAndFlags)
     plain.scope = COLLINEAR;
     Curve c2;
     ZKGBspCurve2dToZDLbsp_curve(&plain, &c2.c, &status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, ZK_OK);
     EXPECT_EQ(c2.c->weights, nullptr);
     EXPECT_EQ(c2.c->periodic, 1);
     EXPECT_EQ(c2.c->closed, 1);
@@ -224,7 +224,7 @@ TEST(Interchange, LinePointAndLineString)
     Curve c;
     long status = kDirty;
     ZKGLine2dToZDLbsp_curve(&line, &c.c, &status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, ZK_OK);
     GLine2d back{};
     ZKZDLbsp_curveToGLine2d(c.c, &back, &status);
     tagGPosition2d a{}, b{};
@@ -235,7 +235,7 @@ TEST(Interchange, LinePointAndLineString)
     const GPoint2d point{P(4, 4)};
     Curve pc;
     ZKGPoint2dToZDLbsp_curve(&point, &pc.c, &status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, ZK_OK);
     GPoint2d pb{};
     ZKZDLbsp_curveToGPoint2d(pc.c, &pb, &status);
     EXPECT_TRUE(Near(pb.position, P(4, 4)));
@@ -247,10 +247,10 @@ TEST(Interchange, LinePointAndLineString)
         GLineString2d ls{pts.data(), n, 0, 0};
         Curve lc;
         ZKGLineString2dToZDLbsp_curve(&ls, &lc.c, &status);
-        ASSERT_EQ(status, 0) << n;
+        ASSERT_EQ(status, ZK_OK) << n;
         GLineString2d out{};
         ZKZDLbsp_curveToGLineString2d(lc.c, &out, &status);
-        ASSERT_EQ(status, 0) << n;
+        ASSERT_EQ(status, ZK_OK) << n;
         ASSERT_EQ(out.numPoints, n);
         for (unsigned i = 0; i < n; ++i)
             EXPECT_TRUE(Near(out.pPoints[i], pts[i])) << n << " point " << i;
@@ -263,7 +263,7 @@ TEST(Interchange, LinePointAndLineString)
     GLineString2d dot{same, 3, 0, 0};
     Curve dc;
     ZKGLineString2dToZDLbsp_curve(&dot, &dc.c, &status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, ZK_OK);
     EXPECT_EQ(dc.c->numPoles, 2) << "coinciding points become a two-pole degenerate curve";
     EXPECT_EQ(dc.c->order, 2);
 }
@@ -280,10 +280,10 @@ TEST(Interchange, RectanglesBothSensesAndNearMisses)
         Curve curve;
         long status = kDirty;
         ZKGRectangle2dToZDLbsp_curve(&c.r, &curve.c, &status);
-        ASSERT_EQ(status, 0) << c.why;
+        ASSERT_EQ(status, ZK_OK) << c.why;
         GRectangle2d back{};
         ZKZDLbsp_curveToGRectangle2d(curve.c, &back, &status);
-        ASSERT_EQ(status, 0) << c.why;
+        ASSERT_EQ(status, ZK_OK) << c.why;
         EXPECT_TRUE(Near(back.anchorPoint, c.r.anchorPoint)) << c.why;
         EXPECT_TRUE(Near(back.widthVector, c.r.widthVector)) << c.why;
         EXPECT_NEAR(back.heightWidthRatio, c.r.heightWidthRatio, 1e-12) << c.why;
@@ -295,10 +295,10 @@ TEST(Interchange, RectanglesBothSensesAndNearMisses)
     Curve curve;
     long status = kDirty;
     ZKGBspCurve2dToZDLbsp_curve(&open, &curve.c, &status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, ZK_OK);
     GRectangle2d r{};
     ZKZDLbsp_curveToGRectangle2d(curve.c, &r, &status);
-    EXPECT_EQ(status, 5);
+    EXPECT_EQ(status, ZK_INVALID_ARG);
     // A closed parallelogram.
     poles[2] = P(3, 2);
     poles[3] = P(1, 2);
@@ -306,7 +306,7 @@ TEST(Interchange, RectanglesBothSensesAndNearMisses)
     Curve skew;
     ZKGBspCurve2dToZDLbsp_curve(&open, &skew.c, &status);
     ZKZDLbsp_curveToGRectangle2d(skew.c, &r, &status);
-    EXPECT_EQ(status, 5);
+    EXPECT_EQ(status, ZK_INVALID_ARG);
 }
 
 TEST(Interchange, ComplexStrings)
@@ -315,7 +315,7 @@ TEST(Interchange, ComplexStrings)
     Curve none;
     long status = kDirty;
     ZKGComplexString2dToZDLbsp_curve(&empty, &none.c, &status);
-    EXPECT_EQ(status, 5) << "a string without members is refused, no member read";
+    EXPECT_EQ(status, ZK_INVALID_ARG) << "a string without members is refused, no member read";
     EXPECT_EQ(none.c, nullptr);
 
     GLine2d first{P(0, 0), U(1, 0), 0.0, 2.0};
@@ -324,7 +324,7 @@ TEST(Interchange, ComplexStrings)
     GComplexString2d two{members, 2, 0, 0};
     Curve joined;
     ZKGComplexString2dToZDLbsp_curve(&two, &joined.c, &status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, ZK_OK);
     EXPECT_TRUE(Near(Eval(joined.c, First(joined.c)), P(0, 0)));
     EXPECT_TRUE(Near(Eval(joined.c, Last(joined.c)), P(2, 3)));
 
@@ -333,7 +333,7 @@ TEST(Interchange, ComplexStrings)
     GComplexString2d one{withDegenerate, 2, 0, 0};
     Curve copy;
     ZKGComplexString2dToZDLbsp_curve(&one, &copy.c, &status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, ZK_OK);
     EXPECT_TRUE(Near(Eval(copy.c, First(copy.c)), P(2, 0))) << "the one kept member";
     EXPECT_TRUE(Near(Eval(copy.c, Last(copy.c)), P(2, 3)));
 
@@ -341,14 +341,14 @@ TEST(Interchange, ComplexStrings)
     GComplexString2d allDegenerate{dots, 2, 0, 0};
     Curve firstOne;
     ZKGComplexString2dToZDLbsp_curve(&allDegenerate, &firstOne.c, &status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, ZK_OK);
     EXPECT_TRUE(Near(Eval(firstOne.c, First(firstOne.c)), P(5, 5)));
 
     GPoint2d pt{P(0, 0)};
     GTypedCurve2d bad{&pt, GEOM_POINT2D};
     Curve refused;
     ZKGTypedCurve2dToZDLbsp_curve(&bad, &refused.c, &status);
-    EXPECT_EQ(status, 5);
+    EXPECT_EQ(status, ZK_INVALID_ARG);
 }
 
 TEST(Interchange, TypedOutputAlwaysCarriesItsType)
@@ -357,15 +357,15 @@ TEST(Interchange, TypedOutputAlwaysCarriesItsType)
     Curve c;
     long status = kDirty;
     ZKGArc2dToZDLbsp_curve(&arc, &c.c, &status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, ZK_OK);
     struct Case {
         unsigned char wanted;
         long status;
         const char* why;
-    } cases[] = {{GEOM_ARC2D, 0, "arc"},
-                 {GEOM_BSPCURVE2D, 0, "B-spline"},
-                 {GEOM_COMPLEXSTRING2D, 8, "complex string not available"},
-                 {GEOM_RECTANGLE2D, 5, "no rectangle"}};
+    } cases[] = {{GEOM_ARC2D, ZK_OK, "arc"},
+                 {GEOM_BSPCURVE2D, ZK_OK, "B-spline"},
+                 {GEOM_COMPLEXSTRING2D, ZK_NOT_AVAILABLE, "complex string not available"},
+                 {GEOM_RECTANGLE2D, ZK_INVALID_ARG, "no rectangle"}};
     for (const Case& k : cases) {
         GTypedCurve2d tc{nullptr, 0};
         ZKZDLbsp_curveToGTypedCurve2d(c.c, k.wanted, &tc, &status);
@@ -378,7 +378,7 @@ TEST(Interchange, TypedOutputAlwaysCarriesItsType)
     }
     GTypedCurve2d tc{nullptr, 0};
     ZKZDLbsp_curveToGTypedCurve2d(c.c, 77, &tc, &status);
-    EXPECT_EQ(status, 5);
+    EXPECT_EQ(status, ZK_INVALID_ARG);
     EXPECT_EQ(tc.type, 0) << "no record kind was built";
     ZKFree(tc.pRecord);
 }
@@ -389,11 +389,11 @@ TEST(Interchange, ShortPathsAndConicRecords)
     GBspCurve2d bsp{};
     long status = kDirty;
     ZKGArc2dToGBspCurve2d(&arc, &bsp, &status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, ZK_OK);
     EXPECT_EQ(bsp.order, 3);
     GArc2d back{};
     ZKGBspCurve2dToGArc2d(&bsp, &back, &status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, ZK_OK);
     ExpectSameArc(back, arc, "arc through a planar B-spline");
     FreeBsp(bsp);
 
@@ -411,7 +411,7 @@ TEST(Interchange, ShortPathsAndConicRecords)
     e.rotation[15] = 1.0;
     GEllipse2d out{};
     ZKZDLellipseToGEllipse2d(&e, &out, &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, ZK_OK);
     EXPECT_TRUE(Near(out.majorAxis, V(2 * c, 2 * s)));
     EXPECT_EQ(out.orientation, 1);
     EXPECT_NEAR(out.minorMajorRatio, 0.5, kEps);
@@ -422,7 +422,7 @@ TEST(Interchange, ShortPathsAndConicRecords)
     za.sweepAngle = kPi / 2;
     GArc2d ga{};
     ZKZDLarcToGArc2d(&za, &ga, &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, ZK_OK);
     EXPECT_NEAR(ga.startAngle, 0.0, 1e-9);
     EXPECT_NEAR(ga.endAngle, kPi / 2, 1e-9);
 }
@@ -436,7 +436,7 @@ TEST(Interchange, MalformedInputIsRefusedNotRead)
     noArrays.numKnots = 4;
     Curve c;
     ZKGBspCurve2dToZDLbsp_curve(&noArrays, &c.c, &status);
-    EXPECT_EQ(status, 5) << "a B-spline record without arrays";
+    EXPECT_EQ(status, ZK_INVALID_ARG) << "a B-spline record without arrays";
     EXPECT_EQ(c.c, nullptr);
 
     ZDLbsp_curve hollow{};
@@ -484,8 +484,8 @@ TEST(Interchange, MalformedInputIsRefusedNotRead)
          }},
     };
     for (const Case& k : cases) {
-        EXPECT_EQ(k.convert(&hollow), 5) << k.why << " from a curve without arrays";
-        EXPECT_EQ(k.convert(nullptr), 5) << k.why << " from no curve";
+        EXPECT_EQ(k.convert(&hollow), ZK_INVALID_ARG) << k.why << " from a curve without arrays";
+        EXPECT_EQ(k.convert(nullptr), ZK_INVALID_ARG) << k.why << " from no curve";
     }
 }
 
@@ -495,13 +495,13 @@ TEST(Interchange, FormOfInterchangeCurves)
     Curve circle, square, open;
     const GEllipse2d e{P(0, 0), V(2, 0), 1.0, 1};
     ZKGEllipse2dToZDLbsp_curve(&e, &circle.c, &status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, ZK_OK);
     const GRectangle2d r{P(0, 0), V(1, 0), 1.0};
     ZKGRectangle2dToZDLbsp_curve(&r, &square.c, &status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, ZK_OK);
     const GArc2d a{P(0, 0), V(1, 0), 1.0, 1, 0.0, kPi};
     ZKGArc2dToZDLbsp_curve(&a, &open.c, &status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, ZK_OK);
     struct Case {
         const ZDLbsp_curve* c;
         unsigned char scope;
@@ -517,7 +517,7 @@ TEST(Interchange, FormOfInterchangeCurves)
         unsigned char form = 99;
         status = kDirty;
         ZKSetFormCurve(c.c, c.scope, &form, &status);
-        EXPECT_EQ(status, 0) << c.why;
+        EXPECT_EQ(status, ZK_OK) << c.why;
         EXPECT_GE(form, c.lowest) << c.why;
         EXPECT_LE(form, c.highest) << c.why;
     }
@@ -529,7 +529,7 @@ TEST(Interchange, FormOfInterchangeCurves)
     GBspCurve2d bsp{};
     circle.c->periodic = 0;
     ZKZDLbsp_curveToGBspCurve2d(circle.c, &bsp, &status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, ZK_OK);
     EXPECT_EQ(bsp.scope, PLANAR);
     EXPECT_GE(bsp.form, FORM_CLOSED_WITH_TANGENT) << "form recomputed, never copied";
     ZKFree(bsp.pPoles);

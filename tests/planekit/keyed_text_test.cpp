@@ -71,7 +71,7 @@ TEST_F(KeyedText, LineAndArcSections)
                                                     "end\n"
                                                     "2.000000000000000e+00\n"
                                                     "}GLine2d\n");
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
 
     const GArc2d arc{P(0.0, 0.0), V(2.0, 0.0), 0.5, 1, 0.0, 1.0};
     EXPECT_EQ(Print(ZKPrint_GArc2d, arc, 0, &st), "GArc2d{\n"
@@ -91,7 +91,7 @@ TEST_F(KeyedText, LineAndArcSections)
                                                   "endAngle\n"
                                                   "1.000000000000000e+00\n"
                                                   "}GArc2d\n");
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
 }
 
 TEST_F(KeyedText, ListSectionsSeparateTheirItemsWithEmptyLines)
@@ -131,7 +131,7 @@ TEST_F(KeyedText, ListSectionsSeparateTheirItemsWithEmptyLines)
         "end\n2.000000000000000e+00\n}GLine2d\n}GTypedCurve2d\n";
     EXPECT_EQ(Print(ZKPrint_GComplexString2d, c, 0, &st),
               "GComplexString2d{\nnumCurves 2\n" + line1 + "\n" + line2 + "form 1\nscope 1\n}GComplexString2d\n");
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     FreeTyped(&cs);
 }
 
@@ -154,7 +154,7 @@ TEST_F(KeyedText, BsplineAndFittedCurveSections)
               "GBspCurve2d{\norder 2\nnumPoles 2\nnumKnots 4\nrational 0\npPoles\n" + zero + zero + "\n" + one + zero +
                   "pKnots\n" + zero + zero + one + one + "length\n-1.000000000000000e+00\n" +
                   "form 1\nscope 2\nproperties 0\ncurve_flag 0\n}GBspCurve2d\n");
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
 
     GFitCurve2d f{};
     f.numPoints = 1;
@@ -167,7 +167,7 @@ TEST_F(KeyedText, BsplineAndFittedCurveSections)
               "GFitCurve2d{\nnumPoints 1\npPoints\n" + zero + zero +
                   "fitType 1\norder 4\nclosedForm 0\ninpStTan 0\ninpEndTan 0\nnumKnots 0\n}GFitCurve2d\n")
         << "fitType 1 writes the order but no fitTol";
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
 }
 
 TEST_F(KeyedText, InterchangeSectionSitsBeforeTheClosingLine)
@@ -175,7 +175,7 @@ TEST_F(KeyedText, InterchangeSectionSitsBeforeTheClosingLine)
     long st = kDirty;
     const GLine2d line{P(1.0, 2.0), U(1.0, 0.0), 0.0, 3.0};
     const std::string s = Print(ZKPrint_GLine2d, line, 1, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     const auto open = s.find("\nZDLbsp_curve{\n");
     const auto close = s.find("\n}ZDLbsp_curve\n}GLine2d\n");
     ASSERT_NE(open, std::string::npos);
@@ -186,7 +186,7 @@ TEST_F(KeyedText, InterchangeSectionSitsBeforeTheClosingLine)
     TextFile t(s);
     GLine2d back{};
     ZKRead_GLine2d(t.f, &back, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     EXPECT_EQ(back.end, 3.0);
 }
 
@@ -201,7 +201,7 @@ TEST_F(KeyedText, ReaderSkipsJunkUnknownKeysAndNormalisesDirections)
     GLine2d l{};
     long st = kDirty;
     ZKRead_GLine2d(t.f, &l, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     EXPECT_TRUE(Near(l.rootPoint, P(1, 2)));
     EXPECT_NEAR(l.direction.x, 0.6, 1e-15);
     EXPECT_NEAR(l.direction.y, 0.8, 1e-15);
@@ -218,7 +218,7 @@ TEST_F(KeyedText, ByteFieldsKeepTheLowByteAndLeaveTheNextFieldAlone)
     GLineString2d ls{};
     long st = kDirty;
     ZKRead_GLineString2d(t.f, &ls, &st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, ZK_OK);
     EXPECT_EQ(ls.form, 3);
     EXPECT_EQ(ls.scope, 4);
     ZKFree(ls.pPoints);
@@ -232,11 +232,11 @@ TEST_P(KeyedRoundTrip, WriteThenReadGivesTheSameRecordWithAndWithoutInterchange)
         GTypedCurve2d in = GetParam().make();
         long st = kDirty;
         const std::string text = Print(ZKPrint_GTypedCurve2d, in, with, &st);
-        ASSERT_EQ(st, 0) << "withInterchange " << with;
+        ASSERT_EQ(st, ZK_OK) << "withInterchange " << with;
         TextFile t("noise " + text + "trailing");
         GTypedCurve2d out{reinterpret_cast<void*>(0x1), 0};
         ZKRead_GTypedCurve2d(t.f, &out, &st);
-        EXPECT_EQ(st, 0);
+        EXPECT_EQ(st, ZK_OK);
         // 16 significant digits of text.
         EXPECT_TRUE(Compare(1e-15).Typed(in, out)) << text;
         FreeTyped(&out);
@@ -249,7 +249,7 @@ TEST_P(KeyedRoundTrip, TruncationAtEveryByteIsStatus1WithNothingLeft)
     GTypedCurve2d in = GetParam().make();
     long st = kDirty;
     const std::string text = Print(ZKPrint_GTypedCurve2d, in, 0, &st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, ZK_OK);
     const std::string closing = "}GTypedCurve2d";
     const std::size_t complete = text.rfind(closing) + closing.size();
     for (std::size_t k = 0; k < text.size(); ++k) {
@@ -257,7 +257,7 @@ TEST_P(KeyedRoundTrip, TruncationAtEveryByteIsStatus1WithNothingLeft)
         GTypedCurve2d out{reinterpret_cast<void*>(0x1), 0};
         ZKRead_GTypedCurve2d(t.f, &out, &st);
         EXPECT_EQ(st, k >= complete ? 0 : 1) << "cut at byte " << k;
-        if (st != 0) {
+        if (st != ZK_OK) {
             EXPECT_EQ(out.pRecord, nullptr);
         }
         FreeTyped(&out);
@@ -278,11 +278,11 @@ TEST_P(KeyedRoundTrip, AllocationFailureAtEveryStepIsStatus6WithNothingLeft)
         const bool failed = BSHeapFailPending() == 0;
         BSHeapFailAt(0);
         if (!failed) {
-            EXPECT_EQ(st, 0);
+            EXPECT_EQ(st, ZK_OK);
             FreeTyped(&out);
             break;
         }
-        EXPECT_EQ(st, 6) << "allocation " << k;
+        EXPECT_EQ(st, ZK_NO_MEMORY) << "allocation " << k;
         EXPECT_EQ(out.pRecord, nullptr);
     }
     FreeTyped(&in);
@@ -295,11 +295,11 @@ TEST_F(KeyedText, BoundariesAndPointGeometryRoundTrip)
     GBoundaries2d in = SampleBoundaries();
     long st = kDirty;
     const std::string text = Print(ZKPrint_GBoundaries2d, in, 1, &st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, ZK_OK);
     TextFile t(text);
     GBoundaries2d out{};
     ZKRead_GBoundaries2d(t.f, &out, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     EXPECT_TRUE(Compare(1e-15).Boundaries(in, out));
     FreeBoundaries(&out);
     FreeBoundaries(&in);
@@ -312,7 +312,7 @@ TEST_F(KeyedText, BoundariesAndPointGeometryRoundTrip)
     TextFile tp(pt);
     GTypedGeometry2d back{};
     ZKRead_GTypedGeometry2d(tp.f, &back, &st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, ZK_OK);
     EXPECT_EQ(static_cast<GPoint2d*>(back.pRecord)->position.y, -4.0);
     ZKFree(back.pRecord);
 }
@@ -354,22 +354,25 @@ const std::string kBsp = "GTypedCurve2d{ type 127 GBspCurve2d{ order 3 numPoles 
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HostileKeyedText,
-    ::testing::Values(
-        HostileText{"empty input", "", 1}, HostileText{"unknown type code", "GTypedCurve2d{ type 99 }GTypedCurve2d", 1},
-        HostileText{"point in a typed curve", "GTypedCurve2d{ type 140 GPoint2d{ position 0 0 }GPoint2d", 1},
-        HostileText{"count of 4G points", kLs + "4294967295 pPoints", 6},
-        HostileText{"count beyond 32 bits", kLs + "99999999999 pPoints", 1},
-        HostileText{"negative count", kLs + "-1 pPoints", 1},
-        HostileText{"count that is no number", kLs + "3x pPoints", 1},
-        HostileText{"value that is no number", kLs + "1 pPoints 0 zero form 1", 1},
-        HostileText{"value token longer than the buffer", kLs + "1 pPoints " + std::string(5000, '7') + " 0", 1},
-        HostileText{"knots that disagree with the order", kBsp + "4 rational 0", 1},
-        HostileText{"knots that overflow", kBsp + "4294967295 rational 0", 1},
-        HostileText{"fitted curve with negative knots",
-                    "GTypedCurve2d{ type 145 GFitCurve2d{ numPoints 0 pPoints fitType 1 order 4 closedForm 0 "
-                    "inpStTan 0 inpEndTan 0 numKnots -5 pKnots 1 }GFitCurve2d }GTypedCurve2d",
-                    1},
-        HostileText{"nesting deeper than any drawing", Deep(5000), 1}),
+    ::testing::Values(HostileText{"empty input", "", ZK_TEXT_ERROR},
+                      HostileText{"unknown type code", "GTypedCurve2d{ type 99 }GTypedCurve2d", ZK_TEXT_ERROR},
+                      HostileText{"point in a typed curve", "GTypedCurve2d{ type 140 GPoint2d{ position 0 0 }GPoint2d",
+                                  ZK_TEXT_ERROR},
+                      HostileText{"count of 4G points", kLs + "4294967295 pPoints", ZK_NO_MEMORY},
+                      HostileText{"count beyond 32 bits", kLs + "99999999999 pPoints", ZK_TEXT_ERROR},
+                      HostileText{"negative count", kLs + "-1 pPoints", ZK_TEXT_ERROR},
+                      HostileText{"count that is no number", kLs + "3x pPoints", ZK_TEXT_ERROR},
+                      HostileText{"value that is no number", kLs + "1 pPoints 0 zero form 1", ZK_TEXT_ERROR},
+                      HostileText{"value token longer than the buffer",
+                                  kLs + "1 pPoints " + std::string(5000, '7') + " 0", ZK_TEXT_ERROR},
+                      HostileText{"knots that disagree with the order", kBsp + "4 rational 0", ZK_TEXT_ERROR},
+                      HostileText{"knots that overflow", kBsp + "4294967295 rational 0", ZK_TEXT_ERROR},
+                      HostileText{
+                          "fitted curve with negative knots",
+                          "GTypedCurve2d{ type 145 GFitCurve2d{ numPoints 0 pPoints fitType 1 order 4 closedForm 0 "
+                          "inpStTan 0 inpEndTan 0 numKnots -5 pKnots 1 }GFitCurve2d }GTypedCurve2d",
+                          ZK_TEXT_ERROR},
+                      HostileText{"nesting deeper than any drawing", Deep(5000), ZK_TEXT_ERROR}),
     [](const ::testing::TestParamInfo<HostileText>& i) { return Why(i); });
 
 TEST_F(KeyedText, OversizeTokensBeforeASectionAreSkipped)
@@ -381,7 +384,7 @@ TEST_F(KeyedText, OversizeTokensBeforeASectionAreSkipped)
     TextFile t(std::string(100000, 'x') + " " + std::string(240, 'y') + "GTypedCurve2d{ " + text);
     GTypedCurve2d out{};
     ZKRead_GTypedCurve2d(t.f, &out, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     EXPECT_TRUE(Compare(1e-15).Typed(in, out));
     FreeTyped(&out);
     FreeTyped(&in);

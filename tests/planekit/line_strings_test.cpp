@@ -15,7 +15,7 @@ struct OwnedString {
     {
         long status = kDirty;
         ZKLineStringByNumPtsPts2d(&ls, pts.size(), pts.data(), &status);
-        EXPECT_EQ(status, 0);
+        EXPECT_EQ(status, ZK_OK);
     }
     ~OwnedString()
     {
@@ -57,7 +57,7 @@ TEST_P(LineStringForm, FollowsThePoints)
     EXPECT_EQ(s.ls.scope, c.scope);
     long valid = 0, status = kDirty;
     ZKLineStringValid2d(&s.ls, &valid, &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, ZK_OK);
     EXPECT_EQ(valid, c.pts.size() >= 2 ? 1 : 0) << "its own classification is valid";
 }
 
@@ -83,24 +83,24 @@ TEST(LineStrings, MemoryFamily)
     GLineString2d* ls = nullptr;
     long status = kDirty;
     ZKLineStringAlloc2d(&ls, 3, &status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, ZK_OK);
     ASSERT_NE(ls, nullptr);
     EXPECT_EQ(ls->numPoints, 3u);
     EXPECT_NE(ls->pPoints, nullptr);
     ZKLineStringFree2d(ls, &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, ZK_OK);
     ZKLineStringFree2d(nullptr, &status);
-    EXPECT_EQ(status, 5);
+    EXPECT_EQ(status, ZK_INVALID_ARG);
 
     GLineString2d empty{};
     const tagGPosition2d pts[2] = {P(0, 0), P(1, 0)};
     ZKLineStringByNumPtsPts2d(&empty, 0, pts, &status);
-    EXPECT_EQ(status, 5);
+    EXPECT_EQ(status, ZK_INVALID_ARG);
     ZKLineStringByNumPtsPts2d(&empty, 2, nullptr, &status);
-    EXPECT_EQ(status, 5);
+    EXPECT_EQ(status, ZK_INVALID_ARG);
     GLineString2d a{}, b{};
     ZKLineStringCopy2d(&a, &b, &status);
-    EXPECT_EQ(status, 5);
+    EXPECT_EQ(status, ZK_INVALID_ARG);
 }
 
 TEST(LineStrings, ParameterToleranceScalesWithLength)
@@ -137,23 +137,23 @@ TEST_P(LineStringWalk, PositionAndBack)
     long status = kDirty;
     ZKLineStringGetPositionFromParameter2d(&s.ls, c.t, &p, &status);
     EXPECT_EQ(status, c.status);
-    if (c.status != 0)
+    if (c.status != ZK_OK)
         return;
     EXPECT_TRUE(Near(p, c.p));
     double back = -1;
     ZKLineStringGetParameterFromPosition2d(&s.ls, &p, &back, &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, ZK_OK);
     EXPECT_NEAR(back, c.t, 1e-6);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LineStringWalk,
-                         ::testing::Values(StringWalkCase{0.0, P(0, 0), 0, "start"},
-                                           StringWalkCase{1.5, P(1.5, 0), 0, "inside the first segment"},
-                                           StringWalkCase{3.0, P(3, 0), 0, "at the vertex"},
-                                           StringWalkCase{5.0, P(3, 2), 0, "inside the second"},
-                                           StringWalkCase{7.0, P(3, 4), 0, "end"},
-                                           StringWalkCase{7.1, P(0, 0), 5, "beyond the end"},
-                                           StringWalkCase{-0.1, P(0, 0), 5, "before the start"}),
+                         ::testing::Values(StringWalkCase{0.0, P(0, 0), ZK_OK, "start"},
+                                           StringWalkCase{1.5, P(1.5, 0), ZK_OK, "inside the first segment"},
+                                           StringWalkCase{3.0, P(3, 0), ZK_OK, "at the vertex"},
+                                           StringWalkCase{5.0, P(3, 2), ZK_OK, "inside the second"},
+                                           StringWalkCase{7.0, P(3, 4), ZK_OK, "end"},
+                                           StringWalkCase{7.1, P(0, 0), ZK_INVALID_ARG, "beyond the end"},
+                                           StringWalkCase{-0.1, P(0, 0), ZK_INVALID_ARG, "before the start"}),
                          Why<StringWalkCase>);
 
 TEST(LineStrings, RatiosAndFootNearAVertex)
@@ -162,14 +162,14 @@ TEST(LineStrings, RatiosAndFootNearAVertex)
     tagGPosition2d p{};
     long status = kDirty;
     ZKLineStringGetPositionFromRatio2d(&s.ls, -0.1, &p, &status);
-    EXPECT_EQ(status, 5);
+    EXPECT_EQ(status, ZK_INVALID_ARG);
     ZKLineStringGetPositionFromRatio2d(&s.ls, 0.5, &p, &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, ZK_OK);
     EXPECT_TRUE(Near(p, P(3, 0.5)));
     const tagGPosition2d nearVertex = P(3 - 5e-7, -1);
     double t = 0;
     ZKLineStringGetParameterFromPosition2d(&s.ls, &nearVertex, &t, &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, ZK_OK);
     EXPECT_DOUBLE_EQ(t, 3.0) << "a foot within tolerance of a vertex is that vertex";
     double ratio = 0;
     const tagGPosition2d end = P(3, 4);
@@ -186,7 +186,7 @@ TEST(LineStrings, MinDistanceFirstOfEqualWins)
     double d = 0;
     long status = kDirty;
     ZKLineStringMinDist2Pt2d(&s.ls, &p, &segment, &d, &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, ZK_OK);
     EXPECT_EQ(segment, 0u);
     EXPECT_NEAR(d, 1.0, kEps);
 
@@ -206,7 +206,7 @@ TEST(LineStrings, ReverseInPlaceOnBothSidesOfTheScratchBound)
         OwnedString s(pts);
         long status = kDirty;
         ZKLineStringReverse2d(&s.ls, &s.ls, &status);
-        EXPECT_EQ(status, 0) << n;
+        EXPECT_EQ(status, ZK_OK) << n;
         for (unsigned i = 0; i < n; ++i)
             EXPECT_TRUE(Near(s.ls.pPoints[i], pts[n - 1 - i])) << n << " point " << i;
     }
@@ -219,7 +219,7 @@ TEST(LineStrings, TransformAllocatesAndReclassifies)
     const tagGTransf2d t = ScaleTransf2d(3.0);
     long status = kDirty;
     ZKLineStringTransform2d(&s.ls, &t, &moved, &status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, ZK_OK);
     EXPECT_EQ(moved.numPoints, 5u);
     EXPECT_TRUE(Near(moved.pPoints[1], P(0, 3)));
     EXPECT_EQ(moved.form, FORM_CLOSED);
@@ -232,17 +232,17 @@ TEST(LineStrings, AccessorsRefuseOutOfRange)
     tagGPosition2d p{};
     long status = kDirty;
     ZKLineStringGetPoint2d(&s.ls, 2, &p, &status);
-    EXPECT_EQ(status, 5);
+    EXPECT_EQ(status, ZK_INVALID_ARG);
     GLine2d line{};
     ZKLineStringGetLine2d(s.ls, 1, &line, &status);
-    EXPECT_EQ(status, 5);
+    EXPECT_EQ(status, ZK_INVALID_ARG);
     ZKLineStringGetLine2d(s.ls, 0, &line, &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, ZK_OK);
     EXPECT_NEAR(line.end, 1.0, kEps);
     GLineString2d empty{};
     tagGPosition2d a{}, b{};
     ZKLineStringGetEndPoints2d(&empty, &a, &b, &status);
-    EXPECT_EQ(status, 1);
+    EXPECT_EQ(status, ZK_LIBRARY_ERROR);
     long closed = 1;
     ZKLineStringIsClosed2d(&s.ls, &closed, &status);
     EXPECT_EQ(closed, 0);

@@ -13,7 +13,7 @@ GLine2d Segment(tagGPosition2d a, tagGPosition2d b)
     GLine2d line{};
     long status = kDirty;
     ZKLineByPtPt2d(&line, &a, &b, &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, ZK_OK);
     return line;
 }
 
@@ -41,7 +41,7 @@ TEST(Lines, LengthConstructorsFollowTheirSign)
     long status = kDirty;
     const tagGPosition2d p1 = P(0, 0), p2 = P(3, 4);
     ZKLineByPtPtLen2d(&line, &p1, &p2, -0.0, &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, ZK_OK);
     EXPECT_NEAR(line.end, 5.0, kEps) << "a zero length of either sign builds p1 to p2";
 
     ZKLineByPtPtLen2d(&line, &p1, &p2, -10.0, &status);
@@ -62,13 +62,13 @@ TEST(Lines, ByPointDirectionRefusesAnInvertedRange)
     const tagGUnitVector2d dir = U(0, 1);
     long status = kDirty;
     ZKLineByPtDirStEnd2d(&line, &root, &dir, 3.0, 1.0, &status);
-    EXPECT_EQ(status, 5);
+    EXPECT_EQ(status, ZK_INVALID_ARG);
     EXPECT_EQ(line.rootPoint.x, before.rootPoint.x);
     EXPECT_EQ(line.end, before.end);
     ZKLineSetStartParameter2d(&line, 2.0, &status);
-    EXPECT_EQ(status, 5);
+    EXPECT_EQ(status, ZK_INVALID_ARG);
     ZKLineSetEndParameter2d(&line, -1.0, &status);
-    EXPECT_EQ(status, 5);
+    EXPECT_EQ(status, ZK_INVALID_ARG);
 }
 
 struct CodeCase {
@@ -92,7 +92,7 @@ TEST_P(LinePositionCode, ClassifiesPosition)
     long code = 0;
     long status = kDirty;
     ZKLineIsPositionOnLine2d(&line, &c.p, &t, &foot, &code, &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, ZK_OK);
     EXPECT_EQ(code, c.code);
     EXPECT_NEAR(t, c.p.x, kEps) << "the parameter is always written";
     EXPECT_TRUE(Near(foot, P(c.p.x, 0.0)));
@@ -134,11 +134,11 @@ TEST_P(LineRatio, FromPosition)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LineRatio,
-                         ::testing::Values(RatioCase{-2.0, 0.0, 2, "half a length before the start"},
-                                           RatioCase{6.0, 1.0, 2, "half a length beyond the end"},
-                                           RatioCase{-5e-7, 0.0, 0, "within tolerance before the start"},
-                                           RatioCase{1.0, 0.25, 0, "a quarter along"},
-                                           RatioCase{4.0, 1.0, 0, "at the end"}),
+                         ::testing::Values(RatioCase{-2.0, 0.0, ZK_OUTSIDE, "half a length before the start"},
+                                           RatioCase{6.0, 1.0, ZK_OUTSIDE, "half a length beyond the end"},
+                                           RatioCase{-5e-7, 0.0, ZK_OK, "within tolerance before the start"},
+                                           RatioCase{1.0, 0.25, ZK_OK, "a quarter along"},
+                                           RatioCase{4.0, 1.0, ZK_OK, "at the end"}),
                          Why<RatioCase>);
 
 TEST(Lines, PositionFromRatioClampsAndRatioOfZeroLength)
@@ -147,7 +147,7 @@ TEST(Lines, PositionFromRatioClampsAndRatioOfZeroLength)
     tagGPosition2d p{};
     long status = kDirty;
     ZKLineGetPositionFromRatio2d(&line, 1.5, &p, &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, ZK_OK);
     EXPECT_TRUE(Near(p, P(4, 0)));
     ZKLineGetPositionFromRatio2d(&line, -1.0, &p, &status);
     EXPECT_TRUE(Near(p, P(0, 0)));
@@ -155,7 +155,7 @@ TEST(Lines, PositionFromRatioClampsAndRatioOfZeroLength)
     double ratio = -1;
     const tagGPosition2d q = P(1, 1);
     ZKLineGetRatioFromPosition2d(&point, &q, &ratio, &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, ZK_OK);
     EXPECT_EQ(ratio, 0.0);
 }
 
@@ -164,7 +164,7 @@ TEST(Lines, ExtensionNeverInverts)
     GLine2d line = Segment(P(0, 0), P(4, 0));
     long status = kDirty;
     ZKLineExtendDistance2d(&line, 1, -10.0, &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, ZK_OK);
     EXPECT_NEAR(line.start, 4.0, kEps) << "shortened to zero length at the far end's parameter";
     EXPECT_NEAR(line.end, 4.0, kEps);
 
@@ -182,7 +182,7 @@ TEST(Lines, ReverseKeepsThePointsAndWorksInPlace)
     GLine2d line{P(0, 0), U(1, 0), 2.0, 5.0};
     long status = kDirty;
     ZKGLineReverse2d(&line, &line, &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, ZK_OK);
     EXPECT_EQ(line.start, -5.0);
     EXPECT_EQ(line.end, -2.0);
     tagGPosition2d a{}, b{};
@@ -208,11 +208,11 @@ TEST(Lines, OffsetGoesToTheSidePointAndRefusesAPointOnTheLine)
     const tagGPosition2d below = P(1, -3);
     long status = kDirty;
     ZKLineGetOffset2d(&line, &below, 2.0, &result, &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, ZK_OK);
     EXPECT_TRUE(Near(result.rootPoint, P(0, -2)));
     const tagGPosition2d on = P(7, 0);
     ZKLineGetOffset2d(&line, &on, 2.0, &result, &status);
-    EXPECT_EQ(status, 1);
+    EXPECT_EQ(status, ZK_LIBRARY_ERROR);
 }
 
 TEST(Lines, MinDistanceToBoundedAndInfiniteLine)
@@ -223,7 +223,7 @@ TEST(Lines, MinDistanceToBoundedAndInfiniteLine)
     tagGPosition2d nearest{};
     long status = kDirty;
     ZKMinDistInfLnPt2d(&line, &p, 0, &t, &nearest, &d, &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, ZK_OK);
     EXPECT_EQ(t, 4.0) << "beyond the end the end point is nearest";
     EXPECT_NEAR(d, 5.0, kEps);
     ZKMinDistInfLnPt2d(&line, &p, 1, &t, &nearest, &d, &status);
@@ -244,7 +244,7 @@ TEST(Lines, ProjectionTellsWhetherTheFootIsOnTheSegment)
         tagGPosition2d foot{};
         long status = kDirty;
         ZKProjectPointOnLine2d(&c.p, &line, 0, &on, &foot, &status);
-        EXPECT_EQ(status, 0) << c.why;
+        EXPECT_EQ(status, ZK_OK) << c.why;
         EXPECT_EQ(on, c.onSegment) << c.why;
         EXPECT_TRUE(Near(foot, P(c.p.x, 0))) << c.why;
         ZKProjectPointOnLine2d(&c.p, &line, 1, &on, &foot, &status);

@@ -39,14 +39,14 @@ void Squares(const double* x, double* f, QnwtParams* params, long* status)
     ++problem->calls;
     for (int i = 0; i < params->numVars; ++i)
         f[i] = x[i] * x[i] - (i + 2);
-    *status = 0;
+    *status = ZK_OK;
 }
 
 void Failing(const double*, double* f, QnwtParams* params, long* status)
 {
     for (int i = 0; i < params->numVars; ++i)
         f[i] = 1.0;
-    *status = 9;
+    *status = ZK_NO_INTERSECTION;  // any code of its own: the solver hands it back
 }
 
 // cos(x) = 1 at 2 pi k: on a periodic range [0, 2pi] the root lies on the seam.
@@ -55,7 +55,7 @@ void Linear(const double* x, double* f, QnwtParams* params, long* status)
     auto* problem = static_cast<Problem*>(params->userData);
     ++problem->calls;
     f[0] = x[0] - 3.0;
-    *status = 0;
+    *status = ZK_OK;
 }
 
 }  // namespace
@@ -66,7 +66,7 @@ TEST(NewtonSolver, ConvergesOnSeparableSystem)
         Problem pb(n, 0.0, 10.0, 1.0);
         long status = kDirty;
         ZKqnwt2(&pb.params, Squares, &status);
-        EXPECT_EQ(status, 0) << n;
+        EXPECT_EQ(status, ZK_OK) << n;
         EXPECT_LT(pb.params.numIter, 25) << n;
         for (int i = 0; i < n; ++i)
             EXPECT_NEAR(pb.solution[i], std::sqrt(i + 2.0), 1e-6) << n << " variable " << i;
@@ -89,7 +89,7 @@ TEST(NewtonSolver, InvalidRecordsMakeNoCallback)
         c.spoil(pb);
         long status = kDirty;
         ZKqnwt2(&pb.params, Squares, &status);
-        EXPECT_EQ(status, 5) << c.why;
+        EXPECT_EQ(status, ZK_INVALID_ARG) << c.why;
         EXPECT_EQ(pb.calls, 0) << c.why;
     }
 }
@@ -99,7 +99,7 @@ TEST(NewtonSolver, CallbackStatusEndsTheSolve)
     Problem pb(2);
     long status = kDirty;
     ZKqnwt2(&pb.params, Failing, &status);
-    EXPECT_EQ(status, 9);
+    EXPECT_EQ(status, ZK_NO_INTERSECTION);
 }
 
 TEST(NewtonSolver, SatisfiedAtTheFirstPerturbedPoint)
@@ -110,7 +110,7 @@ TEST(NewtonSolver, SatisfiedAtTheFirstPerturbedPoint)
     pb.params.funcTol = 1.0;
     long status = kDirty;
     ZKqnwt2(&pb.params, Linear, &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, ZK_OK);
     EXPECT_EQ(pb.params.numIter, 1);
     EXPECT_EQ(pb.calls, 3) << "start, the iterate and one column";
     EXPECT_NE(pb.solution[0], 3.0) << "the perturbed point is the solution";
@@ -123,7 +123,7 @@ TEST(NewtonSolver, OneIterationReturnsTheSteppedPoint)
     pb.params.maxIter = 1;
     long status = kDirty;
     ZKqnwt2(&pb.params, Linear, &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, ZK_OK);
     EXPECT_EQ(pb.params.numIter, 1);
     // The first step is damped: it moves toward the root without reaching it.
     EXPECT_GT(pb.solution[0], 1.0);
@@ -136,7 +136,7 @@ TEST(NewtonSolver, BoundsClampNonPeriodicVariables)
     Problem pb(1, 0.0, 2.0, 1.0);
     long status = kDirty;
     ZKqnwt2(&pb.params, Linear, &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, ZK_OK);
     EXPECT_DOUBLE_EQ(pb.solution[0], 2.0);
 }
 
@@ -148,14 +148,14 @@ TEST(NewtonSolver, PeriodicVariableWrapsOrGivesUp)
     wraps.periodic[0] = 1;
     long status = kDirty;
     ZKqnwt2(&wraps.params, Linear, &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, ZK_OK);
     EXPECT_GE(wraps.solution[0], 0.0);
     EXPECT_LE(wraps.solution[0], 1.0);
 
     Problem far(1, 0.0, 0.01, 0.005);
     far.periodic[0] = 1;
     ZKqnwt2(&far.params, Linear, &status);
-    EXPECT_EQ(status, 4) << "more than ten periods beyond the bound";
+    EXPECT_EQ(status, ZK_NO_SOLUTION) << "more than ten periods beyond the bound";
 }
 
 TEST(NewtonSolver, SixVariablesUseTheHeap)
@@ -163,7 +163,7 @@ TEST(NewtonSolver, SixVariablesUseTheHeap)
     Problem pb(6, 0.0, 10.0, 1.0);
     long status = kDirty;
     ZKqnwt2(&pb.params, Squares, &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, ZK_OK);
     for (int i = 0; i < 6; ++i)
         EXPECT_NEAR(pb.solution[i], std::sqrt(i + 2.0), 1e-6);
 }
@@ -175,7 +175,7 @@ void Flat(const double*, double* f, QnwtParams* params, long* status)
 {
     for (int i = 0; i < params->numVars; ++i)
         f[i] = 1.0;
-    *status = 0;
+    *status = ZK_OK;
 }
 
 }  // namespace
@@ -185,7 +185,7 @@ TEST(NewtonSolver, ALibraryFailureInsideTheSolveIsReported)
     Problem pb(2);
     long status = kDirty;
     ZKqnwt2(&pb.params, Flat, &status);
-    EXPECT_EQ(status, 1) << "the singular factorisation is not a success";
+    EXPECT_EQ(status, ZK_LIBRARY_ERROR) << "the singular factorisation is not a success";
     EXPECT_EQ(pb.params.numIter, 1);
     EXPECT_EQ(pb.solution[0], 1.0) << "the values of the moment stay";
 }
@@ -196,7 +196,7 @@ namespace {
 void JustAboveOne(const double* x, double* f, QnwtParams*, long* status)
 {
     f[0] = x[0] - (1.0 + 5e-11);
-    *status = 0;
+    *status = ZK_OK;
 }
 
 }  // namespace
@@ -208,6 +208,6 @@ TEST(NewtonSolver, PeriodicOvershootBelowTheStepToleranceIsClamped)
     pb.params.funcTol = 1e-14;
     long status = kDirty;
     ZKqnwt2(&pb.params, JustAboveOne, &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, ZK_OK);
     EXPECT_EQ(pb.solution[0], 1.0) << "clamped to the bound, not wrapped to the start of the period";
 }

@@ -27,7 +27,7 @@ TEST_F(Offsets, CircularArcOutwardAndInward)
     long st = kDirty;
     const tagGPosition2d outside = P(10.0, 2.0), inside = P(1.5, 2.0);
     ZKArcGetOffsetArc2d(&arc, 0.5, &outside, &out, &st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, ZK_OK);
     EXPECT_NEAR(std::hypot(out.majorAxis.x, out.majorAxis.y), 3.5, 1e-12);
     EXPECT_NEAR(out.majorAxis.x, 0.0, 1e-15) << "the major axis keeps its direction";
     EXPECT_EQ(out.startAngle, arc.startAngle);
@@ -37,14 +37,14 @@ TEST_F(Offsets, CircularArcOutwardAndInward)
         EXPECT_NEAR(Dist(OnEllipse(out, t), OnEllipse(arc, t)), 0.5, 1e-12);
 
     ZKArcGetOffsetArc2d(&arc, 1.0, &inside, &out, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     EXPECT_NEAR(std::hypot(out.majorAxis.x, out.majorAxis.y), 2.0, 1e-12);
     ZKArcGetOffsetArc2d(&arc, 3.5, &inside, &out, &st);
-    EXPECT_EQ(st, 5) << "inward past the centre";
+    EXPECT_EQ(st, ZK_INVALID_ARG) << "inward past the centre";
 
     const GArc2d oval{P(0.0, 0.0), V(2.0, 0.0), 0.5, 1, 0.0, 1.0};
     ZKArcGetOffsetArc2d(&oval, 0.1, &outside, &out, &st);
-    EXPECT_EQ(st, 5) << "not a circle";
+    EXPECT_EQ(st, ZK_INVALID_ARG) << "not a circle";
 }
 
 TEST_F(Offsets, TypedOffsetsOfCirclesAndTheTinyEllipseOffset)
@@ -54,7 +54,7 @@ TEST_F(Offsets, TypedOffsetsOfCirclesAndTheTinyEllipseOffset)
     GTypedCurve2d tc{};
     long st = kDirty;
     ZKArcCEOffset2d(&arc, 0.25, &side, &tc, &st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, ZK_OK);
     ASSERT_EQ(tc.type, GEOM_ARC2D);
     const GArc2d& a = *static_cast<GArc2d*>(tc.pRecord);
     EXPECT_NEAR(Dist(OnEllipse(a, 1.0), P(0.0, 0.0)), 2.25, 1e-12);
@@ -62,7 +62,7 @@ TEST_F(Offsets, TypedOffsetsOfCirclesAndTheTinyEllipseOffset)
 
     const tagGPosition2d centre = P(0.0, 0.0);
     ZKArcCEOffset2d(&arc, 3.0, &centre, &tc, &st);
-    EXPECT_EQ(st, 5);
+    EXPECT_EQ(st, ZK_INVALID_ARG);
 
     GEllipse2d e{};
     e.center = P(1.0, 1.0);
@@ -70,7 +70,7 @@ TEST_F(Offsets, TypedOffsetsOfCirclesAndTheTinyEllipseOffset)
     e.minorMajorRatio = 0.5;
     e.orientation = 1;
     ZKEllipseCEOffset2d(&e, 0.1 * GetDistanceTolerance(), &side, &tc, &st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, ZK_OK);
     EXPECT_EQ(tc.type, GEOM_ELLIPSE2D);
     EXPECT_EQ(static_cast<GEllipse2d*>(tc.pRecord)->minorMajorRatio, 0.5);
     ZKFree(tc.pRecord);
@@ -79,7 +79,7 @@ TEST_F(Offsets, TypedOffsetsOfCirclesAndTheTinyEllipseOffset)
     circle.minorMajorRatio = 1.0;
     const tagGPosition2d inner = P(1.5, 1.0);
     ZKEllipseCEOffset2d(&circle, 1.0, &inner, &tc, &st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, ZK_OK);
     EXPECT_NEAR(std::hypot(static_cast<GEllipse2d*>(tc.pRecord)->majorAxis.x,
                            static_cast<GEllipse2d*>(tc.pRecord)->majorAxis.y),
                 2.0, 1e-12);
@@ -121,7 +121,7 @@ TEST_P(RectangleOffset, SidesMoveByTheDistance)
     long st = kDirty;
     ZKRectangleOffset2d(&c.rect, &c.side, &c.d, &mode, &out, &st);
     ASSERT_EQ(st, c.status);
-    if (st != 0) {
+    if (st != ZK_OK) {
         EXPECT_EQ(out.pRecord, nullptr);
         return;
     }
@@ -147,20 +147,20 @@ const double kS = std::sqrt(0.5);
 INSTANTIATE_TEST_SUITE_P(
     Cases, RectangleOffset,
     ::testing::Values(
-        RectCase{"width 2 height 1 inward by half the height", {P(0, 0), V(2, 0), 0.5}, P(1.0, 0.5), 0.5, 0, -1},
-        RectCase{"inward past half the shorter side", {P(0, 0), V(2, 0), 0.5}, P(1.0, 0.5), 0.6, 4, -1},
-        RectCase{"outward", {P(0, 0), V(2, 0), 0.5}, P(5.0, 0.5), 0.3, 0, 1},
-        RectCase{"negative ratio: the height lies below", {P(0, 0), V(2, 0), -0.5}, P(1.0, -0.5), 0.25, 0, -1},
-        RectCase{"turned a quarter: inside its own frame", {P(0, 0), V(0, 2), 0.5}, P(-0.5, 1.0), 0.2, 0, -1},
+        RectCase{"width 2 height 1 inward by half the height", {P(0, 0), V(2, 0), 0.5}, P(1.0, 0.5), 0.5, ZK_OK, -1},
+        RectCase{"inward past half the shorter side", {P(0, 0), V(2, 0), 0.5}, P(1.0, 0.5), 0.6, ZK_NO_SOLUTION, -1},
+        RectCase{"outward", {P(0, 0), V(2, 0), 0.5}, P(5.0, 0.5), 0.3, ZK_OK, 1},
+        RectCase{"negative ratio: the height lies below", {P(0, 0), V(2, 0), -0.5}, P(1.0, -0.5), 0.25, ZK_OK, -1},
+        RectCase{"turned a quarter: inside its own frame", {P(0, 0), V(0, 2), 0.5}, P(-0.5, 1.0), 0.2, ZK_OK, -1},
         // Turned by 45 degrees: (1.9, 0.1) lies in the range box but outside the rectangle.
         RectCase{"turned 45 degrees, side in the range box but outside",
                  {P(0, 0), V(2 * kS, 2 * kS), 1.0},
                  P(1.9, 0.1),
                  0.2,
-                 0,
+                 ZK_OK,
                  1},
-        RectCase{"turned 45 degrees, side inside", {P(0, 0), V(2 * kS, 2 * kS), 1.0}, P(0.0, 1.4), 0.2, 0, -1},
-        RectCase{"no width", {P(0, 0), V(0, 0), 1.0}, P(0.0, 0.0), 0.2, 13, 1}),
+        RectCase{"turned 45 degrees, side inside", {P(0, 0), V(2 * kS, 2 * kS), 1.0}, P(0.0, 1.4), 0.2, ZK_OK, -1},
+        RectCase{"no width", {P(0, 0), V(0, 0), 1.0}, P(0.0, 0.0), 0.2, ZK_SHORT_VECTOR, 1}),
     [](const ::testing::TestParamInfo<RectCase>& i) { return Why(i); });
 
 TEST_F(Offsets, RectangleOffsetWithoutMemoryLeavesNoBlock)
@@ -174,7 +174,7 @@ TEST_F(Offsets, RectangleOffsetWithoutMemoryLeavesNoBlock)
     BSHeapFailAt(1);
     ZKRectangleOffset2d(&rect, &side, &d, &mode, &out, &st);
     BSHeapFailAt(0);
-    EXPECT_EQ(st, 6);
+    EXPECT_EQ(st, ZK_NO_MEMORY);
     EXPECT_EQ(out.pRecord, nullptr);
 }
 
@@ -189,7 +189,7 @@ std::vector<tagGPosition2d> Samples(const GTypedCurve2d& tc, int n)
     ZDLbsp_curve* c = nullptr;
     long st = 0;
     ZKGTypedCurve2dToZDLbsp_curve(&tc, &c, &st);
-    if (st != 0 || c == nullptr)
+    if (st != ZK_OK || c == nullptr)
         return out;
     const double u0 = c->knots[c->order - 1], u1 = c->knots[c->numPoles];
     for (int i = 0; i <= n; ++i) {
@@ -218,7 +218,7 @@ TEST_F(Offsets, EllipticArcOffsetComesBackAsABsplineAtTheDistance)
     GTypedCurve2d tc{};
     long st = kDirty;
     ZKArcCEOffset2d(&arc, 0.4, &side, &tc, &st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, ZK_OK);
     ASSERT_EQ(tc.type, GEOM_BSPCURVE2D);
     const auto points = Samples(tc, 24);
     ASSERT_FALSE(points.empty());
@@ -240,7 +240,7 @@ TEST_F(Offsets, RectangleThroughTheLibraryStaysAtTheDistance)
     GTypedCurve2d tc{};
     long st = kDirty;
     ZKRectangleOffset2d(&rect, &side, &d, &mode, &tc, &st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, ZK_OK);
     ASSERT_EQ(tc.type, GEOM_BSPCURVE2D);
     for (const auto& p : Samples(tc, 40)) {
         // Distance from p to the rectangle [0, 2] x [0, 1].

@@ -11,7 +11,7 @@ void ExpectCorners(const GRectangle2d& r, const tagGPosition2d (&expected)[4], c
     tagGPosition2d c[4];
     long status = kDirty;
     ZKRectGetCorners2d(&r, c, &status);
-    EXPECT_EQ(status, 0) << why;
+    EXPECT_EQ(status, ZK_OK) << why;
     for (int i = 0; i < 4; ++i)
         EXPECT_TRUE(Near(c[i], expected[i])) << why << ": corner " << i;
 }
@@ -29,7 +29,7 @@ TEST(Rectangles, ConstructorsOnKnownCorners)
     long status = kDirty;
     const tagGPosition2d a = P(2, 0), b = P(0, 1);
     ZKRectByPtPt2d(&r, &a, &b, &status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, ZK_OK);
     EXPECT_TRUE(Near(r.widthVector, V(-2, 0)));
     EXPECT_DOUBLE_EQ(r.heightWidthRatio, -0.5);
     tagGVector2d h{};
@@ -38,7 +38,7 @@ TEST(Rectangles, ConstructorsOnKnownCorners)
 
     const tagGPosition2d o = P(0, 0), q = P(3, 4);
     ZKRectByPtPtAngle2d(&r, &o, &q, 0.0, &status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, ZK_OK);
     EXPECT_TRUE(Near(r.widthVector, V(3, 0)));
     EXPECT_NEAR(r.heightWidthRatio, 4.0 / 3.0, kEps);
     ExpectCorners(r, {P(0, 0), P(3, 0), P(3, 4), P(0, 4)}, "by two points and angle");
@@ -46,11 +46,11 @@ TEST(Rectangles, ConstructorsOnKnownCorners)
     // Three points with a rotated width: the third point lies on the far edge.
     const tagGPosition2d p0 = P(1, 1), p1 = P(1, 3), p2 = P(-2, 2);
     ZKRectBy3Pts2d(&p0, &p1, &p2, &r, &status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, ZK_OK);
     ExpectCorners(r, {P(1, 1), P(1, 3), P(-2, 3), P(-2, 1)}, "by three points, width along y");
 
     ZKRectByPtWidthHeightAngle2d(&r, &o, -2.0, 1.0, kPi / 2, &status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, ZK_OK);
     ExpectCorners(r, {P(0, 0), P(0, 2), P(-1, 2), P(-1, 0)}, "width, height and angle");
 }
 
@@ -61,30 +61,30 @@ TEST(Rectangles, DegenerateInputIsRefused)
     long status = kDirty;
     const tagGPosition2d p = P(1, 1), same = P(1, 5);
     ZKRectByPtPt2d(&r, &p, &same, &status);
-    EXPECT_EQ(status, 5) << "no width";
+    EXPECT_EQ(status, ZK_INVALID_ARG) << "no width";
     ZKRectBy3Pts2d(&p, &p, &same, &r, &status);
-    EXPECT_EQ(status, 5) << "three points with no width";
+    EXPECT_EQ(status, ZK_INVALID_ARG) << "three points with no width";
     ZKRectByPtPtAngle2d(&r, &p, &same, 0.0, &status);
-    EXPECT_EQ(status, 5);
+    EXPECT_EQ(status, ZK_INVALID_ARG);
     EXPECT_EQ(r.heightWidthRatio, before.heightWidthRatio) << "refusals leave the record";
 
     GRectangle2d flat{P(0, 0), V(0, 0), 1.0};
     ZKRectSetHeight2d(&flat, 3.0, &status);
-    EXPECT_EQ(status, 5) << "a rectangle without width takes no height";
+    EXPECT_EQ(status, ZK_INVALID_ARG) << "a rectangle without width takes no height";
     tagGVector2d h{};
     ZKRectGetHeightVector2d(&flat, &h, &status);
-    EXPECT_EQ(status, 5);
+    EXPECT_EQ(status, ZK_INVALID_ARG);
     GRectangle2d out{};
     ZKRectangleReverse2d(&flat, &out, &status);
-    EXPECT_EQ(status, 5);
+    EXPECT_EQ(status, ZK_INVALID_ARG);
     GRectangle2d noHeight{P(0, 0), V(1, 0), 0.0};
     ZKRectangleReverse2d(&noHeight, &out, &status);
-    EXPECT_EQ(status, 5) << "reversal divides by the ratio";
+    EXPECT_EQ(status, ZK_INVALID_ARG) << "reversal divides by the ratio";
     ZKRectSetWidth2d(&flat, 2.0, &status);
-    EXPECT_EQ(status, 13);
+    EXPECT_EQ(status, ZK_SHORT_VECTOR);
     tagGUnitVector2d u{};
     ZKRectGetOrientation2d(&flat, &u, &status);
-    EXPECT_EQ(status, 13);
+    EXPECT_EQ(status, ZK_SHORT_VECTOR);
 }
 
 struct RectWalkCase {
@@ -108,26 +108,29 @@ TEST_P(RectangleWalk, AlongTheBoundary)
     long status = kDirty;
     ZKRectangleGetPositionFromParameter2d(&r, c.t, &p, &status);
     EXPECT_EQ(status, c.status);
-    if (c.status != 0)
+    if (c.status != ZK_OK)
         return;
     EXPECT_TRUE(Near(p, c.p));
     if (c.t > 0.0 && c.t < 6.0) {
         double back = -1;
         ZKRectangleGetParameterFromPosition2d(&r, &p, &back, &status);
-        EXPECT_EQ(status, 0);
+        EXPECT_EQ(status, ZK_OK);
         EXPECT_NEAR(back, c.t, 1e-9);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, RectangleWalk,
-    ::testing::Values(RectWalkCase{0.0, P(0, 0), 0, "anchor"}, RectWalkCase{1.0, P(1, 0), 0, "first edge"},
-                      RectWalkCase{2.5, P(2, 0.5), 0, "second edge"}, RectWalkCase{3.0, P(2, 1), 0, "third corner"},
-                      RectWalkCase{3.5, P(1.5, 1), 0, "third edge"}, RectWalkCase{5.0, P(0, 1), 0, "last corner"},
-                      RectWalkCase{5.75, P(0, 0.25), 0, "last edge"},
-                      RectWalkCase{6.0, P(0, 0), 0, "the perimeter is the anchor again"},
-                      RectWalkCase{6.1, P(0, 0), 5, "beyond"}, RectWalkCase{-0.1, P(0, 0), 5, "before"}),
-    Why<RectWalkCase>);
+INSTANTIATE_TEST_SUITE_P(Table, RectangleWalk,
+                         ::testing::Values(RectWalkCase{0.0, P(0, 0), ZK_OK, "anchor"},
+                                           RectWalkCase{1.0, P(1, 0), ZK_OK, "first edge"},
+                                           RectWalkCase{2.5, P(2, 0.5), ZK_OK, "second edge"},
+                                           RectWalkCase{3.0, P(2, 1), ZK_OK, "third corner"},
+                                           RectWalkCase{3.5, P(1.5, 1), ZK_OK, "third edge"},
+                                           RectWalkCase{5.0, P(0, 1), ZK_OK, "last corner"},
+                                           RectWalkCase{5.75, P(0, 0.25), ZK_OK, "last edge"},
+                                           RectWalkCase{6.0, P(0, 0), ZK_OK, "the perimeter is the anchor again"},
+                                           RectWalkCase{6.1, P(0, 0), ZK_INVALID_ARG, "beyond"},
+                                           RectWalkCase{-0.1, P(0, 0), ZK_INVALID_ARG, "before"}),
+                         Why<RectWalkCase>);
 
 TEST(Rectangles, MeasuresBoxAndOutsidePoint)
 {
@@ -156,7 +159,7 @@ TEST(Rectangles, ReverseTwiceAndReflect)
     GRectangle2d once{}, twice{};
     long status = kDirty;
     ZKRectangleReverse2d(&r, &once, &status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, ZK_OK);
     ExpectCorners(once, {P(0, 0), P(0, 1), P(2, 1), P(2, 0)}, "reversed runs the other way");
     ZKRectangleReverse2d(&once, &twice, &status);
     EXPECT_TRUE(Near(twice.widthVector, r.widthVector));
@@ -179,7 +182,7 @@ TEST(Rectangles, ValidityAndEdits)
     ZKRectangleValid2d(&flat, &valid, &status);
     EXPECT_EQ(valid, 0);
     ZKRectSetWidth2d(&r, -4.0, &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, ZK_OK);
     EXPECT_TRUE(Near(r.widthVector, V(-4, 0)));
     ZKRectSetHeight2d(&r, 2.0, &status);
     EXPECT_DOUBLE_EQ(r.heightWidthRatio, 0.5);

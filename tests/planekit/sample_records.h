@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "planekit.h"
-#include "record_release.h"
+#include "planar_release.h"
 
 namespace planekit_test {
+
+using namespace planar_release;
 
 template <typename T>
 T* NewArray(std::size_t n)

@@ -25,7 +25,7 @@ TEST_P(Scope2d, OfThePoints)
     unsigned char scope = 99;
     long status = kDirty;
     ZKSetScope2d(static_cast<long>(c.pts.size()), c.pts.data(), 0, nullptr, &scope, &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, ZK_OK);
     EXPECT_EQ(scope, c.scope);
 }
 
@@ -44,7 +44,7 @@ TEST(Scope, BothSidesOfTheLocalBuffer)
         unsigned char scope = 0;
         long status = kDirty;
         ZKSetScope2d(n, pts.data(), 0, nullptr, &scope, &status);
-        EXPECT_EQ(status, 0) << n;
+        EXPECT_EQ(status, ZK_OK) << n;
         EXPECT_EQ(scope, PLANAR) << n;
     }
 }
@@ -56,7 +56,7 @@ TEST(Scope, RationalPointsAreWeighted)
     unsigned char scope = 0;
     long status = kDirty;
     ZKSetScope2d(3, pts, 1, w, &scope, &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, ZK_OK);
     EXPECT_EQ(scope, PLANAR);
 }
 
@@ -68,7 +68,7 @@ TEST(DuplicatePoints, ComparedWithTheInputPredecessor)
     double out[9] = {};
     long found = 0, numOut = -1, status = kDirty;
     ZKDuplicatePoints(3, pts, 3, 1, &found, &numOut, out, &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, ZK_OK);
     EXPECT_EQ(found, 1);
     EXPECT_EQ(numOut, 1);
 
@@ -79,9 +79,9 @@ TEST(DuplicatePoints, ComparedWithTheInputPredecessor)
     EXPECT_EQ(out[4], 2.0);
 
     ZKDuplicatePoints(3, distinct, 4, 1, &found, &numOut, out, &status);
-    EXPECT_EQ(status, 5);
+    EXPECT_EQ(status, ZK_INVALID_ARG);
     ZKDuplicatePoints(3, distinct, 2, 1, &found, &numOut, nullptr, &status);
-    EXPECT_EQ(status, 5);
+    EXPECT_EQ(status, ZK_INVALID_ARG);
 }
 
 TEST(DuplicatePoints, ASinglePointIsCounted)
@@ -90,7 +90,7 @@ TEST(DuplicatePoints, ASinglePointIsCounted)
     double out[3] = {};
     long found = 7, numOut = -1, status = kDirty;
     ZKDuplicatePoints(1, one, 3, 1, &found, &numOut, out, &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, ZK_OK);
     EXPECT_EQ(found, 0);
     EXPECT_EQ(numOut, 1) << "a one-point string is read through the count";
     EXPECT_EQ(out[1], 5.0);
@@ -110,7 +110,7 @@ TEST(PointSets, AngleBetweenVectors)
         double angle = -1;
         long status = kDirty;
         ZKAng2Vec2d(&c.a, &c.b, &angle, &status);
-        EXPECT_EQ(status, 0) << c.why;
+        EXPECT_EQ(status, ZK_OK) << c.why;
         EXPECT_NEAR(angle, c.angle, 1e-9) << c.why;
     }
 }
@@ -125,7 +125,7 @@ TEST(PointSets, LeastSquaresLine)
         tagGPosition2d point{};
         tagGUnitVector2d dir{};
         ZKLeastSqPointLinePlane2d(n, pts.data(), &kind, &point, &dir, &status);
-        EXPECT_EQ(status, 0) << n;
+        EXPECT_EQ(status, ZK_OK) << n;
         EXPECT_EQ(kind, 2) << n;
         EXPECT_NEAR(std::fabs(dir.x * 2.0 - dir.y), 0.0, 1e-9) << "along (1, 2)";
         EXPECT_NEAR(point.y, 2.0 * point.x + 1.0, 1e-6) << "the point lies on the line";
@@ -138,7 +138,7 @@ TEST(PointSets, PolarSort)
     tagGPosition2d out[4];
     long numOut = 0, status = kDirty;
     ZKPolarSortPoints2d(4, pts, P(0, 0), &numOut, out, &status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, ZK_OK);
     ASSERT_EQ(numOut, 4);
     double prev = -1;
     for (int i = 0; i < 4; ++i) {
@@ -149,9 +149,9 @@ TEST(PointSets, PolarSort)
         prev = a;
     }
     ZKPolarSortPoints2d(1, pts, P(0, 0), &numOut, out, &status);
-    EXPECT_EQ(status, 5);
+    EXPECT_EQ(status, ZK_INVALID_ARG);
     ZKPolarSortPoints2d(4, pts, P(0, 0), &numOut, nullptr, &status);
-    EXPECT_EQ(status, 6);
+    EXPECT_EQ(status, ZK_NO_MEMORY);
 }
 
 TEST(PointSets, SortOnLine)
@@ -163,7 +163,7 @@ TEST(PointSets, SortOnLine)
     long order[3];
     long ahead = 99, status = kDirty;
     ZKPointsSortOnLine2d(&origin, &dir, 3, pts, params, order, &ahead, &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, ZK_OK);
     EXPECT_EQ(params[0], 3.0) << "params stay in input order";
     EXPECT_EQ(order[0], 1);
     EXPECT_EQ(order[1], 2);
@@ -179,7 +179,7 @@ TEST(PointSets, ParameterByPeriod)
     double out = 0;
     long status = kDirty;
     ZKParAdjustByPeriod(0, kTwoPi, kTwoPi, -0.5, &out, &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, ZK_OK);
     EXPECT_NEAR(out, kTwoPi - 0.5, 1e-12);
     ZKParAdjustByPeriod(0, kTwoPi, kTwoPi, kTwoPi, &out, &status);
     EXPECT_EQ(out, kTwoPi) << "exactly high stays";

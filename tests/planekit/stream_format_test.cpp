@@ -61,7 +61,7 @@ TEST_F(StreamFormat, GoldenBytesOfAnArcAndALine)
     Rec<GArc2d>(arc) = GArc2d{{1.0, 2.0}, {0.5, 0.0}, 1.0, 1, 0.0, 2.0};
     long st = kDirty;
     const Bytes got = Write(arc, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     Bytes want;
     Put(want, {116});
     PutD(want, 1.0);
@@ -79,7 +79,7 @@ TEST_F(StreamFormat, GoldenBytesOfAnArcAndALine)
     GTypedCurve2d line = NewTyped(GEOM_LINE2D);
     Rec<GLine2d>(line) = GLine2d{{-1.0, 0.0}, {0.0, 1.0}, 0.5, 2.0};
     const Bytes gotLine = Write(line, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     want.clear();
     Put(want, {103});
     for (double d : {-1.0, 0.0, 0.0, 1.0, 0.5, 2.0})
@@ -104,12 +104,12 @@ TEST_F(StreamFormat, GoldenBytesOfALineStringAndAFitCurveOfType0)
     for (double d : {0.0, 0.0, 1.0, 2.0})
         PutD(want, d);
     EXPECT_EQ(Write(ls, &st), want);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     FreeTyped(&ls);
 
     GTypedCurve2d fit = SampleFit(0, false, false);
     const Bytes got = Write(fit, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     EXPECT_EQ(got.size(), 1u + 4u + 16u * 2u + 1u) << "type byte, count, points, fitType";
     EXPECT_EQ(got.back(), 0) << "fitType 0 ends the body";
     FreeTyped(&fit);
@@ -130,7 +130,7 @@ TEST_F(StreamFormat, GoldenBytesOfATransformAndABox)
     comapi::MemoryStream s;
     long st = kDirty;
     ZKGTransfWriteToStream2d(&s, &t, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     Bytes want;
     for (double d : {1.0, 2.0, -1.0, 0.5, 2.0, 0.0, 1.0})
         PutD(want, d);
@@ -141,7 +141,7 @@ TEST_F(StreamFormat, GoldenBytesOfATransformAndABox)
     s.Rewind();
     tagGTransf2d back{};
     ZKGTransfReadFromStream2d(&s, &back, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     EXPECT_EQ(std::memcmp(&back.matrix, &t.matrix, sizeof t.matrix), 0);
     EXPECT_EQ(back.scaling, 1.0);
     EXPECT_EQ(back.hasShe, 1);
@@ -161,15 +161,15 @@ TEST_F(StreamFormat, NullArgumentsAndTheBoxReaderException)
     tagGBox2d box{};
     long st = kDirty;
     ZKGBoxReadFromStream2d(nullptr, &box, &st);
-    EXPECT_EQ(st, 2);
+    EXPECT_EQ(st, ZK_BOX_READ_REFUSED);
     ZKGBoxReadFromStream2d(&s, nullptr, &st);
-    EXPECT_EQ(st, 2);
+    EXPECT_EQ(st, ZK_BOX_READ_REFUSED);
     ZKGBoxWriteToStream2d(nullptr, &box, &st);
-    EXPECT_EQ(st, 5);
+    EXPECT_EQ(st, ZK_INVALID_ARG);
     ZKGTypedCurveReadFromStream2d(&s, nullptr, &st);
-    EXPECT_EQ(st, 5);
+    EXPECT_EQ(st, ZK_INVALID_ARG);
     ZKGBoundariesWriteToStream2d(nullptr, nullptr, &st);
-    EXPECT_EQ(st, 5);
+    EXPECT_EQ(st, ZK_INVALID_ARG);
 }
 
 class StreamRoundTrip : public StreamFormat, public ::testing::WithParamInterface<Sample> {};
@@ -180,11 +180,11 @@ TEST_P(StreamRoundTrip, WriteThenReadGivesTheSameRecord)
     long st = kDirty;
     comapi::MemoryStream s;
     ZKGTypedCurveWriteToStream2d(&s, &in, &st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, ZK_OK);
     s.Rewind();
     GTypedCurve2d out{reinterpret_cast<void*>(0x1), 0};  // garbage the reader must not trust
     ZKGTypedCurveReadFromStream2d(&s, &out, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     EXPECT_TRUE(Compare(0.0).Typed(in, out));
     EXPECT_EQ(s.position(), s.bytes().size()) << "the reader takes exactly the record";
     FreeTyped(&out);
@@ -196,18 +196,18 @@ TEST_P(StreamRoundTrip, ABreakAtEveryByteGivesStatus4AndLeavesAReleasableRecord)
     GTypedCurve2d in = GetParam().make();
     long st = kDirty;
     const Bytes bytes = Write(in, &st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, ZK_OK);
     for (FaultyStream::Mode mode : {FaultyStream::Mode::Fail, FaultyStream::Mode::Short}) {
         for (std::size_t k = 0; k < bytes.size(); ++k) {
             FaultyStream r(bytes, k, mode);
             GTypedCurve2d out{reinterpret_cast<void*>(0x1), 0};
             ZKGTypedCurveReadFromStream2d(&r, &out, &st);
-            EXPECT_EQ(st, 4) << "read broken at byte " << k;
+            EXPECT_EQ(st, ZK_STREAM_ERROR) << "read broken at byte " << k;
             FreeTyped(&out);
 
             FaultyStream w(Bytes{}, k, mode);
             ZKGTypedCurveWriteToStream2d(&w, &in, &st);
-            EXPECT_EQ(st, 4) << "write broken at byte " << k;
+            EXPECT_EQ(st, ZK_STREAM_ERROR) << "write broken at byte " << k;
             EXPECT_LE(w.inner().bytes().size(), k) << "nothing is written past the break";
         }
     }
@@ -223,7 +223,7 @@ TEST_P(StreamRoundTrip, AHalfReadRecordIsReleasedByTheTypedCurveFreeMem)
         FaultyStream r(bytes, k, FaultyStream::Mode::Short);
         GTypedCurve2d out{reinterpret_cast<void*>(0x1), 0};
         ZKGTypedCurveReadFromStream2d(&r, &out, &st);
-        ASSERT_EQ(st, 4);
+        ASSERT_EQ(st, ZK_STREAM_ERROR);
         long freed = kDirty;
         ZKGTypedCurveFreeMem2d(&out, &freed);
         EXPECT_EQ(out.pRecord, nullptr);
@@ -244,11 +244,11 @@ TEST_P(StreamRoundTrip, AllocationFailureAtEveryStepIsStatus6WithoutLeaks)
         const bool failed = BSHeapFailPending() == 0;
         BSHeapFailAt(0);
         if (!failed) {
-            EXPECT_EQ(st, 0);
+            EXPECT_EQ(st, ZK_OK);
             FreeTyped(&out);
             break;
         }
-        EXPECT_EQ(st, 6) << "allocation " << k;
+        EXPECT_EQ(st, ZK_NO_MEMORY) << "allocation " << k;
         FreeTyped(&out);
     }
     FreeTyped(&in);
@@ -262,7 +262,7 @@ TEST_F(StreamFormat, BoundariesAndValueTypesRoundTrip)
     comapi::MemoryStream s;
     long st = kDirty;
     ZKGBoundariesWriteToStream2d(&s, &in, &st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, ZK_OK);
     const tagGPosition2d p{1.0 / 3.0, -2.0e300};
     const tagGUnitVector2d u{0.6, -0.8};
     tagGMatrix2d m{};
@@ -270,12 +270,12 @@ TEST_F(StreamFormat, BoundariesAndValueTypesRoundTrip)
     ZKGPositionWriteToStream2d(&s, &p, &st);
     ZKGUnitVectorWriteToStream2d(&s, &u, &st);
     ZKGMatrixWriteToStream2d(&s, &m, &st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, ZK_OK);
 
     s.Rewind();
     GBoundaries2d out{};
     ZKGBoundariesReadFromStream2d(&s, &out, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     EXPECT_TRUE(Compare(0.0).Boundaries(in, out));
     tagGPosition2d p2{};
     tagGUnitVector2d u2{};
@@ -283,7 +283,7 @@ TEST_F(StreamFormat, BoundariesAndValueTypesRoundTrip)
     ZKGPositionReadFromStream2d(&s, &p2, &st);
     ZKGUnitVectorReadFromStream2d(&s, &u2, &st);
     ZKGMatrixReadFromStream2d(&s, &m2, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     EXPECT_EQ(p2.x, p.x);
     EXPECT_EQ(p2.y, p.y);
     EXPECT_EQ(u2.y, u.y);
@@ -299,7 +299,7 @@ TEST_F(StreamFormat, EmptyListsReadAsNullArrays)
     GComplexString2d cs{reinterpret_cast<GTypedCurve2d*>(0x1), 9, 0, 0};
     long st = kDirty;
     ZKGComplexStringReadFromStream2d(&s, &cs, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     EXPECT_EQ(cs.pCurves, nullptr);
     EXPECT_EQ(cs.numCurves, 0u);
     EXPECT_EQ(cs.form, 1);
@@ -309,7 +309,7 @@ TEST_F(StreamFormat, EmptyListsReadAsNullArrays)
     comapi::MemoryStream b(noStrings.data(), noStrings.size());
     GBoundaries2d bd{reinterpret_cast<GComplexString2d*>(0x1), 3};
     ZKGBoundariesReadFromStream2d(&b, &bd, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     EXPECT_EQ(bd.pBoundaries, nullptr);
 }
 
@@ -330,7 +330,7 @@ TEST_F(StreamFormat, NonRationalBsplineHasNoWeightsAndTheSourceCurveFollowsItsFl
     comapi::MemoryStream s(a.data(), a.size());
     GTypedCurve2d out{};
     ZKGTypedCurveReadFromStream2d(&s, &out, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     EXPECT_EQ(Rec<GBspCurve2d>(out).pWeights, nullptr);
     FreeTyped(&out);
     FreeTyped(&plain);
@@ -390,16 +390,17 @@ Bytes BspWithCounts(unsigned numKnots, unsigned char order)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HostileStream,
-    ::testing::Values(Hostile{"empty stream", {}, 4}, Hostile{"unknown type code", {99, 1, 2, 3}, 5},
-                      Hostile{"line string of 4G points", {104, 0xFF, 0xFF, 0xFF, 0xFF, 1, 1}, 6},
-                      Hostile{"line string of 16M plus one points", {104, 1, 0, 0, 1, 1, 1}, 6},
-                      Hostile{"fitted curve of 4G points", {145, 0xFF, 0xFF, 0xFF, 0xFF}, 6},
-                      Hostile{"complex string of 4G members", {112, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0}, 6},
-                      Hostile{"B-spline whose knots disagree with its order", BspWithCounts(4, 3), 5},
-                      Hostile{"B-spline of order 0", BspWithCounts(2, 0), 5},
-                      Hostile{"B-spline of 4G knots", BspWithCounts(0xFFFFFFFFu, 3), 5},
-                      Hostile{"nesting deeper than any drawing", Nested(100000), 5},
-                      Hostile{"nesting that ends early", Nested(5), 4}),
+    ::testing::Values(Hostile{"empty stream", {}, ZK_STREAM_ERROR},
+                      Hostile{"unknown type code", {99, 1, 2, 3}, ZK_INVALID_ARG},
+                      Hostile{"line string of 4G points", {104, 0xFF, 0xFF, 0xFF, 0xFF, 1, 1}, ZK_NO_MEMORY},
+                      Hostile{"line string of 16M plus one points", {104, 1, 0, 0, 1, 1, 1}, ZK_NO_MEMORY},
+                      Hostile{"fitted curve of 4G points", {145, 0xFF, 0xFF, 0xFF, 0xFF}, ZK_NO_MEMORY},
+                      Hostile{"complex string of 4G members", {112, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0}, ZK_NO_MEMORY},
+                      Hostile{"B-spline whose knots disagree with its order", BspWithCounts(4, 3), ZK_INVALID_ARG},
+                      Hostile{"B-spline of order 0", BspWithCounts(2, 0), ZK_INVALID_ARG},
+                      Hostile{"B-spline of 4G knots", BspWithCounts(0xFFFFFFFFu, 3), ZK_INVALID_ARG},
+                      Hostile{"nesting deeper than any drawing", Nested(100000), ZK_INVALID_ARG},
+                      Hostile{"nesting that ends early", Nested(5), ZK_STREAM_ERROR}),
     [](const ::testing::TestParamInfo<Hostile>& i) { return Why(i); });
 
 TEST_F(StreamFormat, FileStreamCarriesTheSameBytes)
@@ -411,16 +412,16 @@ TEST_F(StreamFormat, FileStreamCarriesTheSameBytes)
         comapi::FileStream f(path, "wb");
         ASSERT_TRUE(f.ok());
         ZKGTypedCurveWriteToStream2d(&f, &in, &st);
-        ASSERT_EQ(st, 0);
+        ASSERT_EQ(st, ZK_OK);
     }
     comapi::FileStream f(path, "rb");
     GTypedCurve2d out{};
     ZKGTypedCurveReadFromStream2d(&f, &out, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     EXPECT_TRUE(Compare(0.0).Typed(in, out));
     GTypedCurve2d more{};
     ZKGTypedCurveReadFromStream2d(&f, &more, &st);
-    EXPECT_EQ(st, 4) << "the end of the file is a short read";
+    EXPECT_EQ(st, ZK_STREAM_ERROR) << "the end of the file is a short read";
     FreeTyped(&out);
     FreeTyped(&in);
     std::remove(path);
@@ -456,7 +457,7 @@ TEST_F(StreamFormat, LargeArraysRoundTripAndTruncatedOnesLeaveNothing)
             comapi::MemoryStream r(bytes.data(), cut);
             GTypedCurve2d part{nullptr, 0};
             ZKGTypedCurveReadFromStream2d(&r, &part, &st);
-            EXPECT_EQ(st, 4) << k.why << ", cut at " << cut;
+            EXPECT_EQ(st, ZK_STREAM_ERROR) << k.why << ", cut at " << cut;
             long freed = kDirty;
             ZKGTypedCurveFreeMem2d(&part, &freed);
             EXPECT_EQ(freed, ZK_OK) << k.why << ", cut at " << cut;

@@ -34,10 +34,10 @@ TEST_P(CircleTangents, AnswerByTheOrientation)
     tagGVector2d t{}, n{};
     long st = kDirty;
     ZKTCvTanVec2d(&tc, c.t, &t, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     EXPECT_TRUE(Near(t, c.tangent));
     ZKTCvNorVec2d(&tc, c.t, &n, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     EXPECT_TRUE(Near(n, c.normal));
     // The arc of the same circle answers the same inside its angles.
     GArc2d arc{e.center,
@@ -48,7 +48,7 @@ TEST_P(CircleTangents, AnswerByTheOrientation)
                e.orientation ? kTwoPi : 0.0};
     GTypedCurve2d ta{&arc, GEOM_ARC2D};
     ZKTCvTanVec2d(&ta, c.t, &t, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     EXPECT_TRUE(Near(t, c.tangent));
 }
 
@@ -67,14 +67,14 @@ TEST(Tangents, BsplineTangentFollowsTheCurve)
     long st = kDirty;
     tagGPosition2d* p = poles.data();
     ZKGBspCurveByOrPoKnWeMem2d(&bsp, 4, 5, &p, 0, nullptr, nullptr, 0, &st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, ZK_OK);
     GTypedCurve2d tc{&bsp, GEOM_BSPCURVE2D};
     const double u0 = bsp.pKnots[3], u1 = bsp.pKnots[5];
     for (double f : {0.0, 0.3, 0.5, 0.9, 1.0}) {
         const double u = u0 + f * (u1 - u0);
         tagGVector2d t{};
         ZKTCvTanVec2d(&tc, u, &t, &st);
-        ASSERT_EQ(st, 0);
+        ASSERT_EQ(st, ZK_OK);
         const double h = 1e-6 * (u1 - u0);
         tagGPosition2d a{}, b{};
         ZKGBspCurveGetPositionFromParameter2d(&bsp, std::max(u0, u - h), &a, &st);
@@ -84,7 +84,7 @@ TEST(Tangents, BsplineTangentFollowsTheCurve)
     }
     tagGVector2d t{};
     ZKTCvTanVec2d(&tc, u1 + 1.0, &t, &st);
-    EXPECT_EQ(st, 5) << "beyond the domain";
+    EXPECT_EQ(st, ZK_INVALID_ARG) << "beyond the domain";
     ZKGBspCurveFreeMem2d(&bsp, &st);
 }
 
@@ -97,30 +97,30 @@ TEST(Tangents, UndefinedAndRefused)
     tagGVector2d t{};
     long st = kDirty;
     ZKTCvTanVec2d(&tc, 1.0 + 1e-3, &t, &st);
-    EXPECT_EQ(st, 0) << "the third segment";
+    EXPECT_EQ(st, ZK_OK) << "the third segment";
     EXPECT_TRUE(Near(t, V(0, 1)));
     std::vector<tagGPosition2d> stuck{P(0, 0), P(0, 0)};
     GLineString2d dead{stuck.data(), 2, FORM_OPEN, DEGENERATE};
     GTypedCurve2d td{&dead, GEOM_LINESTRING2D};
     ZKTCvTanVec2d(&td, 0.0, &t, &st);
-    EXPECT_EQ(st, 14);
+    EXPECT_EQ(st, ZK_NO_TANGENT);
     // A parameter just past the end within the tolerance takes the last segment.
     ZKTCvTanVec2d(&tc, 2.0 + 1e-12, &t, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     EXPECT_TRUE(Near(t, V(0, 1)));
 
     GRectangle2d r{P(0, 0), V(2, 0), 0.5};
     GTypedCurve2d tr{&r, GEOM_RECTANGLE2D};
     ZKTCvTanVec2d(&tr, 2.5, &t, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     EXPECT_TRUE(Near(t, V(0, 1)));
     ZKTCvNorVec2d(&tr, 2.5, &t, &st);
-    EXPECT_EQ(st, 8);
+    EXPECT_EQ(st, ZK_NOT_AVAILABLE);
     ZKTCTanVecEx2d(&tr, 2.5, 1, &t, &st);
-    EXPECT_EQ(st, 8);
+    EXPECT_EQ(st, ZK_NOT_AVAILABLE);
     GTypedCurve2d unknown{&r, 77};
     ZKTCvTanVec2d(&unknown, 0.0, &t, &st);
-    EXPECT_EQ(st, 8);
+    EXPECT_EQ(st, ZK_NOT_AVAILABLE);
 }
 
 TEST(Tangents, ExtensionReachesBeyondTheEnds)
@@ -130,19 +130,19 @@ TEST(Tangents, ExtensionReachesBeyondTheEnds)
     tagGVector2d t{};
     long st = kDirty;
     ZKTCvTanVec2d(&ta, kPi, &t, &st);
-    EXPECT_EQ(st, 5);
+    EXPECT_EQ(st, ZK_INVALID_ARG);
     ZKTCTanVecEx2d(&ta, kPi, 1, &t, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     EXPECT_TRUE(Near(t, V(0, -1)));
     ZKTCNorVecEx2d(&ta, kPi, 1, &t, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     EXPECT_TRUE(Near(t, V(1, 0)));
     GLine2d line{P(0, 0), U(1, 0), 0.0, 1.0};
     GTypedCurve2d tl{&line, GEOM_LINE2D};
     ZKTCTanVecEx2d(&tl, 50.0, 0, &t, &st);
-    EXPECT_EQ(st, 5);
+    EXPECT_EQ(st, ZK_INVALID_ARG);
     ZKTCTanVecEx2d(&tl, 50.0, 1, &t, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     EXPECT_TRUE(Near(t, V(1, 0)));
 }
 
@@ -155,17 +155,17 @@ TEST(Tangents, PointWithAGivenTangent)
     long found = -1, st = kDirty;
     tagGPosition2d p{};
     ZKTypedCurvePtGivenTangent2d(&ta, &nearTop, &horizontal, &found, &p, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     EXPECT_EQ(found, 1);
     EXPECT_TRUE(Near(p, P(0, 1), 1e-7));
     ZKTypedCurvePtGivenTangent2d(&ta, &nearBottom, &horizontal, &found, &p, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     EXPECT_EQ(found, 2) << "on the circle, outside the arc";
     EXPECT_TRUE(Near(p, P(0, -1), 1e-7));
     GRectangle2d r{P(0, 0), V(2, 0), 0.5};
     GTypedCurve2d tr{&r, GEOM_RECTANGLE2D};
     ZKTypedCurvePtGivenTangent2d(&tr, &nearTop, &horizontal, &found, &p, &st);
-    EXPECT_EQ(st, 8);
+    EXPECT_EQ(st, ZK_NOT_AVAILABLE);
 }
 
 }  // namespace

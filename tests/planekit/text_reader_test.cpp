@@ -38,14 +38,14 @@ TEST_F(PlainReader, ArcAnglesAreRadiansInTheArcReadersAndDegreesInTheTypedReader
     GArc2d arc{};
     long st = kDirty;
     ZKReadArc2d(a.f, &arc, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     EXPECT_EQ(arc.startAngle, 0.0);
     EXPECT_EQ(arc.endAngle, 90.0);
 
     Text t("116 " + numbers);
     GTypedCurve2d tc{};
     ZKReadGTypedCurve2d(t.f, &tc, &st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, ZK_OK);
     EXPECT_EQ(tc.type, GEOM_ARC2D);
     EXPECT_EQ(static_cast<GArc2d*>(tc.pRecord)->startAngle, 0.0);
     EXPECT_EQ(static_cast<GArc2d*>(tc.pRecord)->endAngle, 1.5707963267948966);
@@ -60,7 +60,7 @@ TEST_F(PlainReader, TypedReaderLeavesTheTypeByteOfAnUnknownCodeUnwritten)
         GTypedCurve2d tc{nullptr, GEOM_LINE2D};
         long st = kDirty;
         ZKReadGTypedCurve2d(t.f, &tc, &st);
-        EXPECT_NE(st, 0) << text;
+        EXPECT_NE(st, ZK_OK) << text;
         EXPECT_EQ(tc.type, GEOM_LINE2D) << text;
         EXPECT_EQ(tc.pRecord, nullptr) << text;
     }
@@ -72,7 +72,7 @@ TEST_F(PlainReader, LinesNormaliseTheirDirectionAndBoundariesOfNoneStayNull)
     GLine2d l{};
     long st = kDirty;
     ZKReadLine2d(t.f, 0, &l, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     EXPECT_EQ(l.direction.x, 0.0);
     EXPECT_EQ(l.direction.y, 1.0);
     EXPECT_EQ(l.end, 4.0);
@@ -80,7 +80,7 @@ TEST_F(PlainReader, LinesNormaliseTheirDirectionAndBoundariesOfNoneStayNull)
     Text b("0");
     GBoundaries2d bd{reinterpret_cast<GComplexString2d*>(0x1), 7};
     ZKReadBoundary2d(b.f, &bd, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     EXPECT_EQ(bd.pBoundaries, nullptr);
     EXPECT_EQ(bd.numBoundaries, 0u);
 }
@@ -91,14 +91,14 @@ TEST_F(PlainReader, FittedCurveFromInterchangeIsRefusedAndTheOtherKindsComeFromT
     GTypedCurve2d tc{};
     long st = kDirty;
     ZKReadTypedCurveOpt2d(fit.f, 1, &tc, &st);
-    EXPECT_EQ(st, 5);
+    EXPECT_EQ(st, ZK_INVALID_ARG);
     EXPECT_EQ(tc.pRecord, nullptr);
 
     // The library's own text of a line, as its printer writes it.
     const GLine2d line{P(1.0, 2.0), U(0.6, 0.8), 0.0, 5.0};
     ZDLbsp_curve* curve = nullptr;
     ZKGLine2dToZDLbsp_curve(&line, &curve, &st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, ZK_OK);
     std::FILE* f = draftcore_test::OpenTempStream();
     std::fputs("103 ", f);
     char scratch = 0;
@@ -108,7 +108,7 @@ TEST_F(PlainReader, FittedCurveFromInterchangeIsRefusedAndTheOtherKindsComeFromT
     std::rewind(f);
     ZKReadTypedCurveOpt2d(f, 1, &tc, &st);
     std::fclose(f);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, ZK_OK);
     const GLine2d& back = *static_cast<GLine2d*>(tc.pRecord);
     EXPECT_TRUE(
         Near(P(back.rootPoint.x + back.start * back.direction.x, back.rootPoint.y + back.start * back.direction.y),
@@ -127,7 +127,7 @@ TEST_F(PlainReader, ComplexStringReadsItsMembersInOrder)
     GComplexString2d cs{};
     long st = kDirty;
     ZKReadComplexString2d(t.f, &cs, &st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, ZK_OK);
     ASSERT_EQ(cs.numCurves, 2u);
     EXPECT_EQ(cs.pCurves[0].type, GEOM_LINESTRING2D);
     EXPECT_EQ(static_cast<GLineString2d*>(cs.pCurves[0].pRecord)->numPoints, 3u);
@@ -185,13 +185,14 @@ std::string Deep(int n)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HostilePlainText,
-    ::testing::Values(HostilePlain{"empty", "", 1}, HostilePlain{"unknown code", "77 1 2 3", 5},
-                      HostilePlain{"negative count", "104 -3 0 0", 1},
-                      HostilePlain{"count of 4G points", "104 4294967295 0 0", 6},
-                      HostilePlain{"number that does not convert", "103 1 2 x 4 0 1", 1},
-                      HostilePlain{"oversize token", "103 1 2 " + std::string(4000, '9') + " 4 0 1", 1},
-                      HostilePlain{"fitted curve with 4G knots", "145 0 1 4 0 0 0 0 1 4294967295", 6},
-                      HostilePlain{"nesting deeper than any drawing", Deep(5000), 1}),
+    ::testing::Values(HostilePlain{"empty", "", ZK_TEXT_ERROR},
+                      HostilePlain{"unknown code", "77 1 2 3", ZK_INVALID_ARG},
+                      HostilePlain{"negative count", "104 -3 0 0", ZK_TEXT_ERROR},
+                      HostilePlain{"count of 4G points", "104 4294967295 0 0", ZK_NO_MEMORY},
+                      HostilePlain{"number that does not convert", "103 1 2 x 4 0 1", ZK_TEXT_ERROR},
+                      HostilePlain{"oversize token", "103 1 2 " + std::string(4000, '9') + " 4 0 1", ZK_TEXT_ERROR},
+                      HostilePlain{"fitted curve with 4G knots", "145 0 1 4 0 0 0 0 1 4294967295", ZK_NO_MEMORY},
+                      HostilePlain{"nesting deeper than any drawing", Deep(5000), ZK_TEXT_ERROR}),
     [](const ::testing::TestParamInfo<HostilePlain>& i) { return Why(i); });
 
 TEST_F(PlainReader, AllocationFailureAtEveryStepIsStatus6WithNothingLeft)
@@ -205,11 +206,11 @@ TEST_F(PlainReader, AllocationFailureAtEveryStepIsStatus6WithNothingLeft)
         const bool failed = BSHeapFailPending() == 0;
         BSHeapFailAt(0);
         if (!failed) {
-            EXPECT_EQ(st, 0);
+            EXPECT_EQ(st, ZK_OK);
             FreeComplex(&cs);
             break;
         }
-        EXPECT_EQ(st, 6) << "allocation " << k;
+        EXPECT_EQ(st, ZK_NO_MEMORY) << "allocation " << k;
         EXPECT_EQ(cs.pCurves, nullptr);
     }
 }

@@ -23,7 +23,7 @@ void MakeLine(GTypedCurve2d* tc, tagGPosition2d a, tagGPosition2d b)
 {
     long st = 0;
     ZKGTypedCurve2dAllocMem(GEOM_LINE2D, 0, 0, 0, tc, &st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, ZK_OK);
     ZKLineByPtPt2d(static_cast<GLine2d*>(tc->pRecord), &a, &b, &st);
 }
 
@@ -94,7 +94,7 @@ GTypedCurve2d Make(unsigned char kind)
         tc.type = kind;
         return tc;
     }
-    EXPECT_EQ(st, 0) << "building kind " << int(kind);
+    EXPECT_EQ(st, ZK_OK) << "building kind " << int(kind);
     tc.type = kind;
     return tc;
 }
@@ -108,7 +108,7 @@ void Release(GTypedCurve2d& tc)
         return;
     }
     ZKGTypedCurveFreeMem2d(&tc, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
 }
 
 // A parameter inside the curve's range (0 where it has none).
@@ -117,7 +117,7 @@ double Inside(const GTypedCurve2d& tc)
     double a = 0.0, b = 0.0;
     long st = 0;
     ZKTypedCurveGetParameterRange2d(&tc, &a, &b, &st);
-    return st == 0 ? 0.4 * a + 0.6 * b : 0.0;
+    return st == ZK_OK ? 0.4 * a + 0.6 * b : 0.0;
 }
 
 constexpr double kUnset = -12345.0;
@@ -146,7 +146,7 @@ std::vector<Question> Questions()
              ZKGetGTypedCurve2dEndPts(&c, &a, &b, &st);
              return Answer{st, point(a) && point(b)};
          },
-         {0, 0, 0, 0, 0, 0, 0, 8, 8}},
+         {ZK_OK, ZK_OK, ZK_OK, ZK_OK, ZK_OK, ZK_OK, ZK_OK, ZK_NOT_AVAILABLE, ZK_NOT_AVAILABLE}},
         {"valid",
          [](GTypedCurve2d& c) {
              long v = -1, st = kDirty;
@@ -154,38 +154,38 @@ std::vector<Question> Questions()
              EXPECT_EQ(v, c.type == kUnknown ? 0 : 1) << "valid flag";
              return Answer{st, v != -1};
          },
-         {0, 0, 0, 0, 0, 0, 0, 0, 0}},
+         {ZK_OK, ZK_OK, ZK_OK, ZK_OK, ZK_OK, ZK_OK, ZK_OK, ZK_OK, ZK_OK}},
         {"is closed",
          [](GTypedCurve2d& c) {
              long v = -1, st = kDirty;
              ZKTypedCurveIsClosed2d(&c, &v, &st);
-             if (st == 0) {
+             if (st == ZK_OK) {
                  EXPECT_EQ(v, (c.type == GEOM_RECTANGLE2D || c.type == GEOM_ELLIPSE2D) ? 1 : 0);
              }
              return Answer{st, v != -1};
          },
-         {0, 0, 0, 0, 0, 0, 0, 8, 8}},
+         {ZK_OK, ZK_OK, ZK_OK, ZK_OK, ZK_OK, ZK_OK, ZK_OK, ZK_NOT_AVAILABLE, ZK_NOT_AVAILABLE}},
         {"copy into a block",
          [](GTypedCurve2d& c) {
              GTypedCurve2d dst{nullptr, 0};
              long st = kDirty, ignored = 0;
              ZKTypedCurve2dAllocWithCurve(&c, &dst, &ignored);
              ZKTypedCurveCopy2d(&c, &dst, &st);
-             bool written = st == 0 && dst.type == c.type;
+             bool written = st == ZK_OK && dst.type == c.type;
              if (dst.pRecord != nullptr && c.type != kUnknown)
                  ZKGTypedCurveFreeMem2d(&dst, &ignored);
              else
                  ZKFree(dst.pRecord);
              return Answer{st, written};
          },
-         {0, 0, 0, 0, 0, 0, 0, 5, 8}},
+         {ZK_OK, ZK_OK, ZK_OK, ZK_OK, ZK_OK, ZK_OK, ZK_OK, ZK_INVALID_ARG, ZK_NOT_AVAILABLE}},
         {"copy with allocation",
          [](GTypedCurve2d& c) {
              GTypedCurve2d dst{nullptr, 0};
              long st = kDirty, ignored = 0;
              ZKGTypedCurveCopyWithAlloc2d(&c, &dst, &st);
              bool written = dst.pRecord != nullptr;
-             if (st == 0) {
+             if (st == ZK_OK) {
                  long v = 0;
                  ZKGTypedCurveValid2d(&dst, &v, &ignored);
                  EXPECT_EQ(v, 1) << "the copy is sound";
@@ -193,7 +193,7 @@ std::vector<Question> Questions()
              ZKGTypedCurveFreeMem2d(&dst, &ignored);
              return Answer{st, written};
          },
-         {0, 0, 0, 0, 0, 0, 0, 0, 8}},
+         {ZK_OK, ZK_OK, ZK_OK, ZK_OK, ZK_OK, ZK_OK, ZK_OK, ZK_OK, ZK_NOT_AVAILABLE}},
         {"reverse",
          [](GTypedCurve2d& c) {
              GTypedCurve2d dst{nullptr, 0};
@@ -201,7 +201,7 @@ std::vector<Question> Questions()
              ZKTypedCurve2dAllocWithCurve(&c, &dst, &ignored);
              ZKTypedCurveReverse2d(&c, &dst, &st);
              bool written = false;
-             if (st == 0) {
+             if (st == ZK_OK) {
                  tagGPosition2d a{}, b{}, ra{}, rb{};
                  ZKGetGTypedCurve2dEndPts(&c, &a, &b, &ignored);
                  ZKGetGTypedCurve2dEndPts(&dst, &ra, &rb, &ignored);
@@ -213,7 +213,7 @@ std::vector<Question> Questions()
                  ZKGTypedCurveFreeMem2d(&dst, &ignored);
              return Answer{st, written};
          },
-         {0, 0, 8, 5, 0, 0, 0, 5, 8}},
+         {ZK_OK, ZK_OK, ZK_NOT_AVAILABLE, ZK_INVALID_ARG, ZK_OK, ZK_OK, ZK_OK, ZK_INVALID_ARG, ZK_NOT_AVAILABLE}},
         {"transform",
          [](GTypedCurve2d& c) {
              tagGTransf2d t{};
@@ -224,19 +224,19 @@ std::vector<Question> Questions()
              long st = kDirty, ignored = 0;
              ZKTypedCurveTransform2d(&c, &t, &dst, &st);
              bool written = false;
-             if (st == 0 && c.type != GEOM_FITCURVE2D) {
+             if (st == ZK_OK && c.type != GEOM_FITCURVE2D) {
                  tagGPosition2d a{}, b{}, ta{}, tb{};
                  ZKGetGTypedCurve2dEndPts(&c, &a, &b, &ignored);
                  ZKGetGTypedCurve2dEndPts(&dst, &ta, &tb, &ignored);
                  written = Near(ta, P(a.x + 3, a.y + 4));
-             } else if (st == 0) {
+             } else if (st == ZK_OK) {
                  written = static_cast<GFitCurve2d*>(dst.pRecord)->pPoints[1].x == 4.0;
              }
              if (dst.pRecord != nullptr)
                  ZKGTypedCurveFreeMem2d(&dst, &ignored);
              return Answer{st, written};
          },
-         {0, 0, 0, 0, 0, 0, 0, 0, 8}},
+         {ZK_OK, ZK_OK, ZK_OK, ZK_OK, ZK_OK, ZK_OK, ZK_OK, ZK_OK, ZK_NOT_AVAILABLE}},
         {"range box",
          [](GTypedCurve2d& c) {
              tagGBox2d box{{kUnset, kUnset}, {kUnset, kUnset}};
@@ -244,7 +244,7 @@ std::vector<Question> Questions()
              ZKTypedCurveRangeBox2d(&c, &box, &st);
              return Answer{st, box.low.x != kUnset && box.high.x >= box.low.x};
          },
-         {0, 0, 0, 5, 0, 0, 0, 0, 8}},
+         {ZK_OK, ZK_OK, ZK_OK, ZK_INVALID_ARG, ZK_OK, ZK_OK, ZK_OK, ZK_OK, ZK_NOT_AVAILABLE}},
         {"parameter range",
          [](GTypedCurve2d& c) {
              double a = kUnset, b = kUnset;
@@ -252,21 +252,21 @@ std::vector<Question> Questions()
              ZKTypedCurveGetParameterRange2d(&c, &a, &b, &st);
              return Answer{st, a != kUnset && b != kUnset};
          },
-         {0, 0, 0, 0, 0, 0, 0, 5, 8}},
+         {ZK_OK, ZK_OK, ZK_OK, ZK_OK, ZK_OK, ZK_OK, ZK_OK, ZK_INVALID_ARG, ZK_NOT_AVAILABLE}},
         {"position and parameter round trip",
          [](GTypedCurve2d& c) {
              const double u = Inside(c);
              tagGPosition2d p{kUnset, kUnset};
              long st = kDirty;
              ZKGTypedCurveGetPositionFromParameter2d(&c, u, &p, &st);
-             if (st != 0)
+             if (st != ZK_OK)
                  return Answer{st, p.x != kUnset};
              double back = kUnset;
              ZKGTypedCurveGetParameterFromPosition2d(&c, &p, &back, &st);
              EXPECT_NEAR(back, u, 1e-7) << "round trip";
              return Answer{st, back != kUnset};
          },
-         {0, 0, 0, 4, 0, 0, 0, 4, 8}},
+         {ZK_OK, ZK_OK, ZK_OK, ZK_NO_SOLUTION, ZK_OK, ZK_OK, ZK_OK, ZK_NO_SOLUTION, ZK_NOT_AVAILABLE}},
         {"parameter from position",
          [](GTypedCurve2d& c) {
              const tagGPosition2d p = P(0.5, 0.0);
@@ -275,7 +275,7 @@ std::vector<Question> Questions()
              ZKGTypedCurveGetParameterFromPosition2d(&c, &p, &t, &st);
              return Answer{st, t != kUnset};
          },
-         {0, 0, 0, 0, 0, 0, 0, 4, 8}},
+         {ZK_OK, ZK_OK, ZK_OK, ZK_OK, ZK_OK, ZK_OK, ZK_OK, ZK_NO_SOLUTION, ZK_NOT_AVAILABLE}},
         {"parameter from ratio",
          [](GTypedCurve2d& c) {
              double a = 0.0, b = 1.0, t = kUnset;
@@ -284,7 +284,7 @@ std::vector<Question> Questions()
              ZKTypedCurveGetParameterFromRatio2d(&c, a, b, 0.5, &t, &st);
              return Answer{st, t != kUnset};
          },
-         {0, 0, 0, 5, 0, 0, 0, 5, 8}},
+         {ZK_OK, ZK_OK, ZK_OK, ZK_INVALID_ARG, ZK_OK, ZK_OK, ZK_OK, ZK_INVALID_ARG, ZK_NOT_AVAILABLE}},
         {"length",
          [](GTypedCurve2d& c) {
              double l = kUnset;
@@ -292,7 +292,7 @@ std::vector<Question> Questions()
              ZKTypedCurveLength2d(&c, &l, &st);
              return Answer{st, l > 0.0};
          },
-         {0, 0, 0, 0, 0, 0, 0, 8, 8}},
+         {ZK_OK, ZK_OK, ZK_OK, ZK_OK, ZK_OK, ZK_OK, ZK_OK, ZK_NOT_AVAILABLE, ZK_NOT_AVAILABLE}},
         {"approximate length",
          [](GTypedCurve2d& c) {
              double l = kUnset;
@@ -300,7 +300,7 @@ std::vector<Question> Questions()
              ZKTypedCurveApproxLength2d(&c, &l, &st);
              return Answer{st, l > 0.0};
          },
-         {0, 0, 0, 0, 0, 0, 0, 0, 8}},
+         {ZK_OK, ZK_OK, ZK_OK, ZK_OK, ZK_OK, ZK_OK, ZK_OK, ZK_OK, ZK_NOT_AVAILABLE}},
         {"knot tolerance",
          [](GTypedCurve2d& c) {
              double t = kUnset;
@@ -308,7 +308,7 @@ std::vector<Question> Questions()
              ZKTypedCurveGetKnotTolerance2d(&c, &t, &st);
              return Answer{st, t > 0.0 && t <= GetDistanceTolerance()};
          },
-         {0, 0, 0, 0, 0, 0, 0, 0, 8}},
+         {ZK_OK, ZK_OK, ZK_OK, ZK_OK, ZK_OK, ZK_OK, ZK_OK, ZK_OK, ZK_NOT_AVAILABLE}},
         {"tangent",
          [](GTypedCurve2d& c) {
              tagGVector2d v{kUnset, kUnset};
@@ -316,7 +316,7 @@ std::vector<Question> Questions()
              ZKTCvTanVec2d(&c, Inside(c), &v, &st);
              return Answer{st, std::fabs(std::hypot(v.x, v.y) - 1.0) < 1e-12};
          },
-         {0, 0, 0, 5, 0, 0, 0, 5, 8}},
+         {ZK_OK, ZK_OK, ZK_OK, ZK_INVALID_ARG, ZK_OK, ZK_OK, ZK_OK, ZK_INVALID_ARG, ZK_NOT_AVAILABLE}},
         {"normal",
          [](GTypedCurve2d& c) {
              tagGVector2d v{kUnset, kUnset};
@@ -324,7 +324,7 @@ std::vector<Question> Questions()
              ZKTCvNorVec2d(&c, Inside(c), &v, &st);
              return Answer{st, std::fabs(std::hypot(v.x, v.y) - 1.0) < 1e-12};
          },
-         {0, 0, 8, 5, 0, 0, 0, 5, 8}},
+         {ZK_OK, ZK_OK, ZK_NOT_AVAILABLE, ZK_INVALID_ARG, ZK_OK, ZK_OK, ZK_OK, ZK_INVALID_ARG, ZK_NOT_AVAILABLE}},
     };
 }
 
@@ -338,7 +338,7 @@ TEST_F(TypedDispatch, EveryKindTimesEveryQuestion)
             GTypedCurve2d c = Make(kKinds[k]);
             const Answer a = q.ask(c);
             EXPECT_EQ(a.status, q.want[k]);
-            if (a.status == 0) {
+            if (a.status == ZK_OK) {
                 EXPECT_TRUE(a.written) << "status 0 with the output not written";
             }
             Release(c);
@@ -364,7 +364,7 @@ TEST_F(TypedDispatch, KindMeasuresByMeaning)
         double l = 0.0;
         long st = kDirty;
         ZKTypedCurveLength2d(&tc, &l, &st);
-        EXPECT_EQ(st, 0);
+        EXPECT_EQ(st, ZK_OK);
         EXPECT_NEAR(l, c.length, 1e-9);
         Release(tc);
     }
@@ -373,7 +373,7 @@ TEST_F(TypedDispatch, KindMeasuresByMeaning)
     double l = 0.0;
     long st = kDirty;
     ZKTypedCurveLength2d(&e, &l, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     const double a = 2.0, b = 1.0, h = (a - b) * (a - b) / ((a + b) * (a + b));
     EXPECT_NEAR(l, kPi * (a + b) * (1 + 3 * h / (10 + std::sqrt(4 - 3 * h))), 1e-4);
     Release(e);
@@ -399,7 +399,7 @@ TEST_F(TypedDispatch, ParameterRangesAndKnotTolerances)
     l->end = 1e30;
     double tol = 0.0;
     ZKTypedCurveGetKnotTolerance2d(&line, &tol, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     EXPECT_EQ(tol, GetDistanceTolerance());
     Release(line);
 
@@ -435,7 +435,7 @@ TEST_F(TypedDispatch, EdgesOfTheCommonQuestions)
         SCOPED_TRACE(c.why);
         long in = -1;
         ZKTypedCurveParInRange2d(&e, c.t, 1e-9, range, &in, &st);
-        EXPECT_EQ(st, 0);
+        EXPECT_EQ(st, ZK_OK);
         EXPECT_EQ(in, c.in);
     }
     Release(e);
@@ -446,7 +446,7 @@ TEST_F(TypedDispatch, EdgesOfTheCommonQuestions)
         GTypedCurve2d tc = Make(kind);
         tagGPosition2d a = P(9, 9), b = P(-9, -9);
         ZKGetGTypedCurve2dEndPts(&tc, &a, &b, &st);
-        EXPECT_EQ(st, 0);
+        EXPECT_EQ(st, ZK_OK);
         EXPECT_TRUE(Near(a, b));
         EXPECT_TRUE(Near(a, kind == GEOM_RECTANGLE2D ? P(0, 0) : P(2, 0)));
         Release(tc);
@@ -457,14 +457,14 @@ TEST_F(TypedDispatch, EdgesOfTheCommonQuestions)
     static_cast<GRectangle2d*>(r.pRecord)->heightWidthRatio = -0.5;
     double len = 0.0;
     ZKTypedCurveLength2d(&r, &len, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     EXPECT_NEAR(len, 6.0, 1e-12);
     Release(r);
 
     // The approximate length of a B-spline is its control polygon.
     GTypedCurve2d b = Make(GEOM_BSPCURVE2D);
     ZKTypedCurveApproxLength2d(&b, &len, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     EXPECT_NEAR(len, std::sqrt(5.0) + 2.0 + std::sqrt(5.0), 1e-12);
     Release(b);
 
@@ -473,13 +473,13 @@ TEST_F(TypedDispatch, EdgesOfTheCommonQuestions)
     static_cast<GComplexString2d*>(cs.pRecord)->form = 0;
     long closed = -1;
     ZKTypedCurveIsClosed2d(&cs, &closed, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     EXPECT_EQ(closed, 0);
     EXPECT_EQ(static_cast<GComplexString2d*>(cs.pRecord)->form, FORM_OPEN);
     Release(cs);
 
     ZKGTypedCurveFreeAll2d(nullptr, &st);
-    EXPECT_EQ(st, 5);
+    EXPECT_EQ(st, ZK_INVALID_ARG);
 }
 
 TEST_F(TypedDispatch, TransformIntoAnEmptyRecordAllocatesWhatItNeeds)
@@ -493,7 +493,7 @@ TEST_F(TypedDispatch, TransformIntoAnEmptyRecordAllocatesWhatItNeeds)
         GTypedCurve2d dst{nullptr, 0};
         long st = kDirty;
         ZKTypedCurveTransform2d(&src, &t, &dst, &st);
-        EXPECT_EQ(st, 0);
+        EXPECT_EQ(st, ZK_OK);
         long valid = 0;
         ZKGTypedCurveValid2d(&dst, &valid, &st);
         EXPECT_EQ(valid, 1);
@@ -513,13 +513,13 @@ TEST_F(TypedDispatch, AllocationFailureAtEveryStepLeavesNothing)
             [&] {
                 dst = GTypedCurve2d{nullptr, 0};
                 ZKGTypedCurveCopyWithAlloc2d(s, &dst, &st);
-                if (st == 0) {
+                if (st == ZK_OK) {
                     long ignored = 0;
                     ZKGTypedCurveFreeMem2d(&dst, &ignored);
                 }
             },
             [&](long, long before) {
-                EXPECT_NE(st, 0);
+                EXPECT_NE(st, ZK_OK);
                 EXPECT_EQ(BSHeapOutstanding(), before);
             });
         tagGTransf2d t{};
@@ -529,13 +529,13 @@ TEST_F(TypedDispatch, AllocationFailureAtEveryStepLeavesNothing)
             [&] {
                 dst = GTypedCurve2d{nullptr, 0};
                 ZKTypedCurveTransform2d(s, &t, &dst, &st);
-                if (st == 0) {
+                if (st == ZK_OK) {
                     long ignored = 0;
                     ZKGTypedCurveFreeMem2d(&dst, &ignored);
                 }
             },
             [&](long, long before) {
-                EXPECT_NE(st, 0);
+                EXPECT_NE(st, ZK_OK);
                 EXPECT_EQ(dst.pRecord, nullptr);
                 EXPECT_EQ(BSHeapOutstanding(), before);
             });
@@ -544,7 +544,7 @@ TEST_F(TypedDispatch, AllocationFailureAtEveryStepLeavesNothing)
     Release(bsp);
     long st = kDirty;
     ZKGTypedCurveFreeAll2d(nullptr, &st);
-    EXPECT_EQ(st, 5);
+    EXPECT_EQ(st, ZK_INVALID_ARG);
 }
 
 }  // namespace

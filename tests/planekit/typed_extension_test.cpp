@@ -32,13 +32,13 @@ TEST_F(TypedExtension, LinesGrowAtBothEndsOrBecomeInfinite)
     double reached = -1.0;
     long st = kDirty;
     ZKTypedCurveExtendByInfOrDist2d(&tc, 0.0, &out, &reached, &st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, ZK_OK);
     EXPECT_EQ(static_cast<GLine2d*>(out.pRecord)->start, -1e30);
     EXPECT_EQ(static_cast<GLine2d*>(out.pRecord)->end, 1e30);
     EXPECT_EQ(reached, 0.0);
     Free(&out);
     ZKTypedCurveExtendByInfOrDist2d(&tc, 0.5, &out, &reached, &st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, ZK_OK);
     EXPECT_EQ(static_cast<GLine2d*>(out.pRecord)->start, 0.5);
     EXPECT_EQ(static_cast<GLine2d*>(out.pRecord)->end, 3.5);
     Free(&out);
@@ -51,7 +51,7 @@ TEST_F(TypedExtension, ArcsBecomeTheirEllipseAndClosedCurvesStayAsTheyAre)
     double reached = -1.0;
     long st = kDirty;
     ZKTypedCurveExtendByInfOrDist2d(&tc, 0.3, &out, &reached, &st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, ZK_OK);
     ASSERT_EQ(out.type, GEOM_ELLIPSE2D);
     const GEllipse2d& e = *static_cast<GEllipse2d*>(out.pRecord);
     EXPECT_TRUE(Near(e.center, arc.center));
@@ -63,7 +63,7 @@ TEST_F(TypedExtension, ArcsBecomeTheirEllipseAndClosedCurvesStayAsTheyAre)
     GLineString2d square{pts, 5, FORM_CLOSED, PLANAR};
     GTypedCurve2d sq{&square, GEOM_LINESTRING2D};
     ZKTypedCurveExtendByInfOrDist2d(&sq, 1.0, &out, &reached, &st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, ZK_OK);
     EXPECT_EQ(reached, 0.0);
     ASSERT_EQ(out.type, GEOM_LINESTRING2D);
     EXPECT_NE(static_cast<GLineString2d*>(out.pRecord)->pPoints, pts) << "a copy with its own points";
@@ -79,7 +79,7 @@ TEST_F(TypedExtension, OpenLineStringExtendsAlongItsEndSegments)
     double reached = -1.0;
     long st = kDirty;
     ZKTypedCurveExtendByInfOrDist2d(&tc, 0.5, &out, &reached, &st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, ZK_OK);
     EXPECT_NEAR(reached, 0.5, 1e-9);
     tagGPosition2d s{}, e{};
     ZKGetGTypedCurve2dEndPts(&out, &s, &e, &st);
@@ -88,11 +88,11 @@ TEST_F(TypedExtension, OpenLineStringExtendsAlongItsEndSegments)
     Free(&out);
 
     ZKTypedCurveExtendToPoint2d(&tc, 0, &ls.pPoints[2] /* the end itself */, &out, &st);
-    EXPECT_NE(st, 0) << "the end point itself is no extension";
+    EXPECT_NE(st, ZK_OK) << "the end point itself is no extension";
     EXPECT_EQ(out.pRecord, nullptr);
     const tagGPosition2d target = P(2, 5);
     ZKTypedCurveExtendToPoint2d(&tc, 0, &target, &out, &st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, ZK_OK);
     ZKGetGTypedCurve2dEndPts(&out, &s, &e, &st);
     EXPECT_TRUE(Near(e, target, 1e-9));
     EXPECT_TRUE(Near(s, P(0, 0), 1e-9));
@@ -106,7 +106,7 @@ TEST_F(TypedExtension, ExtensionToAPointOfLinesArcsAndClosedCurves)
     const tagGPosition2d p = P(4, 0);
     long st = kDirty;
     ZKTypedCurveExtendToPoint2d(&tc, 0, &p, &out, &st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, ZK_OK);
     EXPECT_NEAR(static_cast<GLine2d*>(out.pRecord)->end, 4.0, 1e-12);
     EXPECT_EQ(line.end, 1.0) << "the input stays";
     Free(&out);
@@ -118,7 +118,7 @@ TEST_F(TypedExtension, ExtensionToAPointOfLinesArcsAndClosedCurves)
     e.orientation = 1;
     GTypedCurve2d closed{&e, GEOM_ELLIPSE2D};
     ZKTypedCurveExtendToPoint2d(&closed, 1, &p, &out, &st);
-    EXPECT_EQ(st, 5);
+    EXPECT_EQ(st, ZK_INVALID_ARG);
     EXPECT_EQ(out.pRecord, nullptr);
 }
 
@@ -187,7 +187,7 @@ TEST_P(MidPoint, HalfwayAlongTheLength)
     double t = -1.0;
     long st = kDirty;
     ZKTypedCurveArcLengthMidPtPar2d(&tc, &mid, &t, &st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, ZK_OK);
     EXPECT_NEAR(t, GetParam().t, 1e-9);
     EXPECT_TRUE(Near(mid, GetParam().mid, 1e-9));
     FreeTyped(&tc);
@@ -216,7 +216,7 @@ TEST_F(TypedExtension, MidpointOfABsplineLiesOnItHalfwayAlong)
     double t = -1.0;
     long st = kDirty;
     ZKTypedCurveArcLengthMidPtPar2d(&tc, &mid, &t, &st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, ZK_OK);
     // The parabola (0,0)-(1,1)-(2,0) is symmetric: its middle is the apex at t = 0.5.
     EXPECT_NEAR(t, 0.5, 1e-6);
     EXPECT_TRUE(Near(mid, P(1.0, 0.5), 1e-6));
@@ -224,7 +224,7 @@ TEST_F(TypedExtension, MidpointOfABsplineLiesOnItHalfwayAlong)
 
     GTypedCurve2d fit = SampleFit(0, false, false);
     ZKTypedCurveArcLengthMidPtPar2d(&fit, &mid, &t, &st);
-    EXPECT_EQ(st, 8);
+    EXPECT_EQ(st, ZK_NOT_AVAILABLE);
     FreeTyped(&fit);
 }
 

@@ -62,7 +62,7 @@ TEST_F(TypedLocates, BoreLocateAnswersOnWithinAndOutside)
     for (const Case& c : cases) {
         long result = -1, st = kDirty;
         ZKTypedCurveBoreLocate2d(&c.p, c.radius, &tc, &result, &st);
-        EXPECT_EQ(st, 0) << c.why;
+        EXPECT_EQ(st, ZK_OK) << c.why;
         EXPECT_EQ(result, c.want) << c.why;
     }
 }
@@ -83,7 +83,7 @@ TEST_F(TypedLocates, BorelineLocateServesClosedCurvesOnly)
     for (const Case& c : cases) {
         long result = -1, st = kDirty;
         ZKGTypedCurveBorelineLocate2d(&c.p, c.radius, &sq.tc, &result, &st);
-        EXPECT_EQ(st, 0) << c.why;
+        EXPECT_EQ(st, ZK_OK) << c.why;
         EXPECT_EQ(result, c.want) << c.why;
     }
     GLine2d line = Segment(P(0, 0), P(4, 0));
@@ -94,9 +94,9 @@ TEST_F(TypedLocates, BorelineLocateServesClosedCurvesOnly)
     const tagGPosition2d p = P(0.5, 0.2);
     long result = -1, st = kDirty;
     ZKGTypedCurveBorelineLocate2d(&p, 0.1, &lineTc, &result, &st);
-    EXPECT_EQ(st, 5) << "a line";
+    EXPECT_EQ(st, ZK_INVALID_ARG) << "a line";
     ZKGTypedCurveBorelineLocate2d(&p, 0.1, &openTc, &result, &st);
-    EXPECT_EQ(st, 5) << "an open line string";
+    EXPECT_EQ(st, ZK_INVALID_ARG) << "an open line string";
 }
 
 TEST_F(TypedLocates, FenceAndRegionLocates)
@@ -114,10 +114,10 @@ TEST_F(TypedLocates, FenceAndRegionLocates)
         GTypedCurve2d tc{c.line, GEOM_LINE2D};
         long result = -1, st = kDirty;
         ZKGTypedCurveInFence2d(&tc, &sq.ls, &result, &st);
-        EXPECT_EQ(st, 0) << c.why;
+        EXPECT_EQ(st, ZK_OK) << c.why;
         EXPECT_EQ(result, c.want) << "fence: " << c.why;
         ZKTypedCurveFenceLocate2d(&sq.tc, &tc, &result, &st);
-        EXPECT_EQ(st, 0) << c.why;
+        EXPECT_EQ(st, ZK_OK) << c.why;
         EXPECT_EQ(result, c.want) << "region: " << c.why;
     }
     // A fence of more than 100 points takes a heap block and gives it back.
@@ -128,7 +128,7 @@ TEST_F(TypedLocates, FenceAndRegionLocates)
     GTypedCurve2d tc{&inside, GEOM_LINE2D};
     long result = -1, st = kDirty;
     ZKGTypedCurveInFence2d(&tc, &big, &result, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     EXPECT_EQ(result, BS_RELATION_INSIDE);
 }
 
@@ -198,7 +198,7 @@ TEST_F(TypedLocates, ATriangleLinksWhateverTheOrderAndDirectionOfItsSides)
     do {
         for (int flip = 0; flip < 8; ++flip) {
             Links links({sides[perm[0]][flip & 1], sides[perm[1]][(flip >> 1) & 1], sides[perm[2]][(flip >> 2) & 1]});
-            ASSERT_EQ(links.Run(), 0);
+            ASSERT_EQ(links.Run(), ZK_OK);
             EXPECT_EQ(links.numChains, 1);
             EXPECT_EQ(links.sizes[0], 3);
             EXPECT_EQ(links.closed[0], 1);
@@ -212,7 +212,7 @@ TEST_F(TypedLocates, ChainsOfUnequalSizeStayInsideTheCallersArrays)
     // An open chain of two segments meeting at one end, a triangle far away, a lone segment.
     Links links({Segment(P(0, 0), P(1, 0)), Segment(P(10, 10), P(14, 10)), Segment(P(1, 0), P(1, 1)),
                  Segment(P(14, 10), P(11, 13)), Segment(P(-5, -5), P(-6, -5)), Segment(P(11, 13), P(10, 10))});
-    ASSERT_EQ(links.Run(), 0);
+    ASSERT_EQ(links.Run(), ZK_OK);
     EXPECT_EQ(links.numChains, 3);
     EXPECT_TRUE(links.Consistent());
     std::vector<std::pair<long, long>> sizeClosed;
@@ -232,7 +232,7 @@ TEST_F(TypedLocates, MoreThanFiftyCurvesUseHeapScratchAndGiveItBack)
     }
     std::reverse(polygon.begin(), polygon.end());
     Links links(polygon);
-    ASSERT_EQ(links.Run(), 0);
+    ASSERT_EQ(links.Run(), ZK_OK);
     EXPECT_EQ(links.numChains, 1);
     EXPECT_EQ(links.sizes[0], n);
     EXPECT_EQ(links.closed[0], 1);
@@ -250,7 +250,7 @@ TEST_F(TypedLocates, CentroidAndAreaOfClosedChainsInBothOrientations)
         double area = 0.0;
         long st = kDirty;
         ZKTypedCurvesCenterArea2d(1, &sq.tc, 1e-4, &c, &area, &st);
-        EXPECT_EQ(st, 0);
+        EXPECT_EQ(st, ZK_OK);
         EXPECT_TRUE(Near(c, P(0.5, 0.5), 1e-12)) << (clockwise ? "clockwise" : "counter-clockwise");
         EXPECT_NEAR(area, 1.0, 1e-12);
     }
@@ -262,7 +262,7 @@ TEST_F(TypedLocates, CentroidAndAreaOfClosedChainsInBothOrientations)
     double area = 0.0;
     long st = kDirty;
     ZKTypedCurvesCenterArea2d(2, chain, 1e-6, &c, &area, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     EXPECT_NEAR(area, 2.0 * kPi, 1e-4);
     EXPECT_NEAR(c.x, 0.0, 1e-6);
     EXPECT_NEAR(c.y, 4.0 * 2.0 / (3.0 * kPi), 1e-4);
@@ -271,7 +271,7 @@ TEST_F(TypedLocates, CentroidAndAreaOfClosedChainsInBothOrientations)
     GRectangle2d rect{P(1, 1), V(0, 2), 0.5};
     GTypedCurve2d r{&rect, GEOM_RECTANGLE2D};
     ZKTypedCurvesCenterArea2d(1, &r, 1e-4, &c, &area, &st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, ZK_OK);
     EXPECT_TRUE(Near(c, P(0.5, 2.0)));
     EXPECT_NEAR(area, 2.0, 1e-12);
 }
@@ -313,7 +313,7 @@ TEST_F(TypedLocates, NoAreaGivesANonFiniteCentroidAndComplexStringsAreRefused)
 
     GTypedCurve2d cs = SampleComplex();
     ZKTypedCurvesCenterArea2d(1, &cs, 1e-4, &c, &area, &st);
-    EXPECT_EQ(st, 8);
+    EXPECT_EQ(st, ZK_NOT_AVAILABLE);
     FreeTyped(&cs);
 }
 

@@ -29,7 +29,7 @@ std::vector<tagGPosition2d> Along(const GTypedCurve2d& tc, int n)
     double s = 0.0, e = 0.0;
     long st = 0;
     ZKTypedCurveGetParameterRange2d(&tc, &s, &e, &st);
-    for (int i = 0; st == 0 && i <= n; ++i) {
+    for (int i = 0; st == ZK_OK && i <= n; ++i) {
         tagGPosition2d p{};
         ZKGTypedCurveGetPositionFromParameter2d(&tc, s + (e - s) * i / n, &p, &st);
         out.push_back(p);
@@ -57,7 +57,7 @@ TEST_F(TypedOffset, LinesAndSingleMemberStrings)
     long origins[1] = {-9};
     long st = kDirty;
     ZKTypedCurveOffset2d(&line, &side, &d, &mode, &out, origins, &st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, ZK_OK);
     ASSERT_EQ(out.type, GEOM_LINE2D);
     for (const auto& p : Along(out, 4))
         EXPECT_NEAR(p.y, 0.5, 1e-12);
@@ -69,7 +69,7 @@ TEST_F(TypedOffset, LinesAndSingleMemberStrings)
     Rec<GComplexString2d>(cs).pCurves = NewArray<GTypedCurve2d>(1);
     Rec<GComplexString2d>(cs).pCurves[0] = line;
     ZKTypedCurveOffset2d(&cs, &side, &d, &mode, &out, nullptr, &st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, ZK_OK);
     EXPECT_EQ(out.type, GEOM_LINE2D) << "a string of one member is offset as that member";
     FreeTyped(&out);
     FreeTyped(&cs);
@@ -87,7 +87,7 @@ TEST_F(TypedOffset, LinesAndSingleMemberStrings)
     const tagGPosition2d outside = P(3, -1);
     long chainOrigins[5] = {-9, -9, -9, -9, -9};
     ZKTypedCurveOffset2d(&two, &outside, &d, &mode, &out, chainOrigins, &st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, ZK_OK);
     ASSERT_EQ(out.type, GEOM_COMPLEXSTRING2D);
     const GComplexString2d& pieces = Rec<GComplexString2d>(out);
     EXPECT_GE(pieces.numCurves, 2u);
@@ -99,7 +99,7 @@ TEST_F(TypedOffset, LinesAndSingleMemberStrings)
     FreeTyped(&two);
     GTypedCurve2d fit = SampleFit(1, false, false);
     ZKTypedCurveOffset2d(&fit, &side, &d, &mode, &out, nullptr, &st);
-    EXPECT_EQ(st, 5);
+    EXPECT_EQ(st, ZK_INVALID_ARG);
     FreeTyped(&fit);
 }
 
@@ -119,7 +119,7 @@ TEST_F(TypedOffset, LineStringsKeepTheirKindOrBecomeRoundedBsplines)
         GTypedCurve2d out{};
         long st = kDirty;
         ZKTypedCurveOffset2d(&ls, &outside, &d, &mode, &out, nullptr, &st);
-        ASSERT_EQ(st, 0) << "mode " << mode;
+        ASSERT_EQ(st, ZK_OK) << "mode " << mode;
         EXPECT_EQ(out.type, mode == 1 ? GEOM_BSPCURVE2D : GEOM_LINESTRING2D);
         for (const auto& p : Along(out, 30)) {
             if (mode == 1)
@@ -141,7 +141,7 @@ TEST_F(TypedOffset, BsplinesAndEllipses)
     GTypedCurve2d out{};
     long st = kDirty;
     ZKTypedCurveOffset2d(&b, &above, &d, &mode, &out, nullptr, &st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, ZK_OK);
     ASSERT_EQ(out.type, GEOM_BSPCURVE2D);
     for (const auto& p : Along(out, 10)) {
         double dist = 0.0;
@@ -154,7 +154,7 @@ TEST_F(TypedOffset, BsplinesAndEllipses)
     GTypedCurve2d e = NewTyped(GEOM_ELLIPSE2D);
     Rec<GEllipse2d>(e) = GEllipse2d{P(0, 0), V(2, 0), 1.0, 1};
     ZKTypedCurveOffset2d(&e, &above, &d, &mode, &out, nullptr, &st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, ZK_OK);
     EXPECT_EQ(out.type, GEOM_ELLIPSE2D);
     EXPECT_NEAR(Rec<GEllipse2d>(out).majorAxis.x, 2.1, 1e-12);
     FreeTyped(&out);
