@@ -37,14 +37,15 @@ is_known() { printf '%s\n' "$known" | grep -qx "$1"; }
 # Whether $1 is one of the words of $2.
 among() { case " $2 " in *" $1 "*) return 0 ;; esac; return 1; }
 
-# The libraries: the buildable targets that the library folders declare.
+# The libraries: the buildable targets that the library folders declare (through
+# draftcore_library, or a target named after the folder).
 wanted=${DRAFTCORE_WINDOWS_LIBS:-}
 libs=""
 for file in "$top"/*/CMakeLists.txt "$top"/platform/*/CMakeLists.txt; do
   [ -f "$file" ] || continue
   folder=$(basename "$(dirname "$file")")
   case "$folder" in tests | examples | bench | cmake | scripts | platform) continue ;; esac
-  for name in $(sed -n 's/.*draftcore_library(NAME \([A-Za-z0-9_]*\).*/\1/p' "$file" | sort -u); do
+  for name in $( (echo "$folder"; sed -n 's/.*draftcore_library(NAME \([A-Za-z0-9_]*\).*/\1/p' "$file") | sort -u); do
     is_known "$name" || continue
     if [ -n "$wanted" ] && ! among "$folder" "$wanted" && ! among "$name" "$wanted"; then continue; fi
     among "$name" "$libs" || libs="$libs $name"
