@@ -37,15 +37,21 @@ is_known() { printf '%s\n' "$known" | grep -qx "$1"; }
 # Whether $1 is one of the words of $2.
 among() { case " $2 " in *" $1 "*) return 0 ;; esac; return 1; }
 
-# The libraries: the buildable targets that the library folders declare (through
-# draftcore_library, or a target named after the folder).
+# The libraries: the buildable targets that the library folders declare, at the top or one
+# level down (platform layers, the parts of a server such as markups/richtext): through
+# draftcore_library or add_library, or a target named after the folder (or parent_folder).
 wanted=${DRAFTCORE_WINDOWS_LIBS:-}
 libs=""
-for file in "$top"/*/CMakeLists.txt "$top"/platform/*/CMakeLists.txt; do
+for file in "$top"/*/CMakeLists.txt "$top"/*/*/CMakeLists.txt; do
   [ -f "$file" ] || continue
-  folder=$(basename "$(dirname "$file")")
-  case "$folder" in tests | examples | bench | cmake | scripts | platform) continue ;; esac
-  for name in $( (echo "$folder"; sed -n 's/.*draftcore_library(NAME \([A-Za-z0-9_]*\).*/\1/p' "$file") | sort -u); do
+  dir=$(dirname "$file")
+  folder=$(basename "$dir")
+  parent=$(basename "$(dirname "$dir")")
+  [ "$(dirname "$dir")" = "$top" ] && parent=""
+  case "${parent:-$folder}" in tests | examples | bench | cmake | scripts | build) continue ;; esac
+  for name in $( (echo "$folder"; [ -z "$parent" ] || echo "${parent}_$folder"
+      sed -n -e 's/.*draftcore_library(NAME \([A-Za-z0-9_]*\).*/\1/p' -e 's/^ *add_library(\([A-Za-z0-9_]*\).*/\1/p' "$file") |
+      sort -u); do
     is_known "$name" || continue
     if [ -n "$wanted" ] && ! among "$folder" "$wanted" && ! among "$name" "$wanted"; then continue; fi
     among "$name" "$libs" || libs="$libs $name"
