@@ -408,7 +408,8 @@ SPLINECORE_API void BSJoinTwoCurves(const ZDLbsp_curve* first, const ZDLbsp_curv
 //   token, end of input, counts out of range or not numPoles + order, a flag not 0 or 1,
 //   decreasing knots or an empty knot range, a weight not above 0, a non-finite value.
 //   BSNOMEMORY when the heap fails; BSINARG for a null argument.  *curve is null after any
-//   failure and nothing leaks.
+//   failure and nothing leaks.  The numbers are read into scratch that grows as they arrive and
+//   the record is allocated once all are read, so counts the stream does not hold cost nothing.
 // ---------------------------------------------------------------------------------------------
 SPLINECORE_API long BSprintbspc(FILE* stream, char* scratch, const ZDLbsp_curve* curve, long reserved);
 SPLINECORE_API void BSReadCurve(FILE* stream, ZDLbsp_curve** curve, long* rc);
