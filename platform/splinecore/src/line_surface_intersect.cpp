@@ -64,6 +64,7 @@ struct Job {
     const SurfaceView* s;
     Line line;
     double tol;
+    double minSize;             // pieces no larger than this are not split
     double uLo, uHi, vLo, vHi;  // the range in which hits count
     int p, q;                   // degrees
     int netSize;                // doubles of one homogeneous net
@@ -277,6 +278,33 @@ void Leaf(Job& J, double u0, double u1, double v0, double v1)
         J.failed = true;
 }
 
+// True when the line crosses every normal of the piece at a clear angle (checked at its
+// corners and middle; the piece is already close to bilinear): then it crosses the piece at
+// most once.  Pieces where the line may run along the surface are split on to the smallest
+// size, so that two crossings of a grazing line fall into pieces of their own.
+bool Transversal(const Job& J, double u0, double u1, double v0, double v1)
+{
+    static const double at[5][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0.5, 0.5}};
+    int sign = 0;
+    for (const auto& a : at) {
+        V3 S, Su, Sv;
+        if (!Eval1(*J.s, u0 + a[0] * (u1 - u0), v0 + a[1] * (v1 - v0), S, Su, Sv))
+            return false;
+        const V3 n = Cross(Su, Sv);
+        const double len = Norm(n);
+        if (!(len > 0.0))
+            return false;
+        const double c = Dot(n, J.line.d) / len;
+        if (std::fabs(c) < 0.2)
+            return false;
+        const int sg = c > 0 ? 1 : -1;
+        if (sign && sg != sign)
+            return false;
+        sign = sg;
+    }
+    return true;
+}
+
 // The patch at level depth of the work area (slot 0 of the level's four): box test, flatness
 // test, then a leaf or four children.
 void Patch(Job& J, const double* net, int depth, double u0, double u1, double v0, double v1)
@@ -314,7 +342,7 @@ void Patch(Job& J, const double* net, int depth, double u0, double u1, double v0
                 vLen = std::max(vLen, Norm(NetPoint(net, i * (q + 1) + j + 1) - NetPoint(net, i * (q + 1) + j)));
         }
     const double size = std::max(uLen * p, vLen * q);
-    if (depth >= kMaxDepth || dev <= 0.02 * size || size <= 10.0 * J.tol) {
+    if (depth >= kMaxDepth || size <= J.minSize || (dev <= 0.02 * size && Transversal(J, u0, u1, v0, v1))) {
         Leaf(J, u0, u1, v0, v1);
         return;
     }
@@ -410,8 +438,8 @@ long Merge(const Job& J, HitList& list)
             bool joined = h[i].t - prev.t <= J.tol;
             if (!joined) {
                 joined = true;
-                for (int k = 1; k <= 3 && joined; ++k) {
-                    const double g = k / 4.0;
+                for (int k = 1; k <= 7 && joined; ++k) {
+                    const double g = k / 8.0;
                     joined = LocalDistance(J, prev.t + (h[i].t - prev.t) * g, prev.u + (h[i].u - prev.u) * g,
                                            prev.v + (h[i].v - prev.v) * g) <= J.tol;
                 }
@@ -497,6 +525,18 @@ void BSLineSurfaceIntersect(const BSSurfaceDescriptor* descriptor, const double*
         J.uHi = uHi;
         J.vLo = vLo;
         J.vHi = vHi;
+    }
+    {
+        double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+        for (std::size_t k = 0; k < s.count(); ++k) {
+            const double w = s.weights ? s.weights[k] : 1.0;
+            for (int i = 0; i < 3; ++i) {
+                lo[i] = std::min(lo[i], s.poles[3 * k + i] / w);
+                hi[i] = std::max(hi[i], s.poles[3 * k + i] / w);
+            }
+        }
+        const double diag = Norm(V3{hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
+        J.minSize = std::max(100.0 * J.tol, 1e-4 * diag);
     }
     J.p = s.uOrder - 1;
     J.q = s.vOrder - 1;
