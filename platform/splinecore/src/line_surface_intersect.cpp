@@ -305,6 +305,28 @@ bool Transversal(const Job& J, double u0, double u1, double v0, double v1)
     return true;
 }
 
+// True when the piece is plane within the tolerance and the line lies in that plane: its
+// contact is one stretch, which the leaf search gives as one touch.
+bool LineInPlane(const Job& J, const double* net, int count, double size)
+{
+    const int p = J.p, q = J.q;
+    const V3 c00 = NetPoint(net, 0), c10 = NetPoint(net, p * (q + 1)), c01 = NetPoint(net, q),
+             c11 = NetPoint(net, p * (q + 1) + q);
+    V3 n;
+    {
+        const V3 a = Cross(c11 - c00, c01 - c10);
+        const double len = Norm(a);
+        if (!(len > 0.0))
+            return false;
+        n = (1.0 / len) * a;
+    }
+    const V3 o = 0.25 * (c00 + c10 + c01 + c11);
+    for (int k = 0; k < count; ++k)
+        if (std::fabs(Dot(NetPoint(net, k) - o, n)) > 0.5 * J.tol)
+            return false;
+    return std::fabs(Dot(J.line.P - o, n)) <= 0.5 * J.tol && std::fabs(Dot(J.line.d, n)) * size <= 0.5 * J.tol;
+}
+
 // The patch at level depth of the work area (slot 0 of the level's four): box test, flatness
 // test, then a leaf or four children.
 void Patch(Job& J, const double* net, int depth, double u0, double u1, double v0, double v1)
@@ -342,7 +364,8 @@ void Patch(Job& J, const double* net, int depth, double u0, double u1, double v0
                 vLen = std::max(vLen, Norm(NetPoint(net, i * (q + 1) + j + 1) - NetPoint(net, i * (q + 1) + j)));
         }
     const double size = std::max(uLen * p, vLen * q);
-    if (depth >= kMaxDepth || size <= J.minSize || (dev <= 0.02 * size && Transversal(J, u0, u1, v0, v1))) {
+    if (depth >= kMaxDepth || size <= J.minSize ||
+        (dev <= 0.02 * size && (Transversal(J, u0, u1, v0, v1) || LineInPlane(J, net, count, size)))) {
         Leaf(J, u0, u1, v0, v1);
         return;
     }
@@ -536,7 +559,7 @@ void BSLineSurfaceIntersect(const BSSurfaceDescriptor* descriptor, const double*
             }
         }
         const double diag = Norm(V3{hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
-        J.minSize = std::max(100.0 * J.tol, 1e-4 * diag);
+        J.minSize = std::max(100.0 * J.tol, 1e-3 * diag);
     }
     J.p = s.uOrder - 1;
     J.q = s.vOrder - 1;
