@@ -1125,9 +1125,11 @@ SPLINECORE_API void BSSurfaceKnotTolerance(long uNumPoles, long vNumPoles, const
 //   library pointers null; beyond it they go to new arrays (BSFreeMemory) in *libPoints and
 //   *libParams, allocated 1, the buffers untouched.  A hit is the midpoint of the nearest
 //   points of line and surface.  The surface is cut at its knots into Bezier patches, each
-//   split while its net's box meets the line and the net is not yet close to bilinear; in the
-//   last pieces Newton's method on (u, v, t) finds the crossings and, where it finds none, a
-//   least-distance search finds the touches.  rc 0 with count > 0; BSNOINTERSECT with count 0;
+//   split while its net's box meets the line and the net is not yet close to bilinear or the
+//   line may run along it (down to a thousandth of the surface's size); in the last pieces
+//   Newton's method on (u, v, t) finds the crossings and, where it finds none, a
+//   least-distance search finds the touches.  count is a long whatever the caller counts in
+//   (a 16-bit count could not hold the library arrays' sizes).  rc 0 with count > 0; BSNOINTERSECT with count 0;
 //   BSNOTHANDLED (48) for a descriptor without a surface record; 2 a bad argument (also a
 //   mode other than 1, a range outside the domain); 3 no memory (count 0, nothing
 //   allocated); 12 a bad surface record.

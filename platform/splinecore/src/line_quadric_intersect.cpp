@@ -123,7 +123,7 @@ struct Candidate {
 
 // Sorts the candidates, drops those farther than tol from the surface, and merges neighbours
 // that are one contact: closer than tol, or joined by a stretch of the line that stays within
-// tol of the surface (three samples between them).  The nearest candidate of a group stays.
+// tol of the surface (sampled between them).  The nearest candidate of a group stays.
 template <class Dist>
 int MergeCandidates(Candidate* c, int n, double tol, Dist dist)
 {
