@@ -1462,4 +1462,146 @@ PLANEKIT_API void ZKTypedCurveArcLengthMidPtPar2d(const GTypedCurve2d* curve, ta
 
 // ==== end of projections, offsets, text and stream formats, locates, linking, area, extension ====
 
+
+// =============================================================================================
+// Intersections, self-intersections, minimum and maximum distance
+// =============================================================================================
+// Shared rules.  Counts are written 0 and result pointers null on entry (before any check), so
+// a caller may free every non-null array afterwards.  Allocated results come from ZKAlloc and
+// are the caller's (free each with ZKFree); when nothing is found nothing is allocated, except
+// where a function says so.  Allocated layout: numInt isolated points first, then the two ends
+// of each of numOverlaps overlaps (numInt + 2 numOverlaps entries in points, params1 and
+// params2, the parameter of each entry on the first and on the second curve).  Points lie on
+// both curves within the distance tolerance; a point at an overlap end is given only as that
+// end.  Parameters: a line's t, a typed curve's parameter of the point's foot, a B-spline's own.
+// Statuses: 1 a spline-library step failed; 4 more points or overlaps than fixed buffers hold,
+// or no minimum found; 5 a null argument or a pair of types a function does not take; 6 ZKAlloc
+// failed (arrays already handed over stay with the caller); the statuses of the conversions
+// and projections called pass through.  Temporary library curves and arrays are released on
+// every path.
+//
+// ZKIntersectLnLn2d: bounded lines: 0, 1 or 2 points; overlap 1 when the two are the ends of a
+//   common stretch.  A line shorter than the pair's tolerance (the distance tolerance over
+//   max(1, span a + span b / 2)) is its root point.
+// ZKIntersectInfLnLn2d: the same with the parameter of each point on both lines; infinite
+//   non-zero takes both lines unbounded: lines that are not parallel always give their crossing
+//   point, parallel ones within the distance tolerance one point and overlap 1.
+// ZKIntersectLnAr2d: the crossing of a segment and an arc nearest to nearPoint; numInt is the
+//   number found (0, 1 or 2).
+// ZKIntersectInfLnAr2d: a line (103) and an arc (116) or ellipse (115), either order: up to 2
+//   points in the caller's buffers; infinite non-zero takes the line unbounded and an arc as its
+//   ellipse.  5 for any other pair; 4 for an overlap or more than 2 points.
+// ZKIntersectArAr2d: the crossing or overlap end of two arcs nearest to nearPoint (numInt 0 or
+//   1); 4 when the general solver gives more than 2 points or overlaps.
+// ZKIntersectInfArEl2d: arcs or ellipses (5 otherwise), allocated results; infinite non-zero
+//   takes arcs as their ellipses.  Overlap ends run in the first curve's direction; an overlap
+//   start parameter within the relative tolerance of 2pi reads 0 and an end near 0 reads 2pi.
+// ZKIntersectCvCv2d: two B-spline curves, allocated results with the library's parameters.
+PLANEKIT_API void ZKIntersectLnLn2d(const GLine2d* a, const GLine2d* b, int* numInt, tagGPosition2d points[2],
+                                    int* overlap, long* status);
+PLANEKIT_API void ZKIntersectInfLnLn2d(const GLine2d* a, const GLine2d* b, int infinite, int* numInt,
+                                       tagGPosition2d points[2], double params1[2], double params2[2], int* overlap,
+                                       long* status);
+PLANEKIT_API void ZKIntersectLnAr2d(const GLine2d* line, const GArc2d* arc, const tagGPosition2d* nearPoint,
+                                    int* numInt, tagGPosition2d* point, long* status);
+PLANEKIT_API void ZKIntersectInfLnAr2d(const GTypedCurve2d* a, const GTypedCurve2d* b, int infinite, int* numInt,
+                                       tagGPosition2d points[2], double params1[2], double params2[2], long* status);
+PLANEKIT_API void ZKIntersectArAr2d(const GArc2d* a, const GArc2d* b, const tagGPosition2d* nearPoint, int* numInt,
+                                    tagGPosition2d* point, long* status);
+PLANEKIT_API void ZKIntersectInfArEl2d(const GTypedCurve2d* a, const GTypedCurve2d* b, int infinite, int* numInt,
+                                       tagGPosition2d** points, double** params1, double** params2, int* numOverlaps,
+                                       long* status);
+PLANEKIT_API void ZKIntersectCvCv2d(const GBspCurve2d* a, const GBspCurve2d* b, int* numInt, tagGPosition2d** points,
+                                    double** params1, double** params2, int* numOverlaps, long* status);
+
+// ZKIntersectTCTC2d: any two typed curves, allocated results.  Lines by the exact solution (the
+//   points array, room for two, is handed over even when nothing is found; two collinear
+//   segments sharing a stretch give numInt 0 and one overlap), a line against a circle or
+//   circular arc by the circle solver (a segment ending on the circle without crossing it gives
+//   that end point), two circular conics by the circle solver, every other pair by the general
+//   intersector.
+// ZKIntersectInfTCTC2d: the same with infinite non-zero taking lines unbounded, arcs as their
+//   ellipses and other open curves lengthened at both ends past the pair's box.  Lines, and a
+//   line against an arc or ellipse, always hand over points (room 2), params1 and params2 (room
+//   2) even when nothing is found.  Two lines that coincide give numInt 0 and one overlap whose
+//   two entries are the ends of the common stretch (unbounded lines: the outermost ends of both
+//   segments).  Points on a line string's extension get parameters below 0 (before its first
+//   vertex) or above its length (after its last).
+// ZKTypedCurveSelfIntersect2d: the points where a curve crosses or touches itself, as two
+//   parameters each (params1 < params2), and the overlaps as four parameter arrays (the first
+//   stretch from overlapA to overlapB, the second from overlapC to overlapD).  Parameters: a
+//   B-spline curve's own, a line string's in units of length along it, a complex string's in
+//   members (j + share); other kinds the parameters of their interchange curve.
+PLANEKIT_API void ZKIntersectTCTC2d(const GTypedCurve2d* a, const GTypedCurve2d* b, int* numInt,
+                                    tagGPosition2d** points, double** params1, double** params2, int* numOverlaps,
+                                    long* status);
+PLANEKIT_API void ZKIntersectInfTCTC2d(const GTypedCurve2d* a, const GTypedCurve2d* b, int infinite, int* numInt,
+                                       tagGPosition2d** points, double** params1, double** params2, int* numOverlaps,
+                                       long* status);
+PLANEKIT_API void ZKTypedCurveSelfIntersect2d(const GTypedCurve2d* c, int* numPoints, double** params1,
+                                              double** params2, int* numOverlaps, double** overlapA, double** overlapB,
+                                              double** overlapC, double** overlapD, long* status);
+
+// Minimum distance.  Result lines: rootPoint the nearest point of the first element (the point
+//   variants: the given point), direction the unit vector towards the other element ((1, 0) when
+//   they meet), start 0, end the distance.  An ellipse is the whole ellipse, an arc only its arc,
+//   a line its segment.  4 when no nearest pair was found.
+// ZKMinDistLnILn{Ar,El,Pt}2d: a line, unbounded with infinite non-zero, against an arc, an
+//   ellipse or a point; the result runs from the line towards the other element.
+// ZKMinDistInf...2d: the nearest pair pa (on a), pb (on b), their parameters and the distance
+//   (0 when the elements meet: the chosen crossing twice); infinite non-zero takes lines
+//   unbounded, arcs as their ellipses and other curves lengthened.  ZKMinDistInfTCTC2d takes
+//   any two typed curves; among several crossings it prefers one within both curves' ranges.
+//   ZKMinDistInfArPt2d: the foot of a point on an arc (its ellipse with infinite non-zero),
+//   else the nearer end point.
+PLANEKIT_API void ZKMinDistLnArAr2d(const GArc2d* a, const GArc2d* b, GLine2d* result, long* status);
+PLANEKIT_API void ZKMinDistLnArCv2d(const GArc2d* a, const GBspCurve2d* b, GLine2d* result, long* status);
+PLANEKIT_API void ZKMinDistLnArEl2d(const GArc2d* a, const GEllipse2d* b, GLine2d* result, long* status);
+PLANEKIT_API void ZKMinDistLnArPt2d(const GArc2d* a, const tagGPosition2d* b, GLine2d* result, long* status);
+PLANEKIT_API void ZKMinDistLnCvCv2d(const GBspCurve2d* a, const GBspCurve2d* b, GLine2d* result, long* status);
+PLANEKIT_API void ZKMinDistLnElCv2d(const GEllipse2d* a, const GBspCurve2d* b, GLine2d* result, long* status);
+PLANEKIT_API void ZKMinDistLnElEl2d(const GEllipse2d* a, const GEllipse2d* b, GLine2d* result, long* status);
+PLANEKIT_API void ZKMinDistLnElPt2d(const GEllipse2d* a, const tagGPosition2d* b, GLine2d* result, long* status);
+PLANEKIT_API void ZKMinDistLnLnAr2d(const GLine2d* a, const GArc2d* b, GLine2d* result, long* status);
+PLANEKIT_API void ZKMinDistLnLnCv2d(const GLine2d* a, const GBspCurve2d* b, GLine2d* result, long* status);
+PLANEKIT_API void ZKMinDistLnLnEl2d(const GLine2d* a, const GEllipse2d* b, GLine2d* result, long* status);
+PLANEKIT_API void ZKMinDistLnLnLn2d(const GLine2d* a, const GLine2d* b, GLine2d* result, long* status);
+PLANEKIT_API void ZKMinDistLnLnPt2d(const GLine2d* a, const tagGPosition2d* b, GLine2d* result, long* status);
+PLANEKIT_API void ZKMinDistLnPtTCv2d(const GTypedCurve2d* a, const tagGPosition2d* b, GLine2d* result, long* status);
+PLANEKIT_API void ZKMinDistLnILnAr2d(const GLine2d* line, const GArc2d* arc, int infinite, GLine2d* result,
+                                     long* status);
+PLANEKIT_API void ZKMinDistLnILnEl2d(const GLine2d* line, const GEllipse2d* ellipse, int infinite, GLine2d* result,
+                                     long* status);
+PLANEKIT_API void ZKMinDistLnILnPt2d(const GLine2d* line, const tagGPosition2d* point, int infinite, GLine2d* result,
+                                     long* status);
+PLANEKIT_API void ZKMinDistInfLnLn2d(const GLine2d* a, const GLine2d* b, int infinite, tagGPosition2d* pa,
+                                     tagGPosition2d* pb, double* ta, double* tb, double* dist, long* status);
+PLANEKIT_API void ZKMinDistInfArAr2d(const GArc2d* a, const GArc2d* b, int infinite, tagGPosition2d* pa,
+                                     tagGPosition2d* pb, double* ta, double* tb, double* dist, long* status);
+PLANEKIT_API void ZKMinDistInfArCv2d(const GArc2d* a, const GBspCurve2d* b, int infinite, tagGPosition2d* pa,
+                                     tagGPosition2d* pb, double* ta, double* tb, double* dist, long* status);
+PLANEKIT_API void ZKMinDistInfLnCv2d(const GLine2d* a, const GBspCurve2d* b, int infinite, tagGPosition2d* pa,
+                                     tagGPosition2d* pb, double* ta, double* tb, double* dist, long* status);
+PLANEKIT_API void ZKMinDistInfTCTC2d(const GTypedCurve2d* a, const GTypedCurve2d* b, int infinite, tagGPosition2d* pa,
+                                     tagGPosition2d* pb, double* ta, double* tb, double* dist, long* status);
+PLANEKIT_API void ZKMinDistInfArPt2d(const GArc2d* arc, const tagGPosition2d* point, int infinite, double* t,
+                                     tagGPosition2d* foot, double* dist, long* status);
+
+// ZKMinMaxDist2TypedCurvesWithParTangents: for two arcs, ellipses or B-spline curves (5
+//   otherwise), a pair of least and a pair of greatest distance at which the connecting segment
+//   is normal to both curves.  Arcs are searched as their ellipses; inRange[k] = 1 when the
+//   point on curve k lies on the arc itself.  foundMin 0 (distMin 0) when the curves meet;
+//   foundMax 0 when no pair of greatest distance was confirmed.  Two circles are answered
+//   exactly (apart, crossing, nested or concentric); other conics by the library's minimum and
+//   a maximum refined and checked as one; B-spline curves by sampling and local searches.  6
+//   when a sampling buffer could not be had.
+PLANEKIT_API void ZKMinMaxDist2TypedCurvesWithParTangents(const GTypedCurve2d* a, const GTypedCurve2d* b, int* foundMin,
+                                                          double* tMinA, double* tMinB, tagGPosition2d* pMinA,
+                                                          tagGPosition2d* pMinB, int inRangeMin[2], double* distMin,
+                                                          int* foundMax, double* tMaxA, double* tMaxB,
+                                                          tagGPosition2d* pMaxA, tagGPosition2d* pMaxB,
+                                                          int inRangeMax[2], double* distMax, long* status);
+
+// ==== end of intersections, self-intersections, minimum and maximum distance ====
+
 }  // extern "C"

@@ -33,34 +33,32 @@ long IntersectLines(const tagGPosition2d& a, const tagGPosition2d& b, const tagG
     return rc;
 }
 
-// The circles of one radius about two points: no, one or two meeting points, on the chord's
-// perpendicular bisector.  Circles that touch within the distance tolerance meet once.
+// The circles of one radius about two points: no, one or two meeting points (the spline
+// library's circle solver), the one to the right of a -> b first.  Circles that touch within
+// the distance tolerance meet once, at the chord's midpoint.
 long CircleCircle(const tagGPosition2d& a, const tagGPosition2d& b, double radius, int* count, tagGPosition2d points[2])
 {
     *count = 0;
-    const tagGVector2d chord = Diff(b, a);
-    const double c = Length(chord);
-    if (c < GetDistanceTolerance())
+    if (Distance(a, b) < GetDistanceTolerance() || !(std::fabs(radius) > 0.0))
         return 0;
-    const double half = 0.5 * c;
-    const double q = radius * radius - half * half;
+    const Point3 ca = Lift(a), cb = Lift(b);
+    const double up[3] = {0.0, 0.0, 1.0};
+    double found[2][3];
+    std::int16_t n = 0;
+    long rc = 0;
+    BSCircleCircleIntersect(ca.v, std::fabs(radius), up, cb.v, std::fabs(radius), up, &n, found, &rc);
+    if (rc != 0 || n == 0)
+        return rc;
     const tagGPosition2d mid = Mid(a, b);
-    const tagGVector2d n = Scale(1.0 / c, Perp(chord));
-    if (q < 0.0) {
-        if (half - std::fabs(radius) > GetDistanceTolerance())
-            return 0;
+    if (n == 1) {
         points[0] = points[1] = mid;
         *count = 1;
         return 0;
     }
-    const double m = std::sqrt(q);
-    if (m < GetDistanceTolerance()) {
-        points[0] = points[1] = mid;
-        *count = 1;
-        return 0;
-    }
-    points[0] = Add(mid, -m, n);
-    points[1] = Add(mid, m, n);
+    points[0] = Pos(found[0][0], found[0][1]);
+    points[1] = Pos(found[1][0], found[1][1]);
+    if (Cross(Diff(b, a), Diff(points[0], mid)) > 0.0)
+        std::swap(points[0], points[1]);
     *count = 2;
     return 0;
 }

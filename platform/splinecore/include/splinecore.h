@@ -779,6 +779,148 @@ SPLINECORE_API void BSCurveRegionLocate(const BSLocateRecord* region, const ZDLb
 SPLINECORE_API void BSLinkCurveEnds(const BSLinkInput* input, BSCurveChains* chains, long* rc);
 // ---- end of offsets, fitting, extension, locates and linking ----
 
+
+// ---- intersections and distances of curves ----
+// Shared rules of this section.  The solvers work in the x-y plane (z is not compared; points
+// come back with z 0).  Points are on both curves within entry 1 (distance tolerance).  Every
+// array handed back is a BSAllocMemory block the caller frees with BSFreeMemory; after a
+// failure nothing is handed back (pointers null, counts 0).  A bad record or null argument is
+// BSINARG, a failed heap BSNOMEMORY.
+//
+// BSSegmentIntersect(seg1, seg2, &count, points, aux1, aux2, rc): segments as x1, y1, x2, y2.
+//   count 0, 1 (they cross or touch, also at an end within the tolerance) or 2 (they overlap:
+//   the two ends of the common stretch, in the direction of seg1).  aux1, aux2 are not used.
+// BSLineConicIntersect(lineStart, lineEnd, infinite, centre, arcStart, arcEnd, normal, radius,
+//   isArc, startDir, endDir, &numInt, points, rc): the segment (the whole line with infinite
+//   non-zero) against a circle (isArc 0) or the circular arc from startDir to endDir turning
+//   about normal (its z sign: +1 counter-clockwise; isArc 1; equal directions: a whole turn).
+//   numInt 0, 1 (tangent within the tolerance) or 2; points: room for 2 points of 3 doubles.
+//   A point within the tolerance of an end of the segment or the arc counts as on it.
+// BSCircleCircleIntersect(centre1, radius1, normal1, centre2, radius2, normal2, &count, points,
+//   rc): the meeting points of two circles lying in the plane through centre1 normal to normal1
+//   (normal2 must be parallel to it: BSDEGENERATE otherwise): count 0, 1 (touching from outside
+//   or inside, within the tolerance) or 2, points[2][3].  Coincident circles have no meeting
+//   point of their own: count 0.  A second centre off the first plane: count 0.  Radii above 0.
+// BSConicConicIntersect(&d1, &d2, capPoints, capOverlaps, buffers..., &numPoints, &numOverlaps,
+//   &flagPoints, &flagOverlaps, &points, &params1, &params2, &overlaps, &overlapParams1,
+//   &overlapParams2, rc): two circles or circular arcs (descriptors below), outputs as
+//   BSCurveCurveIntersect.  Arcs of one circle give their common stretches as overlaps, their
+//   ends in counter-clockwise order; a stretch shorter than the tolerance is a point.
+//   Parameters are those of each descriptor's interchange curve (the angle swept from its start
+//   when it has none).
+// BSCurveCurveIntersect(c1, c2, flag, capPoints, capOverlaps, pointsBuf, params1Buf, params2Buf,
+//   overlapsBuf, overlapParams1Buf, overlapParams2Buf, &numPoints, &numOverlaps, &flagPoints,
+//   &flagOverlaps, &points, &params1, &params2, &overlaps, &overlapParams1, &overlapParams2, rc):
+//   the isolated intersection points (3 doubles each) with the parameter of each on c1 and on
+//   c2, and the overlaps: stretches where the curves coincide, each given once by its two end
+//   points (6 doubles), its start and end parameter on c1 (running with c1; a start above the
+//   end on a closed c1 runs over its seam) and the matching two on c2.  Tangencies are points;
+//   a crossing at a knot, a joint of pieces or the seam of a closed curve is given once, and a
+//   point at an overlap end only as that end.  Results go to the caller's buffers when their
+//   capacity holds them (flag 0); otherwise (capacity 0, or more results than it) to new
+//   arrays, flag 1, the buffers untouched.  The allocated-array pointers may be null when the
+//   capacity is always enough.  flag (the 3rd argument) is reserved (pass 1).
+// BSCurveSelfIntersect(rc, curve, &numPoints, &params1, &params2, &numOverlaps, &ovA, &ovB,
+//   &ovC, &ovD): the points where the curve crosses or touches itself, each as its two
+//   parameters (params1 < params2); the joints of pieces and the seam of a closed curve are no
+//   such points.  Overlaps (a polygon retracing a side): ovA..ovB the first stretch and ovC..ovD
+//   the second, in parameters.  An order-2 curve is answered side by side, exactly.
+// BSPolylineSelfIntersect(rc, &n, points, &selfIntersecting): 1 when the polygon of n points (3
+//   doubles each) crosses, touches or retraces itself, else 0; neighbouring sides meeting at
+//   their vertex and a closed polygon's seam do not count.
+// BSPolynomialRoots(rc, degree, coefs, &lo, &hi, &count, roots): the real roots in [lo, hi] of
+//   sum coefs[j] x^j (degree 0..BS_MAX_ORDER), ascending, a multiple root once; the bounds may be
+//   as wide as +-1e30 (every root lies within the coefficients' Cauchy bound); roots needs room
+//   for degree values.
+// BSCurveCurveMinDist(c1, c2, &count, &params1, &params2, &points1, &points2, &distance, rc):
+//   distance = the least distance between the curves (0 when they meet) and every pair that
+//   attains it within the tolerance (at most 64, nearest first, each once), interior pairs
+//   and ends alike; four new arrays (points 3 doubles each).
+// BSCurveCurveLocalMinDist(rc, c1, c2, start1, start2, result, &t1, &t2): from the feet of the
+//   two start points, Newton on the pairs where the connecting segment is normal to both curves
+//   (it converges to minima, maxima and saddles alike); result = the two points (6 doubles),
+//   t1, t2 their parameters.  BSNOTFOUND (-1) when it does not converge or ends at a pair that
+//   is not normal to both (held at the end of an open curve).  Coincident points count as normal.
+// BSCurveSamplePoints(curve, mode, &count, params, points, rc): the points at the Greville
+//   abscissae of the poles and halfway between consecutive ones: 2 numPoles - 1 parameters and
+//   points (3 doubles each) in caller buffers.  mode is reserved (pass 1).
+// BSCurveVectorsAtParam(rc, curve, &t, A, B, &flag): A = the curvature vector at t (the second
+//   derivative by arc length: pointing to the centre of curvature, of length the curvature; 0
+//   on a straight stretch), B = the unit tangent; flag = 1 (A and B zero) where the first
+//   derivative vanishes.
+// ---------------------------------------------------------------------------------------------
+
+// Input of BSConicConicIntersect: a circle or circular arc.  Offsets: kind 4, centre 8, start
+// 32, end 56, normal 128, startDir 152, endDir 176, radius 248, sweep 256, curve 288; 296 bytes.
+#define BS_CONIC_KIND_CIRCLE 2
+#define BS_CONIC_KIND_ARC 6
+typedef struct BSConicDescriptor {
+    int16_t reserved0;  // 1
+    int16_t reserved1;  // 1
+    int16_t kind;       // BS_CONIC_KIND_ARC or BS_CONIC_KIND_CIRCLE
+    int16_t reserved2;
+    double centre[3];
+    double start[3];  // start point (a circle: any point on it, the angles' origin)
+    double end[3];    // end point (arcs)
+    double reserved3[6];
+    double normal[3];    // (0, 0, 1) counter-clockwise, (0, 0, -1) clockwise
+    double startDir[3];  // unit vector from the centre to the start (arcs)
+    double endDir[3];    // unit vector from the centre to the end (arcs)
+    double reserved4[6];
+    double radius;
+    double sweep;  // arcs: the swept angle in (0, 2pi]
+    double reserved5[3];
+    union {
+        ZDLbsp_curve* curve;  // the conic's interchange curve (may be null)
+        uint64_t curveSlot;
+    };
+} BSConicDescriptor;
+
+#ifdef __cplusplus
+static_assert(sizeof(BSConicDescriptor) == 296, "conic descriptor layout");
+#endif
+
+SPLINECORE_API void BSSegmentIntersect(const double* seg1, const double* seg2, long* count, double points[][2],
+                                       double* aux1, double* aux2, long* rc);
+SPLINECORE_API void BSLineConicIntersect(const double* lineStart, const double* lineEnd, long infinite,
+                                         const double* centre, const double* arcStart, const double* arcEnd,
+                                         const double* normal, double radius, int16_t isArc, const double* startDir,
+                                         const double* endDir, long* numInt, double* points, long* rc);
+SPLINECORE_API void BSCircleCircleIntersect(const double* centre1, double radius1, const double* normal1,
+                                            const double* centre2, double radius2, const double* normal2,
+                                            int16_t* count, double points[][3], long* rc);
+SPLINECORE_API void BSConicConicIntersect(const BSConicDescriptor* d1, const BSConicDescriptor* d2, long capPoints,
+                                          long capOverlaps, double* pointsBuf, double* params1Buf, double* params2Buf,
+                                          double* overlapsBuf, double* overlapParams1Buf, double* overlapParams2Buf,
+                                          long* numPoints, long* numOverlaps, int16_t* flagPoints,
+                                          int16_t* flagOverlaps, double** points, double** params1, double** params2,
+                                          double** overlaps, double** overlapParams1, double** overlapParams2,
+                                          long* rc);
+SPLINECORE_API void BSCurveCurveIntersect(const ZDLbsp_curve* c1, const ZDLbsp_curve* c2, long flag, long capPoints,
+                                          long capOverlaps, double* pointsBuf, double* params1Buf, double* params2Buf,
+                                          double* overlapsBuf, double* overlapParams1Buf, double* overlapParams2Buf,
+                                          long* numPoints, long* numOverlaps, int16_t* flagPoints,
+                                          int16_t* flagOverlaps, double** points, double** params1, double** params2,
+                                          double** overlaps, double** overlapParams1, double** overlapParams2,
+                                          long* rc);
+SPLINECORE_API void BSCurveSelfIntersect(long* rc, const ZDLbsp_curve* curve, long* numPoints, double** params1,
+                                         double** params2, long* numOverlaps, double** ovA, double** ovB, double** ovC,
+                                         double** ovD);
+SPLINECORE_API void BSPolylineSelfIntersect(long* rc, const long* n, const double* points, int* selfIntersecting);
+SPLINECORE_API void BSPolynomialRoots(long* rc, int16_t degree, const double* coefs, const double* lo, const double* hi,
+                                      int16_t* count, double* roots);
+SPLINECORE_API void BSCurveCurveMinDist(const ZDLbsp_curve* c1, const ZDLbsp_curve* c2, long* count, double** params1,
+                                        double** params2, double** points1, double** points2, double* distance,
+                                        long* rc);
+SPLINECORE_API void BSCurveCurveLocalMinDist(long* rc, const ZDLbsp_curve* c1, const ZDLbsp_curve* c2,
+                                             const double* start1, const double* start2, double* result, double* t1,
+                                             double* t2);
+SPLINECORE_API void BSCurveSamplePoints(const ZDLbsp_curve* curve, long mode, long* count, double* params,
+                                        double* points, long* rc);
+SPLINECORE_API void BSCurveVectorsAtParam(long* rc, const ZDLbsp_curve* curve, const double* t, double* A, double* B,
+                                          int16_t* flag);
+// ---- end of intersections and distances of curves ----
+
 // =============================================================================================
 // Surfaces.  Pole (i, j), i along u and j along v, is pole j * uNumPoles + i (u runs fastest:
 // each v index holds one row of poles along u), weighted like the poles of a curve.  Every

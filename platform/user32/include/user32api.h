@@ -23,7 +23,6 @@ typedef size_t SIZE_T;
 typedef void* HANDLE;
 typedef HANDLE HGLOBAL;
 typedef struct HWND__* HWND;
-typedef uint16_t WCHAR;
 
 #  define CF_TEXT 1
 #  define CF_OEMTEXT 7

@@ -1,0 +1,311 @@
+// Distances between two curves: the global minimum (every nearest pair), the stationary pair
+// reached from two start points, sample points, and the tangent and curvature vectors.
+//
+// The global minimum is a branch and bound over pairs of Bezier pieces, nearest boxes first:
+// a pair whose boxes lie farther apart than the best distance found cannot hold a nearer pair;
+// the others are halved until flat and then polished by Newton on the stationary pairs. The
+// ends of each curve projected onto the other are candidates from the start, so that a
+// minimum at an end (where the pair is not stationary) is not missed.
+#include <algorithm>
+#include <cfloat>
+#include <deque>
+#include <new>
+#include <queue>
+#include <vector>
+
+#include "curve_pair.h"
+#include "splinecore.h"
+
+namespace splinecore {
+namespace pair {
+namespace {
+
+struct Candidate {
+    double s, t, d;
+};
+
+struct PiecePair {
+    Piece a, b;
+    double gap;
+    int depth;
+};
+struct FartherGap {
+    bool operator()(const PiecePair* x, const PiecePair* y) const { return x->gap > y->gap; }
+};
+
+void MinDist(const Curve& c1, const Curve& c2, std::vector<Candidate>& out)
+{
+    const double tol = core::tolerance(1, 1e-6);
+    std::vector<Piece> p1, p2;
+    Pieces(c1, p1);
+    Pieces(c2, p2);
+    std::vector<Candidate> cand;
+    double best = DBL_MAX;
+    auto offer = [&](double s, double t) {
+        const double d = Dist(c1, s, c2, t);
+        cand.push_back({s, t, d});
+        best = std::min(best, d);
+    };
+    double e[2];
+    for (double s : {c1.lo, c1.hi}) {
+        c1.Eval(s, 0, e);
+        double t = c2.lo;
+        ProjectGlobal(c2, p2, e[0], e[1], t);
+        offer(s, t);
+    }
+    for (double t : {c2.lo, c2.hi}) {
+        c2.Eval(t, 0, e);
+        double s = c1.lo;
+        ProjectGlobal(c1, p1, e[0], e[1], s);
+        offer(s, t);
+    }
+    std::deque<PiecePair> owned;  // stable addresses for the queue
+    std::priority_queue<const PiecePair*, std::vector<const PiecePair*>, FartherGap> queue;
+    for (const Piece& a : p1)
+        for (const Piece& b : p2) {
+            owned.push_back({a, b, BoxGap(BoxOf(a), BoxOf(b)), 0});
+            queue.push(&owned.back());
+        }
+    long budget = 200000;
+    while (!queue.empty() && budget-- > 0) {
+        const PiecePair& pp = *queue.top();
+        queue.pop();
+        if (pp.gap > best + tol)
+            break;  // nearest boxes first: nothing nearer is left
+        const Piece& a = pp.a;
+        const Piece& b = pp.b;
+        const double sm = 0.5 * (a.a + a.b), tm = 0.5 * (b.a + b.b);
+        const double da = Diagonal(BoxOf(a)), db = Diagonal(BoxOf(b));
+        const bool flatA = Deviation(a) <= std::max(1e-3 * da, 0.05 * tol) || da < tol;
+        const bool flatB = Deviation(b) <= std::max(1e-3 * db, 0.05 * tol) || db < tol;
+        if ((flatA && flatB) || pp.depth > 60) {
+            double s = sm, t = tm;
+            if (StationaryNewton(c1, c2, s, t))
+                offer(s, t);
+            s = sm, t = tm;
+            if (CrossNewton(c1, c2, s, t))
+                offer(s, t);
+            offer(sm, tm);
+            continue;
+        }
+        Piece l, r;
+        const bool splitA = !flatA && (flatB || da >= db);
+        if (splitA)
+            Split(a, l, r);
+        else
+            Split(b, l, r);
+        for (const Piece* half : {&l, &r}) {
+            PiecePair child{splitA ? *half : a, splitA ? b : *half, 0.0, pp.depth + 1};
+            child.gap = BoxGap(BoxOf(child.a), BoxOf(child.b));
+            if (child.gap > best + tol)
+                continue;
+            owned.push_back(child);
+            queue.push(&owned.back());
+        }
+        offer(sm, tm);
+    }
+    // Every pair as near as the nearest (within the tolerance), each once.
+    std::sort(cand.begin(), cand.end(), [](const Candidate& x, const Candidate& y) { return x.d < y.d; });
+    for (const Candidate& c : cand) {
+        if (c.d > best + tol || out.size() >= 64)
+            break;
+        double a[2], b[2];
+        c1.Eval(c.s, 0, a);
+        c2.Eval(c.t, 0, b);
+        bool dup = false;
+        for (const Candidate& o : out) {
+            double x[2], y[2];
+            c1.Eval(o.s, 0, x);
+            c2.Eval(o.t, 0, y);
+            if (std::hypot(x[0] - a[0], x[1] - a[1]) < tol && std::hypot(y[0] - b[0], y[1] - b[1]) < tol) {
+                dup = true;
+                break;
+            }
+        }
+        if (!dup)
+            out.push_back(c);
+    }
+}
+
+}  // namespace
+}  // namespace pair
+}  // namespace splinecore
+
+using splinecore::pair::Curve;
+
+extern "C" void BSCurveCurveMinDist(const ZDLbsp_curve* c1, const ZDLbsp_curve* c2, long* count, double** params1,
+                                    double** params2, double** points1, double** points2, double* distance, long* rc)
+{
+    if (!rc)
+        return;
+    if (!count || !params1 || !params2 || !points1 || !points2 || !distance) {
+        *rc = BSINARG;
+        return;
+    }
+    *count = 0;
+    *params1 = *params2 = *points1 = *points2 = nullptr;
+    try {
+        Curve a, b;
+        long r = a.Load(c1);
+        if (r == BSSUCC)
+            r = b.Load(c2);
+        if (r != BSSUCC) {
+            *rc = r;
+            return;
+        }
+        std::vector<splinecore::pair::Candidate> found;
+        splinecore::pair::MinDist(a, b, found);
+        std::vector<double> s, t, p, q;
+        double e[2];
+        for (const auto& c : found) {
+            s.push_back(c.s);
+            t.push_back(c.t);
+            a.Eval(c.s, 0, e);
+            p.insert(p.end(), {e[0], e[1], 0.0});
+            b.Eval(c.t, 0, e);
+            q.insert(q.end(), {e[0], e[1], 0.0});
+        }
+        using splinecore::pair::HandOver;
+        if (!HandOver(s, params1) || !HandOver(t, params2) || !HandOver(p, points1) || !HandOver(q, points2)) {
+            for (double** x : {params1, params2, points1, points2}) {
+                BSFreeMemory(*x);
+                *x = nullptr;
+            }
+            *rc = BSNOMEMORY;
+            return;
+        }
+        *count = static_cast<long>(found.size());
+        *distance = found.empty() ? 0.0 : found.front().d;
+        *rc = BSSUCC;
+    } catch (const std::bad_alloc&) {
+        for (double** x : {params1, params2, points1, points2}) {
+            BSFreeMemory(*x);
+            *x = nullptr;
+        }
+        *count = 0;
+        *rc = BSNOMEMORY;
+    }
+}
+
+extern "C" void BSCurveCurveLocalMinDist(long* rc, const ZDLbsp_curve* c1, const ZDLbsp_curve* c2, const double* start1,
+                                         const double* start2, double* result, double* t1, double* t2)
+{
+    if (!rc)
+        return;
+    if (!start1 || !start2 || !result || !t1 || !t2 || !std::isfinite(start1[0]) || !std::isfinite(start1[1]) ||
+        !std::isfinite(start2[0]) || !std::isfinite(start2[1])) {
+        *rc = BSINARG;
+        return;
+    }
+    try {
+        Curve a, b;
+        long r = a.Load(c1);
+        if (r == BSSUCC)
+            r = b.Load(c2);
+        if (r != BSSUCC) {
+            *rc = r;
+            return;
+        }
+        std::vector<splinecore::pair::Piece> pa, pb;
+        splinecore::pair::Pieces(a, pa);
+        splinecore::pair::Pieces(b, pb);
+        double s = a.lo, t = b.lo;
+        splinecore::pair::ProjectGlobal(a, pa, start1[0], start1[1], s);
+        splinecore::pair::ProjectGlobal(b, pb, start2[0], start2[1], t);
+        if (!splinecore::pair::StationaryNewton(a, b, s, t)) {
+            *rc = BSNOTFOUND;
+            return;
+        }
+        // The pair must be normal to both curves (an end of an open curve where the iteration
+        // was held is no such pair), unless the points coincide.
+        double x[4], y[4];
+        a.Eval(s, 1, x);
+        b.Eval(t, 1, y);
+        const double dx = y[0] - x[0], dy = y[1] - x[1], d = std::hypot(dx, dy);
+        const double la = std::hypot(x[2], x[3]), lb = std::hypot(y[2], y[3]);
+        const double tol = splinecore::core::tolerance(1, 1e-6);
+        if (d >= tol && (!(la > 0.0) || !(lb > 0.0) || std::fabs(dx * x[2] + dy * x[3]) > 1e-7 * d * la ||
+                         std::fabs(dx * y[2] + dy * y[3]) > 1e-7 * d * lb)) {
+            *rc = BSNOTFOUND;
+            return;
+        }
+        result[0] = x[0], result[1] = x[1], result[2] = 0.0;
+        result[3] = y[0], result[4] = y[1], result[5] = 0.0;
+        *t1 = s;
+        *t2 = t;
+        *rc = BSSUCC;
+    } catch (const std::bad_alloc&) {
+        *rc = BSNOMEMORY;
+    }
+}
+
+extern "C" void BSCurveSamplePoints(const ZDLbsp_curve* curve, long mode, long* count, double* params, double* points,
+                                    long* rc)
+{
+    (void)mode;
+    if (!rc)
+        return;
+    splinecore::core::CurveView v;
+    if (!count || !params || !points || !splinecore::core::checkedView(curve, v)) {
+        *rc = BSINARG;
+        return;
+    }
+    const int p = v.order - 1;
+    const double lo = v.first(), hi = v.last();
+    // The Greville abscissae of the poles, and the middles between them.
+    std::vector<double> g;
+    long n = 0;
+    double prev = 0.0;
+    for (int i = 0; i < v.n; ++i) {
+        double x = 0.0;
+        for (int j = 1; j <= std::max(1, p); ++j)
+            x += v.knots[i + j];
+        x /= std::max(1, p);
+        x = std::min(hi, std::max(lo, x));
+        if (i > 0)
+            params[n++] = 0.5 * (prev + x);
+        params[n++] = x;
+        prev = x;
+    }
+    for (long i = 0; i < n; ++i) {
+        double r[3];
+        splinecore::core::evalDerivs(v, params[i], 0, r);
+        points[3 * i] = r[0];
+        points[3 * i + 1] = r[1];
+        points[3 * i + 2] = r[2];
+    }
+    *count = n;
+    *rc = BSSUCC;
+}
+
+extern "C" void BSCurveVectorsAtParam(long* rc, const ZDLbsp_curve* curve, const double* t, double* A, double* B,
+                                      int16_t* flag)
+{
+    if (!rc)
+        return;
+    splinecore::core::CurveView v;
+    if (!t || !A || !B || !flag || !std::isfinite(*t) || !splinecore::core::checkedView(curve, v)) {
+        *rc = BSINARG;
+        return;
+    }
+    double r[9];
+    splinecore::core::evalDerivs(v, *t, 2, r);
+    const double d1[3] = {r[3], r[4], r[5]}, d2[3] = {r[6], r[7], r[8]};
+    const double l2 = d1[0] * d1[0] + d1[1] * d1[1] + d1[2] * d1[2];
+    *flag = 0;
+    if (!(l2 > 0.0) || std::sqrt(l2) < DBL_EPSILON) {
+        for (int k = 0; k < 3; ++k)
+            A[k] = B[k] = 0.0;
+        *flag = 1;
+        *rc = BSSUCC;
+        return;
+    }
+    const double l = std::sqrt(l2);
+    const double along = (d2[0] * d1[0] + d2[1] * d1[1] + d2[2] * d1[2]) / l2;
+    for (int k = 0; k < 3; ++k) {
+        // The second derivative by arc length: the part of C'' normal to C', over |C'|^2.
+        A[k] = (d2[k] - along * d1[k]) / l2;
+        B[k] = d1[k] / l;
+    }
+    *rc = BSSUCC;
+}

@@ -1,0 +1,592 @@
+// General curve/curve intersection and self-intersection.
+//
+// Both curves are cut into their Bezier pieces; pairs of pieces are rejected by their control
+// boxes and by fat lines (the band about a piece's chord that holds all its control points),
+// the survivors are halved until both are flat, and each flat pair seeds Newton on the pair of
+// parameters: the crossing system C1(s) = C2(t) where the tangents cross, the contact system
+// (parallel tangents, connecting vector normal) where they do not, so that a tangency is found
+// as one double root instead of being lost to a sign test. Stretches where the curves coincide
+// are found first, from the ends of each curve that lie on the other, and reported once as an
+// overlap; the piece pairs inside them are not searched. Roots found twice (at a joint of
+// pieces, at a knot, at the seam of a closed curve) are merged by position.
+#include <algorithm>
+#include <cfloat>
+#include <new>
+#include <vector>
+
+#include "curve_pair.h"
+#include "splinecore.h"
+
+namespace splinecore {
+namespace pair {
+namespace {
+
+struct Root {
+    double s, t;
+};
+struct Stretch {
+    double s0, s1, t0, t1;
+};
+
+double Tol()
+{
+    return core::tolerance(1, 1e-6);
+}
+
+// Walks c1 from s0 to s1 and follows the foot on c2 from t0; true when every sample stays
+// within the tolerance. t1 = the foot at s1, unwrapped (it runs on from t0 past the seam of a
+// closed c2 rather than jumping back); t0 may be moved to the other end of a
+// closed c2's seam so that the stretch runs without wrapping where it can.
+bool March(const Curve& c1, const Curve& c2, const std::vector<Piece>& p2, double s0, double s1, double& t0, double& t1,
+           double tol)
+{
+    const int spans = std::max(1, c1.pc.spans());
+    const double share = std::fabs(s1 - s0) / std::max(1e-300, c1.hi - c1.lo);
+    const int steps = std::min(4000, std::max(16, static_cast<int>(16.0 * spans * share) + 16));
+    double t = t0, unwrapped = t0;
+    double p[4];
+    for (int k = 1; k <= steps; ++k) {
+        const double s = s0 + (s1 - s0) * k / steps;
+        c1.Eval(s, 0, p);
+        double u = t;
+        ProjectNewton(c2, p[0], p[1], u);
+        double q[2];
+        c2.Eval(u, 0, q);
+        if (std::hypot(q[0] - p[0], q[1] - p[1]) >= tol) {
+            // Held at a corner or an end (the seam of a closed curve with a corner): the
+            // nearest foot on the whole curve.
+            u = t;
+            ProjectGlobal(c2, p2, p[0], p[1], u, tol);
+        }
+        double d = u - t;
+        if (c2.closed) {
+            const double per = c2.Period();
+            if (d > 0.5 * per)
+                d -= per;
+            else if (d < -0.5 * per)
+                d += per;
+        }
+        unwrapped += d;
+        t = u;
+        c2.Eval(u, 0, q);
+        if (std::hypot(q[0] - p[0], q[1] - p[1]) >= tol)
+            return false;
+    }
+    if (c2.closed) {
+        const double per = c2.Period();
+        if (unwrapped > c2.hi + 1e-12 * per && t0 >= c2.hi - 1e-12 * per)
+            t0 -= per, unwrapped -= per;
+        else if (unwrapped < c2.lo - 1e-12 * per && t0 <= c2.lo + 1e-12 * per)
+            t0 += per, unwrapped += per;
+    }
+    t1 = unwrapped;
+    return true;
+}
+
+// Stretch ranges run from r0 to r1 in either order, unwrapped: on a closed curve they may
+// pass its seam, so a parameter is also tried one period on either side.
+bool InRange(const Curve& c, double r0, double r1, double a, double b)
+{
+    const double m = 1e-9 * (c.hi - c.lo);
+    const double lo = std::min(r0, r1) - m, hi = std::max(r0, r1) + m;
+    if (a >= lo && b <= hi)
+        return true;
+    if (!c.closed)
+        return false;
+    const double p = c.Period();
+    return (a + p >= lo && b + p <= hi) || (a - p >= lo && b - p <= hi);
+}
+
+bool ParamInside(const Curve& c, double r0, double r1, double u)
+{
+    return InRange(c, r0, r1, u, u);
+}
+
+// The stretches where the curves coincide, from the ends that lie on the other curve.
+void FindStretches(const Curve& c1, const std::vector<Piece>& p1, const Curve& c2, const std::vector<Piece>& p2,
+                   std::vector<Stretch>& out)
+{
+    const double tol = Tol();
+    std::vector<Root> cand;
+    double e[2];
+    for (double s : {c1.lo, c1.hi}) {
+        c1.Eval(s, 0, e);
+        double t = c2.lo;
+        if (ProjectGlobal(c2, p2, e[0], e[1], t, tol) < tol)
+            cand.push_back({s, t});
+    }
+    for (double t : {c2.lo, c2.hi}) {
+        c2.Eval(t, 0, e);
+        double s = c1.lo;
+        if (ProjectGlobal(c1, p1, e[0], e[1], s, tol) < tol) {
+            // A closed c1 has its seam both ways: keep both ends.
+            cand.push_back({s, t});
+            if (c1.closed && (s == c1.lo || s == c1.hi))
+                cand.push_back({s == c1.lo ? c1.hi : c1.lo, t});
+        }
+    }
+    if (cand.size() < 2)
+        return;
+    std::sort(cand.begin(), cand.end(), [](const Root& a, const Root& b) { return a.s < b.s; });
+    const double ptol = 1e-12 * (c1.hi - c1.lo);
+    for (std::size_t i = 0; i + 1 < cand.size(); ++i) {
+        const double s0 = cand[i].s, s1 = cand[i + 1].s;
+        if (s1 - s0 <= ptol)
+            continue;
+        // The middle must lie on c2 before the whole walk is worth it.
+        double m[2];
+        c1.Eval(0.5 * (s0 + s1), 0, m);
+        double u = c2.lo;
+        if (ProjectGlobal(c2, p2, m[0], m[1], u, tol) >= tol)
+            continue;
+        double t0 = cand[i].t, t1 = 0.0;
+        if (March(c1, c2, p2, s0, s1, t0, t1, tol))
+            out.push_back({s0, s1, t0, t1});
+    }
+    // Stretches that meet (one's end the next one's start) are one.
+    std::vector<Stretch> merged;
+    for (const Stretch& st : out) {
+        if (!merged.empty() && std::fabs(merged.back().s1 - st.s0) <= ptol) {
+            merged.back().s1 = st.s1;
+            merged.back().t1 += st.t1 - st.t0;
+        } else {
+            merged.push_back(st);
+        }
+    }
+    // Over the seam of a closed c1.
+    if (c1.closed && merged.size() >= 2 && merged.front().s0 <= c1.lo + ptol && merged.back().s1 >= c1.hi - ptol) {
+        merged.back().s1 = merged.front().s1 + c1.Period();
+        merged.back().t1 += merged.front().t1 - merged.front().t0;
+        merged.erase(merged.begin());
+    }
+    out.swap(merged);
+}
+
+struct Search {
+    const Curve& c1;
+    const Curve& c2;
+    const std::vector<Stretch>& stretches;
+    std::vector<Root>& roots;
+    double tol;
+    long budget = 400000;
+
+    bool Pruned(const Piece& a, const Piece& b) const
+    {
+        for (const Stretch& st : stretches)
+            if (InRange(c1, st.s0, st.s1, a.a, a.b) && InRange(c2, st.t0, st.t1, b.a, b.b))
+                return true;
+        return false;
+    }
+
+    void Leaf(const Piece& a, const Piece& b)
+    {
+        const int na = a.order - 1, nb = b.order - 1;
+        const double ax = a.Px(0), ay = a.Py(0), adx = a.Px(na) - ax, ady = a.Py(na) - ay;
+        const double bx = b.Px(0), by = b.Py(0), bdx = b.Px(nb) - bx, bdy = b.Py(nb) - by;
+        double u = 0.5, v = 0.5;
+        const double den = adx * bdy - ady * bdx;
+        const double la = std::hypot(adx, ady), lb = std::hypot(bdx, bdy);
+        if (std::fabs(den) > 1e-9 * la * lb && la > 0.0 && lb > 0.0) {
+            u = ((bx - ax) * bdy - (by - ay) * bdx) / den;
+            v = ((bx - ax) * ady - (by - ay) * adx) / den;
+            u = std::max(0.0, std::min(1.0, u));
+            v = std::max(0.0, std::min(1.0, v));
+        } else if (la > 0.0) {
+            // Parallel chords: the middle of b onto a's chord.
+            const double mx = bx + 0.5 * bdx, my = by + 0.5 * bdy;
+            u = std::max(0.0, std::min(1.0, ((mx - ax) * adx + (my - ay) * ady) / (la * la)));
+        }
+        double s = a.a + u * (a.b - a.a), t = b.a + v * (b.b - b.a);
+        const double s0 = s, t0 = t;
+        if (CrossNewton(c1, c2, s, t)) {
+            roots.push_back({s, t});
+            return;
+        }
+        s = s0, t = t0;
+        if (TouchNewton(c1, c2, s, t) && Dist(c1, s, c2, t) < tol) {
+            roots.push_back({s, t});
+            return;
+        }
+        // Neither converged: a joint of pieces (a corner, an end of a curve) touching the
+        // other curve, where the pair need not be stationary. The joint's foot on the other
+        // curve, when within the tolerance; an interior pair that no Newton reached is no root
+        // (a near miss of a tangency is found by the contact system from another pair).
+        auto tryJoint = [&](const Curve& ce, double u, const Curve& co, double v, bool first) {
+            double e[2];
+            ce.Eval(u, 0, e);
+            if (!ProjectNewton(co, e[0], e[1], v))
+                return;
+            double f[2];
+            co.Eval(v, 0, f);
+            if (std::hypot(f[0] - e[0], f[1] - e[1]) < tol)
+                roots.push_back(first ? Root{u, v} : Root{v, u});
+        };
+        if (a.jointA)
+            tryJoint(c1, a.a, c2, t0, true);
+        if (a.jointB)
+            tryJoint(c1, a.b, c2, t0, true);
+        if (b.jointA)
+            tryJoint(c2, b.a, c1, s0, false);
+        if (b.jointB)
+            tryJoint(c2, b.b, c1, s0, false);
+    }
+
+    void Pair(const Piece& a, const Piece& b, int depth)
+    {
+        if (--budget < 0)
+            return;
+        const Box ba = BoxOf(a), bb = BoxOf(b);
+        if (!BoxesMeet(ba, bb, tol))
+            return;
+        if (!stretches.empty() && Pruned(a, b))
+            return;
+        if (!FatLinesMeet(a, b, tol) || !FatLinesMeet(b, a, tol))
+            return;
+        const double da = Diagonal(ba), db = Diagonal(bb);
+        const bool flatA = Deviation(a) <= std::max(1e-4 * da, 0.05 * tol) || da < 0.5 * tol;
+        const bool flatB = Deviation(b) <= std::max(1e-4 * db, 0.05 * tol) || db < 0.5 * tol;
+        const bool tinyA = a.b - a.a <= 1e-13 * (c1.hi - c1.lo), tinyB = b.b - b.a <= 1e-13 * (c2.hi - c2.lo);
+        if ((flatA && flatB) || depth > 90 || (tinyA && tinyB)) {
+            Leaf(a, b);
+            return;
+        }
+        Piece l, r;
+        if (!flatA && !tinyA && (flatB || tinyB || da >= db)) {
+            Split(a, l, r);
+            Pair(l, b, depth + 1);
+            Pair(r, b, depth + 1);
+        } else {
+            Split(b, l, r);
+            Pair(a, l, depth + 1);
+            Pair(a, r, depth + 1);
+        }
+    }
+};
+
+// Merges roots that name one point (within the tolerance), keeping the closer pair.
+void MergeRoots(const Curve& c1, const Curve& c2, std::vector<Root>& roots)
+{
+    const double tol = Tol();
+    std::sort(roots.begin(), roots.end(),
+              [](const Root& a, const Root& b) { return a.s < b.s || (a.s == b.s && a.t < b.t); });
+    std::vector<Root> out;
+    std::vector<double> where;  // positions of the kept roots
+    for (const Root& r : roots) {
+        double p[2];
+        c1.Eval(r.s, 0, p);
+        bool dup = false;
+        for (std::size_t k = 0; k < out.size(); ++k) {
+            if (std::hypot(where[2 * k] - p[0], where[2 * k + 1] - p[1]) < tol) {
+                if (Dist(c1, r.s, c2, r.t) < Dist(c1, out[k].s, c2, out[k].t)) {
+                    out[k] = r;
+                    where[2 * k] = p[0];
+                    where[2 * k + 1] = p[1];
+                }
+                dup = true;
+                break;
+            }
+        }
+        if (!dup) {
+            out.push_back(r);
+            where.push_back(p[0]);
+            where.push_back(p[1]);
+        }
+    }
+    roots.swap(out);
+}
+
+// Roots that are one contact seen from several pairs (the curves stay within the tolerance
+// between them and the contact system settles between them) become that contact: a tangency
+// is one point, however wide the stretch where the curves are closer than the tolerance.
+void CollapseContacts(const Curve& c1, const Curve& c2, std::vector<Root>& roots)
+{
+    const double tol = Tol();
+    std::sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) { return a.s < b.s; });
+    std::size_t i = 0;
+    while (i + 1 < roots.size()) {
+        const Root& a = roots[i];
+        const Root& b = roots[i + 1];
+        double s = 0.5 * (a.s + b.s), t = 0.5 * (a.t + b.t);
+        double m[2];
+        c1.Eval(s, 0, m);
+        double u = t;
+        ProjectNewton(c2, m[0], m[1], u);
+        double q[2];
+        c2.Eval(u, 0, q);
+        bool merged = false;
+        if (std::hypot(q[0] - m[0], q[1] - m[1]) < tol && TouchNewton(c1, c2, s, u) && Dist(c1, s, c2, u) < tol) {
+            const double lo = std::min(a.s, b.s), hi = std::max(a.s, b.s), slack = 1e-9 * (c1.hi - c1.lo);
+            if (s >= lo - slack && s <= hi + slack) {
+                roots[i] = Root{s, u};
+                roots.erase(roots.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+                merged = true;
+            }
+        }
+        if (!merged)
+            ++i;
+    }
+}
+
+// Drops the roots that lie in or at the ends of a stretch.
+void DropCovered(const Curve& c1, const Curve& c2, const std::vector<Stretch>& st, std::vector<Root>& roots)
+{
+    const double tol = Tol();
+    std::vector<Root> kept;
+    for (const Root& r : roots) {
+        double p[2];
+        c1.Eval(r.s, 0, p);
+        bool covered = false;
+        for (const Stretch& x : st) {
+            double e0[2], e1[2];
+            c1.Eval(x.s0, 0, e0);
+            c1.Eval(c1.Fold(x.s1), 0, e1);
+            if (std::hypot(e0[0] - p[0], e0[1] - p[1]) < tol || std::hypot(e1[0] - p[0], e1[1] - p[1]) < tol ||
+                (ParamInside(c1, x.s0, x.s1, r.s) && ParamInside(c2, x.t0, x.t1, r.t)))
+                covered = true;
+        }
+        if (!covered)
+            kept.push_back(r);
+    }
+    roots.swap(kept);
+}
+
+// Consecutive roots (along c1) joined by a coincident stretch become one stretch.
+void JoinRoots(const Curve& c1, const Curve& c2, const std::vector<Piece>& p2, std::vector<Root>& roots,
+               std::vector<Stretch>& st)
+{
+    if (roots.size() < 2)
+        return;
+    // Coincidence here must hold far inside the tolerance: two roots at the edges of a
+    // tangency's window are within the tolerance all along it too, and stay two roots.
+    const double tol = 0.1 * Tol();
+    std::vector<Root> kept;
+    std::size_t i = 0;
+    while (i < roots.size()) {
+        std::size_t j = i;
+        while (j + 1 < roots.size()) {
+            // The middle of c1 between the two roots must lie on c2, near the middle there.
+            double m[2];
+            c1.Eval(0.5 * (roots[j].s + roots[j + 1].s), 0, m);
+            double u = 0.5 * (roots[j].t + roots[j + 1].t);
+            ProjectNewton(c2, m[0], m[1], u);
+            double q[2];
+            c2.Eval(u, 0, q);
+            if (std::hypot(q[0] - m[0], q[1] - m[1]) >= tol)
+                break;
+            double t0 = roots[j].t, t1 = 0.0;
+            if (!March(c1, c2, p2, roots[j].s, roots[j + 1].s, t0, t1, tol))
+                break;
+            ++j;
+        }
+        if (j == i) {
+            kept.push_back(roots[i]);
+        } else {
+            double t0 = roots[i].t, t1 = 0.0;
+            March(c1, c2, p2, roots[i].s, roots[j].s, t0, t1, tol);
+            st.push_back({roots[i].s, roots[j].s, t0, t1});
+        }
+        i = j + 1;
+    }
+    roots.swap(kept);
+}
+
+}  // namespace
+
+// Intersections of two loaded curves (shared with the self-intersection below).
+void Intersect(const Curve& c1, const Curve& c2, std::vector<Root>& roots, std::vector<Stretch>& stretches)
+{
+    std::vector<Piece> p1, p2;
+    Pieces(c1, p1);
+    Pieces(c2, p2);
+    FindStretches(c1, p1, c2, p2, stretches);
+    Search search{c1, c2, stretches, roots, Tol()};
+    for (const Piece& a : p1)
+        for (const Piece& b : p2)
+            search.Pair(a, b, 0);
+    MergeRoots(c1, c2, roots);
+    CollapseContacts(c1, c2, roots);
+    DropCovered(c1, c2, stretches, roots);
+    JoinRoots(c1, c2, p2, roots, stretches);
+}
+
+namespace {
+
+// Total turning of a piece's control polygon; below pi the piece cannot cross itself.
+double Turning(const Piece& p)
+{
+    double total = 0.0, px = 0.0, py = 0.0;
+    bool have = false;
+    for (int i = 1; i < p.order; ++i) {
+        const double dx = p.Px(i) - p.Px(i - 1), dy = p.Py(i) - p.Py(i - 1);
+        if (dx == 0.0 && dy == 0.0)
+            continue;
+        if (have)
+            total += std::fabs(std::atan2(px * dy - py * dx, px * dx + py * dy));
+        px = dx, py = dy, have = true;
+    }
+    return total;
+}
+
+void SelfPiece(Search& search, const Piece& p, int depth)
+{
+    if (Turning(p) < kPi * (1.0 - 1e-9) || depth > 40)
+        return;
+    Piece l, r;
+    Split(p, l, r);
+    search.Pair(l, r, 0);
+    SelfPiece(search, l, depth + 1);
+    SelfPiece(search, r, depth + 1);
+}
+
+}  // namespace
+
+void SelfIntersect(const Curve& c, std::vector<Root>& roots)
+{
+    std::vector<Piece> pieces;
+    Pieces(c, pieces);
+    const std::vector<Stretch> none;
+    Search search{c, c, none, roots, Tol()};
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        SelfPiece(search, pieces[i], 0);
+        for (std::size_t j = i + 1; j < pieces.size(); ++j)
+            search.Pair(pieces[i], pieces[j], 0);
+    }
+    // The trivial roots: a point against itself, and the seam of a closed curve.
+    const double tol = Tol();
+    const double range = c.hi - c.lo;
+    std::vector<Root> kept;
+    for (Root r : roots) {
+        if (r.s > r.t)
+            std::swap(r.s, r.t);
+        if (r.t - r.s < 1e-9 * range)
+            continue;
+        if (c.closed && r.s - c.lo < 1e-9 * range && c.hi - r.t < 1e-9 * range)
+            continue;
+        // Two parameters of one point with the curve between them shorter than the tolerance.
+        double a[2], b[2], m[2];
+        c.Eval(r.s, 0, a);
+        c.Eval(r.t, 0, b);
+        c.Eval(0.5 * (r.s + r.t), 0, m);
+        if (std::hypot(m[0] - a[0], m[1] - a[1]) < tol && std::hypot(m[0] - b[0], m[1] - b[1]) < tol)
+            continue;
+        kept.push_back(r);
+    }
+    roots.swap(kept);
+    MergeRoots(c, c, roots);
+    for (Root& r : roots)
+        if (r.s > r.t)
+            std::swap(r.s, r.t);
+    std::sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) { return a.s < b.s; });
+}
+
+}  // namespace pair
+}  // namespace splinecore
+
+using splinecore::pair::Curve;
+
+extern "C" void BSCurveCurveIntersect(const ZDLbsp_curve* c1, const ZDLbsp_curve* c2, long flag, long capPoints,
+                                      long capOverlaps, double* pointsBuf, double* params1Buf, double* params2Buf,
+                                      double* overlapsBuf, double* overlapParams1Buf, double* overlapParams2Buf,
+                                      long* numPoints, long* numOverlaps, int16_t* flagPoints, int16_t* flagOverlaps,
+                                      double** points, double** params1, double** params2, double** overlaps,
+                                      double** overlapParams1, double** overlapParams2, long* rc)
+{
+    (void)flag;
+    if (!rc)
+        return;
+    if (!numPoints || !numOverlaps || capPoints < 0 || capOverlaps < 0) {
+        *rc = BSINARG;
+        return;
+    }
+    splinecore::pair::Outputs out{
+        capPoints,         capOverlaps, pointsBuf,      params1Buf,    params2Buf,   overlapsBuf, overlapParams1Buf,
+        overlapParams2Buf, numPoints,   numOverlaps,    flagPoints,    flagOverlaps, points,      params1,
+        params2,           overlaps,    overlapParams1, overlapParams2};
+    out.Clear();
+    try {
+        Curve a, b;
+        long r = a.Load(c1);
+        if (r == BSSUCC)
+            r = b.Load(c2);
+        if (r != BSSUCC) {
+            *rc = r;
+            return;
+        }
+        std::vector<splinecore::pair::Root> roots;
+        std::vector<splinecore::pair::Stretch> stretches;
+        splinecore::pair::Intersect(a, b, roots, stretches);
+        std::vector<double> pts, p1, p2, ov, o1, o2;
+        double e[2];
+        for (const auto& x : roots) {
+            a.Eval(x.s, 0, e);
+            pts.insert(pts.end(), {e[0], e[1], 0.0});
+            p1.push_back(x.s);
+            p2.push_back(x.t);
+        }
+        for (const auto& x : stretches) {
+            a.Eval(x.s0, 0, e);
+            ov.insert(ov.end(), {e[0], e[1], 0.0});
+            const double s1 = a.Fold(x.s1), t0 = b.Fold(x.t0), t1 = b.Fold(x.t1);
+            a.Eval(s1, 0, e);
+            ov.insert(ov.end(), {e[0], e[1], 0.0});
+            o1.insert(o1.end(), {x.s0, s1});
+            o2.insert(o2.end(), {t0, t1});
+        }
+        *rc = out.Write(pts, p1, p2, ov, o1, o2);
+    } catch (const std::bad_alloc&) {
+        out.Release();
+        *rc = BSNOMEMORY;
+    }
+}
+
+// Self-intersections: each piece against the later pieces and, where its control polygon
+// turns by more than a half turn, its halves against each other.
+extern "C" void BSCurveSelfIntersect(long* rc, const ZDLbsp_curve* curve, long* numPoints, double** params1,
+                                     double** params2, long* numOverlaps, double** ovA, double** ovB, double** ovC,
+                                     double** ovD)
+{
+    if (!rc)
+        return;
+    if (!numPoints || !params1 || !params2 || !numOverlaps || !ovA || !ovB || !ovC || !ovD) {
+        *rc = BSINARG;
+        return;
+    }
+    *numPoints = *numOverlaps = 0;
+    *params1 = *params2 = *ovA = *ovB = *ovC = *ovD = nullptr;
+    if (curve && curve->order == 2 && curve->rational == 0 && curve->numPoles >= 2 && curve->poles && curve->knots) {
+        // A polygon: its sides exactly, with the retraced stretches as overlaps.
+        const long n = curve->numPoles;
+        splinecore::pair::PolygonSelfIntersect(rc, n, curve->poles, curve->knots + 1, numPoints, params1, params2,
+                                               numOverlaps, ovA, ovB, ovC, ovD);
+        return;
+    }
+    try {
+        Curve c;
+        long r = c.Load(curve);
+        if (r != BSSUCC) {
+            *rc = r;
+            return;
+        }
+        std::vector<splinecore::pair::Root> roots;
+        splinecore::pair::SelfIntersect(c, roots);
+        std::vector<double> a, b;
+        for (const auto& x : roots) {
+            a.push_back(x.s);
+            b.push_back(x.t);
+        }
+        if (!splinecore::pair::HandOver(a, params1) || !splinecore::pair::HandOver(b, params2)) {
+            BSFreeMemory(*params1);
+            *params1 = nullptr;
+            *rc = BSNOMEMORY;
+            return;
+        }
+        *numPoints = static_cast<long>(a.size());
+        *rc = BSSUCC;
+    } catch (const std::bad_alloc&) {
+        BSFreeMemory(*params1);
+        BSFreeMemory(*params2);
+        *params1 = *params2 = nullptr;
+        *numPoints = 0;
+        *rc = BSNOMEMORY;
+    }
+}
