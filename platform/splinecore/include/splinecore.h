@@ -1237,7 +1237,8 @@ SPLINECORE_API void BSSurfaceKnotTolerance(long uNumPoles, long vNumPoles, const
 //   circle is one hit).  The tube circle of the seam (tubeCenter, tubeNormal, minorRef) and
 //   the reference directions describe the parametrisation and are checked, not used for the
 //   geometry.  Only whole tori are treated: a sweep short of 2 pi in either direction is
-//   BSNOTHANDLED (48), for the caller to intersect the surface record instead.
+//   BSNOTHANDLED (48), for the caller to intersect the surface record instead.  The roots come
+//   from BSPolynomialRoots, whose codes are passed on.
 // BSLineCylinderIntersect(center, axis, radius, refDir, startAngle, axisPoint, reserved,
 //   sweep, linePoint, lineDir, &kind, &count, points, rc): the cylinder of the radius about
 //   the line through center along axis (infinite along it; axisPoint, a second point of the

@@ -52,70 +52,6 @@ bool InSweep(double angle, double start, double sweep, double slack)
     return rel <= sweep + slack || rel >= kTwoPi - slack;
 }
 
-// Real roots of the polynomial c[0] + c[1] x + ... + c[n] x^n (n <= 4, c[n] != 0) in [lo, hi]
-// by isolation between the roots of the derivative: on each interval where the polynomial is
-// monotone a sign change is bisected to full precision.  Multiple roots show no sign change;
-// the callers find those among the critical points (crit gets the derivative's roots).
-double Horner(const double* c, int n, double x)
-{
-    double r = c[n];
-    for (int i = n - 1; i >= 0; --i)
-        r = r * x + c[i];
-    return r;
-}
-
-int RootsIn(const double* c, int n, double lo, double hi, double* roots, double* crit, int* numCrit)
-{
-    double breaks[8];
-    int nb = 0;
-    breaks[nb++] = lo;
-    int nc = 0;
-    if (n >= 2) {
-        double d[4];
-        for (int i = 1; i <= n; ++i)
-            d[i - 1] = i * c[i];
-        double dr[4], dummy[4];
-        int dn = 0;
-        nc = RootsIn(d, n - 1, lo, hi, dr, dummy, &dn);
-        for (int i = 0; i < nc; ++i)
-            breaks[nb++] = dr[i];
-        if (crit)
-            for (int i = 0; i < nc; ++i)
-                crit[i] = dr[i];
-    }
-    if (numCrit)
-        *numCrit = nc;
-    breaks[nb++] = hi;
-    int count = 0;
-    for (int k = 0; k + 1 < nb; ++k) {
-        double a = breaks[k], b = breaks[k + 1];
-        double fa = Horner(c, n, a), fb = Horner(c, n, b);
-        if (fa == 0.0) {
-            if (count == 0 || roots[count - 1] != a)
-                roots[count++] = a;
-            continue;
-        }
-        if (fb == 0.0 || (fa < 0.0) == (fb < 0.0))
-            continue;
-        for (int it = 0; it < 200 && b - a > 0.0; ++it) {
-            const double m = 0.5 * (a + b);
-            if (m <= a || m >= b)
-                break;
-            const double fm = Horner(c, n, m);
-            if ((fm < 0.0) == (fa < 0.0)) {
-                a = m;
-                fa = fm;
-            } else {
-                b = m;
-            }
-        }
-        roots[count++] = 0.5 * (a + b);
-    }
-    if (n >= 1 && Horner(c, n, hi) == 0.0 && (count == 0 || roots[count - 1] != hi))
-        roots[count++] = hi;
-    return count;
-}
-
 // Candidate hits along a line: t and the distance of that line point to the surface.
 struct Candidate {
     double t, dist;
@@ -452,11 +388,21 @@ void BSLineTorusIntersect(const double* p1, const double* p2, const double* cent
     const double c2 = (2.0 * K - 4.0 * R * R + 4.0 * R * R * be * be) / (L * L);
     const double c1 = 8.0 * R * R * al * be / (L * L * L);
     const double c0 = (K * K - 4.0 * R * R * m + 4.0 * R * R * al * al) / (L * L * L * L);
+    // The simple roots, then the critical points (roots of the derivative): a double root, a
+    // touch, shows no sign change and is among the critical points.
     const double coef[5] = {c0, c1, c2, 0.0, c4};
-    const double span = 1.0 + 2.0 * tol / L;
-    double roots[8], crit[8];
-    int numCrit = 0;
-    const int nr = RootsIn(coef, 4, -span, span, roots, crit, &numCrit);
+    const double deriv[4] = {c1, 2.0 * c2, 0.0, 4.0 * c4};
+    const double lo = -(1.0 + 2.0 * tol / L), hi = -lo;
+    double roots[4], crit[3];
+    int16_t nr = 0, numCrit = 0;
+    long code = BSSUCC;
+    BSPolynomialRoots(&code, 4, coef, &lo, &hi, &nr, roots);
+    if (code == BSSUCC)
+        BSPolynomialRoots(&code, 3, deriv, &lo, &hi, &numCrit, crit);
+    if (code != BSSUCC) {
+        *rc = code;
+        return;
+    }
     Candidate cand[16];
     int n = 0;
     for (int i = 0; i < nr; ++i)
