@@ -8,9 +8,6 @@ if(WIN32)
   if(NOT CMAKE_RUNTIME_OUTPUT_DIRECTORY)
     set(CMAKE_RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bin")
   endif()
-  # The Windows runtime's <cmath> gives M_PI and its kin only on request; glibc's always does
-  # under g++, so the same sources build on both.
-  add_compile_definitions(_USE_MATH_DEFINES)
   # The demangler of the toolchain that made the objects, beside its nm.
   if(NOT DRAFTCORE_CXXFILT)
     get_filename_component(_nm_dir "${CMAKE_NM}" DIRECTORY)
@@ -20,13 +17,20 @@ if(WIN32)
   endif()
 endif()
 
-# draftcore_library(NAME <name> [SHARED|STATIC|INTERFACE] SOURCES ... HEADERS ... [INCLUDE_DIR dir]
-#                   [LINKS ...] [PRIVATE_LINKS ...] [ORDINALS table])
+# draftcore_library(NAME <name> [SHARED|STATIC|INTERFACE] [SOURCES ...] [PARTS] HEADERS ...
+#                   [INCLUDE_DIR dir] [LINKS ...] [PRIVATE_LINKS ...] [ORDINALS table])
 # Builds one deliverable or platform library, installs it with its public headers and
-# adds it to the exported package.  With ORDINALS, the export table is checked against
+# adds it to the exported package.  With PARTS, the objects of every part made for it with
+# draftcore_part go into it too.  With ORDINALS, the export table is checked against
 # the built library (a CTest test) and, on the Windows target, drives the module-definition file.
 function(draftcore_library)
-  cmake_parse_arguments(A "SHARED;STATIC;INTERFACE" "NAME;INCLUDE_DIR;ORDINALS" "SOURCES;HEADERS;LINKS;PRIVATE_LINKS" ${ARGN})
+  cmake_parse_arguments(A "SHARED;STATIC;INTERFACE;PARTS" "NAME;INCLUDE_DIR;ORDINALS" "SOURCES;HEADERS;LINKS;PRIVATE_LINKS" ${ARGN})
+  if(A_PARTS)
+    get_property(parts GLOBAL PROPERTY DRAFTCORE_PARTS_${A_NAME})
+    foreach(part ${parts})
+      list(APPEND A_SOURCES "$<TARGET_OBJECTS:${part}>")
+    endforeach()
+  endif()
   if(NOT A_INCLUDE_DIR)
     set(A_INCLUDE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
   endif()
@@ -64,6 +68,26 @@ function(draftcore_library)
   add_library(draftcore::${A_NAME} ALIAS ${A_NAME})
 endfunction()
 
+# draftcore_part(<library> <part> SOURCES ... [INCLUDES ...] [LINKS ...])
+# One part of a library built from parts (draftcore_library(... PARTS)): an object library
+# compiled as the library's own (its export macro <LIBRARY>_BUILDING, the usage requirements of
+# LINKS), seeing only the INCLUDES folders besides what LINKS bring.  A layer of a library is a
+# part of its own, so that which folders a part sees is a rule of the build: a file that includes
+# a header of a part above its own fails to compile.  A part without sources yet adds nothing.
+# Parts must be made before their library.
+function(draftcore_part library part)
+  cmake_parse_arguments(A "" "" "SOURCES;INCLUDES;LINKS" ${ARGN})
+  if(NOT A_SOURCES)
+    return()
+  endif()
+  add_library(${part} OBJECT ${A_SOURCES})
+  target_include_directories(${part} PRIVATE ${A_INCLUDES})
+  target_link_libraries(${part} PRIVATE ${A_LINKS})
+  string(TOUPPER "${library}" upper)
+  target_compile_definitions(${part} PRIVATE ${upper}_BUILDING=1)
+  set_property(GLOBAL APPEND PROPERTY DRAFTCORE_PARTS_${library} ${part})
+endfunction()
+
 # The export table of a deliverable: one row per exported function, its ordinal and its
 # signature as the demangler prints it (plain names for C functions).
 # On Linux a test matches the rows to the dynamic symbols of the built library.
@@ -77,6 +101,12 @@ function(draftcore_ordinals target table)
   set_property(TARGET ${target} PROPERTY DRAFTCORE_ORDINALS "${table}")
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${table}")
   draftcore_ordinals_selftest()
+  # The functions defined in the library's parts count as its own.
+  get_property(parts GLOBAL PROPERTY DRAFTCORE_PARTS_${target})
+  set(part_objects "")
+  foreach(part ${parts})
+    list(APPEND part_objects "$<TARGET_OBJECTS:${part}>")
+  endforeach()
   if(WIN32)
     if(NOT DRAFTCORE_CXXFILT)
       message(FATAL_ERROR "draftcore_ordinals: no c++filt beside ${CMAKE_NM}")
@@ -85,7 +115,7 @@ function(draftcore_ordinals target table)
     add_custom_command(TARGET ${target} PRE_LINK
       COMMAND sh "${DRAFTCORE_SCRIPTS_DIR}/check_ordinals.sh" def "${table}" "${def}"
               "${CMAKE_NM}" "${DRAFTCORE_CXXFILT}"
-              "$<TARGET_PROPERTY:${target},PUBLIC_HEADER>" -- "$<TARGET_OBJECTS:${target}>"
+              "$<TARGET_PROPERTY:${target},PUBLIC_HEADER>" -- "$<TARGET_OBJECTS:${target}>" ${part_objects}
       WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
       COMMENT "Export table of ${target}: ${target}.def"
       COMMAND_EXPAND_LISTS VERBATIM)

@@ -1,36 +1,25 @@
 // Locale-independent number texts, and the user's decimal separator.
 #include "number_text.h"
+#include "numeric/number_text.h"
 #include "unit_model.h"
 
 #include <charconv>
 
 namespace quant {
 
-namespace {
-
-// Large enough for any finite double with up to 255 decimals in either form: the fixed form
-// is only asked for values below 1e16 with decimals, or for whole values (no decimals).
-constexpr int kNumberBuffer = 640;
-
-std::string write(double x, std::chars_format form, int p)
-{
-    char buffer[kNumberBuffer];
-    std::to_chars_result written = std::to_chars(buffer, buffer + sizeof buffer, x, form, p);
-    if (written.ec != std::errc())
-        return std::string();
-    return std::string(buffer, written.ptr);
-}
-
-}  // namespace
-
+// The numeric layer's text holds any finite double with up to 255 decimals in either form: the
+// fixed form is only asked for values below 1e16 with decimals, or for whole values (no
+// decimals).  A text that does not fit comes back empty.
 std::string FixedText(double x, int p)
 {
-    return write(x, std::chars_format::fixed, p);
+    const numeric::NumberText n = numeric::FormatNumber(x, numeric::NumberForm::kFixed, p);
+    return std::string(n.text, static_cast<std::size_t>(n.length));
 }
 
 std::string ExponentText(double x, int p)
 {
-    return write(x, std::chars_format::scientific, p);
+    const numeric::NumberText n = numeric::FormatNumber(x, numeric::NumberForm::kExponent, p);
+    return std::string(n.text, static_cast<std::size_t>(n.length));
 }
 
 double ValueOfText(const std::string& text)

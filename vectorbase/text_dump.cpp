@@ -1,9 +1,10 @@
 // The labelled text dump of the value types.
 //
-// Numbers are formatted here rather than left to the runtime's printf, so that a dump reads
-// the same byte for byte on every runtime: C99 exponent form with at least two exponent digits
-// (some Windows runtimes print three) and "inf", "-inf", "nan" for the values that are not
-// finite.
+// Numbers are formatted by the numeric layer rather than left to the runtime's printf, so that a
+// dump reads the same byte for byte on every runtime and in every locale: C99 exponent form with
+// at least two exponent digits (some Windows runtimes print three) and "inf", "-inf", "nan" for
+// the values that are not finite.
+#include "numeric/number_text.h"
 #include "vectorbase.h"
 
 #include <cmath>
@@ -12,61 +13,20 @@
 
 namespace {
 
-// Room for any double in "%.15f" form (309 integer digits at most) and its padding.
-struct Number {
-    char text[400];
-};
-
-bool NotFinite(double v, char* out, std::size_t size)
-{
-    if (std::isnan(v)) {
-        std::snprintf(out, size, "%s", std::signbit(v) ? "-nan" : "nan");
-        return true;
-    }
-    if (std::isinf(v)) {
-        std::snprintf(out, size, "%s", v < 0 ? "-inf" : "inf");
-        return true;
-    }
-    return false;
-}
-
-void PadLeft(char* text, std::size_t width)
-{
-    const std::size_t len = std::strlen(text);
-    if (len >= width)
-        return;
-    std::memmove(text + (width - len), text, len + 1);
-    std::memset(text, ' ', width - len);
-}
+using numeric::FormatNumber;
+using numeric::NumberForm;
+using numeric::NumberText;
 
 // "%20.15le"
-Number Exp(double v)
+NumberText Exp(double v)
 {
-    Number n;
-    if (!NotFinite(v, n.text, sizeof n.text)) {
-        std::snprintf(n.text, sizeof n.text, "%.15e", v);
-        // Drop leading zeros of the exponent beyond two digits.
-        if (char* e = std::strchr(n.text, 'e')) {
-            char* digits = e + 2;
-            std::size_t len = std::strlen(digits);
-            std::size_t skip = 0;
-            while (len - skip > 2 && digits[skip] == '0')
-                ++skip;
-            std::memmove(digits, digits + skip, len - skip + 1);
-        }
-    }
-    PadLeft(n.text, 20);
-    return n;
+    return FormatNumber(v, NumberForm::kExponent, 15, 20);
 }
 
 // "%15.15lf"
-Number Fixed(double v)
+NumberText Fixed(double v)
 {
-    Number n;
-    if (!NotFinite(v, n.text, sizeof n.text))
-        std::snprintf(n.text, sizeof n.text, "%.15f", v);
-    PadLeft(n.text, 15);
-    return n;
+    return FormatNumber(v, NumberForm::kFixed, 15, 15);
 }
 
 void Line3(std::FILE* f, const char* label, double x, double y, double z)

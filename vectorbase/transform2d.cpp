@@ -1,5 +1,6 @@
 // Planar transforms: builders, predicates, inverse and composition, the rotation angle, the
 // conversion from a 4x4 matrix, and the products of planar values with a transform.
+#include "numeric/constants.h"
 #include "planar_detail.h"
 
 #include <cmath>
@@ -143,7 +144,7 @@ tagGTransf2d CoordinateTransf2d(const tagGPosition2d& o, const tagGUnitVector2d&
 
 double GiveRotAngle(const tagGTransf2d& T, long* status)
 {
-    const double pi = 3.141592653589793;
+    const double pi = numeric::kPi;
     const double zero = 1e-12;
     const double c = T.matrix.m[0][0];
     const double s = T.matrix.m[0][1];

@@ -1,5 +1,6 @@
 // Vectors: builders, the perpendicular, predicates, compound arithmetic, dot and cross
 // products, the tiny-divisor rule and the unsigned angle.
+#include "numeric/constants.h"
 #include "spatial_detail.h"
 
 #include <algorithm>
@@ -175,7 +176,7 @@ double GiveAngle(const tagGVector& a, const tagGVector& b)
     const double k = (ua % ub) / (ua.GetLength() * ub.GetLength());
     const double tol = GetRelativeTolerance();
     if (std::fabs(k + 1.0) < tol)
-        return 3.141592653589793;
+        return numeric::kPi;
     if (std::fabs(k - 1.0) < tol)
         return 0.0;
     // With a relative tolerance of 0 (which the setter accepts) rounding can push k an ulp

@@ -25,7 +25,7 @@
 namespace {
 
 constexpr int kParams = 1024;
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPi = numeric::kPi;
 
 // One random cubic of 40 poles, in both libraries.
 struct Pair {

@@ -1,6 +1,7 @@
 // Shared pieces of the planekit tests: comparisons by meaning and the case-table printer.
 #pragma once
 
+#include "numeric/constants.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,7 +11,7 @@
 
 namespace planekit_test {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPi = numeric::kPi;
 constexpr double kTwoPi = 2.0 * kPi;
 // Geometry built from exact input is compared within this.
 constexpr double kEps = 1e-9;

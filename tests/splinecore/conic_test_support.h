@@ -1,13 +1,14 @@
 // Conic builders and checks shared by the conic and merge tests.
 #pragma once
 
+#include "numeric/constants.h"
 #include "splinecore.h"
 
 #include <cmath>
 
 namespace conictest {
 
-const double kPi = 3.14159265358979323846;
+constexpr double kPi = numeric::kPi;
 
 // A library record freed on destruction.
 class Owned {

@@ -2,6 +2,7 @@
 // holder, seeded random curves, exact circles and polygons, and shape comparisons.
 #pragma once
 
+#include "numeric/constants.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -12,7 +13,7 @@
 
 namespace evaltest {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPi = numeric::kPi;
 
 // One library record, freed through the library on destruction.
 class Curve {

@@ -1,4 +1,5 @@
 // Extension of open curves by a distance, to a point and at chosen ends.
+#include "numeric/constants.h"
 #include <cmath>
 #include <random>
 #include <vector>
@@ -10,7 +11,7 @@ using namespace evaltest;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPi = numeric::kPi;
 
 class Extend : public HeapCheckedTest {};
 

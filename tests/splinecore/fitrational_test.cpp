@@ -1,4 +1,5 @@
 // Least-squares fitting of points and data reduction of curves.
+#include "numeric/constants.h"
 #include <cmath>
 #include <random>
 #include <vector>
@@ -12,7 +13,7 @@ namespace {
 
 class FitRational : public HeapCheckedTest {};
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPi = numeric::kPi;
 
 // Farthest distance of the points from the curve.
 double worstMiss(const ZDLbsp_curve* c, const std::vector<double>& pts)

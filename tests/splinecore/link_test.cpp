@@ -1,4 +1,5 @@
 // Linking of unordered curve ends into chains.
+#include "numeric/constants.h"
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -9,7 +10,7 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPi = numeric::kPi;
 
 class Link : public HeapCheckedTest {};
 

@@ -1,4 +1,5 @@
 // Offsets of chains of members: one piece per member and the corner pieces between them.
+#include "numeric/constants.h"
 #include <cmath>
 #include <vector>
 
@@ -17,8 +18,8 @@ Curve quarterArc()
     const double center[3] = {4, 2, 0}, major[3] = {4, 0, 0}, minor[3] = {6, 2, 0};
     int16_t kind = 0;
     long rc = 0;
-    BSConicToCurve(center, major, minor, 0.0, 3.14159265358979323846 / 2, 0, 0, 0, nullptr, nullptr, nullptr, &kind,
-                   c.get(), &rc);
+    BSConicToCurve(center, major, minor, 0.0, numeric::kHalfPi, 0, 0, 0, nullptr, nullptr, nullptr, &kind, c.get(),
+                   &rc);
     return c;
 }
 

@@ -1,4 +1,5 @@
 // Offsets of planar curves: distance to the base curve, cut loops, corners and pieces.
+#include "numeric/constants.h"
 #include <algorithm>
 #include <cmath>
 #include <random>
@@ -21,8 +22,7 @@ Curve ellipse(double a, double b)
     const double center[3] = {0, 0, 0}, major[3] = {a, 0, 0}, minor[3] = {0, b, 0};
     int16_t kind = 0;
     long rc = 0;
-    BSConicToCurve(center, major, minor, 0.0, 2 * 3.14159265358979323846, 0, 0, 0, nullptr, nullptr, nullptr, &kind,
-                   c.get(), &rc);
+    BSConicToCurve(center, major, minor, 0.0, numeric::kTwoPi, 0, 0, 0, nullptr, nullptr, nullptr, &kind, c.get(), &rc);
     return c;
 }
 

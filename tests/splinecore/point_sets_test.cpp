@@ -1,3 +1,4 @@
+#include "numeric/constants.h"
 #include "heap_fixture.h"
 
 #include <cmath>
@@ -5,7 +6,7 @@
 
 namespace {
 
-const double kPi = 3.14159265358979323846;
+constexpr double kPi = numeric::kPi;
 
 struct CollinearCase {
     double p1[3], p2[3], p3[3];

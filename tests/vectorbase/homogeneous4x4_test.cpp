@@ -1,3 +1,4 @@
+#include "numeric/constants.h"
 #include "spatial_matchers.h"
 #include "vectorbase.h"
 
@@ -9,7 +10,7 @@
 
 namespace {
 
-const double pi = 3.141592653589793;
+constexpr double pi = numeric::kPi;
 
 tagG4x4 From(const tagGTransf& T)
 {

@@ -1,5 +1,6 @@
 // Planar matrices and transforms: rotations and mirrors by what they do to points, the
 // handedness of frames, inverses by round trip, the rotation angle and the 4x4 conversion.
+#include "numeric/constants.h"
 #include "vectorbase.h"
 #include "tolerance_guard.h"
 
@@ -10,7 +11,7 @@
 
 namespace {
 
-const double kPi = 3.141592653589793;
+constexpr double kPi = numeric::kPi;
 
 void ExpectAt(const tagGPosition2d& p, double x, double y, double eps = 1e-14)
 {

@@ -1,5 +1,6 @@
 // Planar positions, vectors and unit vectors: the sentinels, the distance test with its
 // sum-of-squares clause, and the signed angle.
+#include "numeric/constants.h"
 #include "vectorbase.h"
 #include "tolerance_guard.h"
 
@@ -10,7 +11,7 @@
 
 namespace {
 
-const double kPi = 3.141592653589793;
+constexpr double kPi = numeric::kPi;
 
 struct UnitCase {
     double x, y;

@@ -1,3 +1,4 @@
+#include "numeric/constants.h"
 #include "spatial_matchers.h"
 #include "tolerance_guard.h"
 #include "vectorbase.h"
@@ -10,7 +11,7 @@
 namespace {
 
 const double tol = 1e-6;  // the fresh distance tolerance
-const double pi = 3.141592653589793;
+constexpr double pi = numeric::kPi;
 
 TEST(VectorNull, ComponentsOnlyNotTheLength)
 {
@@ -191,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(Table, GiveAngleTest,
 
 TEST(GiveAngle, OppositeIsExactlyPi)
 {
-    EXPECT_EQ(GiveAngle(BuildVector(1, 0, 0), BuildVector(-2, 0, 0)), 3.141592653589793);
+    EXPECT_EQ(GiveAngle(BuildVector(1, 0, 0), BuildVector(-2, 0, 0)), numeric::kPi);
     EXPECT_EQ(GiveAngle(BuildVector(1, 2, 3), BuildVector(2, 4, 6)), 0.0);
 }
 

@@ -1,5 +1,6 @@
 // Range boxes of volumes: each box must hold the volume's corners, and for the clip volume
 // of a box, give that box back.
+#include "numeric/constants.h"
 #include "vectorbase.h"
 
 #include <gtest/gtest.h>
@@ -74,7 +75,7 @@ TEST(PtFenceRange, LargePolygonsTakeTheHeapAndAgree)
     // A circle of 150 points (above the local buffer) and its first 100 points.
     std::vector<tagGPosition> pts(150);
     for (int i = 0; i < 150; ++i) {
-        const double a = 2 * 3.141592653589793 * i / 149;
+        const double a = numeric::kTwoPi * i / 149;
         pts[i] = P(3 + 2 * std::cos(a), -1 + 2 * std::sin(a), 0.01 * i);
     }
     const tagGUnitVector dir = BuildUnitVector(1, 0, 1);

@@ -2,6 +2,8 @@
 // library records and scratch blocks, and the small planar arithmetic the records need.
 #pragma once
 
+#include "numeric/constants.h"
+#include "numeric/scratch.h"
 #include "planekit.h"
 
 #include <algorithm>
@@ -12,8 +14,8 @@
 
 namespace planekit {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kTwoPi = 2.0 * kPi;
+using numeric::kPi;
+using numeric::kTwoPi;
 // Below this a length or an angle difference counts as zero (10 * DBL_EPSILON).
 constexpr double kTiny = 2.220446049250313e-15;
 // The system's stand-in for infinity and for "not set".
@@ -114,30 +116,16 @@ private:
     void* block_ = nullptr;
 };
 
+// The flat interface's heap, for the scratch arrays of the model.
+struct ZKHeap {
+    static void* Allocate(std::size_t bytes) { return ZKAlloc(static_cast<long>(bytes)); }
+    static void Release(void* block) { ZKFree(block); }
+};
+
 // A scratch array of `count` elements: a fixed local buffer of N entries, ZKAlloc beyond it.
 // data() is null when the heap block could not be had.
 template <typename T, std::size_t N>
-class Scratch {
-public:
-    explicit Scratch(std::size_t count)
-    {
-        if (count <= N) {
-            data_ = local_;
-        } else {
-            heap_.Reset(count * sizeof(T));
-            data_ = static_cast<T*>(heap_.get());
-        }
-    }
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-    T* data() const { return data_; }
-    bool onHeap() const { return data_ != nullptr && data_ != local_; }
-
-private:
-    T local_[N];
-    HeapBlock heap_;
-    T* data_ = nullptr;
-};
+using Scratch = numeric::Scratch<T, N, ZKHeap>;
 
 // An interchange curve that can be read without looking past its arrays: the counts agree and
 // every array the counts promise is there.

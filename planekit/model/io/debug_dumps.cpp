@@ -2,8 +2,8 @@
 // and the spline library's text of the interchange curve after most kinds.  Numbers are printed
 // as the C locale prints them, whatever the process's locale.
 #include "model_support.h"
+#include "numeric/number_text.h"
 
-#include <charconv>
 #include <cstdarg>
 #include <cstring>
 
@@ -14,18 +14,18 @@ namespace {
 constexpr double kToDegrees = 57.29577951308232;
 
 // A double as "%15.15lf" (precision 15) or "%lf" (precision 6) prints it in the C locale; the
-// width of 15 is never reached by a number with 15 decimals.
+// width of 15 is never reached by a number with 15 decimals.  A value that is not a number is
+// "nan" whatever its sign.
 struct Fixed {
     Fixed(double v, int precision)
+        : number(numeric::FormatNumber(std::isnan(v) ? std::fabs(v) : v, numeric::NumberForm::kFixed, precision))
     {
-        if (std::isfinite(v)) {
-            const auto r = std::to_chars(text, text + sizeof text - 1, v, std::chars_format::fixed, precision);
-            *r.ptr = '\0';
-        } else {
-            std::snprintf(text, sizeof text, "%s", std::isnan(v) ? "nan" : (v < 0 ? "-inf" : "inf"));
-        }
+        text = number.text;
     }
-    char text[400];
+    Fixed(const Fixed&) = delete;
+    Fixed& operator=(const Fixed&) = delete;
+    numeric::NumberText number;
+    const char* text;
 };
 
 class Dump {

@@ -1,40 +1,13 @@
 // The keyed text writers: one section per record, one value per line, nested records as whole
 // sections, and the spline library's text of the interchange record where asked.
 #include "keyed_text.h"
+#include "numeric/number_text.h"
 
-#include <charconv>
 #include <cstring>
 
 using planekit::Status;
 
-namespace planekit {
-namespace keyed {
-
-int FormatDouble(double v, char* out)
-{
-    char digits[40];
-    int n = 0;
-    if (std::isfinite(v)) {
-        const auto r = std::to_chars(digits, digits + sizeof digits, v, std::chars_format::scientific, 15);
-        n = static_cast<int>(r.ptr - digits);
-    } else {
-        const char* word = std::isnan(v) ? (std::signbit(v) ? "-nan" : "nan") : (v < 0 ? "-inf" : "inf");
-        n = static_cast<int>(std::strlen(word));
-        std::memcpy(digits, word, static_cast<std::size_t>(n));
-    }
-    const int pad = n < 20 ? 20 - n : 0;
-    std::memset(out, ' ', static_cast<std::size_t>(pad));
-    std::memcpy(out + pad, digits, static_cast<std::size_t>(n));
-    out[pad + n] = '\0';
-    return pad + n;
-}
-
-}  // namespace keyed
-}  // namespace planekit
-
 namespace {
-
-using planekit::keyed::FormatDouble;
 
 // Lines onto the caller's stream; a failed write of the runtime is status 1 and stops the
 // writer, so a full disk is never reported as a written record.
@@ -65,12 +38,8 @@ public:
         std::snprintf(b, sizeof b, "%s %ld", key, v);
         return Line(b);
     }
-    bool Value(double v)
-    {
-        char b[48];
-        FormatDouble(v, b);
-        return Line(b);
-    }
+    // A double as "%20.15le" prints it in the C locale.
+    bool Value(double v) { return Line(numeric::FormatNumber(v, numeric::NumberForm::kExponent, 15, 20).text); }
     bool Key1(const char* key, double v) { return Line(key) && Value(v); }
     bool Key2(const char* key, double x, double y) { return Line(key) && Value(x) && Value(y); }
     bool Points(const char* key, const tagGPosition2d* p, std::uint32_t n)

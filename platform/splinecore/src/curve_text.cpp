@@ -13,11 +13,12 @@
 // tokens until the key they wait for: no token here is a field name, none holds a brace, and the
 // two words are ours alone.  The reader faces outside input: every token is bounded, every count
 // is checked before it sizes an allocation, and a failed read leaves nothing allocated.
+#include "numeric/number_text.h"
 #include "splinecore_internal.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -30,6 +31,7 @@ const char kClosing[] = "splinecore-end";
 const long kVersion = 1;
 constexpr int kTokenMax = 63;
 
+// The reader parses through strtod, which follows the locale's decimal mark.
 const char* LocaleDecimalPoint()
 {
     const std::lconv* lc = std::localeconv();
@@ -39,24 +41,10 @@ const char* LocaleDecimalPoint()
 // "%.17g" in the C locale's spelling.
 bool FormatDouble(double v, char* out, std::size_t size)
 {
-    char raw[64];
-    int n = std::snprintf(raw, sizeof raw, "%.17g", v);
-    if (n <= 0 || n >= static_cast<int>(sizeof raw))
+    const numeric::NumberText n = numeric::FormatNumber(v, numeric::NumberForm::kGeneral, 17);
+    if (n.length == 0 || static_cast<std::size_t>(n.length) >= size)
         return false;
-    const char* dp = LocaleDecimalPoint();
-    std::size_t dpLen = std::strlen(dp);
-    std::size_t o = 0;
-    for (const char* p = raw; *p;) {
-        if (o + 1 >= size)
-            return false;
-        if (dpLen && std::strncmp(p, dp, dpLen) == 0) {
-            out[o++] = '.';
-            p += dpLen;
-        } else {
-            out[o++] = *p++;
-        }
-    }
-    out[o] = '\0';
+    std::memcpy(out, n.text, static_cast<std::size_t>(n.length) + 1);
     return true;
 }
 

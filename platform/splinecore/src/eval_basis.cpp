@@ -283,21 +283,5 @@ void evalPointD1(const CurveView& c, double u, double* out)
     }
 }
 
-Scratch::Scratch(std::size_t count)
-{
-    if (count <= kStack) {
-        data_ = stack_;
-        return;
-    }
-    data_ = static_cast<double*>(BSAllocTemp(static_cast<long>(count * sizeof(double))));
-    heap_ = data_ != nullptr;
-}
-
-Scratch::~Scratch()
-{
-    if (heap_)
-        BSFreeTemp(data_);
-}
-
 }  // namespace core
 }  // namespace splinecore

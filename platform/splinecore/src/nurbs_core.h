@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "numeric/scratch.h"
 #include "splinecore.h"
 #include "splinecore_internal.h"
 
@@ -62,23 +63,15 @@ void evalPointD1(const CurveView& c, double u, double* out);
 // of A/w, nd+1 triples written to out.
 void rationalDerivs(const double* a, const double* w, int nd, double* out);
 
+// The library's scratch allocator, for the scratch buffers of the operations.
+struct TempHeap {
+    static void* Allocate(std::size_t bytes) { return BSAllocTemp(static_cast<long>(bytes)); }
+    static void Release(void* block) { BSFreeTemp(block); }
+};
+
 // Scratch doubles: a stack buffer, library scratch beyond it. ok() is false when the
 // library's scratch allocator failed; the block is returned on destruction.
-class Scratch {
-public:
-    explicit Scratch(std::size_t count);
-    ~Scratch();
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-    bool ok() const { return data_ != nullptr; }
-    double* data() { return data_; }
-
-private:
-    static constexpr std::size_t kStack = 2048;
-    double stack_[kStack];
-    double* data_ = nullptr;
-    bool heap_ = false;
-};
+using Scratch = numeric::Scratch<double, 2048, TempHeap>;
 
 // Per-span power-basis form of a curve, for operations that evaluate one curve many times.
 // Span s covers [a[s], b[s]]; with t = (u - a)/(b - a) in [0, 1] the homogeneous coordinate

@@ -2,6 +2,7 @@
 // caller's record, record checks and small vector arithmetic on 3-double arrays.
 #pragma once
 
+#include "numeric/constants.h"
 #include "splinecore.h"
 
 #include <cmath>
@@ -34,8 +35,8 @@ long CheckRoom(const ZDLbsp_curve& dest, long order, long numPoles, bool rationa
 // finite and non-decreasing with a non-empty range, weights above 0, poles finite.
 long CheckCurve(const ZDLbsp_curve* c);
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kTwoPi = 2.0 * kPi;
+using numeric::kPi;
+using numeric::kTwoPi;
 
 inline double DistanceTol()
 {
