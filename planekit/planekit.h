@@ -1604,4 +1604,45 @@ PLANEKIT_API void ZKMinMaxDist2TypedCurvesWithParTangents(const GTypedCurve2d* a
 
 // ==== end of intersections, self-intersections, minimum and maximum distance ====
 
+// =============================================================================================
+// Fillets of lines, arcs and ellipses
+// =============================================================================================
+// The fillet is the arc of the radius touching both elements, its centre on the side of each
+// element where the side point lies; among several candidates the one whose centre is nearer
+// the side point.  extension 0 keeps lines and arcs bounded (a fillet only where the offset
+// elements meet within their bounds); any other value lets them run on (lines unbounded, arcs
+// as their whole circle or ellipse).  The fillet record is written whole on success only:
+// ZKFilletLnLn2d runs from the tangent point on the first line to the one on the second;
+// the others are the shorter arc between the tangent points, counter-clockwise.  Circular
+// elements are solved in closed form, elliptic ones by the spline library's curve fillet from
+// the side point's feet.  Statuses: 4 no fillet (the offsets do not meet or overlap; in
+// ZKFilletLnLn2d also a side point on the first line's root point); 5 a null argument, a
+// radius not above the distance tolerance (a crossing point is no fillet), or the statuses of
+// the arc constructors and offsets (an inward offset past an arc's radius); 13 a direction,
+// side vector or tangent-point midpoint offset too short; 1 the spline library found no fillet
+// or failed; 6 and the statuses of the intersections pass through.  Temporaries are released
+// on every path.
+// ZKFilletLineLineThrPt2d: the circle through point touching both (unbounded) lines in the
+//   angle holding the point, the larger of the two; its centre, radius, the parameters and
+//   feet of the centre on both lines.  5 for lines that do not cross; 4 no real solution.
+// ZKNumFilletLnLn2d: the centres of the fillets of the radius of two bounded lines, 0 to 4 into
+//   the caller's array of 4, in the order (left, left), (left, right), (right, right), (right,
+//   left) of the sides of the first and second line.  A pair of offsets sharing a stretch gives
+//   no centre; the others are still listed.
+PLANEKIT_API void ZKFilletLnLn2d(const GLine2d* first, const GLine2d* second, double radius, const tagGPosition2d* side,
+                                 int extension, GArc2d* fillet, long* status);
+PLANEKIT_API void ZKFilletLnAr2d(const GLine2d* line, const GArc2d* arc, double radius, const tagGPosition2d* side,
+                                 int extension, GArc2d* fillet, long* status);
+PLANEKIT_API void ZKFilletArAr2d(const GArc2d* first, const GArc2d* second, double radius, const tagGPosition2d* side,
+                                 int extension, GArc2d* fillet, long* status);
+PLANEKIT_API void ZKFilletElEl2d(const GEllipse2d* first, const GEllipse2d* second, double radius,
+                                 const tagGPosition2d* side, GArc2d* fillet, long* status);
+PLANEKIT_API void ZKFilletLineLineThrPt2d(const GLine2d* first, const GLine2d* second, tagGPosition2d point,
+                                          tagGPosition2d* centre, double* radius, double* param1, double* param2,
+                                          tagGPosition2d* tangent1, tagGPosition2d* tangent2, long* status);
+PLANEKIT_API void ZKNumFilletLnLn2d(const GLine2d* first, const GLine2d* second, double radius, long* count,
+                                    tagGPosition2d* centres, long* status);
+
+// ==== end of fillets of lines, arcs and ellipses ====
+
 }  // extern "C"
