@@ -1645,4 +1645,34 @@ PLANEKIT_API void ZKNumFilletLnLn2d(const GLine2d* first, const GLine2d* second,
 
 // ==== end of fillets of lines, arcs and ellipses ====
 
+// =============================================================================================
+// Partial deletion and part of a curve
+// =============================================================================================
+// Parameters are each kind's own (line t, arc and ellipse angles, line string and rectangle arc
+// length from the first vertex, B-spline knots, complex string member index plus share); each
+// must lie in the curve's range (5 otherwise), and parameters are compared within the curve's
+// knot tolerance.  On an open curve the part between first and second is meant (either order);
+// on a closed curve the one holding middle (ignored on open curves).
+// ZKTypedCurvePartialDelete2d: removes that part; numPieces 1 (piece1) or 2 (piece1 from the
+//   start, piece2 to the end); removed gets the part removed.  Lines and arcs stay their kind,
+//   an ellipse gives arcs, line strings and rectangles open line strings, B-spline curves
+//   B-spline curves through the spline library.  5: a complex string or fitted curve, two
+//   parameters within the knot tolerance, the whole curve, a middle parameter on one of the
+//   two, two pieces and no piece2.
+// ZKTypedCurvePartOfCurve2d: part gets the part (the whole range: a copy); a complex string's
+//   part is a new complex string of the members it touches, the end members cut.  5: a fitted
+//   curve, parameters as above.
+// Outputs: every output is built in a block of its own, sized for it; only when the call
+// succeeds is the block an output held before released (ZKGTypedCurveFreeMem2d; a null pRecord
+// is none) and the new one put in its place, so the caller frees outputs as usual and a
+// failure leaves them as they were.  6 when a block or array could not be had, 1 when the
+// spline library failed; the statuses of the range, conversion and copy functions pass through.
+PLANEKIT_API void ZKTypedCurvePartialDelete2d(const GTypedCurve2d* curve, double first, double middle, double second,
+                                              long* numPieces, GTypedCurve2d* piece1, GTypedCurve2d* piece2,
+                                              GTypedCurve2d* removed, long* status);
+PLANEKIT_API void ZKTypedCurvePartOfCurve2d(const GTypedCurve2d* curve, double first, double middle, double second,
+                                            GTypedCurve2d* part, long* status);
+
+// ==== end of partial deletion and part of a curve ====
+
 }  // extern "C"
