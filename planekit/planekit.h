@@ -1675,4 +1675,29 @@ PLANEKIT_API void ZKTypedCurvePartOfCurve2d(const GTypedCurve2d* curve, double f
 
 // ==== end of partial deletion and part of a curve ====
 
+// =============================================================================================
+// Relations
+// =============================================================================================
+// Yes/no tests: flag 1 yes, 0 no (0 on every failure); 5 for a null argument.
+// Concentric: the centres closer than the distance tolerance.  ZKTwoLnsParallel2d: the
+//   directions colinear (either sense; tagGVector2d::IsColinear).  ZKTwoLnsColinear2d: parallel
+//   and the first line's root point on the second line taken as infinite.
+// ZKTwoGTypedCurvesPerpendicular2d / ZKTwoGTypedCurvesTangent2d: at point (within the distance
+//   tolerance of both curves, else 5), or with the null position at any intersection (a line
+//   lengthened past both range boxes first; 5 when the curves do not meet): the unit tangents
+//   orthogonal (IsOrthogonal) or parallel (|T1 x T2| below 1000 times the distance tolerance);
+//   tangent also when the curves overlap.  Two lines without a point: their directions alone.
+//   The statuses of the distance, parameter, tangent and intersection functions pass through.
+PLANEKIT_API void ZKTwoArcsConcentric2d(const GArc2d* a, const GArc2d* b, long* flag, long* status);
+PLANEKIT_API void ZKTwoEllipsesConcentric2d(const GEllipse2d* a, const GEllipse2d* b, long* flag, long* status);
+PLANEKIT_API void ZKArcEllipseConcentric2d(const GArc2d* a, const GEllipse2d* b, long* flag, long* status);
+PLANEKIT_API void ZKTwoLnsParallel2d(const GLine2d* a, const GLine2d* b, long* flag, long* status);
+PLANEKIT_API void ZKTwoLnsColinear2d(const GLine2d* a, const GLine2d* b, long* flag, long* status);
+PLANEKIT_API void ZKTwoGTypedCurvesPerpendicular2d(const GTypedCurve2d* a, const GTypedCurve2d* b,
+                                                   const tagGPosition2d* point, long* flag, long* status);
+PLANEKIT_API void ZKTwoGTypedCurvesTangent2d(const GTypedCurve2d* a, const GTypedCurve2d* b,
+                                             const tagGPosition2d* point, long* flag, long* status);
+
+// ==== end of relations ====
+
 }  // extern "C"

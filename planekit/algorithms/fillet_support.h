@@ -6,6 +6,27 @@
 
 namespace planekit {
 
+// The arrays of a typed-curve intersection, freed on every path.
+struct IntersectionArrays {
+    int numInt = 0, numOverlaps = 0;
+    tagGPosition2d* points = nullptr;
+    double* params1 = nullptr;
+    double* params2 = nullptr;
+    IntersectionArrays() = default;
+    IntersectionArrays(const IntersectionArrays&) = delete;
+    IntersectionArrays& operator=(const IntersectionArrays&) = delete;
+    ~IntersectionArrays()
+    {
+        if (points != nullptr)
+            ZKFree(points);
+        if (params1 != nullptr)
+            ZKFree(params1);
+        if (params2 != nullptr)
+            ZKFree(params2);
+    }
+};
+
+
 // 5 for a radius that is not above the distance tolerance (or not finite).
 bool ValidFilletRadius(double radius, Status& st);
 // The shorter arc about c between the tangent points, counter-clockwise.

@@ -43,26 +43,6 @@ tagGPosition2d ChooseCentre(const tagGPosition2d* points, int count, const tagGP
     return points[0];
 }
 
-// The arrays of a typed-curve intersection, freed on every path.
-struct IntersectionArrays {
-    int numInt = 0, numOverlaps = 0;
-    tagGPosition2d* points = nullptr;
-    double* params1 = nullptr;
-    double* params2 = nullptr;
-    IntersectionArrays() = default;
-    IntersectionArrays(const IntersectionArrays&) = delete;
-    IntersectionArrays& operator=(const IntersectionArrays&) = delete;
-    ~IntersectionArrays()
-    {
-        if (points != nullptr)
-            ZKFree(points);
-        if (params1 != nullptr)
-            ZKFree(params1);
-        if (params2 != nullptr)
-            ZKFree(params2);
-    }
-};
-
 // A typed curve held in a block of its own, released on every path (its status taken only
 // when nothing failed before).
 class OwnedTypedCurve {
