@@ -1700,4 +1700,26 @@ PLANEKIT_API void ZKTwoGTypedCurvesTangent2d(const GTypedCurve2d* a, const GType
 
 // ==== end of relations ====
 
+// =============================================================================================
+// Extension to an intersection
+// =============================================================================================
+// ZKLnLnExtendToInt2d: outA and outB are a and b, each lengthened (never shortened) to the
+//   crossing of their carriers; segments on one carrier stay as they are when they meet, else
+//   the first is carried over the gap to the second.  11 for parallel lines apart.
+// ZKTCTCExtendToInt2d: outA and outB get new blocks (ZKAlloc; the caller frees them with
+//   ZKGTypedCurveFreeMem2d; nothing is released from them first, and both are empty after a
+//   failure).  Two lines as above; a closed curve comes back as a copy; curves that meet
+//   already as copies.  Otherwise each open curve is lengthened at its start and at its end to
+//   the nearest intersection of the extended curves beyond that end (an arc by sweep; an arc
+//   with one crossing off its range becomes its whole ellipse, with none off it stays).  Two
+//   arcs of one conic: the first is carried over the second.  When even the extensions do not
+//   meet, an open arc becomes its ellipse and other curves reach to their nearest point at
+//   the nearer end.  4 for extended curves that overlap and are not both arcs; 6 for a block;
+//   the statuses of the intersection, distance and extension functions pass through.
+PLANEKIT_API void ZKLnLnExtendToInt2d(const GLine2d* a, const GLine2d* b, GLine2d* outA, GLine2d* outB, long* status);
+PLANEKIT_API void ZKTCTCExtendToInt2d(const GTypedCurve2d* a, const GTypedCurve2d* b, GTypedCurve2d* outA,
+                                      GTypedCurve2d* outB, long* status);
+
+// ==== end of extension to an intersection ====
+
 }  // extern "C"
