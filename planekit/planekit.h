@@ -1722,4 +1722,33 @@ PLANEKIT_API void ZKTCTCExtendToInt2d(const GTypedCurve2d* a, const GTypedCurve2
 
 // ==== end of extension to an intersection ====
 
+// =============================================================================================
+// Trimming
+// =============================================================================================
+// ZKTrimTCTCFill2d: the two curves cut back (or lengthened) to the ends of the fillet arc
+//   between them.  The four outputs' pRecord are cleared first (nothing is released from them)
+//   and get new blocks the caller frees with ZKGTypedCurveFreeMem2d; an output of type 0 and
+//   no block is no curve.  The first curve takes the fillet end nearer to it, the second the
+//   other.  A curve through its fillet end keeps the part that runs into the fillet (kept) and
+//   loses the rest (removed; empty when the curve ends there); a curve short of its end is
+//   lengthened to it when it runs on into the fillet, else it is all removed.  A closed curve
+//   gets no outputs.  5: no line, arc, line string or B-spline among the two, a complex string
+//   first, both closed, a null argument; 4 when a cut would leave two pieces.
+// ZKTrimTypedCurveWithTypedCurves2d: the curve cut at its intersections with one or two
+//   cutters (cutter2 null or of type 0: none), the stretch between the cuts around the pick
+//   deleted by ZKTypedCurvePartialDelete2d (its outputs and rules).  The pick is taken at its
+//   foot on the curve (beyond an end: at that end); cuts at the ends of an open curve do not
+//   count; the cuts are ordered along the curve whatever their number.  numPieces 0 and
+//   nothing written when there is no cut (a closed curve: fewer than two).  5: a complex
+//   string, an overlap with a cutter, the pick on a cut, a null argument.
+PLANEKIT_API void ZKTrimTCTCFill2d(const GTypedCurve2d* first, const GTypedCurve2d* second, const GArc2d* fillet,
+                                   GTypedCurve2d* kept1, GTypedCurve2d* kept2, GTypedCurve2d* removed1,
+                                   GTypedCurve2d* removed2, long* status);
+PLANEKIT_API void ZKTrimTypedCurveWithTypedCurves2d(const GTypedCurve2d* curve, const GTypedCurve2d* cutter1,
+                                                    const GTypedCurve2d* cutter2, const tagGPosition2d* pick,
+                                                    long* numPieces, GTypedCurve2d* piece1, GTypedCurve2d* piece2,
+                                                    GTypedCurve2d* removed, long* status);
+
+// ==== end of trimming ====
+
 }  // extern "C"
