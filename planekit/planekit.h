@@ -1646,6 +1646,31 @@ PLANEKIT_API void ZKNumFilletLnLn2d(const GLine2d* first, const GLine2d* second,
 // ==== end of fillets of lines, arcs and ellipses ====
 
 // =============================================================================================
+// Fillets of typed curves
+// =============================================================================================
+// Side point, extension flag and result as for the fillets of lines, arcs and ellipses.
+// ZKFilletCvCv2d: two B-spline curves, through the spline library's curve fillet from the
+//   side point's nearest points.
+// ZKFilletTCTC2d: by the pair of kinds: lines, arcs and ellipses to their own fillets (a line
+//   and an ellipse, or an arc and an ellipse, against the whole ellipse; with extension 0 the
+//   fillet must touch the bounded line or arc, else 4); two B-spline curves to ZKFilletCvCv2d;
+//   every other pair through the library from the side point's feet.  5 for a complex string.
+// ZKNumFilletTCTC2d: the candidate centres of fillets of the radius: for two lines those of
+//   ZKNumFilletLnLn2d (array of 4), otherwise the isolated crossings of the offsets of both
+//   curves to either side (ends of overlapping offsets are no centres), in the order (left,
+//   left), (left, right), (right, left), (right, right).  *centres is a new ZKAlloc array (the
+//   caller frees it with ZKFree; null after a failure); an offset that cannot be made is left
+//   out.  6 when the array could not be had.
+PLANEKIT_API void ZKFilletCvCv2d(const GBspCurve2d* first, const GBspCurve2d* second, double radius,
+                                 const tagGPosition2d* side, GArc2d* fillet, long* status);
+PLANEKIT_API void ZKFilletTCTC2d(const GTypedCurve2d* first, const GTypedCurve2d* second, double radius,
+                                 const tagGPosition2d* side, int extension, GArc2d* fillet, long* status);
+PLANEKIT_API void ZKNumFilletTCTC2d(const GTypedCurve2d* first, const GTypedCurve2d* second, double radius, long* count,
+                                    tagGPosition2d** centres, long* status);
+
+// ==== end of fillets of typed curves ====
+
+// =============================================================================================
 // Partial deletion and part of a curve
 // =============================================================================================
 // Parameters are each kind's own (line t, arc and ellipse angles, line string and rectangle arc

@@ -1,0 +1,257 @@
+// Fillets of typed curves: a dispatcher over the fillets of lines, arcs and ellipses, the
+// spline library's curve fillet for every other pair, the fillet through a point solved with
+// the damped Newton solver, and the candidate centres of two curves.
+#include <cfloat>
+#include <cstring>
+#include <vector>
+
+#include "curve_edit_support.h"
+#include "fillet_support.h"
+
+namespace planekit {
+
+namespace {
+
+// The general fillet: both curves through the library, guesses at the side point's parameter.
+void GeneralFillet(const GTypedCurve2d* a, const GTypedCurve2d* b, double radius, const tagGPosition2d& side,
+                   GArc2d* fillet, Status& st)
+{
+    LibraryCurve c1(st), c2(st);
+    double t1 = 0.0, t2 = 0.0;
+    tagGPosition2d g1{}, g2{};
+    if (!Run(st, [&](long* z) { ZKGTypedCurve2dToZDLbsp_curve(a, c1.address(), z); }) ||
+        !Run(st, [&](long* z) { ZKGTypedCurve2dToZDLbsp_curve(b, c2.address(), z); }) ||
+        !Run(st, [&](long* z) { ZKGTypedCurveGetParameterFromPosition2d(a, &side, &t1, z); }) ||
+        !Run(st, [&](long* z) { ZKGTypedCurveGetPositionFromParameter2d(a, t1, &g1, z); }) ||
+        !Run(st, [&](long* z) { ZKGTypedCurveGetParameterFromPosition2d(b, &side, &t2, z); }) ||
+        !Run(st, [&](long* z) { ZKGTypedCurveGetPositionFromParameter2d(b, t2, &g2, z); }))
+        return;
+    SplineFillet(c1.get(), c2.get(), g1, g2, side, radius, fillet, st);
+}
+
+GArc2d HalfEllipse(const GEllipse2d& e)
+{
+    return GArc2d{e.center, e.majorAxis, e.minorMajorRatio, e.orientation, 0.0, kPi};
+}
+
+// The fillet end nearer to the carrier of the line (its tangent point there).
+tagGPosition2d EndOnLine(const GArc2d& f, const GLine2d& line)
+{
+    const tagGPosition2d s = EllipsePoint(f, f.startAngle), e = EllipsePoint(f, f.endAngle);
+    const tagGVector2d d = Vec(line.direction);
+    const double ds = std::fabs(Cross(d, Diff(s, line.rootPoint))), de = std::fabs(Cross(d, Diff(e, line.rootPoint)));
+    return ds <= de ? s : e;
+}
+
+// The fillet end nearer to the arc's conic.
+tagGPosition2d EndOnArc(const GArc2d& f, const GArc2d& arc)
+{
+    const tagGPosition2d s = EllipsePoint(f, f.startAngle), e = EllipsePoint(f, f.endAngle);
+    double ts = 0.0, te = 0.0;
+    long z = 0;
+    tagGPosition2d ps{}, pe{};
+    ZKArcGetParameterFromPosition2d(&arc, &s, &ts, &z);
+    ZKArcGetParameterFromPosition2d(&arc, &e, &te, &z);
+    ps = EllipsePoint(arc, ts);
+    pe = EllipsePoint(arc, te);
+    return Distance(s, ps) <= Distance(e, pe) ? s : e;
+}
+
+}  // namespace
+
+}  // namespace planekit
+
+using namespace planekit;
+
+void ZKFilletCvCv2d(const GBspCurve2d* first, const GBspCurve2d* second, double radius, const tagGPosition2d* side,
+                    GArc2d* fillet, long* status)
+{
+    Status st(status);
+    if (first == nullptr || second == nullptr || side == nullptr || fillet == nullptr) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
+    if (!ValidFilletRadius(radius, st))
+        return;
+    LibraryCurve c1(st), c2(st);
+    tagGPosition2d g1{}, g2{};
+    if (!Run(st, [&](long* z) { ZKGBspCurve2dToZDLbsp_curve(first, c1.address(), z); }) ||
+        !Run(st, [&](long* z) { ZKGBspCurve2dToZDLbsp_curve(second, c2.address(), z); }) ||
+        !Run(st, [&](long* z) { ZKProjectPointOnCurve2d(side, first, &g1, z); }) ||
+        !Run(st, [&](long* z) { ZKProjectPointOnCurve2d(side, second, &g2, z); }))
+        return;
+    SplineFillet(c1.get(), c2.get(), g1, g2, *side, radius, fillet, st);
+}
+
+void ZKFilletTCTC2d(const GTypedCurve2d* first, const GTypedCurve2d* second, double radius, const tagGPosition2d* side,
+                    int extension, GArc2d* fillet, long* status)
+{
+    Status st(status);
+    if (first == nullptr || second == nullptr || side == nullptr || fillet == nullptr || first->pRecord == nullptr ||
+        second->pRecord == nullptr) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
+    const unsigned char ta = first->type, tb = second->type;
+    if (ta == GEOM_COMPLEXSTRING2D || tb == GEOM_COMPLEXSTRING2D) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
+    if (!ValidFilletRadius(radius, st))
+        return;
+    const void* ra = first->pRecord;
+    const void* rb = second->pRecord;
+    auto line = [](const void* r) { return static_cast<const GLine2d*>(r); };
+    auto arc = [](const void* r) { return static_cast<const GArc2d*>(r); };
+    auto ellipse = [](const void* r) { return static_cast<const GEllipse2d*>(r); };
+    if (ta == GEOM_LINE2D && tb == GEOM_LINE2D) {
+        Run(st, [&](long* z) { ZKFilletLnLn2d(line(ra), line(rb), radius, side, extension, fillet, z); });
+    } else if (ta == GEOM_LINE2D && tb == GEOM_ARC2D) {
+        Run(st, [&](long* z) { ZKFilletLnAr2d(line(ra), arc(rb), radius, side, extension, fillet, z); });
+    } else if (ta == GEOM_ARC2D && tb == GEOM_LINE2D) {
+        Run(st, [&](long* z) { ZKFilletLnAr2d(line(rb), arc(ra), radius, side, extension, fillet, z); });
+    } else if (ta == GEOM_ARC2D && tb == GEOM_ARC2D) {
+        Run(st, [&](long* z) { ZKFilletArAr2d(arc(ra), arc(rb), radius, side, extension, fillet, z); });
+    } else if (ta == GEOM_ELLIPSE2D && tb == GEOM_ELLIPSE2D) {
+        Run(st, [&](long* z) { ZKFilletElEl2d(ellipse(ra), ellipse(rb), radius, side, fillet, z); });
+    } else if (ta == GEOM_BSPCURVE2D && tb == GEOM_BSPCURVE2D) {
+        Run(st, [&](long* z) {
+            ZKFilletCvCv2d(static_cast<const GBspCurve2d*>(ra), static_cast<const GBspCurve2d*>(rb), radius, side,
+                           fillet, z);
+        });
+    } else if ((ta == GEOM_LINE2D && tb == GEOM_ELLIPSE2D) || (ta == GEOM_ELLIPSE2D && tb == GEOM_LINE2D)) {
+        const GLine2d l = *line(ta == GEOM_LINE2D ? ra : rb);
+        const GArc2d half = HalfEllipse(*ellipse(ta == GEOM_LINE2D ? rb : ra));
+        if (!Run(st, [&](long* z) { ZKFilletLnAr2d(&l, &half, radius, side, 1, fillet, z); }) || extension != 0)
+            return;
+        // The fillet against the whole ellipse must touch the bounded line.
+        const tagGPosition2d p = EndOnLine(*fillet, l);
+        double t = 0.0;
+        if (!Run(st, [&](long* z) { ZKLineGetParameterFromPosition2d(&l, &p, &t, z); }))
+            return;
+        const double tol = GetDistanceTolerance() / std::max(1.0, l.end - l.start);
+        if (!(l.start - tol <= t && t <= l.end + tol))
+            st.Fail(ZK_NO_SOLUTION);
+    } else if ((ta == GEOM_ARC2D && tb == GEOM_ELLIPSE2D) || (ta == GEOM_ELLIPSE2D && tb == GEOM_ARC2D)) {
+        const GArc2d& a = *arc(ta == GEOM_ARC2D ? ra : rb);
+        const GEllipse2d& e = *ellipse(ta == GEOM_ARC2D ? rb : ra);
+        if (extension != 0) {
+            const GEllipse2d whole = EllipseOf(a);
+            if (ta == GEOM_ARC2D)
+                Run(st, [&](long* z) { ZKFilletElEl2d(&whole, &e, radius, side, fillet, z); });
+            else
+                Run(st, [&](long* z) { ZKFilletElEl2d(&e, &whole, radius, side, fillet, z); });
+            return;
+        }
+        const GArc2d half = HalfEllipse(e);
+        const bool ok = ta == GEOM_ARC2D
+                            ? Run(st, [&](long* z) { ZKFilletArAr2d(&a, &half, radius, side, 1, fillet, z); })
+                            : Run(st, [&](long* z) { ZKFilletArAr2d(&half, &a, radius, side, 1, fillet, z); });
+        if (!ok)
+            return;
+        const tagGPosition2d p = EndOnArc(*fillet, a);
+        double t = 0.0, length = 0.0;
+        long in = 0;
+        const double angles[2] = {a.startAngle, a.endAngle};
+        if (!Run(st, [&](long* z) { ZKArcGetParameterFromPosition2d(&a, &p, &t, z); }) ||
+            !Run(st, [&](long* z) { ZKArcGetLength2d(&a, &length, z); }) || !Run(st, [&](long* z) {
+                ZKArcIsParameterInRange2d(angles, a.orientation, t, GetDistanceTolerance() / std::max(1.0, length), &in,
+                                          z);
+            }))
+            return;
+        if (in == 0)
+            st.Fail(ZK_NO_SOLUTION);
+    } else {
+        GeneralFillet(first, second, radius, *side, fillet, st);
+    }
+}
+
+void ZKNumFilletTCTC2d(const GTypedCurve2d* first, const GTypedCurve2d* second, double radius, long* count,
+                       tagGPosition2d** centres, long* status)
+{
+    Status st(status);
+    if (count != nullptr)
+        *count = 0;
+    if (centres != nullptr)
+        *centres = nullptr;
+    if (first == nullptr || second == nullptr || count == nullptr || centres == nullptr || first->pRecord == nullptr ||
+        second->pRecord == nullptr) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
+    if (!ValidFilletRadius(radius, st))
+        return;
+    if (first->type == GEOM_LINE2D && second->type == GEOM_LINE2D) {
+        auto* list = static_cast<tagGPosition2d*>(ZKAlloc(static_cast<long>(4 * sizeof(tagGPosition2d))));
+        if (list == nullptr) {
+            st.Fail(ZK_NO_MEMORY);
+            return;
+        }
+        long n = 0;
+        if (!Run(st, [&](long* z) {
+                ZKNumFilletLnLn2d(static_cast<const GLine2d*>(first->pRecord),
+                                  static_cast<const GLine2d*>(second->pRecord), radius, &n, list, z);
+            })) {
+            ZKFree(list);
+            return;
+        }
+        *count = n;
+        *centres = list;
+        return;
+    }
+    // The offsets of each curve to both sides of its start, by the radius.  An offset that
+    // cannot be made is left out.
+    FreshCurve off[2][2] = {{FreshCurve(st), FreshCurve(st)}, {FreshCurve(st), FreshCurve(st)}};
+    bool have[2][2] = {{false, false}, {false, false}};
+    const GTypedCurve2d* curves[2] = {first, second};
+    for (int k = 0; k < 2; ++k) {
+        double lo = 0.0, hi = 0.0;
+        tagGVector2d T{};
+        tagGPosition2d S{};
+        if (!Run(st, [&](long* z) { ZKTypedCurveGetParameterRange2d(curves[k], &lo, &hi, z); }) ||
+            !Run(st, [&](long* z) { ZKTCvTanVec2d(curves[k], lo, &T, z); }) ||
+            !Run(st, [&](long* z) { ZKGTypedCurveGetPositionFromParameter2d(curves[k], lo, &S, z); }))
+            return;
+        const double len = Length(T);
+        if (len < DBL_EPSILON) {
+            st.Fail(ZK_SHORT_VECTOR);
+            return;
+        }
+        const tagGVector2d n = Scale(radius / len, Perp(T));
+        for (int side = 0; side < 2; ++side) {
+            const tagGPosition2d sp = Add(S, side == 0 ? 1.0 : -1.0, n);
+            const long mode = 0;
+            long nested = ZK_OK;
+            ZKTypedCurveOffset2d(curves[k], &sp, &radius, &mode, &off[k][side].curve, nullptr, &nested);
+            if (nested == ZK_OK && off[k][side].curve.pRecord != nullptr)
+                have[k][side] = true;
+            else
+                FreshCurve::Release(off[k][side].curve, st);
+        }
+    }
+    std::vector<tagGPosition2d> found;
+    const int pairs[4][2] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
+    for (const auto& p : pairs) {
+        if (!have[0][p[0]] || !have[1][p[1]])
+            continue;
+        IntersectionArrays x;
+        if (!Run(st, [&](long* z) {
+                ZKIntersectTCTC2d(&off[0][p[0]].curve, &off[1][p[1]].curve, &x.numInt, &x.points, &x.params1,
+                                  &x.params2, &x.numOverlaps, z);
+            }))
+            return;
+        // Only isolated points are centres; the ends of an overlap are not.
+        found.insert(found.end(), x.points, x.points + x.numInt);
+    }
+    const std::size_t room = ((found.size() + 15) / 16) * 16;
+    auto* list = static_cast<tagGPosition2d*>(
+        ZKAlloc(static_cast<long>(std::max<std::size_t>(room, 16) * sizeof(tagGPosition2d))));
+    if (list == nullptr) {
+        st.Fail(ZK_NO_MEMORY);
+        return;
+    }
+    if (!found.empty())
+        std::memcpy(list, found.data(), found.size() * sizeof(tagGPosition2d));
+    *centres = list;
+    *count = static_cast<long>(found.size());
+}
