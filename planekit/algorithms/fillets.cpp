@@ -397,19 +397,24 @@ void ZKFilletLineLineThrPt2d(const GLine2d* first, const GLine2d* second, tagGPo
     const tagGVector2d m = Sum(Scale(Dot(b, d1), d1), Neg(b));
     const tagGVector2d px = Diff(P, X);
     const double coefs[3] = {Dot(q, q) - Dot(px, px), 2.0 * (Dot(q, m) + Dot(b, px)), Dot(m, m) - 1.0};
-    long rc = 0, roots = 0;
+    // The quadratic in closed form (the stable pair of roots): the library's polynomial root
+    // finder scales its zero test with the search interval and, over +-1e30, takes every value
+    // for zero and hands back the vertex as a double root.
+    long roots = 0;
     double values[2] = {0.0, 0.0};
-    // Every real root lies within the Cauchy bound; the search is held to twice it, because the
-    // library's zero test grows with the interval and reads every value as zero on +-1e30.
-    double bound = 1.0;
-    if (coefs[2] != 0.0)
-        bound += std::max(std::fabs(coefs[0] / coefs[2]), std::fabs(coefs[1] / coefs[2]));
-    else if (coefs[1] != 0.0)
-        bound += std::fabs(coefs[0] / coefs[1]);
-    bound = std::min(2.0 * bound, 1e30);
-    BSPolynomialRoots(&rc, 2, coefs, -bound, bound, &roots, values);
-    if (!st.Library(rc))
-        return;
+    const double qa = coefs[2], qb = coefs[1], qc = coefs[0];
+    if (qa == 0.0) {
+        if (qb != 0.0)
+            values[roots++] = -qc / qb;
+    } else {
+        const double disc = qb * qb - 4.0 * qa * qc;
+        if (disc >= 0.0) {
+            const double q = -0.5 * (qb + std::copysign(std::sqrt(disc), qb));
+            values[roots++] = q / qa;
+            if (q != 0.0)
+                values[roots++] = qc / q;
+        }
+    }
     if (roots == 0) {
         st.Fail(ZK_NO_SOLUTION);
         return;
