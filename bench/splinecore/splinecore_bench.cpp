@@ -1,16 +1,19 @@
 // splinecore against OpenCASCADE, side by side in one run. Every pair evaluates the same curve
 // at the same parameters; items per second are points, so the ratio of two rows is the
 // speed-up. The curves are cubics of 40 poles with random interior knots, rational or not.
-#include <GC_MakeEllipse.hxx>
+// Each pair compares public operations with OpenCASCADE's best path for the same question:
+// bulk evaluation against GeomAdaptor_Curve (which caches the span it is in), the ellipse
+// conversion with our record allocated in the loop against Convert_EllipseToBSplineCurve.
+#include <Convert_EllipseToBSplineCurve.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
-#include <GeomConvert.hxx>
+#include <GeomAdaptor_Curve.hxx>
 #include <Geom_BSplineCurve.hxx>
-#include <Geom_Ellipse.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array1OfPnt.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Elips.hxx>
+#include <gp_Elips2d.hxx>
 
 #include <benchmark/benchmark.h>
 
@@ -32,6 +35,7 @@ struct Pair {
     ZDLbsp_curve* ours = nullptr;
     Handle(Geom_BSplineCurve) occt;
     std::vector<double> params;
+    std::vector<double> sorted;
     std::vector<double> points;
 
     explicit Pair(bool rational)
@@ -78,6 +82,8 @@ struct Pair {
         params.resize(kParams);
         for (double& u : params)
             u = unit(rng);
+        sorted = params;
+        std::sort(sorted.begin(), sorted.end());
         points.resize(3 * 64);
         for (double& v : points)
             v = coord(rng);
@@ -131,62 +137,118 @@ void OcctPointD1(benchmark::State& st)
     st.SetItemsProcessed(st.iterations());
 }
 
-// ---- the many-evaluation path: one conversion per call, then Horner per point ----------
-void OursManyD1(benchmark::State& st)
+// ---- bulk evaluation: position and first derivative at 1024 parameters -----------------
+// Argument 1 of these rows: 0 random parameters, 1 sorted ones.
+const std::vector<double>& paramsOf(Pair& p, int sorted)
+{
+    return sorted ? p.sorted : p.params;
+}
+
+// The public array evaluation: one power-form conversion per call, then Horner per point.
+void OursArrayD1(benchmark::State& st)
 {
     Pair& p = pick(static_cast<int>(st.range(0)));
-    splinecore::core::CurveView v = splinecore::core::viewOf(p.ours);
-    double out[6];
+    const std::vector<double>& u = paramsOf(p, static_cast<int>(st.range(1)));
+    std::vector<double> out(6 * kParams);
+    long rc;
     for (auto _ : st) {
-        splinecore::core::PowerCurve pc;
-        pc.build(v);
-        for (int i = 0; i < kParams; ++i) {
-            pc.eval(p.params[i], 1, out);
-            benchmark::DoNotOptimize(out);
-        }
+        BSCurveEvalArray(p.ours, kParams, u.data(), 1, out.data(), &rc);
+        benchmark::DoNotOptimize(out.data());
     }
     st.SetItemsProcessed(st.iterations() * kParams);
 }
-void OcctManyD1(benchmark::State& st)
+// OpenCASCADE's cached path: the adaptor keeps the polynomial of the span it is in, built
+// again when a parameter falls in another span. Made once per 1024 points, as our call
+// converts once.
+void OcctAdaptorD1(benchmark::State& st)
 {
     Pair& p = pick(static_cast<int>(st.range(0)));
+    const std::vector<double>& u = paramsOf(p, static_cast<int>(st.range(1)));
     gp_Pnt pt;
     gp_Vec v;
     for (auto _ : st) {
+        GeomAdaptor_Curve a(p.occt);
         for (int i = 0; i < kParams; ++i) {
-            p.occt->D1(p.params[i], pt, v);
+            a.D1(u[i], pt, v);
             benchmark::DoNotOptimize(pt);
             benchmark::DoNotOptimize(v);
         }
     }
     st.SetItemsProcessed(st.iterations() * kParams);
 }
+// The floor: Horner's rule alone on the power form built once, spans and local parameters
+// found beforehand, so only the floating-point work per point is left.
+void HornerFloorD1(benchmark::State& st)
+{
+    Pair& p = pick(static_cast<int>(st.range(0)));
+    const std::vector<double>& u = paramsOf(p, static_cast<int>(st.range(1)));
+    splinecore::core::PowerCurve pc;
+    pc.build(splinecore::core::viewOf(p.ours));
+    std::vector<int> span(kParams);
+    std::vector<double> t(kParams), ih(kParams);
+    for (int i = 0; i < kParams; ++i) {
+        span[i] = pc.spanOf(u[i]);
+        ih[i] = 1.0 / (pc.spanEnd(span[i]) - pc.spanStart(span[i]));
+        t[i] = (u[i] - pc.spanStart(span[i])) * ih[i];
+    }
+    std::vector<double> out(6 * kParams);
+    for (auto _ : st) {
+        for (int i = 0; i < kParams; ++i)
+            pc.evalD1(span[i], t[i], ih[i], &out[6 * i]);
+        benchmark::DoNotOptimize(out.data());
+    }
+    st.SetItemsProcessed(st.iterations() * kParams);
+}
 
 // ---- a full ellipse as an exact rational B-spline --------------------------------------
+// Ours with the record allocated and freed in the loop, as a caller without a record does.
 void OursConicToCurve(benchmark::State& st)
+{
+    const double centre[3] = {1, 2, 0}, major[3] = {4, 2, 0}, minor[3] = {1, 3.5, 0};
+    int16_t kind;
+    long rc;
+    for (auto _ : st) {
+        ZDLbsp_curve* c = nullptr;
+        BSAllocCurve(3, 9, 1, 0, &c, &rc);
+        BSConicToCurve(centre, major, minor, 0.0, 2 * kPi, 0, 0, 0, nullptr, nullptr, nullptr, &kind, c, &rc);
+        benchmark::DoNotOptimize(c->poles);
+        BSfreecv(&rc, c);
+    }
+    st.SetItemsProcessed(st.iterations());
+}
+// OpenCASCADE's conversion alone: poles, weights and knots of the ellipse, no curve built.
+void OcctConicToCurve(benchmark::State& st)
+{
+    const gp_Elips2d e(gp_Ax2d(gp_Pnt2d(1, 2), gp_Dir2d(1, 0)), 3.0, 1.5);
+    for (auto _ : st) {
+        Convert_EllipseToBSplineCurve conv(e);
+        benchmark::DoNotOptimize(conv.NbPoles());
+        benchmark::DoNotOptimize(conv.Pole(1));
+    }
+    st.SetItemsProcessed(st.iterations());
+}
+
+// ---- arc-length midpoint on a curve that nearly stands still ---------------------------
+// Two straight spans whose middle pole is the joint, weights crowding the parameter there.
+void OursMidPointNearlyStill(benchmark::State& st)
 {
     ZDLbsp_curve* c = nullptr;
     long rc;
-    BSAllocCurve(3, 9, 1, 0, &c, &rc);
-    const double centre[3] = {1, 2, 0}, major[3] = {4, 2, 0}, minor[3] = {1, 3.5, 0};
-    int16_t kind;
+    BSAllocCurve(3, 4, 1, 0, &c, &rc);
+    const double xyzw[4][4] = {{0, 0, 0, 1}, {1, 1, 0, 10}, {1, 1, 0, 0.1}, {2, 0, 0, 1}};
+    const double knots[7] = {0, 0, 0, 0.5, 1, 1, 1};
+    for (int i = 0; i < 4; ++i) {
+        for (int d = 0; d < 3; ++d)
+            c->poles[3 * i + d] = xyzw[i][d] * xyzw[i][3];
+        c->weights[i] = xyzw[i][3];
+    }
+    std::copy(knots, knots + 7, c->knots);
+    double u, p[3];
     for (auto _ : st) {
-        c->numPoles = 9;
-        c->numKnots = 12;
-        BSConicToCurve(centre, major, minor, 0.0, 2 * kPi, 0, 0, 0, nullptr, nullptr, nullptr, &kind, c, &rc);
-        benchmark::DoNotOptimize(c->poles);
+        BSCurveMidPoint(c, &u, p, &rc);
+        benchmark::DoNotOptimize(p);
     }
     BSfreecv(&rc, c);
-    st.SetItemsProcessed(st.iterations());
-}
-void OcctConicToCurve(benchmark::State& st)
-{
-    const gp_Elips e(gp_Ax2(gp_Pnt(1, 2, 0), gp_Dir(0, 0, 1), gp_Dir(1, 0, 0)), 3.0, 1.5);
-    for (auto _ : st) {
-        Handle(Geom_Ellipse) g = new Geom_Ellipse(e);
-        Handle(Geom_BSplineCurve) b = GeomConvert::CurveToBSplineCurve(g);
-        benchmark::DoNotOptimize(b.get());
-    }
     st.SetItemsProcessed(st.iterations());
 }
 
@@ -221,10 +283,13 @@ void OcctProject(benchmark::State& st)
 // Argument 0: plain cubic; 1: rational cubic.
 BENCHMARK(OursPointD1)->Arg(0)->Arg(1);
 BENCHMARK(OcctPointD1)->Arg(0)->Arg(1);
-BENCHMARK(OursManyD1)->Arg(0)->Arg(1);
-BENCHMARK(OcctManyD1)->Arg(0)->Arg(1);
+// Bulk rows: {plain or rational, random or sorted parameters}.
+BENCHMARK(OursArrayD1)->ArgsProduct({{0, 1}, {0, 1}});
+BENCHMARK(OcctAdaptorD1)->ArgsProduct({{0, 1}, {0, 1}});
+BENCHMARK(HornerFloorD1)->ArgsProduct({{0, 1}, {0, 1}});
 BENCHMARK(OursConicToCurve);
 BENCHMARK(OcctConicToCurve);
+BENCHMARK(OursMidPointNearlyStill);
 BENCHMARK(OursProject)->Arg(0)->Arg(1);
 BENCHMARK(OcctProject)->Arg(0)->Arg(1);
 

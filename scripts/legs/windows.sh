@@ -21,8 +21,10 @@ jobs=$(nproc)
 libs=${DRAFTCORE_WINDOWS_LIBS:-vectorbase gdibridge}
 targets="" labels="check_ordinals"
 for lib in $libs; do
-  if [ -f "$top/$lib/CMakeLists.txt" ] || [ -f "$top/platform/$lib/CMakeLists.txt" ]; then
-    targets="$targets $lib"
+  if [ -f "$top/$lib/CMakeLists.txt" ] || [ -f "$top/platform/$lib/CMakeLists.txt" ] ||
+     [ -f "$top/markups/$lib/CMakeLists.txt" ]; then
+    # A part of the markups server (richtext) is the static library markups_<part>.
+    if [ -f "$top/markups/$lib/CMakeLists.txt" ]; then targets="$targets markups_$lib"; else targets="$targets $lib"; fi
     labels="$labels|$lib"
     if [ -f "$top/tests/$lib/CMakeLists.txt" ]; then
       targets="$targets ${lib}_tests"

@@ -1,5 +1,5 @@
 // splinecore against OpenCASCADE on seeded random curves, rational and not: evaluation with
-// derivatives, point projection, arc length and knot insertion.
+// derivatives, point projection, arc length, knot insertion and degree elevation.
 #include <GCPnts_AbscissaPoint.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <GeomAdaptor_Curve.hxx>
@@ -181,6 +181,104 @@ TEST(CrossCheck, KnotInsertionGivesTheSamePoles)
                 EXPECT_NEAR(w, o->Weight(i + 1), 1e-11 * w);
             }
         }
+    }
+}
+
+// The curve raised by `by` in a record with the room callers make.
+Curve raised(const ZDLbsp_curve* c, int by)
+{
+    long rc = -7, spans = 0;
+    const int16_t newOrder = static_cast<int16_t>(c->order + by);
+    const int32_t np = c->numPoles;
+    std::vector<double> vals(c->numPoles + 1);
+    std::vector<int32_t> mul(c->numPoles + 1);
+    BSCountKnotSpans(&rc, &newOrder, &np, c->knots, &spans, vals.data(), mul.data());
+    Curve e(newOrder, by * spans + c->numPoles, c->rational != 0);
+    e->numPoles = c->numPoles;
+    e->numKnots = c->numKnots;
+    BSCopyCurve(&rc, c, e.get());
+    EXPECT_EQ(rc, 0);
+    const int16_t newDegree = static_cast<int16_t>(newOrder - 1), one = 1;
+    BSRaiseDegree(&rc, e.get(), &newDegree, &one);
+    EXPECT_EQ(rc, BSSUCC);
+    return e;
+}
+
+// Poles, weights and points of our raised curve against OpenCASCADE's.
+void expectSameRaise(const ZDLbsp_curve* c, int by, double tol)
+{
+    Curve e = raised(c, by);
+    Handle(Geom_BSplineCurve) o = toOcct(c);
+    o->IncreaseDegree(c->order - 1 + by);
+    ASSERT_EQ(o->NbPoles(), e->numPoles);
+    const double sc = scale(c);
+    for (int i = 0; i < e->numPoles; ++i) {
+        const double w = e->rational ? e->weights[i] : 1.0;
+        const gp_Pnt q = o->Pole(i + 1);
+        EXPECT_NEAR(e->poles[3 * i] / w, q.X(), tol * sc) << "pole " << i;
+        EXPECT_NEAR(e->poles[3 * i + 1] / w, q.Y(), tol * sc) << "pole " << i;
+        EXPECT_NEAR(e->poles[3 * i + 2] / w, q.Z(), tol * sc) << "pole " << i;
+        if (e->rational) {
+            EXPECT_NEAR(w, o->Weight(i + 1), tol * w) << "weight " << i;
+        }
+    }
+    for (int k = 0; k <= 200; ++k) {
+        const double u = k / 200.0;
+        double p[3];
+        ASSERT_TRUE(point(e.get(), u, p));
+        const gp_Pnt q = o->Value(u);
+        EXPECT_NEAR(p[0], q.X(), tol * sc);
+        EXPECT_NEAR(p[1], q.Y(), tol * sc);
+        EXPECT_NEAR(p[2], q.Z(), tol * sc);
+    }
+}
+
+TEST(CrossCheck, DegreeElevationOfHardKnotVectors)
+{
+    struct Case {
+        int degree;
+        std::vector<double> interior;
+        int by;
+        bool rational;
+        const char* why;
+    };
+    const Case cases[] = {
+        {3, {0.5, 0.5 + 1e-12}, 1, false, "cubic, knots 1e-12 apart"},
+        {9, {0.5, 0.5 + 1e-12}, 1, false, "degree 9, knots 1e-12 apart"},
+        {9, {0.5, 0.51}, 1, false, "degree 9, g = 0.01"},
+        {7, {0.5, 0.503}, 1, false, "degree 7, g = 0.003"},
+        {5, {0.5, 0.5001}, 1, false, "degree 5, g = 1e-4"},
+        {3, {0.5, 0.5 + 1e-9}, 1, false, "degree 3, g = 1e-9"},
+        {13, {0.125, 0.25, 0.375, 0.5, 0.625, 0.75, 0.875}, 1, false, "uniform 8 spans, degree 13"},
+        {4, {0.3, 0.3, 0.6}, 3, true, "rational quartic with a double knot, raised by 3"},
+    };
+    std::mt19937 rng(500);
+    std::uniform_real_distribution<double> coord(-10.0, 10.0), weight(0.3, 3.0);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.why);
+        const int order = k.degree + 1, n = order + static_cast<int>(k.interior.size());
+        Curve c(order, n, k.rational);
+        for (int i = 0; i < order; ++i) {
+            c->knots[i] = 0.0;
+            c->knots[n + i] = 1.0;
+        }
+        for (size_t i = 0; i < k.interior.size(); ++i)
+            c->knots[order + i] = k.interior[i];
+        for (int i = 0; i < n; ++i)
+            setPole(c.get(), i, coord(rng), coord(rng), coord(rng), k.rational ? weight(rng) : 1.0);
+        expectSameRaise(c.get(), k.by, 1e-9);
+    }
+}
+
+TEST(CrossCheck, DegreeElevationOfRandomCurves)
+{
+    int count = 0;
+    for (Curve& c : curves(5, 150)) {
+        SCOPED_TRACE(count);
+        const int by = 1 + count++ % 3;
+        if (c->order + by > 16)
+            continue;
+        expectSameRaise(c.get(), by, 1e-10);
     }
 }
 

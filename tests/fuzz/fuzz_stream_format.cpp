@@ -9,13 +9,47 @@
 // ownership rules, either way with the heap back at its count at the start; a value type read whole writes back as the very bytes it was read
 // from; a record read whole is well-formed, writes (status 0), and its bytes read back into a
 // record that writes the same bytes; the same read with any one of its allocations failing
-// gives 6.
+// gives 6. That last check replays the read once per allocation, so it runs on the seeds
+// (every input in the files and folders named on the command line at start) and on one
+// input in 64 of the others, picked by a hash of the bytes so that an input always gets the
+// same checks: the fuzzer then explores at full speed and still walks allocation failures.
 #include "comapi.h"
 #include "planar_records.h"
 
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <vector>
 
 namespace {
+
+constexpr uint64_t kSweepOneIn = 64;
+
+uint64_t Hash(const uint8_t* data, std::size_t size)
+{
+    uint64_t h = 1469598103934665603ull;  // FNV-1a
+    for (std::size_t i = 0; i < size; ++i)
+        h = (h ^ data[i]) * 1099511628211ull;
+    return h;
+}
+
+std::set<uint64_t>& Seeds()
+{
+    static std::set<uint64_t> seeds;
+    return seeds;
+}
+
+void AddSeed(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Seeds().insert(Hash(bytes.data(), bytes.size()));
+}
+
+// Whether this input's reads are replayed with each allocation failing.
+bool gSweep = false;
 
 template <class R>
 using StreamReader = void (*)(IStream*, R*, long*);
@@ -81,7 +115,7 @@ void Record(const uint8_t* data, std::size_t size, StreamReader<R> read, StreamW
     else
         fuzz::FreeWithFreeMem(r);
     FUZZ_CHECK(BSHeapOutstanding() == start);
-    if (status != ZK_OK)
+    if (status != ZK_OK || !gSweep)
         return;
 
     // Every allocation of the read may fail: status 6, and what the read kept in the record
@@ -100,10 +134,33 @@ void Record(const uint8_t* data, std::size_t size, StreamReader<R> read, StreamW
 
 }  // namespace
 
+// The seeds: every file named on the command line, and every file in a folder named there,
+// as they are when the run starts (the fuzzer adds its own finds to the folder later).
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    std::error_code error;
+    for (int i = 1; i < *argc; ++i) {
+        const char* arg = (*argv)[i];
+        if (arg[0] == '-')
+            continue;
+        const std::filesystem::path path(arg);
+        if (std::filesystem::is_regular_file(path, error)) {
+            AddSeed(path);
+        } else if (std::filesystem::is_directory(path, error)) {
+            for (const auto& entry : std::filesystem::directory_iterator(path, error))
+                if (entry.is_regular_file(error))
+                    AddSeed(entry.path());
+        }
+    }
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
     if (size < 1)
         return 0;
+    const uint64_t h = Hash(data, size);
+    gSweep = h % kSweepOneIn == 0 || Seeds().count(h) != 0;
     const uint8_t* body = data + 1;
     const std::size_t n = size - 1;
     switch (data[0] % 9) {

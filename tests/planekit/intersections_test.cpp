@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cmath>
 #include <functional>
+#include <random>
 #include <vector>
 
 #include "heap_fixture.h"
@@ -280,13 +281,18 @@ TEST_P(HardCase, EveryPointOnBothCurvesNoneTwice)
     for (int k = 0; k < r.numOverlaps; ++k) {
         const tagGPosition2d& e0 = r.points[r.numInt + 2 * k];
         const tagGPosition2d& e1 = r.points[r.numInt + 2 * k + 1];
-        EXPECT_GT(Dist(e0, e1), tol);
-        // On a closed first curve an overlap over its seam runs from a start above its end.
-        double t0 = r.params1[r.numInt + 2 * k], t1 = r.params1[r.numInt + 2 * k + 1];
         long closed = 0, status = kDirty;
         ZKTypedCurveIsClosed2d(a.Typed(), &closed, &status);
         double lo = 0.0, hi = 0.0;
         ZKTypedCurveGetParameterRange2d(a.Typed(), &lo, &hi, &status);
+        if (Dist(e0, e1) <= tol) {
+            // Only a closed curve overlaps with coinciding ends: along the whole of it.
+            EXPECT_NE(closed, 0);
+            EXPECT_LT(Off(b, At(a, 0.5 * (lo + hi))), tol);
+            continue;
+        }
+        // On a closed first curve an overlap over its seam runs from a start above its end.
+        double t0 = r.params1[r.numInt + 2 * k], t1 = r.params1[r.numInt + 2 * k + 1];
         if (closed != 0 && (t0 - t1) * (hi - lo) > 0.0)
             t1 += hi - lo;
         const tagGPosition2d mid = At(a, 0.5 * (t0 + t1));
@@ -669,5 +675,46 @@ TEST_F(IntersectAllocation, EveryFailureGivesTheCallersStatusAndLeaksNothing)
                 EXPECT_EQ(BSHeapOutstanding(), before);
             });
         EXPECT_GT(made, 0);
+    }
+}
+
+TEST(IntersectTangencies, LinesTouchingRandomEllipsesGiveOnePoint)
+{
+    // A line along the tangent of a random ellipse at a random point: on it, half a tolerance
+    // outside (still touching within the tolerance) and three tolerances outside (apart).
+    std::mt19937 gen(20261226u);
+    std::uniform_real_distribution<double> coord(-5, 5), angle(0, kTwoPi), size(0.5, 4), ratio(0.2, 0.95);
+    const double tol = GetDistanceTolerance();
+    for (int k = 0; k < 60; ++k) {
+        SCOPED_TRACE(k);
+        const double r = size(gen), turn = angle(gen), t = angle(gen);
+        Curve e = Curve::Ellipse(P(coord(gen), coord(gen)), V(r * std::cos(turn), r * std::sin(turn)), ratio(gen));
+        const tagGPosition2d p = OnEllipse(e.ellipse, t);
+        const tagGPosition2d q = OnEllipse(e.ellipse, t + 1e-7);
+        const double dx = q.x - p.x, dy = q.y - p.y, l = std::hypot(dx, dy);
+        const double ux = dx / l, uy = dy / l;
+        // The outward normal: away from the centre.
+        double nx = uy, ny = -ux;
+        if ((p.x - e.ellipse.center.x) * nx + (p.y - e.ellipse.center.y) * ny < 0)
+            nx = -nx, ny = -ny;
+        for (const double off : {0.0, 0.5 * tol, 3.0 * tol}) {
+            SCOPED_TRACE(off);
+            const tagGPosition2d a = P(p.x + off * nx - 2 * ux, p.y + off * ny - 2 * uy);
+            const tagGPosition2d b = P(p.x + off * nx + 2 * ux, p.y + off * ny + 2 * uy);
+            Curve line = Curve::Line(a, b);
+            Results res;
+            ZKIntersectTCTC2d(line.Typed(), e.Typed(), &res.numInt, &res.points, &res.params1, &res.params2,
+                              &res.numOverlaps, &res.status);
+            ASSERT_EQ(res.status, ZK_OK);
+            EXPECT_EQ(res.numOverlaps, 0);
+            if (off > tol) {
+                EXPECT_EQ(res.numInt, 0);
+                continue;
+            }
+            ASSERT_EQ(res.numInt, 1);
+            EXPECT_LT(Dist(res.points[0], p), 1e-2);
+            EXPECT_LT(Off(e, res.points[0]), tol);
+            EXPECT_LT(Off(line, res.points[0]), tol);
+        }
     }
 }

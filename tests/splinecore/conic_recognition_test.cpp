@@ -224,3 +224,69 @@ TEST_F(HeapCheckedTest, RecognisedPointsServeThePlanarRecognisers)
 }
 
 }  // namespace
+
+namespace {
+
+// Short arcs as the builder makes them. A record keeps a short arc's radius only through
+// 1 - w (w = cos of half the sweep) and the middle pole's offset off the chord, each rounded
+// to a double: the radius is known to about 1e-16 / (1 - w) of itself, and no better reading
+// exists. Within that the arc must come back with its kind, radii, centre, sweep and start.
+TEST_F(HeapCheckedTest, ShortArcsComeBackWithTheirKindAndSize)
+{
+    struct Case {
+        double r1, r2;  // semi-axes along the frame's first and second directions
+        double tilt;    // the frame turned about the x axis (0: the x-y plane)
+        double start, sweep;
+        int16_t kind;
+        const char* why;
+    };
+    const Case cases[] = {
+        {1000, 1000, 0.0, 0.3, 1e-2, BS_CONIC_CIRCLE, "radius 1000, sweep 1e-2"},
+        {1000, 1000, 0.0, 0.3, 1e-4, BS_CONIC_CIRCLE, "radius 1000, sweep 1e-4"},
+        {1000, 1000, 0.0, 2.5, 1e-5, BS_CONIC_CIRCLE, "radius 1000, sweep 1e-5"},
+        {1000, 1000, 0.0, 0.3, 1e-6, BS_CONIC_CIRCLE, "radius 1000, sweep 1e-6 (chord 1e-3)"},
+        {1000, 1000, 0.0, 4.0, 1e-6, BS_CONIC_CIRCLE, "radius 1000, sweep 1e-6, started in the third quadrant"},
+        {1000, 1000, 0.7, 1.0, 1e-6, BS_CONIC_CIRCLE, "radius 1000, sweep 1e-6, tilted in space"},
+        {10, 10, 0.0, 0.0, 2e-5, BS_CONIC_CIRCLE, "radius 10, sweep 2e-5 (chord 2e-4)"},
+        {1e5, 1e5, 0.0, 5.0, 1e-6, BS_CONIC_CIRCLE, "radius 1e5, sweep 1e-6"},
+        {1000, 500, 0.0, 0.3, 1e-3, BS_CONIC_ELLIPSE, "ellipse 1000 x 500, sweep 1e-3"},
+        {1000, 500, 0.0, 0.3, 1e-5, BS_CONIC_ELLIPSE, "ellipse 1000 x 500, sweep 1e-5"},
+        {1000, 999, 0.0, 2.0, 1e-3, BS_CONIC_ELLIPSE, "ellipse 1000 x 999, sweep 1e-3"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.why);
+        const double ct = std::cos(k.tilt), st = std::sin(k.tilt);
+        const Frame f{{3, -2, 1}, {k.r1, 0, 0}, {0, k.r2 * ct, k.r2 * st}};
+        Owned curve(3, 9, 1);
+        BuildConic(f, k.start, k.sweep, curve.get());
+        const Recognised r = Recognise(curve.get());
+        ASSERT_EQ(r.rc, BSSUCC);
+        ASSERT_EQ(r.kind, k.kind);
+        const double rel = 1e-9 + 1e-16 / (1.0 - std::cos(0.5 * k.sweep));
+        EXPECT_NEAR(r.r1, k.r1, rel * k.r1);
+        EXPECT_NEAR(r.r2, k.r2, rel * k.r1);
+        for (int d = 0; d < 3; ++d)
+            EXPECT_NEAR(r.centre[d], f.c[d], 2 * rel * k.r1);
+        EXPECT_NEAR(r.sweep, k.sweep, 2 * rel * k.sweep);
+        if (k.kind == BS_CONIC_CIRCLE) {
+            EXPECT_NEAR(r.start, 0.0, 1e-9) << "a circle is read from its start";
+        } else {
+            // Read from the major end nearer the start, whose direction is known the worse the
+            // rounder the ellipse.
+            const double want = std::cos(k.start) < 0.0 ? std::fmod(k.start + kPi, 2 * kPi) : k.start;
+            EXPECT_NEAR(r.start, want, 10 * rel * k.r1 / (k.r1 - k.r2)) << "the start's angle from the major end";
+        }
+        // The start lies where the recognised conic says, within the distance tolerance.
+        double s0[6], at[3];
+        Eval(curve.get(), 0.0, s0);
+        PointAt(f, k.start, at);
+        const double gap[3] = {s0[0] - at[0], s0[1] - at[1], s0[2] - at[2]};
+        EXPECT_LT(Len(gap), 1e-9 * k.r1);
+        double toA[3];
+        for (int d = 0; d < 3; ++d)
+            toA[d] = r.a[d] - r.centre[d];
+        EXPECT_NEAR(Len(toA), r.r1, 1e-6);
+    }
+}
+
+}  // namespace

@@ -149,22 +149,32 @@ TEST(LineConicIntersect, SegmentInfiniteTangentAndArc)
 
 TEST(CircleIntersect, CirclesAndArcsOfOneCircle)
 {
-    const double c1[3] = {0, 0, 0}, c2[3] = {2, 0, 0}, c3[3] = {0.5, 0, 0};
-    long count = -1, rc = -5;
-    double pts[6];
-    int16_t same = -1;
-    BSCircleCircleIntersect(&rc, c1, 1.0, c2, 1.0, &count, pts, &same);
+    const double c1[3] = {0, 0, 0}, c2[3] = {2, 0, 0}, c3[3] = {0.5, 0, 0}, up[3] = {0, 0, 1};
+    int16_t count = -1;
+    long rc = -5;
+    double pts[2][3];
+    BSCircleCircleIntersect(c1, 1.0, up, c2, 1.0, up, &count, pts, &rc);
     ASSERT_EQ(rc, BSSUCC);
     EXPECT_EQ(count, 1);
-    EXPECT_NEAR(pts[0], 1.0, 1e-12);
-    BSCircleCircleIntersect(&rc, c1, 1.5, c2, 1.0, &count, pts, &same);
-    EXPECT_EQ(count, 2);
-    BSCircleCircleIntersect(&rc, c1, 1.5, c1, 1.5, &count, pts, &same);
-    EXPECT_EQ(count, 0);
-    EXPECT_EQ(same, 1);
-    BSCircleCircleIntersect(&rc, c1, 1.0, c3, 0.5, &count, pts, &same);
+    EXPECT_NEAR(pts[0][0], 1.0, 1e-12);
+    BSCircleCircleIntersect(c1, 1.5, up, c2, 1.0, up, &count, pts, &rc);
+    ASSERT_EQ(count, 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_NEAR(std::hypot(pts[i][0], pts[i][1]), 1.5, 1e-12);
+        EXPECT_NEAR(std::hypot(pts[i][0] - 2, pts[i][1]), 1.0, 1e-12);
+    }
+    BSCircleCircleIntersect(c1, 1.5, up, c1, 1.5, up, &count, pts, &rc);
+    EXPECT_EQ(count, 0);  // one circle: no meeting point of its own
+    BSCircleCircleIntersect(c1, 1.0, up, c3, 0.5, up, &count, pts, &rc);
     EXPECT_EQ(count, 1);  // touching from inside at (1, 0)
-    EXPECT_NEAR(pts[0], 1.0, 1e-12);
+    EXPECT_NEAR(pts[0][0], 1.0, 1e-12);
+    // Circles in a vertical plane.
+    const double side[3] = {0, 1, 0}, s1[3] = {0, 5, 0}, s2[3] = {1, 5, 0};
+    BSCircleCircleIntersect(s1, 1.0, side, s2, 1.0, side, &count, pts, &rc);
+    ASSERT_EQ(count, 2);
+    EXPECT_NEAR(pts[0][1], 5.0, 1e-12);
+    EXPECT_NEAR(pts[0][0], 0.5, 1e-12);
+    EXPECT_NEAR(std::fabs(pts[0][2]), std::sqrt(0.75), 1e-12);
 
     // Two arcs of the unit circle: [0, 2] and [1, 3] share [1, 2].
     auto arc = [](double a0, double a1) {
@@ -275,13 +285,27 @@ TEST(CurveSelfIntersect, LoopAndPolygon)
     EXPECT_NEAR(b[0], 0.5 + std::sqrt(1.0 / 12.0), 1e-9);
     BSFreeMemory(a);
     BSFreeMemory(b);
-    // A polygon retracing its second side: an overlap.
-    const double pts[] = {0, 0, 0, 2, 0, 0, 2, 2, 0, 2, 1, 0};
-    BSPolylineSelfIntersect(&rc, 4, pts, nullptr, &np, &a, &b, &no, &oa, &ob, &oc, &od);
-    ASSERT_EQ(rc, BSSUCC);
-    EXPECT_EQ(no, 1);
-    for (double* p : {a, b, oa, ob, oc, od})
-        BSFreeMemory(p);
+    // Polygons: a figure eight crosses itself, a zigzag and a closed square do not, one
+    // retracing a side does.
+    struct Row {
+        std::vector<double> pts;
+        int expect;
+        const char* why;
+    };
+    const Row rows[] = {
+        {{0, 0, 0, 2, 2, 0, 2, 0, 0, 0, 2, 0}, 1, "figure eight"},
+        {{0, 0, 0, 1, 1, 0, 2, 0, 0, 3, 1, 0}, 0, "zigzag"},
+        {{0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0, 0, 0}, 0, "closed square"},
+        {{0, 0, 0, 2, 0, 0, 2, 2, 0, 2, 1, 0}, 1, "retraced side"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.why);
+        const long n = static_cast<long>(r.pts.size() / 3);
+        int self = -1;
+        BSPolylineSelfIntersect(&rc, &n, r.pts.data(), &self);
+        ASSERT_EQ(rc, BSSUCC);
+        EXPECT_EQ(self, r.expect);
+    }
 }
 
 TEST(PolynomialRoots, SimpleDoubleAndNone)
@@ -296,12 +320,15 @@ TEST(PolynomialRoots, SimpleDoubleAndNone)
         {{1, -2, 1}, {1}, "double root"},
         {{1, 0, 1}, {}, "no real root"},
         {{0, 0, 0, 1}, {0}, "triple root at 0"},
+        {{-2e6, 1e3, 1}, {-2000, 1000}, "wide apart, found in unbounded limits"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.why);
-        long rc = -5, n = -1;
+        long rc = -5;
+        int16_t n = -1;
         double roots[8];
-        BSPolynomialRoots(&rc, static_cast<long>(r.c.size()) - 1, r.c.data(), -10, 10, &n, roots);
+        const double lo = -1e30, hi = 1e30;
+        BSPolynomialRoots(&rc, static_cast<int16_t>(r.c.size() - 1), r.c.data(), &lo, &hi, &n, roots);
         ASSERT_EQ(rc, BSSUCC);
         ASSERT_EQ(n, static_cast<long>(r.roots.size()));
         for (long i = 0; i < n; ++i)

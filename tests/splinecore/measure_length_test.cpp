@@ -190,4 +190,148 @@ TEST_F(MeasureLength, StrokingFailsCleanlyAtEveryAllocation)
         });
 }
 
+// A clamped curve from unweighted poles (x, y, z, w quadruples) and its knots.
+Curve weightedCurve(int order, const std::vector<double>& xyzw, const std::vector<double>& knots)
+{
+    const int n = static_cast<int>(xyzw.size() / 4);
+    bool rational = false;
+    for (int i = 0; i < n; ++i)
+        rational |= xyzw[4 * i + 3] != 1.0;
+    Curve c(order, n, rational);
+    for (int i = 0; i < n; ++i)
+        setPole(c.get(), i, xyzw[4 * i], xyzw[4 * i + 1], xyzw[4 * i + 2], xyzw[4 * i + 3]);
+    for (int i = 0; i < n + order; ++i)
+        c->knots[i] = knots[i];
+    return c;
+}
+
+// The cusp (t^2, t^3) for t in [ta, tb] as one cubic span on [0, 1]; weights r^i keep the
+// shape (a Moebius change of parameter) and move the cusp along the span.
+Curve cuspCurve(double ta, double tb, double r)
+{
+    const double d = tb - ta;
+    const double cx[4] = {ta * ta, 2 * ta * d, d * d, 0.0};
+    const double cy[4] = {ta * ta * ta, 3 * ta * ta * d, 3 * ta * d * d, d * d * d};
+    const double bin[4][4] = {{1, 0, 0, 0}, {1, 1, 0, 0}, {1, 2, 1, 0}, {1, 3, 3, 1}};
+    std::vector<double> xyzw;
+    double w = 1.0;
+    for (int i = 0; i < 4; ++i) {
+        double x = 0, y = 0;
+        for (int j = 0; j <= i; ++j) {
+            x += bin[i][j] / bin[3][j] * cx[j];
+            y += bin[i][j] / bin[3][j] * cy[j];
+        }
+        xyzw.insert(xyzw.end(), {x, y, 0.0, w});
+        w *= r;
+    }
+    return weightedCurve(4, xyzw, {0, 0, 0, 0, 1, 1, 1, 1});
+}
+
+// Length of (t^2, t^3) from 0 to t, signed like t.
+double cuspArc(double t)
+{
+    const double v = std::pow(4 + 9 * t * t, 1.5) - 8.0;
+    return (t < 0 ? -v : v) / 27.0;
+}
+
+TEST_F(MeasureLength, CuspsNearASpanEndKeepTheirStub)
+{
+    struct Case {
+        double ta, tb, ratio;
+        const char* why;
+    };
+    const Case cases[] = {
+        {-0.003, 1.0, 1.0, "cusp 0.3% after the span start"},
+        {-1.0, 0.003, 1.0, "cusp 0.3% before the span end"},
+        {-0.0004, 1.0, 1.0, "cusp 0.04% after the span start"},
+        {-1.0, 1.0, 1.0, "cusp mid-span"},
+        {-1.0, 1.0, 10.0, "cusp mid-curve, weights 1, 10, 100, 1000 push it toward the start"},
+        {-0.003, 1.0, 0.5, "rational, cusp near the start"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.why);
+        Curve c = cuspCurve(k.ta, k.tb, k.ratio);
+        const double want = cuspArc(k.tb) - cuspArc(k.ta);
+        EXPECT_NEAR(length(c.get(), 0.0, 1.0, nullptr), want, 1e-11 * want);
+    }
+}
+
+TEST_F(MeasureLength, MidpointOfACuspNearItsSpanEnd)
+{
+    // Symmetric about the cusp, so half the length is at the cusp (0, 0, 0) whatever the
+    // parameter does there.
+    const double ratios[] = {1.0, 10.0, 0.1, 30.0};
+    for (double r : ratios) {
+        SCOPED_TRACE(r);
+        Curve c = cuspCurve(-1.0, 1.0, r);
+        double u = -1, p[3] = {9, 9, 9};
+        long rc = -7;
+        BSCurveMidPoint(c.get(), &u, p, &rc);
+        ASSERT_EQ(rc, 0);
+        const double origin[3] = {0, 0, 0};
+        EXPECT_LT(dist(p, origin), 1e-9);
+    }
+}
+
+TEST_F(MeasureLength, NearlyStillStretchesAreMeasuredAtOnce)
+{
+    // Two straight spans whose middle pole is the joint: the curve almost stands still about
+    // u = 0.5 (weights 10 and 0.1 crowd the parameter there).
+    Curve c = weightedCurve(3, {0, 0, 0, 1, 1, 1, 0, 10, 1, 1, 0, 0.1, 2, 0, 0, 1}, {0, 0, 0, 0.5, 1, 1, 1});
+    const double joint[3] = {1, 1, 0};
+    double u = -1, p[3];
+    long rc = -7;
+    BSCurveMidPoint(c.get(), &u, p, &rc);
+    ASSERT_EQ(rc, 0);
+    EXPECT_LT(dist(p, joint), 1e-9);
+    EXPECT_NEAR(length(c.get(), 0.0, 1.0, nullptr), 2 * std::sqrt(2.0), 1e-11);
+    BSParamAtArcLength(&rc, c.get(), 0.0, 0.0, 0.5 * std::sqrt(2.0), 1.0, &u);
+    ASSERT_EQ(rc, 0);
+    ASSERT_TRUE(point(c.get(), u, p));
+    const double quarter[3] = {0.5, 0.5, 0};
+    EXPECT_LT(dist(p, quarter), 1e-9);
+}
+
+TEST_F(MeasureLength, WideWeightsGiveConsistentWalks)
+{
+    std::mt19937 rng(77);
+    std::uniform_real_distribution<double> coord(-10.0, 10.0), expo(-3.0, 3.0), unit(0.0, 1.0);
+    for (int trial = 0; trial < 40; ++trial) {
+        SCOPED_TRACE(trial);
+        const int order = 3 + trial % 4, n = order + 1 + trial % 5;
+        std::vector<double> xyzw, knots(order, 0.0);
+        for (int i = 0; i < n; ++i)
+            xyzw.insert(xyzw.end(), {coord(rng), coord(rng), coord(rng), std::pow(10.0, expo(rng))});
+        std::vector<double> in;
+        for (int i = order; i < n; ++i)
+            in.push_back(unit(rng));
+        std::sort(in.begin(), in.end());
+        knots.insert(knots.end(), in.begin(), in.end());
+        knots.insert(knots.end(), order, 1.0);
+        Curve c = weightedCurve(order, xyzw, knots);
+        const double total = length(c.get(), 0.0, 1.0, nullptr);
+        double u = -1, p[3];
+        long rc = -7;
+        BSCurveMidPoint(c.get(), &u, p, &rc);
+        ASSERT_EQ(rc, 0);
+        EXPECT_NEAR(length(c.get(), 0.0, u, nullptr), 0.5 * total, 1e-9 * total);
+        EXPECT_NEAR(length(c.get(), 0.0, u, nullptr) + length(c.get(), u, 1.0, nullptr), total, 1e-10 * total);
+    }
+}
+
+TEST_F(MeasureLength, ThinSpansAreMeasuredInTheirOwnParameter)
+{
+    // Three sides of a square of side 10; the middle side lives in a span of width g and
+    // the wide weights crowd its points toward one end of that span.
+    const double gaps[] = {1e-12, 1e-9, 1e-6, 0.25};
+    for (double g : gaps) {
+        SCOPED_TRACE(g);
+        Curve c =
+            weightedCurve(2, {0, 0, 0, 1, 10, 0, 0, 1e3, 10, 10, 0, 1e-3, 0, 10, 0, 1}, {0, 0, 0.5, 0.5 + g, 1, 1});
+        EXPECT_NEAR(length(c.get(), 0.0, 1.0, nullptr), 30.0, 30.0 * 1e-11);
+        EXPECT_NEAR(length(c.get(), 0.0, 0.5 + g, nullptr), 20.0, 20.0 * 1e-11);
+        EXPECT_NEAR(length(c.get(), 0.5, 1.0, nullptr), 20.0, 20.0 * 1e-11);
+    }
+}
+
 }  // namespace

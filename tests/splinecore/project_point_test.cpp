@@ -1,6 +1,8 @@
 // Point projection: the answer is the global nearest point, also at knots and ends.
+#include <algorithm>
 #include <cmath>
 #include <random>
+#include <vector>
 
 #include "eval_curves.h"
 #include "heap_fixture.h"
@@ -128,6 +130,97 @@ TEST_F(ProjectPoint, BadInput)
     c->knots[4] = 0.9;  // knots no longer non-decreasing
     BSProjectPointOnCurve(c.get(), p, &u, nullptr, nullptr, &rc);
     EXPECT_EQ(rc, BSINARG);
+}
+
+// A clamped curve on [0, 1] from unweighted poles (x, y, z, w quadruples) and interior knots.
+Curve weightedCurve(int order, const std::vector<double>& xyzw, const std::vector<double>& interior)
+{
+    const int n = static_cast<int>(xyzw.size() / 4);
+    Curve c(order, n, true);
+    for (int i = 0; i < n; ++i)
+        setPole(c.get(), i, xyzw[4 * i], xyzw[4 * i + 1], xyzw[4 * i + 2], xyzw[4 * i + 3]);
+    for (int i = 0; i < order; ++i) {
+        c->knots[i] = 0.0;
+        c->knots[n + i] = 1.0;
+    }
+    for (size_t i = 0; i < interior.size(); ++i)
+        c->knots[order + i] = interior[i];
+    return c;
+}
+
+double distAt(const ZDLbsp_curve* c, double u, const double* p)
+{
+    double q[3];
+    point(c, u, q);
+    return dist(p, q);
+}
+
+// The foot is the curve's own point at the parameter, the distance is the foot's, and no
+// neighbouring double of the parameter is nearer.
+void expectExactFoot(const ZDLbsp_curve* c, const double* p)
+{
+    double u = -1, foot[3], d = -1;
+    long rc = -7;
+    BSProjectPointOnCurve(c, p, &u, foot, &d, &rc);
+    ASSERT_EQ(rc, 0);
+    double at[3];
+    ASSERT_TRUE(point(c, u, at));
+    EXPECT_EQ(dist(foot, at), 0.0) << "the foot is the curve point at u";
+    EXPECT_EQ(d, dist(p, at));
+    const double a = c->knots[c->order - 1], b = c->knots[c->numPoles];
+    if (u > a) {
+        EXPECT_LE(d, distAt(c, std::nextafter(u, a), p)) << "the double below u is nearer";
+    }
+    if (u < b) {
+        EXPECT_LE(d, distAt(c, std::nextafter(u, b), p)) << "the double above u is nearer";
+    }
+}
+
+TEST_F(ProjectPoint, FootIsTheExactPointAtTheParameter)
+{
+    struct Case {
+        int order, poles;
+        double weightSpread;
+        const char* why;
+    };
+    const Case cases[] = {
+        {10, 14, 1e3, "degree 9, weights 1e-3 to 1e3"},
+        {3, 9, 1e3, "degree 2, weights 1e-3 to 1e3"},
+        {4, 12, 1e2, "cubic, weights 1e-2 to 1e2"},
+        {16, 20, 10.0, "degree 15"},
+    };
+    std::mt19937 rng(61);
+    std::uniform_real_distribution<double> coord(-10.0, 10.0), expo(-1.0, 1.0), unit(0.0, 1.0);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.why);
+        for (int rep = 0; rep < 12; ++rep) {
+            std::vector<double> xyzw, in;
+            for (int i = 0; i < k.poles; ++i)
+                xyzw.insert(xyzw.end(), {coord(rng), coord(rng), coord(rng), std::pow(k.weightSpread, expo(rng))});
+            for (int i = k.order; i < k.poles; ++i)
+                in.push_back(unit(rng));
+            std::sort(in.begin(), in.end());
+            Curve c = weightedCurve(k.order, xyzw, in);
+            for (int j = 0; j < 4; ++j) {
+                const double p[3] = {coord(rng), coord(rng), coord(rng)};
+                expectExactFoot(c.get(), p);
+            }
+        }
+    }
+}
+
+TEST_F(ProjectPoint, HairThinSpansArePolishedToTheLastDouble)
+{
+    // Three sides of a square; the middle side lives in a span of width g, its points crowded
+    // toward one end of the span by the weights.
+    const double gaps[] = {1e-12, 1e-10, 1e-6};
+    const double points[][3] = {{11, 5, 0}, {9, 2, 0}, {10.5, 9.9, 0}, {5, 5, 0}};
+    for (double g : gaps) {
+        SCOPED_TRACE(g);
+        Curve c = weightedCurve(2, {0, 0, 0, 1, 10, 0, 0, 1e3, 10, 10, 0, 1e-3, 0, 10, 0, 1}, {0.5, 0.5 + g});
+        for (const auto& p : points)
+            expectExactFoot(c.get(), p);
+    }
 }
 
 }  // namespace

@@ -42,10 +42,11 @@ long CircleCircle(const tagGPosition2d& a, const tagGPosition2d& b, double radiu
     if (Distance(a, b) < GetDistanceTolerance() || !(std::fabs(radius) > 0.0))
         return 0;
     const Point3 ca = Lift(a), cb = Lift(b);
-    double found[6];
-    long n = 0, rc = 0;
-    std::int16_t coincident = 0;
-    BSCircleCircleIntersect(&rc, ca.v, std::fabs(radius), cb.v, std::fabs(radius), &n, found, &coincident);
+    const double up[3] = {0.0, 0.0, 1.0};
+    double found[2][3];
+    std::int16_t n = 0;
+    long rc = 0;
+    BSCircleCircleIntersect(ca.v, std::fabs(radius), up, cb.v, std::fabs(radius), up, &n, found, &rc);
     if (rc != 0 || n == 0)
         return rc;
     const tagGPosition2d mid = Mid(a, b);
@@ -54,8 +55,8 @@ long CircleCircle(const tagGPosition2d& a, const tagGPosition2d& b, double radiu
         *count = 1;
         return 0;
     }
-    points[0] = Pos(found[0], found[1]);
-    points[1] = Pos(found[3], found[4]);
+    points[0] = Pos(found[0][0], found[0][1]);
+    points[1] = Pos(found[1][0], found[1][1]);
     if (Cross(Diff(b, a), Diff(points[0], mid)) > 0.0)
         std::swap(points[0], points[1]);
     *count = 2;

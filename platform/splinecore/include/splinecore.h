@@ -20,6 +20,7 @@
 //   reentrant code gives (the tolerance array and the heap test hooks are process-wide).
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
 
@@ -340,7 +341,11 @@ SPLINECORE_API void BSLinearSystemSolve(long* rc, const long* n, const double* m
 //   end, minorEnd = the end of the minor axis a quarter turn ahead in the curve's sense (so that
 //   majorEnd, minorEnd, otherMajorEnd turn with the curve), startAngle = the parameter angle of
 //   the start from majorEnd.  Every pole of the curve must lie on that one ellipse within the
-//   distance tolerance: near-misses are kind 0.  Any output pointer but kind may be null.
+//   distance tolerance: near-misses are kind 0.  A short arc is read as far as its record
+//   holds it: its size is known to about 1e-16 / (1 - w) of itself (w the middle weight, the
+//   cosine of half a piece's sweep), so a short arc of an ellipse whose radii differ by less
+//   comes back as a circle, and an arc whose weights all round to 1 (a sweep below about
+//   2e-8) is a straight segment, kind 0.  Any output pointer but kind may be null.
 //   A malformed record is BSBADRECORD, a null one BSINARG.  Allocates nothing.
 // BSLineToCurve(rc, p1, p2, curve, &degenerate): the segment p1-p2 as an order-2 curve of two
 //   poles; degenerate (may be null) = 1 when the points coincide (the curve is still written).
@@ -427,6 +432,10 @@ SPLINECORE_API void BSReadCurve(FILE* stream, ZDLbsp_curve** curve, long* rc);
 //   n + 1 triples in out.  Outside the domain the end pieces continue; no range check.  Only
 //   a cheap check (counts, arrays, domain) is made, so a record with decreasing knots gives
 //   garbage but never reads outside its arrays.
+// BSCurveEvalArray(curve, count, params, n, out, rc): position and derivatives 1..n (0 <= n
+//   <= 2) at count parameters, n + 1 triples each, one parameter after the other in out; the
+//   many-evaluation path (one power-form conversion per call), agreeing with
+//   BSCurveEvalDerivs to round-off.  Outside the domain the end pieces continue.
 // BSCurvature(curve, count, params, limit, curvatures, radii, points, rc): per parameter the
 //   curvature, the radius of curvature and 6 doubles of points: the curve point, then the
 //   centre of curvature.  Where there is no finite centre (zero derivative, straight, or a
@@ -478,7 +487,7 @@ SPLINECORE_API void BSReadCurve(FILE* stream, ZDLbsp_curve** curve, long* rc);
 //   values and mults need numPoles + 1 entries.
 // BSRaiseDegree(rc, curve, &newDegree, &reserved): in place to degree newDegree (at most 15;
 //   below the current one is BSINARG), ends clamped first; room numPoles + (newDegree -
-//   degree) * spans.  BSNOCONVERGE (record untouched) if the pieces do not join back.
+//   degree) * spans.  Exact up to round-off whatever the knots (no tolerance is involved).
 // BSRemoveKnotsNoChange(in, first, last, tol, out, &removed, workKnots, rc): out gets the
 //   curve with every interior knot removed that moves it by at most tol (0: entry 1; rational
 //   curves the textbook bound on weighted poles).  first, last: knot indexes tried (0, 0:
@@ -516,6 +525,8 @@ SPLINECORE_API void BSReadCurve(FILE* stream, ZDLbsp_curve** curve, long* rc);
 //   new record (BSfreecv; null on failure); 0: result is the caller's record of the curve's
 //   size.  u outside the domain is BSINARG.
 SPLINECORE_API void BSCurveEvalDerivs(const ZDLbsp_curve* curve, double u, long numDerivs, double* out, long* rc);
+SPLINECORE_API void BSCurveEvalArray(const ZDLbsp_curve* curve, long count, const double* params, long numDerivs,
+                                     double* out, long* rc);
 SPLINECORE_API void BSCurvature(const ZDLbsp_curve* curve, long count, const double* params, double limit,
                                 double* curvatures, double* radii, double* points, long* rc);
 SPLINECORE_API void BSCurveNormal(const ZDLbsp_curve* curve, double* normal, long* rc);
@@ -785,9 +796,11 @@ SPLINECORE_API void BSLinkCurveEnds(const BSLinkInput* input, BSCurveChains* cha
 //   about normal (its z sign: +1 counter-clockwise; isArc 1; equal directions: a whole turn).
 //   numInt 0, 1 (tangent within the tolerance) or 2; points: room for 2 points of 3 doubles.
 //   A point within the tolerance of an end of the segment or the arc counts as on it.
-// BSCircleCircleIntersect(rc, centre1, radius1, centre2, radius2, &count, points, &coincident):
-//   0, 1 (touching from outside or inside, within the tolerance) or 2 points (room for 2 of 3
-//   doubles); coincident (may be null) = 1 and count 0 for one circle.  Radii above 0.
+// BSCircleCircleIntersect(centre1, radius1, normal1, centre2, radius2, normal2, &count, points,
+//   rc): the meeting points of two circles lying in the plane through centre1 normal to normal1
+//   (normal2 must be parallel to it: BSDEGENERATE otherwise): count 0, 1 (touching from outside
+//   or inside, within the tolerance) or 2, points[2][3].  Coincident circles have no meeting
+//   point of their own: count 0.  A second centre off the first plane: count 0.  Radii above 0.
 // BSConicConicIntersect(&d1, &d2, capPoints, capOverlaps, buffers..., &numPoints, &numOverlaps,
 //   &flagPoints, &flagOverlaps, &points, &params1, &params2, &overlaps, &overlapParams1,
 //   &overlapParams2, rc): two circles or circular arcs (descriptors below), outputs as
@@ -811,12 +824,13 @@ SPLINECORE_API void BSLinkCurveEnds(const BSLinkInput* input, BSCurveChains* cha
 //   &ovC, &ovD): the points where the curve crosses or touches itself, each as its two
 //   parameters (params1 < params2); the joints of pieces and the seam of a closed curve are no
 //   such points.  Overlaps (a polygon retracing a side): ovA..ovB the first stretch and ovC..ovD
-//   the second, in parameters.  An order-2 curve is answered by BSPolylineSelfIntersect.
-// BSPolylineSelfIntersect(rc, count, points, params, &numPoints, &params1, &params2,
-//   &numOverlaps, &ovA, &ovB, &ovC, &ovD): the same for the polygon of count >= 2 points (3
-//   doubles each), params[i] the parameter of point i (null: i).
-// BSPolynomialRoots(rc, degree, coefs, lo, hi, &count, roots): the real roots in [lo, hi] of
-//   sum coefs[j] x^j (degree 0..BS_MAX_ORDER), ascending, a multiple root once; roots needs room
+//   the second, in parameters.  An order-2 curve is answered side by side, exactly.
+// BSPolylineSelfIntersect(rc, &n, points, &selfIntersecting): 1 when the polygon of n points (3
+//   doubles each) crosses, touches or retraces itself, else 0; neighbouring sides meeting at
+//   their vertex and a closed polygon's seam do not count.
+// BSPolynomialRoots(rc, degree, coefs, &lo, &hi, &count, roots): the real roots in [lo, hi] of
+//   sum coefs[j] x^j (degree 0..BS_MAX_ORDER), ascending, a multiple root once; the bounds may be
+//   as wide as +-1e30 (every root lies within the coefficients' Cauchy bound); roots needs room
 //   for degree values.
 // BSCurveCurveMinDist(c1, c2, &count, &params1, &params2, &points1, &points2, &distance, rc):
 //   distance = the least distance between the curves (0 when they meet) and every pair that
@@ -872,8 +886,9 @@ SPLINECORE_API void BSLineConicIntersect(const double* lineStart, const double* 
                                          const double* centre, const double* arcStart, const double* arcEnd,
                                          const double* normal, double radius, int16_t isArc, const double* startDir,
                                          const double* endDir, long* numInt, double* points, long* rc);
-SPLINECORE_API void BSCircleCircleIntersect(long* rc, const double* centre1, double radius1, const double* centre2,
-                                            double radius2, long* count, double* points, int16_t* coincident);
+SPLINECORE_API void BSCircleCircleIntersect(const double* centre1, double radius1, const double* normal1,
+                                            const double* centre2, double radius2, const double* normal2,
+                                            int16_t* count, double points[][3], long* rc);
 SPLINECORE_API void BSConicConicIntersect(const BSConicDescriptor* d1, const BSConicDescriptor* d2, long capPoints,
                                           long capOverlaps, double* pointsBuf, double* params1Buf, double* params2Buf,
                                           double* overlapsBuf, double* overlapParams1Buf, double* overlapParams2Buf,
@@ -891,11 +906,9 @@ SPLINECORE_API void BSCurveCurveIntersect(const ZDLbsp_curve* c1, const ZDLbsp_c
 SPLINECORE_API void BSCurveSelfIntersect(long* rc, const ZDLbsp_curve* curve, long* numPoints, double** params1,
                                          double** params2, long* numOverlaps, double** ovA, double** ovB, double** ovC,
                                          double** ovD);
-SPLINECORE_API void BSPolylineSelfIntersect(long* rc, long count, const double* points, const double* params,
-                                            long* numPoints, double** params1, double** params2, long* numOverlaps,
-                                            double** ovA, double** ovB, double** ovC, double** ovD);
-SPLINECORE_API void BSPolynomialRoots(long* rc, long degree, const double* coefs, double lo, double hi, long* count,
-                                      double* roots);
+SPLINECORE_API void BSPolylineSelfIntersect(long* rc, const long* n, const double* points, int* selfIntersecting);
+SPLINECORE_API void BSPolynomialRoots(long* rc, int16_t degree, const double* coefs, const double* lo, const double* hi,
+                                      int16_t* count, double* roots);
 SPLINECORE_API void BSCurveCurveMinDist(const ZDLbsp_curve* c1, const ZDLbsp_curve* c2, long* count, double** params1,
                                         double** params2, double** points1, double** points2, double* distance,
                                         long* rc);
@@ -937,6 +950,298 @@ SPLINECORE_API void BSPartOfCurve(long* rc, const ZDLbsp_curve* curve, double fi
 SPLINECORE_API void BSPartialDelete(const ZDLbsp_curve* curve, double first, double middle, double second, long* count,
                                     ZDLbsp_curve* piece1, ZDLbsp_curve* piece2, long* rc);
 // ---- end of fillets and parts of curves ----
+
+// =============================================================================================
+// Surfaces.  Pole (i, j), i along u and j along v, is pole j * uNumPoles + i (u runs fastest:
+// each v index holds one row of poles along u), weighted like the poles of a curve.  Every
+// function checks its surface as the records are checked (orders 2..16, counts, knots finite
+// and non-decreasing over a non-empty domain in both directions, weights above 0): a null
+// record is BSINARG, a contradictory one BSBADRECORD.  A destination surface gives its room as
+// a destination curve does (heap arrays by their allocated size, caller arrays by its counts).
+// =============================================================================================
+
+// Kinds of BSSurfaceDescriptor.kind.  The exact kinds hold where every point of the surface
+// lies on the analytic surface within the distance tolerance (entry 1): the rational surfaces
+// that this library builds for them.  The near kinds (4, 5, 7, 8) hold within the fit
+// tolerance (entry 15) only: a polynomial approximation, a fit.
+#define BS_SURF_PLANE 0
+#define BS_SURF_SPHERE 1
+#define BS_SURF_CYLINDER 2
+#define BS_SURF_CONE 3
+#define BS_SURF_NEAR_CYLINDER 4
+#define BS_SURF_NEAR_CONE 5
+#define BS_SURF_TORUS 6
+#define BS_SURF_NEAR_TORUS 7
+#define BS_SURF_NEAR_SPHERE 8
+#define BS_SURF_EXTRUSION 97
+#define BS_SURF_REVOLUTION 98
+#define BS_SURF_GENERAL 99  // none of the above
+
+// The analysis record of the recognisers.  The caller zeroes status, sets surface, curve null,
+// and hasRange with the four range values when the analysis is to look at that part of the
+// domain only; the library writes the rest.  With 4-byte pointers the fields sit at these
+// byte offsets: status 0, kind 2, hasRange 4, uStart 8, uEnd 16, vStart 24, vEnd 32,
+// sameSense 40, origin 48, origin2 72, axis 216, refDir 240, auxDir 264, refDir2 312,
+// value1 336, value2 344, angle 360, count 384, surface 388, curve 392 (400 bytes).
+// What each kind fills (directions are unit vectors, angles radians):
+// - plane: origin a point of it, axis its unit normal.
+// - sphere, near sphere: origin the centre, value1 the radius, axis the pole direction,
+//   refDir (and refDir2) the direction from the centre to the start of the equator's seam.
+// - cylinder, cone (and near): origin and origin2 the feet on the axis of the two ends of the
+//   surface's extent along it, axis from origin toward origin2, value1 and value2 the radii
+//   there, count 2, refDir from the axis toward the seam, angle the half-angle of a cone (0
+//   for a cylinder, in (0, pi/2) otherwise).
+// - torus (and near): origin the centre, axis the axis, refDir from the centre toward the
+//   centre of the tube circle of the seam meridian, auxDir = refDir x axis (the normal of that
+//   meridian's plane), value1 the tube radius (> 0), value2 the signed major radius: negative
+//   for the inner part of a spindle torus, whose meridian arcs lie beyond the axis from their
+//   circle's centre.
+// - extrusion: curve a new curve (the surface's first iso curve across the sweep), axis the
+//   sweep direction, value1 the sweep length, origin the curve's start.
+// - revolution: curve a new curve (the profile at the start of the turn), origin a point of
+//   the axis, axis its direction (the turn runs counter-clockwise about it), value1 the sweep
+//   in radians (2 pi for a whole turn).
+// sameSense = 1 when the u x v derivative cross product points away from the centre (sphere),
+// the axis (cylinder, cone) or the tube's centre circle (torus), else 0.
+typedef struct BSSurfaceDescriptor {
+    int16_t status;
+    int16_t kind;
+    int16_t hasRange;
+    int16_t reserved0;
+    double uStart, uEnd, vStart, vEnd;
+    int16_t sameSense;
+    int16_t reserved1[3];
+    double origin[3];
+    double origin2[3];
+    double reserved2[15];
+    double axis[3];
+    double refDir[3];
+    double auxDir[3];
+    double reserved3[3];
+    double refDir2[3];
+    double value1;
+    double value2;
+    double reserved4;
+    double angle;
+    double reserved5[2];
+    int16_t count;
+    int16_t reserved6;
+    ZDLbsp_surface* surface;
+    ZDLbsp_curve* curve;
+    int32_t reserved7;
+} BSSurfaceDescriptor;
+
+#ifdef __cplusplus
+static_assert(sizeof(void*) != 4 || sizeof(BSSurfaceDescriptor) == 400, "surface descriptor layout");
+static_assert(offsetof(BSSurfaceDescriptor, sameSense) == 40 && offsetof(BSSurfaceDescriptor, origin) == 48 &&
+                  offsetof(BSSurfaceDescriptor, origin2) == 72 && offsetof(BSSurfaceDescriptor, axis) == 216 &&
+                  offsetof(BSSurfaceDescriptor, refDir) == 240 && offsetof(BSSurfaceDescriptor, auxDir) == 264 &&
+                  offsetof(BSSurfaceDescriptor, refDir2) == 312 && offsetof(BSSurfaceDescriptor, value1) == 336 &&
+                  offsetof(BSSurfaceDescriptor, value2) == 344 && offsetof(BSSurfaceDescriptor, angle) == 360 &&
+                  offsetof(BSSurfaceDescriptor, count) == 384,
+              "surface descriptor field offsets");
+static_assert(sizeof(void*) != 4 ||
+                  (offsetof(BSSurfaceDescriptor, surface) == 388 && offsetof(BSSurfaceDescriptor, curve) == 392),
+              "surface descriptor pointer offsets");
+#endif
+
+// Construction into a caller's surface (from BSAllocSurface, or with room as stated).  u runs
+// along the given curve in each; the surface gets posOrient 1, planar 0, closure flags as
+// BSSurfaceSetClosure finds them.
+// BSProjectedSurface(rc, curve, p0, p1, surface): the extrusion of the curve by p1 - p0:
+//   order (curve's, 2), poles (numPoles, 2), u knots the curve's, v knots 0 0 1 1.  rc 0; 2 a
+//   null argument or bad curve; 4 p0 = p1; 11 no room.
+// BSRuledSurface(rc, curve0, curve1, surface): the rulings between curve0 (v = 0) and curve1
+//   (v = 1) at equal parameters, both curves taken over [0, 1] (their knots mapped linearly
+//   there).  Curves of unequal order or knots are first made compatible (degree raised, knots
+//   merged, ends clamped), so the surface's pole count may exceed either curve's; a rational
+//   curve makes the surface rational.  rc 0; 2; 3 no memory; 11 no room (the room it needs:
+//   uOrder the higher order, uNumPoles as BSCurvesMakeCompatible would give).
+// BSRevolvedSurface(rc, axisPoint0, axisPoint1, curve, full, startDegrees, sweepDegrees,
+//   surface): the curve turned about the line through the axis points, counter-clockwise seen
+//   from axisPoint1, from startDegrees by sweepDegrees (full non-zero: a whole turn from the
+//   curve's own place; the angles are not read).  Exact: v is the rational quadratic circle
+//   of 3 arcs, 7 poles, knots 0 0 0 1/3 1/3 2/3 2/3 1 1 1, so the surface is always rational
+//   with (curve's order, 3) and (numPoles, 7) poles.  A negative sweep turns clockwise; a
+//   sweep is at most 360 degrees in size.  rc 0; 2 a null or bad argument, a sweep of 0 or
+//   beyond a turn; 4 coincident axis points; 11 no room.
+// ---------------------------------------------------------------------------------------------
+SPLINECORE_API void BSProjectedSurface(long* rc, const ZDLbsp_curve* curve, const double* p0, const double* p1,
+                                       ZDLbsp_surface* surface);
+SPLINECORE_API void BSRuledSurface(long* rc, const ZDLbsp_curve* curve0, const ZDLbsp_curve* curve1,
+                                   ZDLbsp_surface* surface);
+SPLINECORE_API void BSRevolvedSurface(long* rc, const double* axisPoint0, const double* axisPoint1,
+                                      const ZDLbsp_curve* curve, long full, double startDegrees, double sweepDegrees,
+                                      ZDLbsp_surface* surface);
+
+// Point questions.  Parameters outside the domain evaluate the continuation of the edge
+// patches; non-finite parameters are BSINARG.  BSSurfaceEval and BSSurfaceNormal check the
+// record's shape only (orders, counts, arrays, a non-empty domain), so a point costs no pass
+// over the poles: a record with decreasing knots or weights of 0 evaluates to garbage but is
+// never read outside its arrays (the grid and list forms check it fully).
+// BSSurfaceEval(surface, u, v, numDerivs, out, rc): numDerivs 0: out = the point (3 doubles);
+//   1: the point, Su, Sv (9); 2: also Suu, Suv, Svv (18).
+// BSSurfaceNormal(surface, u, v, reserved, extra, position, normal, rc): normal = the unit
+//   vector along Su x Sv (whatever posOrient says: callers apply it); at a collapsed edge the
+//   limit of the normals of the points beside it.  position (may be null) = the point; extra
+//   (may be null) = |Su x Sv| at (u, v), 0 at a collapsed edge.  rc 4 when no normal exists.
+// BSSurfaceNormalFromDerivatives(rc, position, normal, planePoint, result): result = the foot
+//   of position on the plane through planePoint with that normal (any length).  rc 4 for a
+//   zero normal.
+// BSSurfaceEvalGrid(rc, surface, uCount, uParams, vCount, vParams, points): the points at
+//   every (uParams[i], vParams[j]), point (i, j) at points[3 * (j * uCount + i)] (u fastest,
+//   as the poles); counts at least 1.
+// BSSurfaceEvalPoints(surface, count, params, points, rc): count points at the pairs
+//   (params[2k], params[2k+1]).
+// Neither allocates beyond scratch, and neither fails for want of it (it evaluates point by
+// point then).
+// ---------------------------------------------------------------------------------------------
+SPLINECORE_API void BSSurfaceEval(const ZDLbsp_surface* surface, double u, double v, long numDerivs, double* out,
+                                  long* rc);
+SPLINECORE_API void BSSurfaceNormal(const ZDLbsp_surface* surface, double u, double v, long reserved, double* extra,
+                                    double* position, double* normal, long* rc);
+SPLINECORE_API void BSSurfaceNormalFromDerivatives(long* rc, const double* position, const double* normal,
+                                                   const double* planePoint, double* result);
+SPLINECORE_API void BSSurfaceEvalGrid(long* rc, const ZDLbsp_surface* surface, long uCount, const double* uParams,
+                                      long vCount, const double* vParams, double* points);
+SPLINECORE_API void BSSurfaceEvalPoints(const ZDLbsp_surface* surface, long count, const double* params, double* points,
+                                        long* rc);
+
+// Edges, iso curves and closure.
+// BSSurfaceIsoCurve(rc, surface, direction, parameter, relative, curve): the exact curve of
+//   constant parameter into the caller's curve: direction 1 fixes u = parameter (the curve runs
+//   along v: vOrder, vNumPoles, the v knots), 2 fixes v (runs along u).  relative non-zero
+//   reads the parameter on [0, 1] across the domain (0 the low edge, 1 the high edge); 0 reads
+//   it as a surface parameter.  (Callers differ here: the edge curves of a plane patch are
+//   asked for at 0 and 1 with relative 1, the rulings' ends of a ruled surface at its end
+//   knots, which are 0 and 1 on every ruled surface this library builds, and the iso curves
+//   of typed surfaces at surface parameters with relative 0.)  The curve is rational with the
+//   surface.  A parameter outside the domain by at most the distance tolerance (entry 1)
+//   times the domain's length is taken at the edge.  rc 0; 2 a bad argument, a direction
+//   other than 1 or 2, a parameter farther outside; 3 no scratch; 11 no room in the curve.
+// BSSurfaceSeamTest(rc, surface, direction, reserved, flag): direction 0 u, 1 v.  flag 0 when
+//   the direction is closed and the surface crosses the seam with a continuous tangent plane
+//   (the derivatives across the seam agree in direction within 1e-7 radians at sample
+//   points where they do not vanish; a periodic direction always does), 1 otherwise (an open
+//   direction, a crease).
+// BSSurfaceDegenerateEdges(surface, uLow, uHigh, vLow, vHigh, rc): each flag (16 bits) 1 when
+//   that edge collapses to a point within the distance tolerance (uLow: the edge u = the low
+//   end of u), else 0.
+// BSSurfaceSetClosure(surface, rc): sets uClosed (the edges at both ends of u coincide within
+//   the distance tolerance), vClosed likewise, uPeriodic (closed with unclamped u knots whose
+//   first and last poles wrap: poles i and nu - p + i agree for i < p) and vPeriodic.
+// ---------------------------------------------------------------------------------------------
+SPLINECORE_API void BSSurfaceIsoCurve(long* rc, const ZDLbsp_surface* surface, int16_t direction, double parameter,
+                                      int16_t relative, ZDLbsp_curve* curve);
+SPLINECORE_API void BSSurfaceSeamTest(long* rc, const ZDLbsp_surface* surface, long direction, long reserved,
+                                      int16_t* flag);
+SPLINECORE_API void BSSurfaceDegenerateEdges(const ZDLbsp_surface* surface, int16_t* uLow, int16_t* uHigh,
+                                             int16_t* vLow, int16_t* vHigh, long* rc);
+SPLINECORE_API void BSSurfaceSetClosure(ZDLbsp_surface* surface, long* rc);
+
+// Recognisers: fill the descriptor for its surface (see BSSurfaceDescriptor).
+// BSSurfaceRecognize(descriptor, reserved, mode, rc): mode 99 looks for the analytic kinds
+//   (0 to 8; 99 when none holds); any other mode also for an extrusion (97) and a surface of
+//   revolution (98), after the analytic kinds: a cylinder is 2 or 4 and a sphere 1 or 8 even
+//   though they are revolutions too (the two forms below give those shapes' swept form),
+//   while a plane that is an extrusion or a revolution (a flat ring) is given as 97 or 98,
+//   and as 0 only when it is neither.  The second argument is reserved.
+// BSSurfaceRecognizeProjected(descriptor, rc): the extrusion form only: kind 97 with its
+//   curve, or 99.
+// BSSurfaceRecognizeRevolved(descriptor, rc): the revolution form only: kind 98 with its
+//   profile, or 99.
+// The surface is sampled over the domain (or the given range) and every sample checked.  The
+// descriptor's curve, when one is made, is the caller's (BSfreecv).  rc 0 (also when nothing
+// was recognised); 2 a null descriptor or surface, a curve already set (it would be lost), a
+// range outside the domain; 3 no memory (the descriptor's curve then stays null); 12 a bad
+// surface record.
+// ---------------------------------------------------------------------------------------------
+SPLINECORE_API void BSSurfaceRecognize(BSSurfaceDescriptor* descriptor, long reserved, long mode, long* rc);
+SPLINECORE_API void BSSurfaceRecognizeProjected(BSSurfaceDescriptor* descriptor, long* rc);
+SPLINECORE_API void BSSurfaceRecognizeRevolved(BSSurfaceDescriptor* descriptor, long* rc);
+
+// Fitting through a grid of points.
+// BSSurfaceKnotsFromPoints(uOrder, vOrder, uCount, vCount, uWrap, vWrap, grid, uKnots, vKnots,
+//   rc): clamped knot vectors (uCount + uOrder, vCount + vOrder values on [0, 1]) for a grid of
+//   uCount x vCount points (u fastest): parameters by chord length averaged over the rows
+//   (columns), knots by averaging them.  uWrap and vWrap are accepted and not read (a closed
+//   grid repeats its first row as its last and is fitted closed by these knots).  rc 0; 2 bad
+//   counts or orders, a null array, a direction whose rows all collapse to points.
+// BSSurfaceFitGrid(data, reserved, result, notRead, rc): the surface through every data point:
+//   data is a header with uOrder, vOrder, uNumPoles = uCount, vNumPoles = vCount, poles = the
+//   grid (weighted points when rational, with weights), uKnots and vKnots (clamped, as from
+//   BSSurfaceKnotsFromPoints); result a header whose poles, weights (when rational), uKnots
+//   and vKnots name arrays of that size, which receive the surface, its counts and orders
+//   filled in.  The point (i, j) is reached at the averaged chord-length parameters of the
+//   grid (as BSSurfaceKnotsFromPoints takes them) mapped onto the knots' domain, or, in a
+//   direction where those do not fall inside the supports of their basis functions, at the
+//   Greville parameters of the knots (the averages of the order - 1 knots after the i-th).
+//   rc 0; 2; 3; 9 a singular system; 12 a fit whose weights are not all positive.
+// ---------------------------------------------------------------------------------------------
+SPLINECORE_API void BSSurfaceKnotsFromPoints(long uOrder, long vOrder, long uCount, long vCount, long uWrap, long vWrap,
+                                             const double* grid, double* uKnots, double* vKnots, long* rc);
+SPLINECORE_API void BSSurfaceFitGrid(const ZDLbsp_surface* data, long reserved, ZDLbsp_surface* result,
+                                     const int16_t* notRead, long* rc);
+// BSSurfaceFitGridOpt(rc, data, result): the alternative fit: the same surface through the
+//   grid, reached at the Greville parameters of the knots whatever the data's spacing (the
+//   knots alone fix the parameters).  Arguments and rc as BSSurfaceFitGrid.
+// BSSurfaceDirectFit(numRows, rowCounts, points, uOrder, vOrder, uClosed, vClosed, &surface,
+//   rc): *surface = a new surface (BSFreeSurface) through numRows rows of points given one
+//   after the other (rows run along u and follow each other along v); every row must hold as
+//   many points (rowCounts[r] the same for all r, at least 2; numRows at least 2).  Knots and
+//   parameters as BSSurfaceKnotsFromPoints; an order above its point count is lowered to it.
+//   uClosed (vClosed) non-zero closes the rows (the columns): where the data do not already
+//   end on their first point, that point is added at the end.  Closure flags as
+//   BSSurfaceSetClosure finds them, posOrient 1.  rc 0; 2 a null argument, rows of unequal
+//   length, counts or orders out of range; 3 no memory (surface null); 9 a singular system.
+SPLINECORE_API void BSSurfaceFitGridOpt(long* rc, const ZDLbsp_surface* data, ZDLbsp_surface* result);
+SPLINECORE_API void BSSurfaceDirectFit(long numRows, const int32_t* rowCounts, const double* points, int16_t uOrder,
+                                       int16_t vOrder, long uClosed, long vClosed, ZDLbsp_surface** surface, long* rc);
+
+// Patches, clamping and chord-height points.
+// BSSurfaceSubdivide(surface, uPieces, vPieces, &uCount, &vCount, &patches, &uParams,
+//   &vParams, rc): the surface cut into patches: uPieces > 0 cuts u into that many equal
+//   parameter intervals, 0 or less at every interior u knot (one patch per non-empty span);
+//   vPieces the same for v.  uParams (uCount + 1 values) and vParams (vCount + 1) are the cuts
+//   from the low end to the high end; patches an array of uCount * vCount new surfaces, patch
+//   (i, j) at j * uCount + i, each clamped over its own parameter interval and equal there to
+//   the surface.  All four arrays and records are new (BSFreeSurface for each patch,
+//   BSFreeMemory for the arrays).  On failure the outputs are null and 0.  rc 0; 2; 3; 12.
+// BSSurfaceMultEndKnots(rc, surface): clamps both ends of both directions in place (end knots
+//   of full multiplicity), keeping the surface over its domain; the pole counts stay or drop.
+//   A surface already clamped is left as it was.  rc 0; 2; 3 no scratch (surface unchanged);
+//   12 a bad record.
+// BSSurfaceChordHeightPoints(surface, &uCount, uMin, &vCount, vMin, &points, rc): a grid of
+//   points of the surface (u fastest) at parameters chosen per knot span so that the bilinear
+//   facets between neighbouring points stay within the chord height (entry 10) of the
+//   surface; at least uMin by vMin points (each at least 2).  *points is a new array of
+//   uCount * vCount points (BSFreeMemory).  Entry 10 is read, never written.  Each span is cut
+//   into at most 4096 intervals.  rc 0; 2 (also a chord height that is not positive, a
+//   minimum above 100000); 3 no memory, or a grid that would exceed BS_MAX_POLES points
+//   (outputs null and 0 on every failure).
+// ---------------------------------------------------------------------------------------------
+SPLINECORE_API void BSSurfaceSubdivide(const ZDLbsp_surface* surface, long uPieces, long vPieces, long* uCount,
+                                       long* vCount, ZDLbsp_surface*** patches, double** uParams, double** vParams,
+                                       long* rc);
+SPLINECORE_API void BSSurfaceMultEndKnots(long* rc, ZDLbsp_surface* surface);
+SPLINECORE_API void BSSurfaceChordHeightPoints(const ZDLbsp_surface* surface, long* uCount, long uMin, long* vCount,
+                                               long vMin, double** points, long* rc);
+
+// BSSurfacePointProject(rc, surface, point, &u, &v, &distance): the parameters of the surface
+//   point nearest the point, within the domain (an edge or corner point when the nearest
+//   point lies there); distance (may be null) = how far it is.  The surface is sampled
+//   (more densely for more spans), and the nearest samples refined by Newton's method.  rc 0;
+//   2 a null or non-finite argument; 12 a bad record.
+// BSSurfaceKnotTolerance(uNumPoles, vNumPoles, poles, weights, &sizeU, &sizeV, rc): two sizes
+//   of the pole net (weighted poles, u fastest; weights null when not rational): sizeU the
+//   longest polygon of a row of poles along u, sizeV the longest along v.  rc 0; 2 a null
+//   array, counts out of range, a weight not above 0.
+// ---------------------------------------------------------------------------------------------
+SPLINECORE_API void BSSurfacePointProject(long* rc, const ZDLbsp_surface* surface, const double* point, double* u,
+                                          double* v, double* distance);
+SPLINECORE_API void BSSurfaceKnotTolerance(long uNumPoles, long vNumPoles, const double* poles, const double* weights,
+                                           double* sizeU, double* sizeV, long* rc);
+// ---- end of surfaces ----
 
 #ifdef __cplusplus
 }

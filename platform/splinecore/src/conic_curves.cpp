@@ -19,20 +19,26 @@ struct ConicPoles {
     double weight[kMaxConicPoles];
 };
 
+// The angles start + k * step / 2 are reached by turning (cos, sin) of the start by the half
+// step, one complex product each: two sine-cosine pairs for the whole conic instead of one
+// per pole, at a cost of a few ulps over at most eight turns.
 void BuildPieces(const V3& c, const V3& a, const V3& b, double start, double sweep, int pieces, ConicPoles& out)
 {
-    double step = sweep / pieces;
-    double w = std::cos(0.5 * step);
+    const double half = 0.5 * (sweep / pieces);
+    const double w = std::cos(half), sh = std::sin(half);
+    double ct = std::cos(start), st = std::sin(start);
     out.count = 2 * pieces + 1;
-    for (int s = 0; s <= pieces; ++s) {
-        double t = start + s * step;
-        out.pole[2 * s] = c + std::cos(t) * a + std::sin(t) * b;
-        out.weight[2 * s] = 1.0;
-        if (s < pieces) {
-            double m = t + 0.5 * step;
-            out.pole[2 * s + 1] = c + (1.0 / w) * (std::cos(m) * a + std::sin(m) * b);
-            out.weight[2 * s + 1] = w;
+    for (int k = 0; k < out.count; ++k) {
+        if (k % 2 == 0) {
+            out.pole[k] = c + ct * a + st * b;
+            out.weight[k] = 1.0;
+        } else {
+            out.pole[k] = c + (1.0 / w) * (ct * a + st * b);
+            out.weight[k] = w;
         }
+        const double nc = ct * w - st * sh;
+        st = st * w + ct * sh;
+        ct = nc;
     }
 }
 

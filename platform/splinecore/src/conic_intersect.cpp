@@ -296,18 +296,52 @@ extern "C" void BSLineConicIntersect(const double* lineStart, const double* line
     }
 }
 
-extern "C" void BSCircleCircleIntersect(long* rc, const double* centre1, double radius1, const double* centre2,
-                                        double radius2, long* count, double* points, int16_t* coincident)
+extern "C" void BSCircleCircleIntersect(const double* centre1, double radius1, const double* normal1,
+                                        const double* centre2, double radius2, const double* normal2, int16_t* count,
+                                        double points[][3], long* rc)
 {
     if (!rc)
         return;
-    if (!centre1 || !centre2 || !count || !points || !Finite(centre1, 2) || !Finite(centre2, 2) || !(radius1 > 0.0) ||
-        !(radius2 > 0.0) || !std::isfinite(radius1) || !std::isfinite(radius2)) {
+    if (!centre1 || !centre2 || !normal1 || !normal2 || !count || !points || !Finite(centre1, 3) ||
+        !Finite(centre2, 3) || !Finite(normal1, 3) || !Finite(normal2, 3) || !(radius1 > 0.0) || !(radius2 > 0.0) ||
+        !std::isfinite(radius1) || !std::isfinite(radius2)) {
         *rc = BSINARG;
         return;
     }
-    CirclePoints(centre1[0], centre1[1], radius1, centre2[0], centre2[1], radius2, count, points, coincident);
+    *count = 0;
+    // A frame of the first circle's plane: u, v across it, n along the normal.
+    using splinecore::V3;
+    V3 n = splinecore::Load(normal1);
+    const double ln = splinecore::Norm(n);
+    const V3 n2 = splinecore::Load(normal2);
+    const double ln2 = splinecore::Norm(n2);
+    if (!(ln > 0.0) || !(ln2 > 0.0)) {
+        *rc = BSDEGENERATE;
+        return;
+    }
+    n = (1.0 / ln) * n;
+    // Circles in planes that are not parallel meet in no curve of this solver's kind.
+    if (splinecore::Norm(splinecore::Cross(n, (1.0 / ln2) * n2)) > splinecore::core::tolerance(5, 1e-10)) {
+        *rc = BSDEGENERATE;
+        return;
+    }
+    V3 u = std::fabs(n.x) < 0.9 ? splinecore::Cross(n, V3{1, 0, 0}) : splinecore::Cross(n, V3{0, 1, 0});
+    u = (1.0 / splinecore::Norm(u)) * u;
+    const V3 v = splinecore::Cross(n, u);
+    const V3 c1 = splinecore::Load(centre1), d = splinecore::Load(centre2) - c1;
     *rc = BSSUCC;
+    if (std::fabs(splinecore::Dot(d, n)) >= Tol())
+        return;  // the second circle lies in another parallel plane
+    long found = 0;
+    double pts[6];
+    CirclePoints(0.0, 0.0, radius1, splinecore::Dot(d, u), splinecore::Dot(d, v), radius2, &found, pts, nullptr);
+    for (long i = 0; i < found; ++i) {
+        const V3 p = c1 + pts[3 * i] * u + pts[3 * i + 1] * v;
+        points[i][0] = p.x;
+        points[i][1] = p.y;
+        points[i][2] = p.z;
+    }
+    *count = static_cast<int16_t>(found);
 }
 
 namespace {
@@ -458,9 +492,12 @@ extern "C" void BSConicConicIntersect(const BSConicDescriptor* d1, const BSConic
     }
 }
 
-extern "C" void BSPolylineSelfIntersect(long* rc, long count, const double* points, const double* params,
-                                        long* numPoints, double** params1, double** params2, long* numOverlaps,
-                                        double** ovA, double** ovB, double** ovC, double** ovD)
+namespace splinecore {
+namespace pair {
+
+void PolygonSelfIntersect(long* rc, long count, const double* points, const double* params, long* numPoints,
+                          double** params1, double** params2, long* numOverlaps, double** ovA, double** ovB,
+                          double** ovC, double** ovD)
 {
     if (!rc)
         return;
@@ -544,6 +581,31 @@ extern "C" void BSPolylineSelfIntersect(long* rc, long count, const double* poin
     }
 }
 
+}  // namespace pair
+}  // namespace splinecore
+
+extern "C" void BSPolylineSelfIntersect(long* rc, const long* n, const double* points, int* selfIntersecting)
+{
+    if (!rc)
+        return;
+    if (!n || !points || !selfIntersecting || *n < 0 || !Finite(points, static_cast<int>(3 * *n))) {
+        *rc = BSINARG;
+        return;
+    }
+    *selfIntersecting = 0;
+    if (*n < 3) {
+        *rc = BSSUCC;
+        return;
+    }
+    long np = 0, no = 0;
+    double *a = nullptr, *b = nullptr, *oa = nullptr, *ob = nullptr, *oc = nullptr, *od = nullptr;
+    splinecore::pair::PolygonSelfIntersect(rc, *n, points, nullptr, &np, &a, &b, &no, &oa, &ob, &oc, &od);
+    for (double* p : {a, b, oa, ob, oc, od})
+        BSFreeMemory(p);
+    if (*rc == BSSUCC)
+        *selfIntersecting = np + no > 0 ? 1 : 0;
+}
+
 namespace {
 
 double Horner(const double* c, long degree, double x)
@@ -554,14 +616,32 @@ double Horner(const double* c, long degree, double x)
     return v;
 }
 
+// The rounding bound of Horner's rule at x: a value within it may be a root.
+double ZeroBound(const double* c, long degree, double x)
+{
+    double v = std::fabs(c[degree]);
+    for (long j = degree - 1; j >= 0; --j)
+        v = v * std::fabs(x) + std::fabs(c[j]);
+    return 8.0 * (degree + 1) * DBL_EPSILON * v;
+}
+
 // Roots of the polynomial in [lo, hi] from the roots of its derivative: between consecutive
-// critical points it is monotone, so each sign change holds one root, found by bisection
-// polished with Newton; a critical point where the value vanishes is a multiple root.
+// critical points it is monotone, so each sign change holds one root, found by bisection; a
+// critical point where the value vanishes (within rounding) is a multiple root.
 void Roots(const double* c, long degree, double lo, double hi, std::vector<double>& out)
 {
     while (degree > 0 && c[degree] == 0.0)
         --degree;
     if (degree <= 0)
+        return;
+    // Every real root lies within the Cauchy bound: infinite intervals shrink to it.
+    double bound = 0.0;
+    for (long j = 0; j < degree; ++j)
+        bound = std::max(bound, std::fabs(c[j] / c[degree]));
+    bound += 1.0;
+    lo = std::max(lo, -bound);
+    hi = std::min(hi, bound);
+    if (!(lo <= hi))
         return;
     if (degree == 1) {
         const double x = -c[0] / c[1];
@@ -578,23 +658,20 @@ void Roots(const double* c, long degree, double lo, double hi, std::vector<doubl
     knots.push_back(lo);
     knots.insert(knots.end(), crit.begin(), crit.end());
     knots.push_back(hi);
-    double scale = 0.0;
-    for (long j = 0; j <= degree; ++j)
-        scale = std::max(scale, std::fabs(c[j]));
-    const double zero =
-        64.0 * DBL_EPSILON * scale * std::max(1.0, std::pow(std::max(std::fabs(lo), std::fabs(hi)), degree));
+    auto add = [&](double x) {
+        if (out.empty() || std::fabs(out.back() - x) > 1e-12 * (1.0 + std::fabs(x)))
+            out.push_back(x);
+    };
     for (std::size_t k = 0; k + 1 < knots.size(); ++k) {
         double a = knots[k], b = knots[k + 1];
-        double fa = Horner(c, degree, a), fb = Horner(c, degree, b);
-        if (std::fabs(fa) <= zero) {
-            if (out.empty() || std::fabs(out.back() - a) > 1e-12 * (1.0 + std::fabs(a)))
-                out.push_back(a);
+        double fa = Horner(c, degree, a);
+        const double fb = Horner(c, degree, b);
+        if (std::fabs(fa) <= ZeroBound(c, degree, a)) {
+            add(a);
             continue;
         }
-        if (std::fabs(fb) <= zero)
-            continue;  // taken as the next interval's start (or the end below)
-        if ((fa < 0.0) == (fb < 0.0))
-            continue;
+        if (std::fabs(fb) <= ZeroBound(c, degree, b) || (fa < 0.0) == (fb < 0.0))
+            continue;  // a root at b is taken with the next interval (or at the end)
         for (int it = 0; it < 200 && b - a > 4 * DBL_EPSILON * (1.0 + std::fabs(a)); ++it) {
             const double m = 0.5 * (a + b);
             const double fm = Horner(c, degree, m);
@@ -603,29 +680,28 @@ void Roots(const double* c, long degree, double lo, double hi, std::vector<doubl
             else
                 b = m;
         }
-        out.push_back(0.5 * (a + b));
+        add(0.5 * (a + b));
     }
-    const double fh = Horner(c, degree, hi);
-    if (std::fabs(fh) <= zero && (out.empty() || std::fabs(out.back() - hi) > 1e-12 * (1.0 + std::fabs(hi))))
-        out.push_back(hi);
+    if (std::fabs(Horner(c, degree, hi)) <= ZeroBound(c, degree, hi))
+        add(hi);
 }
 
 }  // namespace
 
-extern "C" void BSPolynomialRoots(long* rc, long degree, const double* coefs, double lo, double hi, long* count,
-                                  double* roots)
+extern "C" void BSPolynomialRoots(long* rc, int16_t degree, const double* coefs, const double* lo, const double* hi,
+                                  int16_t* count, double* roots)
 {
     if (!rc)
         return;
-    if (!coefs || !count || !roots || degree < 0 || degree > BS_MAX_ORDER || !(lo <= hi) || !std::isfinite(lo) ||
-        !std::isfinite(hi) || !Finite(coefs, static_cast<int>(degree + 1))) {
+    if (!coefs || !lo || !hi || !count || !roots || degree < 0 || degree > BS_MAX_ORDER || !(*lo <= *hi) ||
+        std::isnan(*lo) || std::isnan(*hi) || !Finite(coefs, degree + 1)) {
         *rc = BSINARG;
         return;
     }
     *count = 0;
     try {
         std::vector<double> found;
-        Roots(coefs, degree, lo, hi, found);
+        Roots(coefs, degree, *lo, *hi, found);
         std::sort(found.begin(), found.end());
         for (double x : found)
             roots[(*count)++] = x;

@@ -3,9 +3,13 @@
 // The curve must be made of rational quadratic Bezier pieces joined at double knots.  The piece
 // with the widest sweep fixes the ellipse (its centre lies on the line through the middle pole and
 // the chord's midpoint; the curve's midpoint and the chord give two conjugate semi-diameters,
-// from which the principal axes follow).  Then every piece must be the exact arc of that ellipse
+// from which the principal axes follow), or, where that reading cannot tell a short arc's radii
+// apart, the circle through its ends with the weight's sweep.  Then every piece must be the
+// exact arc of that ellipse
 // between its end poles: ends on the ellipse, middle pole and weight those of the arc, all within
 // the distance tolerance.  A curve that misses anywhere is not a conic.
+#include <cfloat>
+
 #include "splinecore_internal.h"
 
 
@@ -53,10 +57,42 @@ bool EllipseOfPiece(const Piece& s, double tol, Ellipse& e)
     e.r2 = Norm(minor);
     e.circle = e.r1 - e.r2 <= tol;
     if (e.circle) {
-        double r = 0.5 * (e.r1 + e.r2);
+        double r = 0.5 * (Norm(s.p0 - o) + Norm(s.p2 - o));
         e.r1 = e.r2 = r;
     }
     e.e1 = Unit(major - Dot(major, e.n) * e.n);
+    e.e2 = Cross(e.n, e.e1);
+    return true;
+}
+
+// The circle of one piece taken as a circular arc: the centre on the chord's perpendicular
+// bisector in the piece's plane, the half sweep h from the weight (w = cos h, sin h from
+// (1 - w)(1 + w), which is exact in w). On a short arc the ellipse of the piece follows from
+// the middle pole's tiny offset off the chord and from 1 - w^2, whose round-off grows like
+// 1 / (1 - w) and splits a circle into two radii; here only the chord and the weight are
+// used, and the bisector's direction comes from the chord, not from that offset.
+bool CircleOfPiece(const Piece& s, double tol, Ellipse& e)
+{
+    const double w = s.w;
+    const V3 chord = s.p2 - s.p0;
+    const double hc = 0.5 * Norm(chord);
+    const V3 nv = Cross(s.p1 - s.p0, s.p2 - s.p1);
+    if (!(hc > 0.5 * tol) || !(Norm(nv) > 0.0) || !(w > 0.0 && w < 1.0))
+        return false;
+    const V3 n = Unit(nv);
+    const V3 m = 0.5 * (s.p0 + s.p2);
+    V3 d = Unit(Cross(n, chord));
+    if (Dot(s.p1 - m, d) < 0.0)
+        d = -1.0 * d;
+    const double sinH = std::sqrt((1.0 - w) * (1.0 + w));
+    const double r = hc / sinH;
+    e.o = m - (r * w) * d;
+    e.n = n;
+    e.r1 = e.r2 = r;
+    e.circle = true;
+    if (!IsFinite(e.o) || !std::isfinite(r))
+        return false;
+    e.e1 = Unit(s.p0 - e.o);
     e.e2 = Cross(e.n, e.e1);
     return true;
 }
@@ -133,49 +169,70 @@ void BSCurveIsConic(const ZDLbsp_curve* curve, int16_t* kind, double* center, do
             widest = s;
         }
     }
-    Ellipse e;
-    if (!EllipseOfPiece(pieceAt(widest), tol, e))
-        return;
-    if (e.circle) {
-        V3 d = pieceAt(0).p0 - e.o;  // a circle's reference axis is the curve's start
-        d = d - Dot(d, e.n) * e.n;
-        if (!(Norm(d) > tol))
-            return;
-        e.e1 = Unit(d);
-        e.e2 = Cross(e.n, e.e1);
-    }
-
-    double total = 0.0, miss = 0.0;
+    // Every piece must be the exact arc of the ellipse between its end poles.
     const V3 start0 = pieceAt(0).p0;
-    double t0 = AngleOn(e, start0, miss);
-    if (miss > tol)
-        return;
-    double ts = t0;
-    V3 lastEnd = start0;
-    for (long s = 0; s < pieces; ++s) {
-        const Piece p = pieceAt(s);
-        lastEnd = p.p2;
-        double missEnd = 0.0;
-        double te = AngleOn(e, p.p2, missEnd);
-        if (missEnd > tol || std::fabs(Dot(p.p1 - e.o, e.n)) > tol)
-            return;
-        double span = te - ts;
-        while (span <= 0.0)
-            span += kTwoPi;
-        while (span > kTwoPi)
-            span -= kTwoPi;
-        if (span >= kPi)
-            return;  // a piece of a conic arc spans less than half a turn
-        double half = 0.5 * span;
-        V3 mid = e.o + (1.0 / std::cos(half)) * (At(e, ts + half) - e.o);
-        if (Norm(mid - p.p1) > tol || std::fabs(p.w - std::cos(half)) * e.r1 > tol)
-            return;
-        total += span;
-        ts = te;
+    double total = 0.0, t0 = 0.0;
+    bool whole = false;
+    auto fits = [&](Ellipse& e) {
+        if (e.circle) {
+            V3 d = start0 - e.o;  // a circle's reference axis is the curve's start
+            d = d - Dot(d, e.n) * e.n;
+            if (!(Norm(d) > tol))
+                return false;
+            e.e1 = Unit(d);
+            e.e2 = Cross(e.n, e.e1);
+        }
+        total = 0.0;
+        double miss = 0.0;
+        t0 = AngleOn(e, start0, miss);
+        if (miss > tol)
+            return false;
+        double ts = t0;
+        V3 lastEnd = start0;
+        for (long s = 0; s < pieces; ++s) {
+            const Piece p = pieceAt(s);
+            lastEnd = p.p2;
+            double missEnd = 0.0;
+            double te = AngleOn(e, p.p2, missEnd);
+            if (missEnd > tol || std::fabs(Dot(p.p1 - e.o, e.n)) > tol)
+                return false;
+            double span = te - ts;
+            while (span <= 0.0)
+                span += kTwoPi;
+            while (span > kTwoPi)
+                span -= kTwoPi;
+            if (span >= kPi)
+                return false;  // a piece of a conic arc spans less than half a turn
+            double half = 0.5 * span;
+            V3 mid = e.o + (1.0 / std::cos(half)) * (At(e, ts + half) - e.o);
+            if (Norm(mid - p.p1) > tol || std::fabs(p.w - std::cos(half)) * e.r1 > tol)
+                return false;
+            total += span;
+            ts = te;
+        }
+        whole = std::fabs(total - kTwoPi) <= 1e-9 && Norm(lastEnd - start0) <= tol;
+        return whole || total <= kTwoPi;  // not winding past a full turn
+    };
+    // The ellipse reading of a short arc carries the record's round-off magnified by about
+    // 1 / (1 - w): radii that differ by no more than that are a circle, read the way that
+    // stays exact on a short arc. A clear ellipse is tried first, then the other reading.
+    const Piece wide = pieceAt(widest);
+    Ellipse ell{}, circ{};
+    const bool hasEll = EllipseOfPiece(wide, tol, ell);
+    const bool hasCirc = CircleOfPiece(wide, tol, circ);
+    const double slack = 64.0 * DBL_EPSILON / (1.0 - wide.w) * ell.r1;
+    const bool clearEllipse = hasEll && ell.r1 - ell.r2 > tol + slack;
+    Ellipse e{};
+    bool found = false;
+    for (int attempt = 0; attempt < 2 && !found; ++attempt) {
+        const bool ellipseNow = clearEllipse == (attempt == 0);
+        if (ellipseNow ? !hasEll : !hasCirc)
+            continue;
+        e = ellipseNow ? ell : circ;
+        found = fits(e);
     }
-    bool whole = std::fabs(total - kTwoPi) <= 1e-9 && Norm(lastEnd - start0) <= tol;
-    if (!whole && total > kTwoPi)
-        return;  // winds past a full turn
+    if (!found)
+        return;
 
     // Put the major axis end nearest the start first.
     if (!e.circle && std::cos(t0) < 0.0) {

@@ -37,9 +37,9 @@ double Tol()
 // within the tolerance. t1 = the foot at s1, unwrapped (it runs on from t0 past the seam of a
 // closed c2 rather than jumping back); t0 may be moved to the other end of a
 // closed c2's seam so that the stretch runs without wrapping where it can.
-bool March(const Curve& c1, const Curve& c2, double s0, double s1, double& t0, double& t1)
+bool March(const Curve& c1, const Curve& c2, const std::vector<Piece>& p2, double s0, double s1, double& t0, double& t1,
+           double tol)
 {
-    const double tol = Tol();
     const int spans = std::max(1, c1.pc.spans());
     const double share = std::fabs(s1 - s0) / std::max(1e-300, c1.hi - c1.lo);
     const int steps = std::min(4000, std::max(16, static_cast<int>(16.0 * spans * share) + 16));
@@ -50,6 +50,14 @@ bool March(const Curve& c1, const Curve& c2, double s0, double s1, double& t0, d
         c1.Eval(s, 0, p);
         double u = t;
         ProjectNewton(c2, p[0], p[1], u);
+        double q[2];
+        c2.Eval(u, 0, q);
+        if (std::hypot(q[0] - p[0], q[1] - p[1]) >= tol) {
+            // Held at a corner or an end (the seam of a closed curve with a corner): the
+            // nearest foot on the whole curve.
+            u = t;
+            ProjectGlobal(c2, p2, p[0], p[1], u, tol);
+        }
         double d = u - t;
         if (c2.closed) {
             const double per = c2.Period();
@@ -60,7 +68,6 @@ bool March(const Curve& c1, const Curve& c2, double s0, double s1, double& t0, d
         }
         unwrapped += d;
         t = u;
-        double q[2];
         c2.Eval(u, 0, q);
         if (std::hypot(q[0] - p[0], q[1] - p[1]) >= tol)
             return false;
@@ -133,7 +140,7 @@ void FindStretches(const Curve& c1, const std::vector<Piece>& p1, const Curve& c
         if (ProjectGlobal(c2, p2, m[0], m[1], u, tol) >= tol)
             continue;
         double t0 = cand[i].t, t1 = 0.0;
-        if (March(c1, c2, s0, s1, t0, t1))
+        if (March(c1, c2, p2, s0, s1, t0, t1, tol))
             out.push_back({s0, s1, t0, t1});
     }
     // Stretches that meet (one's end the next one's start) are one.
@@ -200,19 +207,28 @@ struct Search {
             roots.push_back({s, t});
             return;
         }
-        // Neither converged (a corner, a piece end beyond the other curve's end): the nearest
-        // of the seed and the piece ends, when within the tolerance.
-        const double cs[3] = {a.a, s0, a.b}, ct[3] = {b.a, t0, b.b};
-        double bestD = tol, bs = 0, bt = 0;
-        bool any = false;
-        for (double x : cs)
-            for (double y : ct) {
-                const double d = Dist(c1, x, c2, y);
-                if (d < bestD)
-                    bestD = d, bs = x, bt = y, any = true;
-            }
-        if (any)
-            roots.push_back({bs, bt});
+        // Neither converged: a joint of pieces (a corner, an end of a curve) touching the
+        // other curve, where the pair need not be stationary. The joint's foot on the other
+        // curve, when within the tolerance; an interior pair that no Newton reached is no root
+        // (a near miss of a tangency is found by the contact system from another pair).
+        auto tryJoint = [&](const Curve& ce, double u, const Curve& co, double v, bool first) {
+            double e[2];
+            ce.Eval(u, 0, e);
+            if (!ProjectNewton(co, e[0], e[1], v))
+                return;
+            double f[2];
+            co.Eval(v, 0, f);
+            if (std::hypot(f[0] - e[0], f[1] - e[1]) < tol)
+                roots.push_back(first ? Root{u, v} : Root{v, u});
+        };
+        if (a.jointA)
+            tryJoint(c1, a.a, c2, t0, true);
+        if (a.jointB)
+            tryJoint(c1, a.b, c2, t0, true);
+        if (b.jointA)
+            tryJoint(c2, b.a, c1, s0, false);
+        if (b.jointB)
+            tryJoint(c2, b.b, c1, s0, false);
     }
 
     void Pair(const Piece& a, const Piece& b, int depth)
@@ -279,6 +295,38 @@ void MergeRoots(const Curve& c1, const Curve& c2, std::vector<Root>& roots)
     roots.swap(out);
 }
 
+// Roots that are one contact seen from several pairs (the curves stay within the tolerance
+// between them and the contact system settles between them) become that contact: a tangency
+// is one point, however wide the stretch where the curves are closer than the tolerance.
+void CollapseContacts(const Curve& c1, const Curve& c2, std::vector<Root>& roots)
+{
+    const double tol = Tol();
+    std::sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) { return a.s < b.s; });
+    std::size_t i = 0;
+    while (i + 1 < roots.size()) {
+        const Root& a = roots[i];
+        const Root& b = roots[i + 1];
+        double s = 0.5 * (a.s + b.s), t = 0.5 * (a.t + b.t);
+        double m[2];
+        c1.Eval(s, 0, m);
+        double u = t;
+        ProjectNewton(c2, m[0], m[1], u);
+        double q[2];
+        c2.Eval(u, 0, q);
+        bool merged = false;
+        if (std::hypot(q[0] - m[0], q[1] - m[1]) < tol && TouchNewton(c1, c2, s, u) && Dist(c1, s, c2, u) < tol) {
+            const double lo = std::min(a.s, b.s), hi = std::max(a.s, b.s), slack = 1e-9 * (c1.hi - c1.lo);
+            if (s >= lo - slack && s <= hi + slack) {
+                roots[i] = Root{s, u};
+                roots.erase(roots.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+                merged = true;
+            }
+        }
+        if (!merged)
+            ++i;
+    }
+}
+
 // Drops the roots that lie in or at the ends of a stretch.
 void DropCovered(const Curve& c1, const Curve& c2, const std::vector<Stretch>& st, std::vector<Root>& roots)
 {
@@ -303,11 +351,14 @@ void DropCovered(const Curve& c1, const Curve& c2, const std::vector<Stretch>& s
 }
 
 // Consecutive roots (along c1) joined by a coincident stretch become one stretch.
-void JoinRoots(const Curve& c1, const Curve& c2, std::vector<Root>& roots, std::vector<Stretch>& st)
+void JoinRoots(const Curve& c1, const Curve& c2, const std::vector<Piece>& p2, std::vector<Root>& roots,
+               std::vector<Stretch>& st)
 {
     if (roots.size() < 2)
         return;
-    const double tol = Tol();
+    // Coincidence here must hold far inside the tolerance: two roots at the edges of a
+    // tangency's window are within the tolerance all along it too, and stay two roots.
+    const double tol = 0.1 * Tol();
     std::vector<Root> kept;
     std::size_t i = 0;
     while (i < roots.size()) {
@@ -323,7 +374,7 @@ void JoinRoots(const Curve& c1, const Curve& c2, std::vector<Root>& roots, std::
             if (std::hypot(q[0] - m[0], q[1] - m[1]) >= tol)
                 break;
             double t0 = roots[j].t, t1 = 0.0;
-            if (!March(c1, c2, roots[j].s, roots[j + 1].s, t0, t1))
+            if (!March(c1, c2, p2, roots[j].s, roots[j + 1].s, t0, t1, tol))
                 break;
             ++j;
         }
@@ -331,7 +382,7 @@ void JoinRoots(const Curve& c1, const Curve& c2, std::vector<Root>& roots, std::
             kept.push_back(roots[i]);
         } else {
             double t0 = roots[i].t, t1 = 0.0;
-            March(c1, c2, roots[i].s, roots[j].s, t0, t1);
+            March(c1, c2, p2, roots[i].s, roots[j].s, t0, t1, tol);
             st.push_back({roots[i].s, roots[j].s, t0, t1});
         }
         i = j + 1;
@@ -353,8 +404,9 @@ void Intersect(const Curve& c1, const Curve& c2, std::vector<Root>& roots, std::
         for (const Piece& b : p2)
             search.Pair(a, b, 0);
     MergeRoots(c1, c2, roots);
+    CollapseContacts(c1, c2, roots);
     DropCovered(c1, c2, stretches, roots);
-    JoinRoots(c1, c2, roots, stretches);
+    JoinRoots(c1, c2, p2, roots, stretches);
 }
 
 namespace {
@@ -504,8 +556,8 @@ extern "C" void BSCurveSelfIntersect(long* rc, const ZDLbsp_curve* curve, long* 
     if (curve && curve->order == 2 && curve->rational == 0 && curve->numPoles >= 2 && curve->poles && curve->knots) {
         // A polygon: its sides exactly, with the retraced stretches as overlaps.
         const long n = curve->numPoles;
-        BSPolylineSelfIntersect(rc, n, curve->poles, curve->knots + 1, numPoints, params1, params2, numOverlaps, ovA,
-                                ovB, ovC, ovD);
+        splinecore::pair::PolygonSelfIntersect(rc, n, curve->poles, curve->knots + 1, numPoints, params1, params2,
+                                               numOverlaps, ovA, ovB, ovC, ovD);
         return;
     }
     try {

@@ -85,6 +85,9 @@ void Split(const Piece& p, Piece& left, Piece& right)
     left.a = p.a;
     right.b = p.b;
     left.b = right.a = 0.5 * (p.a + p.b);
+    left.jointA = p.jointA;
+    right.jointB = p.jointB;
+    left.jointB = right.jointA = false;
     for (int d = 0; d < 3; ++d)
         left.P[d] = w[d], right.P[3 * (n - 1) + d] = w[3 * (n - 1) + d];
     for (int k = 1; k < n; ++k) {
@@ -221,9 +224,10 @@ bool CrossNewton(const Curve& c1, const Curve& c2, double& s, double& t)
         t = nt;
         if (small ||
             (std::hypot(fx, fy) < 1e-3 * tol && std::fabs(ds) * la < 1e-3 * tol && std::fabs(dt) * lb < 1e-3 * tol))
-            return Dist(c1, s, c2, t) < tol;
+            return Dist(c1, s, c2, t) < 1e-2 * tol;
     }
-    return Dist(c1, s, c2, t) < tol;
+    // Not settled: only a pair that truly meets counts (a walk through a near miss does not).
+    return Dist(c1, s, c2, t) < 1e-2 * tol;
 }
 
 bool TouchNewton(const Curve& c1, const Curve& c2, double& s, double& t)

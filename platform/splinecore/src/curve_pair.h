@@ -39,6 +39,7 @@ struct Curve {
 struct Piece {
     int order = 0;
     double a = 0.0, b = 0.0;
+    bool jointA = true, jointB = true;  // the ends are knots of the curve (not split points)
     double P[kMaxOrder * 3];
     double Px(int i) const { return P[3 * i] / P[3 * i + 2]; }
     double Py(int i) const { return P[3 * i + 1] / P[3 * i + 2]; }
@@ -96,6 +97,12 @@ inline double Dist(const Curve& c1, double s, const Curve& c2, double t)
     const double dx = a[0] - b[0], dy = a[1] - b[1];
     return std::sqrt(dx * dx + dy * dy);
 }
+
+// The self-intersections of the polygon of count points (params[i] the parameter of point i,
+// null: i), as BSCurveSelfIntersect gives them.
+void PolygonSelfIntersect(long* rc, long count, const double* points, const double* params, long* numPoints,
+                          double** params1, double** params2, long* numOverlaps, double** ovA, double** ovB,
+                          double** ovC, double** ovD);
 
 // Heap arrays handed to a caller: each block from BSAllocMemory, null for an empty result.
 // false when the heap failed (nothing allocated then).

@@ -15,7 +15,7 @@ PowerCurve::~PowerCurve()
         BSFreeTemp(heap_);
 }
 
-bool PowerCurve::build(const CurveView& c)
+bool PowerCurve::build(const CurveView& c, bool withBoxes)
 {
     view_ = c;
     order_ = c.order;
@@ -58,20 +58,29 @@ bool PowerCurve::build(const CurveView& c)
         ih_[s] = 1.0 / h;
         basisDerivs(U, k, p, a, p, ders);
         double* cs = coef_ + static_cast<std::size_t>(s) * dim_ * order_;
+        double hp[kMaxOrder * 4];  // the span's homogeneous poles side by side
+        for (int i = 0; i <= p; ++i) {
+            const int idx = k - p + i;
+            for (int d = 0; d < 3; ++d)
+                hp[i * dim_ + d] = c.poles[3 * idx + d];
+            if (dim_ == 4)
+                hp[i * 4 + 3] = c.weights[idx];
+        }
         double hj = 1.0;
         for (int j = 0; j <= p; ++j) {
             const double* N = ders + j * (p + 1);
             const double scale = hj / fact[j];
-            for (int d = 0; d < dim_; ++d) {
-                double v = 0.0;
-                for (int i = 0; i <= p; ++i) {
-                    const int idx = k - p + i;
-                    const double pv = d < 3 ? c.poles[3 * idx + d] : c.weights[idx];
-                    v += N[i] * pv;
-                }
-                cs[j * dim_ + d] = v * scale;
-            }
+            double v[4] = {0, 0, 0, 0};
+            for (int i = 0; i <= p; ++i)
+                for (int d = 0; d < dim_; ++d)
+                    v[d] += N[i] * hp[i * dim_ + d];
+            for (int d = 0; d < dim_; ++d)
+                cs[j * dim_ + d] = v[d] * scale;
             hj *= h;
+        }
+        if (!withBoxes) {
+            ++s;
+            continue;
         }
         double* lo = box_ + 6 * s;
         double* hi = lo + 3;
@@ -193,6 +202,10 @@ static inline void hornerD1(const double* cs, int orderRun, double t, double ih,
         v[k] = cs[p * Dim + k];
         d[k] = 0.0;
     }
+    // Unrolled whole when the order is known, so that v and d live in registers.
+#if defined(__GNUC__)
+#  pragma GCC unroll 16
+#endif
     for (int j = p - 1; j >= 0; --j) {
         for (int k = 0; k < Dim; ++k) {
             d[k] = d[k] * t + v[k];
@@ -232,6 +245,62 @@ static inline void hornerD1Any(const double* cs, int order, double t, double ih,
     default:
         hornerD1<0, Dim>(cs, order, t, ih, out);
         return;
+    }
+}
+
+// The loop of evalMany for first derivatives, with order and dimension fixed at compile time
+// (Order 0: known only at run time).
+template <int Order, int Dim>
+static void manyD1(const double* coef, const double* a, const double* b, const double* ih, int order,
+                   const PowerCurve& pc, long count, const double* u, double* out)
+{
+    int s = pc.spanOf(u[0]);
+    for (long i = 0; i < count; ++i) {
+        const double x = u[i];
+        if (!(x >= a[s] && x < b[s]))
+            s = pc.spanOf(x);
+        const double* cs = coef + static_cast<std::size_t>(s) * Dim * order;
+        hornerD1<Order, Dim>(cs, order, (x - a[s]) * ih[s], ih[s], out + 6 * i);
+    }
+}
+
+template <int Dim>
+static void manyD1Any(const double* coef, const double* a, const double* b, const double* ih, int order,
+                      const PowerCurve& pc, long count, const double* u, double* out)
+{
+    switch (order) {
+    case 2:
+        manyD1<2, Dim>(coef, a, b, ih, order, pc, count, u, out);
+        return;
+    case 3:
+        manyD1<3, Dim>(coef, a, b, ih, order, pc, count, u, out);
+        return;
+    case 4:
+        manyD1<4, Dim>(coef, a, b, ih, order, pc, count, u, out);
+        return;
+    default:
+        manyD1<0, Dim>(coef, a, b, ih, order, pc, count, u, out);
+        return;
+    }
+}
+
+void PowerCurve::evalMany(long count, const double* u, int nd, double* out) const
+{
+    if (count <= 0)
+        return;
+    if (nd == 1) {
+        if (dim_ == 3)
+            manyD1Any<3>(coef_, a_, b_, ih_, order_, *this, count, u, out);
+        else
+            manyD1Any<4>(coef_, a_, b_, ih_, order_, *this, count, u, out);
+        return;
+    }
+    const int stride = 3 * (nd + 1);
+    int s = spanOf(u[0]);
+    for (long i = 0; i < count; ++i) {
+        if (!(u[i] >= a_[s] && u[i] < b_[s]))
+            s = spanOf(u[i]);
+        eval(s, u[i], nd, out + i * stride);
     }
 }
 

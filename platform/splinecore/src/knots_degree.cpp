@@ -13,7 +13,8 @@ using namespace splinecore::core;
 // numPoles + (newDegree - degree)·spans poles, spans being BSCountKnotSpans' count (one more
 // piece per end when the ends were not clamped is never needed: clamping does not add
 // poles). *inPlace is reserved (pass 1). A new degree equal to the current one changes
-// nothing. Result codes as in splinecore.h.
+// nothing. The raise is computed directly on the B-spline (no knot removal), so it never
+// fails on a valid curve. Result codes as in splinecore.h.
 extern "C" void BSRaiseDegree(long* rc, ZDLbsp_curve* curve, const int16_t* newDegree, const int16_t* inPlace)
 {
     (void)inPlace;

@@ -1,5 +1,5 @@
 // Knot editing on homogeneous work curves: insertion, clamping, removal, degree elevation
-// through Bezier pieces and extraction of a part. The exported knot families copy a record
+// by blossoms and extraction of a part. The exported knot families copy a record
 // into a work curve, edit it there and write the result back.
 #include <algorithm>
 #include <cmath>
@@ -261,89 +261,121 @@ int removeKnot(WorkCurve& w, int r, int s, int num, double tol)
     return t;
 }
 
+namespace {
+
+// Blossom of the piece of span k (U[k] < U[k+1]) of a degree-p curve at args[0..p): de Boor's
+// recursion with the arguments as the successive parameters. The arguments farthest outside
+// the span go first, where the knot intervals of the recursion are widest, so that every step
+// stays close to a convex combination.
+void blossom(const WorkCurve& w, int k, const double* args, double* out)
+{
+    const int p = w.order - 1, d = w.dim;
+    const double* U = w.U;
+    double x[kMaxOrder], off[kMaxOrder];
+    for (int j = 0; j < p; ++j) {
+        x[j] = args[j];
+        off[j] = std::max(std::max(U[k] - x[j], x[j] - U[k + 1]), 0.0);
+    }
+    for (int j = 1; j < p; ++j)  // insertion sort, farthest first
+        for (int i = j; i > 0 && off[i] > off[i - 1]; --i) {
+            std::swap(off[i], off[i - 1]);
+            std::swap(x[i], x[i - 1]);
+        }
+    double pts[kMaxOrder * 4];
+    std::copy(w.P + static_cast<std::size_t>(k - p) * d, w.P + static_cast<std::size_t>(k + 1) * d, pts);
+    for (int r = 1; r <= p; ++r) {
+        const double xr = x[r - 1];
+        for (int j = p; j >= r; --j) {
+            const int i = k - p + j;
+            const double alpha = (xr - U[i]) / (U[i + p + 1 - r] - U[i]);
+            for (int c = 0; c < d; ++c)
+                pts[j * d + c] = (1.0 - alpha) * pts[(j - 1) * d + c] + alpha * pts[j * d + c];
+        }
+    }
+    std::copy(pts + p * d, pts + (p + 1) * d, out);
+}
+
+// Degree elevation by one of a clamped curve from `from` into `to` (room for from.n + spans
+// poles). Every pole of the raised curve is the average of the old blossom over the p-subsets
+// of its p + 1 knots, the piece taken on the widest span under that pole: no knot removal,
+// so nothing can fail to join back however close the knots are.
+void elevateOnce(const WorkCurve& from, WorkCurve& to)
+{
+    const int p = from.order - 1, q = p + 1, d = from.dim;
+    const int m = from.n + from.order;
+    const double* U = from.U;
+    int k = 0;
+    for (int i = 0; i < m; ++i) {
+        to.U[k++] = U[i];
+        if (i + 1 == m || U[i + 1] != U[i])
+            to.U[k++] = U[i];  // one more of every distinct value
+    }
+    to.order = q + 1;
+    to.dim = d;
+    to.n = k - (q + 1);
+    const double* V = to.U;
+    int lo = p;  // first old span starting at or after the support's start
+    for (int i = 0; i < to.n; ++i) {
+        // The widest old span inside the support [V[i], V[i+q+1]] of the new pole (there is
+        // always one: a support holds at least one non-empty span).
+        while (lo < from.n - 1 && U[lo] < V[i])
+            ++lo;
+        int best = -1;
+        double width = 0.0;
+        for (int s = lo; s < from.n && U[s + 1] <= V[i + q + 1]; ++s) {
+            const double h = U[s + 1] - U[s];
+            if (h > width) {
+                width = h;
+                best = s;
+            }
+        }
+        if (best < 0) {  // not reached for a clamped curve; the nearest non-empty span
+            best = std::min(lo, from.n - 1);
+            while (best > p && !(U[best] < U[best + 1]))
+                --best;
+        }
+        double acc[4] = {0, 0, 0, 0}, args[kMaxOrder], b[4];
+        for (int drop = 0; drop < q; ++drop) {
+            int a = 0;
+            for (int j = 0; j < q; ++j)
+                if (j != drop)
+                    args[a++] = V[i + 1 + j];
+            blossom(from, best, args, b);
+            for (int c = 0; c < d; ++c)
+                acc[c] += b[c];
+        }
+        for (int c = 0; c < d; ++c)
+            to.P[static_cast<std::size_t>(i) * d + c] = acc[c] / q;
+    }
+}
+
+}  // namespace
+
 long elevateDegree(WorkCurve& w, int t)
 {
     if (t == 0)
         return 0;
-    const int p = w.order - 1, q = p + t, d = w.dim;
-    if (q + 1 > kMaxOrder)
+    const int p = w.order - 1, d = w.dim;
+    if (p + t + 1 > kMaxOrder)
         return kRcBadArgument;
     const int spans = spanCount(w);
-    // Interior breakpoints and their multiplicities before the edit.
-    Scratch info(static_cast<std::size_t>(2 * spans + 2));
-    if (!info.ok())
-        return kRcNoScratch;
-    double* brk = info.data();
-    double* mul = brk + spans + 1;
-    int nb = 0;
-    for (int k = p + 1; k < w.n; ++k) {
-        if (w.U[k] != w.U[k - 1]) {
-            brk[nb] = w.U[k];
-            mul[nb] = multiplicity(w.U, w.n + w.order, w.U[k]);
-            ++nb;
-        }
-    }
-    const int capB = spans * q + 1;
-    Scratch store(workDoubles(capB, q + 1, d) + workDoubles(spans * p + 1, p + 1, d));
+    const int cap = w.n + t * spans;
+    if (cap > w.cap)
+        return kRcNoRoom;
+    Scratch store(workDoubles(cap, p + t + 1, d));
     if (!store.ok())
         return kRcNoScratch;
-    WorkCurve bez;  // Bezier pieces of degree p
-    carveWork(bez, store.data() + workDoubles(capB, q + 1, d), spans * p + 1, p + 1, d);
-    copyWork(w, bez);
-    bez.cap = spans * p + 1;
-    for (int i = 0; i < nb; ++i)
-        insertKnot(bez, brk[i], p);
-    WorkCurve hi;
-    carveWork(hi, store.data(), capB, q + 1, d);
-    // Elevate each piece: R_i = sum_j C(p,j) C(t,i-j) / C(q,i) Q_j.
-    double bin[2 * kMaxOrder][2 * kMaxOrder];
-    for (int a = 0; a <= q; ++a) {
-        bin[a][0] = bin[a][a] = 1.0;
-        for (int b = 1; b < a; ++b)
-            bin[a][b] = bin[a - 1][b - 1] + bin[a - 1][b];
+    WorkCurve other;
+    carveWork(other, store.data(), cap, w.order, d);
+    // Raise one degree at a time, back and forth between the two curves.
+    WorkCurve* from = &w;
+    WorkCurve* to = &other;
+    for (int step = 0; step < t; ++step) {
+        elevateOnce(*from, *to);
+        std::swap(from, to);
     }
-    for (int sgm = 0; sgm < spans; ++sgm) {
-        const double* Q = bez.P + static_cast<std::size_t>(sgm) * p * d;
-        double* R = hi.P + static_cast<std::size_t>(sgm) * q * d;
-        for (int i = 0; i <= q; ++i) {
-            double acc[4] = {0, 0, 0, 0};
-            for (int j = std::max(0, i - t); j <= std::min(p, i); ++j) {
-                const double f = bin[p][j] * bin[t][i - j] / bin[q][i];
-                for (int c = 0; c < d; ++c)
-                    acc[c] += f * Q[j * d + c];
-            }
-            for (int c = 0; c < d; ++c)
-                R[i * d + c] = acc[c];
-        }
-    }
-    hi.n = capB;
-    int k = 0;
-    const double a = w.U[p], b = w.U[w.n];
-    for (int i = 0; i <= q; ++i)
-        hi.U[k++] = a;
-    for (int i = 0; i < nb; ++i)
-        for (int j = 0; j < q; ++j)
-            hi.U[k++] = brk[i];
-    for (int i = 0; i <= q; ++i)
-        hi.U[k++] = b;
-    // Take the pieces' joints back to their old continuity.
-    double scale = 1.0;
-    for (int i = 0; i < hi.n * d; ++i)
-        scale = std::max(scale, std::fabs(hi.P[i]));
-    const double tol = 1e-10 * scale;
-    for (int i = 0; i < nb; ++i) {
-        const int want = p - static_cast<int>(mul[i]);
-        if (want <= 0)
-            continue;
-        int r = q;
-        while (!(hi.U[r] == brk[i] && hi.U[r + 1] != brk[i]))
-            ++r;
-        if (removeKnot(hi, r, q, want, tol) != want)
-            return kRcNoConverge;
-    }
-    if (hi.n > w.cap)
-        return kRcNoRoom;
-    copyWork(hi, w);
+    if (from != &w)
+        copyWork(*from, w);
     return 0;
 }
 

@@ -80,7 +80,8 @@ using Scratch = numeric::Scratch<double, 2048, TempHeap>;
 class PowerCurve {
 public:
     // Builds the form; false when scratch memory ran out (the object is then unusable).
-    bool build(const CurveView& c);
+    // withBoxes false leaves boxLow / boxHigh unset (a pure evaluation needs no boxes).
+    bool build(const CurveView& c, bool withBoxes = true);
     int spans() const { return spans_; }
     double spanStart(int s) const { return a_[s]; }
     double spanEnd(int s) const { return b_[s]; }
@@ -90,6 +91,9 @@ public:
     // Position and derivatives up to nd (<= 2) at u in span s: out holds nd+1 triples.
     void eval(int s, double u, int nd, double* out) const;
     void eval(double u, int nd, double* out) const { eval(spanOf(u), u, nd, out); }
+    // eval at count parameters, nd + 1 triples each; the span of the previous parameter is
+    // tried first, so sorted parameters cost no search.
+    void evalMany(long count, const double* u, int nd, double* out) const;
     // Speed |C'(u)| in span s.
     double speed(int s, double u) const;
     // Box of the unweighted poles that control span s (the span lies inside their hull).
@@ -99,6 +103,9 @@ public:
     // Position and first derivative at local t of span s (ih = 1 / span length).
     void evalD1(int s, double t, double ih, double* out) const;
     int dim() const { return dim_; }
+    // Power coefficients of span s in its local t: order rows of dim() doubles, row j the
+    // coefficient of t^j.
+    const double* coefficients(int s) const { return coef_ + static_cast<std::size_t>(s) * dim_ * order_; }
     // Bezier points of span s over its own interval: order points of dim() doubles
     // (homogeneous x·w, y·w, z·w, w for a rational curve).
     void bezier(int s, double* out) const;
@@ -128,7 +135,9 @@ private:
 
 // ---- arc length -----------------------------------------------------------------------
 // Length of the curve between u0 and u1 (u0 <= u1 or not; the result is positive), by
-// adaptive Gauss-Legendre quadrature per span with relative accuracy tol.
+// adaptive Gauss-Legendre quadrature per span in the span's own parameter, split where the
+// speed has a minimum (cusps) or a maximum, with relative accuracy tol (the span's size
+// bounds how fine a nearly still stretch is resolved) and a bounded number of evaluations.
 double arcLength(const PowerCurve& pc, double u0, double u1, double tol);
 // Parameter at arc length s measured from u0 toward u1 (s clamped to the length between).
 double paramAtLength(const PowerCurve& pc, double u0, double u1, double s, double tol);
@@ -166,7 +175,8 @@ bool isClamped(const WorkCurve& w);
 int removeKnot(WorkCurve& w, int r, int s, int num, double tol);
 // Number of non-empty spans of the domain.
 int spanCount(const WorkCurve& w);
-// Degree elevation by t of a clamped work curve (room for n + t * spans poles). rc style.
+// Degree elevation by t of a clamped work curve (room for n + t * spans poles); fails only
+// without scratch or room. rc style.
 long elevateDegree(WorkCurve& w, int t);
 // The part of a clamped curve between a < b inside the domain, written into out (room for
 // w.n poles). rc style.

@@ -182,6 +182,56 @@ struct Subdivider {
     }
 };
 
+// The answer polished on the curve itself: the search ran on the per-span power form, whose
+// points stray from the exact ones by round-off that grows with wide weights and high
+// degrees. Newton on the exact evaluator, each step kept only when it brings the point
+// nearer, then a walk over neighbouring doubles while one is nearer still (on a hair-thin
+// span one ulp of the parameter moves the point a long way). The foot and distance reported
+// are those of the exact point at the parameter reported.
+void polishExact(const CurveView& c, const double* p, Best& best)
+{
+    const double lo = c.first(), hi = c.last();
+    double u = best.u, r[9];
+    evalDerivs(c, u, 0, r);
+    double d2 = dist2(r, p);
+    for (int it = 0; it < 8; ++it) {
+        evalDerivs(c, u, 2, r);
+        const double e[3] = {r[0] - p[0], r[1] - p[1], r[2] - p[2]};
+        const double f = r[3] * e[0] + r[4] * e[1] + r[5] * e[2];
+        const double fp = r[6] * e[0] + r[7] * e[1] + r[8] * e[2] + r[3] * r[3] + r[4] * r[4] + r[5] * r[5];
+        if (!(fp > 0.0) || f == 0.0)
+            break;
+        const double next = std::fmin(hi, std::fmax(lo, u - f / fp));
+        if (next == u)
+            break;
+        double q[3];
+        evalDerivs(c, next, 0, q);
+        const double dn = dist2(q, p);
+        if (!(dn < d2))
+            break;
+        u = next;
+        d2 = dn;
+    }
+    for (double toward : {hi, lo}) {
+        for (int step = 0; step < 64 && u != toward; ++step) {
+            const double next = std::nextafter(u, toward);
+            double q[3];
+            evalDerivs(c, next, 0, q);
+            const double dn = dist2(q, p);
+            if (!(dn < d2))
+                break;
+            u = next;
+            d2 = dn;
+        }
+    }
+    evalDerivs(c, u, 0, r);
+    best.u = u;
+    best.d2 = dist2(r, p);
+    best.foot[0] = r[0];
+    best.foot[1] = r[1];
+    best.foot[2] = r[2];
+}
+
 void searchSpan(const PowerCurve& pc, int s, const double* p, Best& best)
 {
     double hb[kMaxOrder * 4];
@@ -197,6 +247,8 @@ void searchSpan(const PowerCurve& pc, int s, const double* p, Best& best)
 // parameter, the foot point (3 doubles) and the distance. Every piece whose pole box could
 // hold a nearer point is searched, so the answer may lie inside a piece, on a knot between
 // pieces or at an end of the domain; among equally near points the first found is given.
+// The foot is the exact curve point at the parameter given, polished on the exact evaluator
+// to the nearest double of the parameter.
 // foot and distance may be null. Result codes as in splinecore.h.
 extern "C" void BSProjectPointOnCurve(const ZDLbsp_curve* curve, const double* point, double* param, double* foot,
                                       double* distance, long* rc)
@@ -230,6 +282,7 @@ extern "C" void BSProjectPointOnCurve(const ZDLbsp_curve* curve, const double* p
         if (boxDist2(pc, s, point) <= best.d2)
             searchSpan(pc, s, point, best);
     }
+    polishExact(c, point, best);
     *param = best.u;
     if (foot) {
         foot[0] = best.foot[0];

@@ -1,0 +1,229 @@
+#include "text_string.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace richtext {
+
+namespace {
+
+int g_growthSkip = 0;
+int g_growthFailures = 0;
+
+bool GrowthShouldFail()
+{
+    if (g_growthFailures <= 0)
+        return false;
+    if (g_growthSkip > 0) {
+        --g_growthSkip;
+        return false;
+    }
+    --g_growthFailures;
+    return true;
+}
+
+int32_t LengthOf(const TextChar* text)
+{
+    int32_t n = 0;
+    if (text != nullptr)
+        while (text[n] != 0)
+            ++n;
+    return n;
+}
+
+}  // namespace
+
+void FailTextGrowth(int skip, int count)
+{
+    g_growthSkip = skip < 0 ? 0 : skip;
+    g_growthFailures = count < 0 ? 0 : count;
+}
+
+void CTextString::Grow(int32_t need)
+{
+    if (need < capacity_)
+        return;
+    // Whole blocks of 256, one more than the need rounded down: 300 gives 512, 256 gives 512.
+    int64_t capacity = (static_cast<int64_t>(need) / 256) * 256 + 256;
+    void* grown = nullptr;
+    if (capacity <= INT32_MAX && !GrowthShouldFail())
+        grown = std::realloc(buffer_, static_cast<std::size_t>(capacity) * sizeof(TextChar));
+    if (grown == nullptr) {
+        std::free(buffer_);
+        buffer_ = nullptr;
+        length_ = 0;
+        capacity_ = 0;
+        throw CTextMemoryException();
+    }
+    buffer_ = static_cast<TextChar*>(grown);
+    capacity_ = static_cast<int32_t>(capacity);
+}
+
+CTextString::CTextString(const TextChar* text, int32_t minCapacity, int32_t maxLength)
+{
+    int32_t n = LengthOf(text);
+    if (maxLength >= 0 && n > maxLength)
+        n = maxLength;
+    Grow((minCapacity > n ? minCapacity : n) + 1);
+    if (n > 0)
+        std::memcpy(buffer_, text, static_cast<std::size_t>(n) * sizeof(TextChar));
+    buffer_[n] = 0;
+    length_ = n;
+}
+
+CTextString::CTextString(const CTextString& other) : CTextString()
+{
+    Append(other.Buffer(), other.length_);
+}
+
+CTextString& CTextString::operator=(const CTextString& other)
+{
+    if (this != &other) {
+        length_ = 0;
+        if (buffer_ != nullptr)
+            buffer_[0] = 0;
+        Append(other.Buffer(), other.length_);
+    }
+    return *this;
+}
+
+CTextString::CTextString(CTextString&& other) noexcept
+    : buffer_(other.buffer_), length_(other.length_), capacity_(other.capacity_)
+{
+    other.buffer_ = nullptr;
+    other.length_ = 0;
+    other.capacity_ = 0;
+}
+
+CTextString& CTextString::operator=(CTextString&& other) noexcept
+{
+    if (this != &other) {
+        std::free(buffer_);
+        buffer_ = other.buffer_;
+        length_ = other.length_;
+        capacity_ = other.capacity_;
+        other.buffer_ = nullptr;
+        other.length_ = 0;
+        other.capacity_ = 0;
+    }
+    return *this;
+}
+
+CTextString::~CTextString()
+{
+    std::free(buffer_);
+    buffer_ = nullptr;
+    length_ = 0;
+    capacity_ = 0;
+}
+
+void CTextString::Append(const CTextString& other)
+{
+    if (&other == this) {
+        CTextString copy(other);
+        Append(copy.Buffer(), copy.length_);
+        return;
+    }
+    Append(other.Buffer(), other.length_);
+}
+
+void CTextString::Append(const TextChar* text, int32_t count)
+{
+    InsertAt(length_, text, count);
+}
+
+int CTextString::InsertAt(int32_t offset, const CTextString& other)
+{
+    if (&other == this) {
+        CTextString copy(other);
+        return InsertAt(offset, copy.Buffer(), copy.length_);
+    }
+    return InsertAt(offset, other.Buffer(), other.length_);
+}
+
+int CTextString::InsertAt(int32_t offset, const TextChar* text, int32_t count)
+{
+    if (offset < 0 || offset > length_ || count < 0)
+        return 0;
+    if (count == 0)
+        return 1;
+    if (static_cast<int64_t>(length_) + count + 1 > INT32_MAX)
+        throw CTextMemoryException();
+    Grow(length_ + count + 1);
+    std::memmove(buffer_ + offset + count, buffer_ + offset,
+                 static_cast<std::size_t>(length_ - offset) * sizeof(TextChar));
+    if (count > 0)
+        std::memcpy(buffer_ + offset, text, static_cast<std::size_t>(count) * sizeof(TextChar));
+    length_ += count;
+    buffer_[length_] = 0;
+    return 1;
+}
+
+int CTextString::DeleteAt(int32_t offset, int32_t count)
+{
+    if (offset < 0 || offset >= length_ || count < 0)
+        return 0;
+    if (count > length_ - offset)
+        count = length_ - offset;
+    std::memmove(buffer_ + offset, buffer_ + offset + count,
+                 static_cast<std::size_t>(length_ - offset - count) * sizeof(TextChar));
+    length_ -= count;
+    buffer_[length_] = 0;
+    return 1;
+}
+
+int32_t CTextString::Find(TextChar ch, int32_t from) const
+{
+    for (int32_t i = from < 0 ? 0 : from; i < length_; ++i)
+        if (buffer_[i] == ch)
+            return i;
+    return -1;
+}
+
+int32_t CTextString::FindLastUpTo(TextChar ch, int32_t offset) const
+{
+    for (int32_t i = offset < length_ ? offset : length_ - 1; i >= 0; --i)
+        if (buffer_[i] == ch)
+            return i;
+    return -1;
+}
+
+CTextString CTextString::Mid(int32_t start, int32_t n) const
+{
+    if (start < 0)
+        start = 0;
+    if (start > length_)
+        start = length_;
+    if (n < 0 || n > length_ - start)
+        n = length_ - start;
+    CTextString part;
+    part.Append(Buffer() + start, n);
+    return part;
+}
+
+CTextString CTextString::Left(int32_t n) const
+{
+    return Mid(0, n);
+}
+
+CTextString CTextString::Right(int32_t n) const
+{
+    if (n < 0 || n > length_)
+        n = length_;
+    return Mid(length_ - n, n);
+}
+
+void CTextString::Empty()
+{
+    length_ = 0;
+    if (buffer_ != nullptr)
+        buffer_[0] = 0;
+}
+
+bool CTextString::operator==(const CTextString& other) const
+{
+    return length_ == other.length_ &&
+           std::memcmp(Buffer(), other.Buffer(), static_cast<std::size_t>(length_) * sizeof(TextChar)) == 0;
+}
+
+}  // namespace richtext

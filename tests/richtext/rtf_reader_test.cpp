@@ -1,0 +1,205 @@
+#include "text_fixtures.h"
+
+#include <string>
+
+// The heap is counted through glibc, and not under a sanitizer, which keeps its own.
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+#  if defined(__has_feature)
+#    if !__has_feature(address_sanitizer)
+#      define RICHTEXT_COUNT_HEAP 1
+#    endif
+#  else
+#    define RICHTEXT_COUNT_HEAP 1
+#  endif
+#endif
+#if defined(RICHTEXT_COUNT_HEAP)
+#  include <malloc.h>
+#endif
+
+using namespace richtext;
+using namespace richtext_test;
+
+namespace {
+
+CTextDocument Read(const std::string& rtf, int* result = nullptr)
+{
+    CTextDocument document;
+    int r = ReadRtfIntoDocument(rtf.data(), rtf.size(), document);
+    if (result != nullptr)
+        *result = r;
+    return document;
+}
+
+TEST(RtfReader, ParagraphsAndRuns)
+{
+    CTextDocument document = Read("{\\rtf1\\ansi hello\\par world}");
+    ASSERT_EQ(document.ParagraphCount(), 2);
+    EXPECT_EQ(Text(document), u"hello\rworld");
+    ASSERT_EQ(document.Paragraph(0).RunCount(), 1);
+    EXPECT_EQ(document.Paragraph(0).Runs()[0].length, 6) << "the CR joins the run before it";
+    EXPECT_EQ(document.Paragraph(0).Runs()[0].mask, 0);
+    EXPECT_EQ(document.Paragraph(1).Runs()[0].length, 5);
+}
+
+TEST(RtfReader, TogglesFollowGroups)
+{
+    struct Case {
+        const char* rtf;
+        std::vector<std::pair<uint16_t, uint16_t>> runs;  // mask, values
+        const char* why;
+    };
+    const Case cases[] = {
+        {"{\\rtf1 {\\b bold} after}", {{1, 1}, {0, 0}}, "a nested group's bold ends with it"},
+        {"{\\rtf1 {\\b0 x}}", {{1, 0}}, "\\b0 sets the mask bit and clears the value"},
+        {"{\\rtf1 \\b\\i\\ul\\strike\\caps\\scaps\\plain x}", {{0, 0}}, "\\plain clears all six"},
+        {"{\\rtf1 \\ul x\\ulnone y}", {{4, 4}, {4, 0}}, "\\ulnone ends underlining"},
+    };
+    for (const Case& c : cases) {
+        CTextDocument document = Read(c.rtf);
+        const auto& runs = document.Paragraph(0).Runs();
+        ASSERT_EQ(runs.Count(), static_cast<int32_t>(c.runs.size())) << c.why;
+        for (int32_t i = 0; i < runs.Count(); ++i) {
+            EXPECT_EQ(runs[i].mask, c.runs[static_cast<std::size_t>(i)].first) << c.why;
+            EXPECT_EQ(runs[i].values, c.runs[static_cast<std::size_t>(i)].second) << c.why;
+        }
+    }
+}
+
+TEST(RtfReader, SpecialCharacters)
+{
+    struct Case {
+        const char* rtf;
+        std::u16string text;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"{\\rtf1 \\lquote a\\rquote}", u"\u2018a\u2019", "single quotes"},
+        {"{\\rtf1 \\ldblquote a\\rdblquote}", u"\u201Ca\u201D", "double quotes"},
+        {"{\\rtf1 a\\line b\\tab c}", u"a\nb\tc", "line and tab"},
+        {"{\\rtf1 a\\emdash b\\endash c\\bullet}", u"a\u2014b\u2013c\u2022", "dashes and bullets"},
+        {"{\\rtf1 a;b}", u"a;b", "a semicolon in the body is text"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Text(Read(c.rtf)), c.text) << c.why;
+}
+
+TEST(RtfReader, ForeignRtfReadsItsText)
+{
+    const std::string rtf =
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0\\nouicompat\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 Calibri;}}\r\n"
+        "{\\colortbl ;\\red255\\green0\\blue0;}\r\n"
+        "{\\*\\generator Riched20 10.0.19041}\\viewkind4\\uc1 \r\n"
+        "\\pard\\sa200\\sl276\\slmult1\\f0\\fs22\\lang9 caf\\'e9 \\u8364? {\\*\\unknowndest skip {me}} "
+        "\\b bold\\b0  \\'80\\par\r\n"
+        "{\\uc2 \\u-3999??x}\\u26085\\'3f\\par\r\n}";
+    int result = -1;
+    CTextDocument document = Read(rtf, &result);
+    EXPECT_EQ(result, kRtfParsedToEnd);
+    EXPECT_EQ(Text(document), u"caf\u00e9 \u20ac  bold \u20ac\r\uf061x\u65e5\r");
+    EXPECT_TRUE(HoldsInvariants(document));
+}
+
+TEST(RtfReader, TextBeforeAnyGroupIsRefused)
+{
+    int result = -1;
+    CTextDocument document = Read("text {\\rtf1 x}", &result);
+    EXPECT_EQ(result, kRtfTokenOutsideGroup);
+    EXPECT_EQ(Text(document), u"");
+}
+
+TEST(RtfReader, StackMessages)
+{
+    testing::internal::CaptureStderr();
+    CTextDocument document = Read("{\\rtf1 a}}");
+    std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(errors, "Error: stack underflow\n");
+    EXPECT_EQ(Text(document), u"a");
+
+    std::string deep = "{\\rtf1 ";
+    for (int i = 0; i < 10000; ++i)
+        deep += "{\\b ";
+    deep += "x";
+    for (int i = 0; i < 10000; ++i)
+        deep += "}";
+    deep += " y}";
+    testing::internal::CaptureStderr();
+    RtfReader reader(document);
+    document.Clear();
+    EXPECT_EQ(reader.Parse(deep.data(), deep.size()), kRtfParsedToEnd);
+    errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(errors, "Error: stack overflow\n") << "once, and reading goes on";
+    EXPECT_EQ(Text(document), u"x y");
+}
+
+TEST(RtfReader, EveryReaderStartsWithAnEmptyStack)
+{
+    CTextDocument first = Read("{\\rtf1 {{{ unbalanced");
+    CTextDocument second = Read("{\\rtf1 fresh}");
+    EXPECT_EQ(Text(second), u"fresh") << "an earlier unbalanced input leaves nothing behind";
+    EXPECT_EQ(TogglesPerCharacter(second), std::vector<uint16_t>(5, 0));
+}
+
+TEST(RtfReader, StyleSheetEntries)
+{
+    const std::string rtf = "{\\rtf1{\\stylesheet{\\s0\\qc\\li720\\tqr\\tx1440\\tb2880 Normal;}"
+                            "{\\cs1\\b\\ul\\fs20 Strong;}{\\f0\\subdocument7\\dpcodescent Plain;}}x}";
+    CTextDocument document;
+    RtfReader reader(document);
+    reader.Parse(rtf.data(), rtf.size());
+    ASSERT_EQ(reader.Styles().size(), 3u);
+    const RtfStyleRecord& normal = reader.Styles()[0];
+    EXPECT_EQ(normal.kind, kStyleParagraph);
+    EXPECT_EQ(normal.paragraph.alignment, kAlignCentre);
+    EXPECT_EQ(normal.paragraph.leftIndent, 720);
+    EXPECT_EQ(normal.paragraph.tabs[0].kind, kTabRight);
+    EXPECT_EQ(normal.paragraph.tabs[0].position, 1440);
+    EXPECT_EQ(normal.paragraph.tabs[1].kind, kTabBar);
+    EXPECT_EQ(normal.paragraph.tabs[1].position, 2880);
+    EXPECT_EQ(normal.paragraph.tabs[2].kind, kTabNone);
+    const RtfStyleRecord& strong = reader.Styles()[1];
+    EXPECT_EQ(strong.kind, kStyleCharacter);
+    EXPECT_EQ(strong.character.toggles, kToggleBold | kToggleUnderline);
+    EXPECT_EQ(strong.character.underlineStyle, 4);
+    EXPECT_EQ(strong.character.size, 20);
+    const RtfStyleRecord& plain = reader.Styles()[2];
+    EXPECT_EQ(plain.kind, kStyleNone);
+    EXPECT_EQ(plain.paragraph.tabs[0].kind, kTabNone) << "a high id stays in its own area";
+    EXPECT_EQ(Text(document), u"x");
+}
+
+#if defined(RICHTEXT_COUNT_HEAP)
+long HeapInUse()
+{
+    struct mallinfo2 info = mallinfo2();
+    return static_cast<long>(info.uordblks + info.hblkhd);
+}
+
+// What the text of n input bytes may hold.  The costliest input is one paragraph per 4 bytes
+// (\par), each paragraph holding a block of 256 characters: about 160 bytes per input byte.
+TEST(RtfReader, AllocationStaysProportionalToTheInput)
+{
+    struct Case {
+        std::string unit;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"\\par", "a paragraph per four bytes"},
+        {"{\\b a}", "a run per group"},
+        {"{", "open groups"},
+        {"a;", "a run per token"},
+        {"\\u8364?", "Unicode escapes"},
+    };
+    for (const Case& c : cases) {
+        std::string rtf = "{\\rtf1 ";
+        while (rtf.size() < 200000)
+            rtf += c.unit;
+        long before = HeapInUse();
+        CTextDocument document;
+        ReadRtfIntoDocument(rtf.data(), rtf.size(), document);
+        long used = HeapInUse() - before;
+        EXPECT_LT(used, 256L * static_cast<long>(rtf.size())) << c.why;
+    }
+}
+#endif
+
+}  // namespace
