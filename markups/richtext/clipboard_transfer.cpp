@@ -5,6 +5,7 @@
 #include "user32api.h"
 
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,8 @@ private:
     HGLOBAL handle_ = nullptr;
 };
 
-// The bytes of a clipboard block, copied out within its size.
+// The bytes of a clipboard block, copied out within its size; false without memory for the
+// copy too (the block is unlocked on every path).
 bool ReadBlock(HANDLE handle, std::vector<unsigned char>& bytes)
 {
     if (handle == nullptr)
@@ -61,9 +63,14 @@ bool ReadBlock(HANDLE handle, std::vector<unsigned char>& bytes)
     const void* data = GlobalLock(handle);
     if (data == nullptr)
         return false;
-    bytes.assign(static_cast<const unsigned char*>(data), static_cast<const unsigned char*>(data) + size);
+    bool copied = true;
+    try {
+        bytes.assign(static_cast<const unsigned char*>(data), static_cast<const unsigned char*>(data) + size);
+    } catch (const std::bad_alloc&) {
+        copied = false;
+    }
     GlobalUnlock(handle);
-    return true;
+    return copied;
 }
 
 }  // namespace
@@ -134,6 +141,9 @@ int PasteRichTextFromClipboard(CTextDocument& target)
             target.SetText(text.data(), static_cast<int32_t>(text.size()), nullptr, nullptr);
         }
     } catch (const CTextMemoryException&) {
+        return kPasteNothing;
+    } catch (const std::bad_alloc&) {
+        // The arrays of the model and the reader's tables fail this way.
         return kPasteNothing;
     }
     return found;

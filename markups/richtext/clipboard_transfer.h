@@ -24,7 +24,8 @@ enum PasteResult : int {
 // Takes the first of "Rich Text Format" and CF_UNICODETEXT in the clipboard's order: RTF is
 // read and appended to `target`; Unicode text (CR LF pairs read as one CR) replaces the
 // target's content.  Data is read within the size of its block.  kPasteNothing, the target
-// unchanged, without a clipboard or a usable format.
+// unchanged, without a clipboard or a usable format; kPasteNothing too when memory runs out
+// while reading (what was read so far stays in the target), and the clipboard is closed.
 int PasteRichTextFromClipboard(CTextDocument& target);
 
 }  // namespace richtext

@@ -25,6 +25,7 @@ enum RtfClass : int32_t {
     kRtfClassBorder = 10,
     kRtfClassShading = 14,
     kRtfClassTable = 15,
+    kRtfClassPicture = 16,
     kRtfClassFontEmbedding = 17,
     kRtfClassTab = 23,
     kRtfClassNumbering = 24,

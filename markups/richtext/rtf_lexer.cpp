@@ -55,6 +55,11 @@ void RtfLexer::UngetChar()
         --position_;
 }
 
+void RtfLexer::SkipBytes(std::size_t n)
+{
+    position_ += n < size_ - position_ ? n : size_ - position_;
+}
+
 void RtfLexer::ReadToken(RtfToken& token)
 {
     token = RtfToken();

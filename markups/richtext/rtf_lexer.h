@@ -53,6 +53,8 @@ public:
     int NextChar();
     int PeekChar() const;
     void UngetChar();
+    // Steps over n bytes of data (the binary data that follows \binN), never past the end.
+    void SkipBytes(std::size_t n);
     std::size_t Position() const { return position_; }
 
 private:

@@ -14,6 +14,7 @@ constexpr int32_t kStyleSheetDestination = 65;
 constexpr int32_t kToggleIds[6] = {19, 31, 49, 46, 20, 44};
 constexpr int32_t kPlainId = 38;
 constexpr int32_t kUnderlineNoneId = 52;
+constexpr int32_t kBinId = 0;  // \bin, of the picture class
 
 // Characters of the special-character class (class 25) by id; 0 for those giving none.
 TextChar SpecialCharacter(int32_t id)
@@ -85,6 +86,12 @@ int RtfReader::Parse(const char* data, std::size_t size)
     RtfToken token;
     for (;;) {
         lexer.ReadToken(token);
+        if (token.keyword >= 0 && token.klass == kRtfClassPicture && token.id == kBinId && token.hasParameter != 0 &&
+            token.parameter > 0) {
+            // \binN: N bytes of binary data follow, which may hold any byte, braces too.
+            lexer.SkipBytes(static_cast<std::size_t>(token.parameter));
+            continue;
+        }
         switch (token.id) {
         case kRtfEnd:
             return kRtfParsedToEnd;
@@ -101,15 +108,24 @@ int RtfReader::Parse(const char* data, std::size_t size)
             ++reported_;
             return kRtfTokenOutsideGroup;
         }
+        if (current_.skip)
+            continue;
         bool known = token.keyword >= 0;
-        if (token.ignorable && (!known || token.kind != kRtfDestination)) {
-            // \* before a word the reader has no destination for: the group is dropped whole.
+        // \* before a word outside the vocabulary: the group is dropped whole.  A word the
+        // reader knows is read as it would be without the mark (\*\cs opens a character style).
+        bool dropsGroup = token.ignorable && !known;
+        bool startsDestination = !dropsGroup && known && token.kind == kRtfDestination;
+        if ((dropsGroup || startsDestination) && overflowDepth_ > 0 && restoreDepth_ == 0) {
+            // A group past the stack has no frame of its own: the state it changes is kept
+            // here, so that its brace still ends the change.
+            restoreDepth_ = overflowDepth_;
+            restoreState_ = current_;
+        }
+        if (dropsGroup) {
             current_.skip = true;
             continue;
         }
-        if (current_.skip)
-            continue;
-        if (known && token.kind == kRtfDestination) {
+        if (startsDestination) {
             current_ = GroupState();
             current_.destination = token.id;
             current_.hasBlock = true;
@@ -132,6 +148,8 @@ void RtfReader::OpenGroup()
         if (!overflowReported_)
             std::fputs("Error: stack overflow\n", stderr);
         overflowReported_ = true;
+        if (overflowDepth_ == 0)
+            overflowState_ = current_;
         ++overflowDepth_;
         return;
     }
@@ -144,7 +162,13 @@ void RtfReader::CloseGroup()
     if (hasCurrent_ && current_.destination == kStyleSheetDestination)
         entry_ = StyleEntry();  // an entry not ended by ';' is dropped with its group
     if (overflowDepth_ > 0) {
-        --overflowDepth_;
+        if (overflowDepth_ == restoreDepth_) {
+            current_ = restoreState_;
+            restoreDepth_ = 0;
+        }
+        // The outermost group past the stack gives back the state it began in.
+        if (--overflowDepth_ == 0)
+            current_ = overflowState_;
         return;
     }
     if (stack_.empty()) {
@@ -324,8 +348,10 @@ void RtfReader::StyleSheet(const RtfToken& token)
             entry_.tabs[entry_.tabCount++] = record;
             entry_.pendingTab = TabRecord();
         } else if (token.id == 8 || token.id == 6 || token.id == 7) {
-            if (entry_.pendingTab.kind == -1)
-                entry_.pendingTab.kind = token.id == 8 ? kTabRight : (token.id == 6 ? kTabCentre : kTabDecimal);
+            // Of several kinds the first of right, centre, decimal wins, whatever their order.
+            int32_t kind = token.id == 8 ? kTabRight : (token.id == 6 ? kTabCentre : kTabDecimal);
+            if (entry_.pendingTab.kind == -1 || kind < entry_.pendingTab.kind)
+                entry_.pendingTab.kind = kind;
         }
         return;
     }
@@ -341,6 +367,11 @@ void RtfReader::StyleSheet(const RtfToken& token)
 
 void RtfReader::AppendStyle()
 {
+    if (styles_.size() >= static_cast<std::size_t>(kRtfMaxStyles)) {
+        ++reported_;
+        entry_ = StyleEntry();
+        return;
+    }
     RtfStyleRecord record;
     const int32_t* p = entry_.paragraph;
     const int32_t* c = entry_.character;

@@ -3,12 +3,14 @@
 // run with the toggles in force (bold, italic, underline, strike-through, capitals, small
 // capitals); paragraph and line ends, tabs, dashes, bullets and typographic quotes become their
 // characters; \uN gives its UTF-16 unit (its \uc fallback characters skipped) and \'hh its
-// byte in the Windows-1252 code page.  The style sheet is collected into the reader's style
+// byte in the Windows-1252 code page; the N bytes of data after \binN are stepped over.  The style sheet is collected into the reader's style
 // table; every other destination, every control word outside the vocabulary and every group
-// that \* marks with a word that is not a destination the reader knows are read and dropped.
+// that \* marks with a word outside it are read and dropped.
 //
 // Each reader starts with an empty group stack.  Groups nested deeper than kRtfMaxGroupDepth
-// are read as part of the group around them ("Error: stack overflow" on standard error, once);
+// are read as part of the group around them ("Error: stack overflow" on standard error, once):
+// their toggles last until the outermost of them ends, but a destination or a dropped \* group
+// among them still ends with its own brace;
 // a closing brace without its group writes "Error: stack underflow".  Memory stays
 // proportional to the input: the text and runs it yields, and a few bytes per open group.
 #pragma once
@@ -24,6 +26,9 @@
 namespace richtext {
 
 constexpr int kRtfMaxGroupDepth = 4096;
+// The style table keeps the first kRtfMaxStyles entries of a style sheet: a record is some 300
+// bytes, and an entry can be one ';' of the input.
+constexpr int kRtfMaxStyles = 4096;
 
 // ParseRtf's answers.
 enum RtfParseResult : int {
@@ -89,6 +94,9 @@ private:
     GroupState current_;
     std::vector<Frame> stack_;
     int32_t overflowDepth_ = 0;
+    GroupState overflowState_;  // the state the outermost group past the stack began in
+    int32_t restoreDepth_ = 0;  // the depth past the stack of a group that changed destination
+    GroupState restoreState_;   // and the state from before the change
     bool overflowReported_ = false;
     int32_t pendingFallback_ = 0;
     int reported_ = 0;

@@ -196,8 +196,12 @@ int32_t CTextDocument::AppendText(const TextChar* text, int32_t count, const Cha
         covered += piece.length;
         distributor.Take(covered, pieceRuns);
         CTextParagraph& paragraph = paragraphs_[current];
+        // One format per piece, in order: a piece that goes on a paragraph holding text
+        // already passes its format by, so that the formats after it land on their own
+        // paragraphs (the undo of a deletion to the end appends what it took this way).
         if (paragraph.Length() == 0 && nextFormat < formatCount)
-            paragraph.SetFormat((*formats)[nextFormat++]);
+            paragraph.SetFormat((*formats)[nextFormat]);
+        ++nextFormat;
         paragraph.AppendText(text + piece.start, piece.length, pieceRuns.data(),
                              static_cast<int32_t>(pieceRuns.size()));
         if (piece.endsWithSeparator) {
@@ -222,25 +226,39 @@ int32_t CTextDocument::InsertText(int32_t index, const TextChar* text, int32_t c
     int32_t p = 0;
     int32_t o = 0;
     Locate(index, p, o);
-    int32_t nextFormat = 0;
+    std::vector<Piece> pieces = CutAtSeparators(text, count);
+    // Where a deletion took a paragraph end, the paragraph before the index has none: text that
+    // brings paragraph ends goes on that paragraph, so that undoing the deletion gives back the
+    // paragraphs as they were rather than cutting one more.
+    if (o == 0 && p > 0 && !paragraphs_[p - 1].EndsWithSeparator() && pieces.front().endsWithSeparator) {
+        --p;
+        o = paragraphs_[p].Length();
+    }
     int32_t formatCount = formats != nullptr ? formats->Count() : 0;
     RunDistributor distributor(runs);
     std::vector<CharRun> pieceRuns;
     int32_t covered = 0;
-    for (const Piece& piece : CutAtSeparators(text, count)) {
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        const Piece& piece = pieces[k];
         covered += piece.length;
         distributor.Take(covered, pieceRuns);
         paragraphs_[p].InsertText(o, text + piece.start, piece.length, pieceRuns.data(),
                                   static_cast<int32_t>(pieceRuns.size()));
         o += piece.length;
-        if (piece.endsWithSeparator) {
-            CTextParagraph tail = paragraphs_[p].SplitAt(o);
-            if (nextFormat < formatCount)
-                tail.SetFormat((*formats)[nextFormat++]);
-            paragraphs_.InsertMoved(p + 1, std::move(tail));
-            ++p;
-            o = 0;
+        if (!piece.endsWithSeparator)
+            continue;
+        CTextParagraph tail = paragraphs_[p].SplitAt(o);
+        if (static_cast<int32_t>(k) < formatCount) {
+            // A format goes with its paragraph end: the paragraph the piece ends takes the
+            // piece's format, the rest after it keeps the one it had.
+            tail.SetFormat(paragraphs_[p].Format());
+            paragraphs_[p].SetFormat((*formats)[static_cast<int32_t>(k)]);
         }
+        if (tail.Length() != 0 || p + 1 == paragraphs_.Count())
+            paragraphs_.InsertMoved(p + 1, std::move(tail));
+        // (Nothing after the place: the next paragraph already is the rest.)
+        ++p;
+        o = 0;
     }
     return TEXT_OK;
 }

@@ -109,6 +109,12 @@ public:
     // The whole text as one string.
     CTextString Text() const;
 
+    // The text is cut after each CR into pieces; the runs are handed out over the pieces and
+    // the formats taken one per piece, in order.  On append, a paragraph that a piece begins
+    // empty takes the piece's format; on insert, the paragraph a piece ends takes it and the
+    // rest after it keeps its own.  At an index where a deletion took a paragraph end (the
+    // paragraph before it has none), text that holds a CR goes on that paragraph, so that
+    // undoing the deletion gives back the paragraphs and formats it took.
     int32_t SetText(const TextChar* text, int32_t count, const CharRunArray* runs, const FormatArray* formats);
     int32_t AppendText(const TextChar* text, int32_t count, const CharRunArray* runs, const FormatArray* formats);
     int32_t InsertText(int32_t index, const TextChar* text, int32_t count, const CharRunArray* runs,

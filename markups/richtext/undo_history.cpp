@@ -27,19 +27,22 @@ int32_t UndoHistory::PushFormat(int32_t first, int32_t last, CharRunArray& runs)
 {
     std::vector<CharRun> saved;
     try {
+        // All the memory first (the saved array and the record's slot), so that once the
+        // caller's runs move and the redo records go, nothing can fail any more.
         saved.reserve(static_cast<std::size_t>(runs.Count()));
-        UndoRecord record;
-        record.kind = kUndoFormat;
-        record.first = first;
-        record.last = last;
-        for (CharRun& run : runs)
-            saved.push_back(std::move(run));
-        record.savedRuns = std::move(saved);
-        DropRedo();
-        records_.push_back(std::move(record));
+        records_.reserve(static_cast<std::size_t>(position_) + 1);
     } catch (const std::bad_alloc&) {
         return UNDO_OUT_OF_MEMORY;
     }
+    UndoRecord record;
+    record.kind = kUndoFormat;
+    record.first = first;
+    record.last = last;
+    for (CharRun& run : runs)
+        saved.push_back(std::move(run));
+    record.savedRuns = std::move(saved);
+    records_.erase(records_.begin() + position_, records_.end());
+    records_.push_back(std::move(record));
     runs.SetSize(0);
     position_ = Top();
     return UNDO_OK;

@@ -54,7 +54,8 @@ public:
         return Push(kUndoReplace, first, last, text);
     }
     // The runs (those of first..last before a format change) are moved into the record.
-    // UNDO_OUT_OF_MEMORY and nothing recorded when the saved array cannot be allocated.
+    // UNDO_OUT_OF_MEMORY and nothing changed (the redo records and the caller's runs kept) when
+    // the saved array or the record's slot cannot be allocated.
     int32_t PushFormat(int32_t first, int32_t last, CharRunArray& runs);
 
     // Applies record Position() - 1 to the document and the selection: 1 done, 0 when there is

@@ -1,3 +1,4 @@
+#include "failing_allocation.h"
 #include "text_fixtures.h"
 
 #include "user32api.h"
@@ -156,6 +157,46 @@ TEST_F(ClipboardTransfer, CopyFailuresAreReported)
             EXPECT_EQ(PasteRichTextFromClipboard(pasted), kPasteUnicode) << c.why;
             EXPECT_EQ(Text(pasted), u"before") << c.why;
         }
+    }
+}
+
+// Memory that runs out anywhere in a paste or a copy: the caller gets 0 (never an exception
+// through its COM method), the clipboard is closed and no block is leaked.
+TEST_F(ClipboardTransfer, AllocationFailuresAreReportedNotThrown)
+{
+    UINT rtf = RegisterClipboardFormatA("Rich Text Format");
+    const std::string data = "{\\rtf1{\\stylesheet{\\s1 A;}}{\\b bold}\\par more {\\i text}}";
+    for (long k = 0;; ++k) {
+        Put({{rtf, data}});
+        CTextDocument target;
+        int result = -1;
+        FailAllocationAfter(k);
+        EXPECT_NO_THROW(result = PasteRichTextFromClipboard(target)) << "paste, allocation " << k;
+        bool failed = AllocationFailed();
+        FailAllocationAfter(-1);
+        EXPECT_FALSE(user32test::ClipboardIsOpen()) << "paste, allocation " << k;
+        if (!failed) {
+            EXPECT_EQ(result, kPasteRtf);
+            EXPECT_EQ(Text(target), u"bold\rmore text");
+            break;
+        }
+        EXPECT_EQ(result, kPasteNothing) << "paste, allocation " << k;
+    }
+    CTextDocument source;
+    SetText(source, u"Bold\rplain", {MakeRun(5, kToggleBold, kToggleBold), MakeRun(5)});
+    for (long k = 0;; ++k) {
+        user32test::ResetClipboard();
+        int result = -1;
+        FailAllocationAfter(k);
+        EXPECT_NO_THROW(result = CopyRichTextToClipboard(source)) << "copy, allocation " << k;
+        bool failed = AllocationFailed();
+        FailAllocationAfter(-1);
+        EXPECT_FALSE(user32test::ClipboardIsOpen()) << "copy, allocation " << k;
+        if (!failed) {
+            EXPECT_EQ(result, 1);
+            break;
+        }
+        EXPECT_EQ(result, 0) << "copy, allocation " << k;
     }
 }
 

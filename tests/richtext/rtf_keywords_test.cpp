@@ -113,4 +113,44 @@ TEST(RtfKeywords, EscapeSet)
         EXPECT_EQ(IsRtfSpecialChar(c), 0);
 }
 
+// Every class with its number of words, and every word whose default parameter is not 1.
+TEST(RtfKeywords, ClassSizesAndDefaultsAsListed)
+{
+    struct ClassSize {
+        int32_t klass;
+        int count;
+    };
+    const ClassSize sizes[] = {{0, 56},  {1, 25},  {2, 88},  {3, 56},  {4, 8},   {5, 4},   {6, 27},  {9, 4},
+                               {10, 17}, {11, 6},  {12, 4},  {13, 35}, {14, 15}, {15, 39}, {16, 23}, {17, 6},
+                               {18, 84}, {19, 10}, {20, 12}, {21, 8},  {22, 8},  {23, 10}, {24, 41}, {25, 33},
+                               {26, 4},  {30, 1},  {33, 1},  {41, 25}, {63, 1},  {65, 9}};
+    std::map<int32_t, int> counted;
+    const RtfKeyword* table = RtfKeywordTable();
+    for (int i = 0; i < kRtfKeywordCount; ++i)
+        ++counted[table[i].klass];
+    int total = 0;
+    for (const ClassSize& size : sizes) {
+        EXPECT_EQ(counted[size.klass], size.count) << "class " << size.klass;
+        total += size.count;
+    }
+    EXPECT_EQ(total, kRtfKeywordCount) << "no class beyond these";
+    struct Default {
+        const char* word;
+        int32_t parameter;
+    };
+    const Default defaults[] = {
+        {"adn", 6},        {"afs", 24},       {"aup", 6},         {"colsx", 720},   {"deftab", 720}, {"dn", 6},
+        {"fbidi", 826},    {"fdecor", 828},   {"fi", 0},          {"fmodern", 829}, {"fnil", 830},   {"footery", 720},
+        {"froman", 832},   {"fs", 24},        {"fscript", 833},   {"fswiss", 834},  {"ftech", 835},  {"headery", 720},
+        {"li", 0},         {"linex", 360},    {"margb", 1440},    {"margl", 1800},  {"margr", 1800}, {"margt", 1440},
+        {"paperh", 15840}, {"paperw", 12240}, {"picscalex", 100}, {"revbar", 3},    {"revprop", 3},  {"ri", 0},
+        {"sa", 0},         {"sb", 0},         {"sbasedon", 222},  {"shift", 0},     {"sl", 1000},    {"tcf", 67},
+        {"up", 6}};
+    for (const Default& d : defaults) {
+        int index = LookupRtfKeyword(d.word);
+        ASSERT_GE(index, 0) << d.word;
+        EXPECT_EQ(table[index].defaultParameter, d.parameter) << d.word;
+    }
+}
+
 }  // namespace

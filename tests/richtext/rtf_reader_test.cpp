@@ -99,6 +99,28 @@ TEST(RtfReader, ForeignRtfReadsItsText)
     EXPECT_TRUE(HoldsInvariants(document));
 }
 
+TEST(RtfReader, BinaryDataIsSteppedOver)
+{
+    struct Case {
+        std::string rtf;
+        std::u16string text;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"{\\rtf1 a{\\pict\\bin5 }{\\\\}}b}", u"ab", "braces and backslashes among the data are data"},
+        {std::string("{\\rtf1 a{\\pict\\bin3 \xff\x80\x01}b}"), u"ab", "any byte"},
+        {"{\\rtf1 a\\bin2 zzb}", u"ab", "in the body too"},
+        {"{\\rtf1 a{\\pict\\bin999 xy}", u"a", "a count past the end stops at the end"},
+        {"{\\rtf1 a\\bin b}", u"ab", "without a count there is no data"},
+    };
+    for (const Case& c : cases) {
+        int result = -1;
+        CTextDocument document = Read(c.rtf, &result);
+        EXPECT_EQ(result, kRtfParsedToEnd) << c.why;
+        EXPECT_EQ(Text(document), c.text) << c.why;
+    }
+}
+
 TEST(RtfReader, TextBeforeAnyGroupIsRefused)
 {
     int result = -1;
@@ -129,6 +151,35 @@ TEST(RtfReader, StackMessages)
     errors = testing::internal::GetCapturedStderr();
     EXPECT_EQ(errors, "Error: stack overflow\n") << "once, and reading goes on";
     EXPECT_EQ(Text(document), u"x y");
+}
+
+// Past the depth the stack keeps, a group still ends what it started: a dropped \\* group or
+// another destination inside it must not swallow the text after it.
+TEST(RtfReader, GroupsPastTheDepthLimitStillEndTheirDestinations)
+{
+    struct Case {
+        std::string inner;
+        std::u16string text;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"{\\*\\generator junk}x", u"x y", "an ignored group ends with its brace"},
+        {"{\\fonttbl{\\f0 Arial;}}x", u"x y", "a font table ends with its brace"},
+        {"{\\*\\unknown {\\b nested} more}x", u"x y", "nested groups inside a dropped one"},
+    };
+    for (const Case& c : cases) {
+        std::string rtf = "{\\rtf1 ";
+        for (int i = 0; i < kRtfMaxGroupDepth + 50; ++i)
+            rtf += "{";
+        rtf += c.inner;
+        for (int i = 0; i < kRtfMaxGroupDepth + 50; ++i)
+            rtf += "}";
+        rtf += " y}";
+        testing::internal::CaptureStderr();
+        CTextDocument document = Read(rtf);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: stack overflow\n") << c.why;
+        EXPECT_EQ(Text(document), c.text) << c.why;
+    }
 }
 
 TEST(RtfReader, EveryReaderStartsWithAnEmptyStack)
@@ -167,6 +218,64 @@ TEST(RtfReader, StyleSheetEntries)
     EXPECT_EQ(Text(document), u"x");
 }
 
+TEST(RtfReader, TabStopKinds)
+{
+    struct Case {
+        const char* words;
+        uint8_t kind;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"\\tqc\\tx100", kTabCentre, "one kind"},
+        {"\\tqdec\\tqc\\tqr\\tx100", kTabRight, "right before centre and decimal, in any order"},
+        {"\\tqdec\\tqc\\tx100", kTabCentre, "centre before decimal"},
+        {"\\tldot\\tqdec\\tx100", kTabDecimal, "a leader is no kind"},
+        {"\\tqr\\tb100", kTabBar, "a bar tab is a bar"},
+    };
+    for (const Case& c : cases) {
+        const std::string rtf = std::string("{\\rtf1{\\stylesheet{\\s1") + c.words + " A;}}}";
+        CTextDocument document;
+        RtfReader reader(document);
+        reader.Parse(rtf.data(), rtf.size());
+        ASSERT_EQ(reader.Styles().size(), 1u) << c.why;
+        EXPECT_EQ(reader.Styles()[0].paragraph.tabs[0].kind, c.kind) << c.why;
+        EXPECT_EQ(reader.Styles()[0].paragraph.tabs[0].position, 100) << c.why;
+    }
+}
+
+// Other programs mark their character styles with \\* ({\\*\\cs10 ...;}): a word the reader
+// knows is read, whatever mark stands before it; only words it does not know drop their group.
+TEST(RtfReader, StarredWordsTheReaderKnowsAreRead)
+{
+    const std::string rtf = "{\\rtf1{\\stylesheet{\\s0 Normal;}{\\*\\cs10\\additive\\b Strong;}"
+                            "{\\*\\ts11 Table;}{\\s2\\qr Right;}}{\\*\\unknown gone}x}";
+    CTextDocument document;
+    RtfReader reader(document);
+    EXPECT_EQ(reader.Parse(rtf.data(), rtf.size()), kRtfParsedToEnd);
+    ASSERT_EQ(reader.Styles().size(), 3u) << "the unknown table style is dropped, the others kept";
+    EXPECT_EQ(reader.Styles()[0].kind, kStyleParagraph);
+    EXPECT_EQ(reader.Styles()[1].kind, kStyleCharacter);
+    EXPECT_EQ(reader.Styles()[1].character.toggles, kToggleBold);
+    EXPECT_EQ(reader.Styles()[2].kind, kStyleParagraph);
+    EXPECT_EQ(reader.Styles()[2].paragraph.alignment, kAlignRight);
+    EXPECT_EQ(Text(document), u"x");
+}
+
+TEST(RtfReader, TheStyleTableKeepsTheFirstEntries)
+{
+    std::string rtf = "{\\rtf1{\\stylesheet{\\s0\\qc Normal;}";
+    for (int i = 1; i < kRtfMaxStyles + 100; ++i)
+        rtf += ";";
+    rtf += "}after}";
+    CTextDocument document;
+    RtfReader reader(document);
+    EXPECT_EQ(reader.Parse(rtf.data(), rtf.size()), kRtfParsedToEnd);
+    ASSERT_EQ(reader.Styles().size(), static_cast<std::size_t>(kRtfMaxStyles));
+    EXPECT_EQ(reader.Styles()[0].kind, kStyleParagraph);
+    EXPECT_EQ(reader.Styles()[0].paragraph.alignment, kAlignCentre);
+    EXPECT_EQ(Text(document), u"after") << "the body after the style sheet is read";
+}
+
 #if defined(RICHTEXT_COUNT_HEAP)
 long HeapInUse()
 {
@@ -196,6 +305,32 @@ TEST(RtfReader, AllocationStaysProportionalToTheInput)
         long before = HeapInUse();
         CTextDocument document;
         ReadRtfIntoDocument(rtf.data(), rtf.size(), document);
+        long used = HeapInUse() - before;
+        EXPECT_LT(used, 256L * static_cast<long>(rtf.size())) << c.why;
+    }
+}
+
+// A style sheet of n bytes holds no more than the body would.
+TEST(RtfReader, AllocationOfAStyleSheetStaysProportionalToTheInput)
+{
+    struct Case {
+        std::string unit;
+        const char* why;
+    };
+    const Case cases[] = {
+        {";", "an entry per byte"},
+        {"\\s1;", "a paragraph style per four bytes"},
+        {"{\\cs2\\b;}", "a character style per group"},
+    };
+    for (const Case& c : cases) {
+        std::string rtf = "{\\rtf1{\\stylesheet ";
+        while (rtf.size() < 200000)
+            rtf += c.unit;
+        rtf += "}}";
+        long before = HeapInUse();
+        CTextDocument document;
+        RtfReader reader(document);
+        reader.Parse(rtf.data(), rtf.size());
         long used = HeapInUse() - before;
         EXPECT_LT(used, 256L * static_cast<long>(rtf.size())) << c.why;
     }

@@ -1,3 +1,4 @@
+#include "failing_allocation.h"
 #include "text_fixtures.h"
 
 #include <random>
@@ -153,6 +154,131 @@ TEST(UndoHistory, ANewChangeDropsTheRedoRecords)
     EXPECT_EQ(editor.Redo(), 0) << "nothing to redo after a new change";
     EXPECT_EQ(editor.history.Top(), 2);
     EXPECT_EQ(UndoHistory().ApplyRecord(editor.document, editor.selection), 0) << "nothing to apply";
+}
+
+// A format object of the host; the model only counts its references.
+struct HostFormat : IRunObject {
+#if defined(_WIN32)
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void**) override
+    {
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override
+    {
+        return 2;
+    }
+    ULONG STDMETHODCALLTYPE Release() override
+    {
+        return 1;
+    }
+#else
+    ComResult QueryInterface(const InterfaceId&, void**) override
+    {
+        return -1;
+    }
+    uint32_t AddRef() override
+    {
+        return 2;
+    }
+    uint32_t Release() override
+    {
+        return 1;
+    }
+#endif
+};
+
+// Each paragraph's text and format object, in order.
+std::vector<std::pair<std::u16string, const IRunObject*>> Paragraphs(const CTextDocument& document)
+{
+    std::vector<std::pair<std::u16string, const IRunObject*>> paragraphs;
+    for (int32_t p = 0; p < document.ParagraphCount(); ++p) {
+        const CTextParagraph& paragraph = document.Paragraph(p);
+        paragraphs.emplace_back(std::u16string(paragraph.TextBuffer(), static_cast<std::size_t>(paragraph.Length())),
+                                paragraph.Format().format);
+    }
+    return paragraphs;
+}
+
+// A deletion that takes a paragraph end leaves the remains apart; its undo gives back the
+// paragraphs as they were, each with its own format, and its redo the remains again.
+TEST(UndoHistory, UndoOfADeletionRestoresItsParagraphsAndFormats)
+{
+    struct Case {
+        int32_t first;
+        int32_t last;
+        const char* why;
+    };
+    const Case cases[] = {
+        {2, 2, "only the first paragraph end"},
+        {1, 3, "across one paragraph end"},
+        {1, 6, "across two paragraph ends"},
+        {0, 2, "the whole first paragraph"},
+        {3, 5, "the whole middle paragraph"},
+        {5, 7, "from a paragraph end to the end"},
+        {0, 7, "everything"},
+    };
+    HostFormat formats[3];
+    for (const Case& c : cases) {
+        Editor editor;
+        FormatArray refs;
+        for (HostFormat& format : formats) {
+            ParagraphFormatRef ref;
+            ref.format = &format;
+            format.AddRef();
+            refs.AppendMoved(std::move(ref));
+        }
+        const std::u16string text = u"ab\rcd\ref";
+        editor.document.SetText(text.data(), static_cast<int32_t>(text.size()), nullptr, &refs);
+        const auto before = Paragraphs(editor.document);
+        ASSERT_EQ(before.size(), 3u);
+        editor.Delete(c.first, c.last);
+        const auto deleted = Paragraphs(editor.document);
+        EXPECT_EQ(editor.Undo(), 1) << c.why;
+        EXPECT_EQ(Paragraphs(editor.document), before) << c.why;
+        EXPECT_TRUE(HoldsInvariants(editor.document)) << c.why;
+        EXPECT_EQ(editor.Redo(), 1) << c.why;
+        EXPECT_EQ(Paragraphs(editor.document), deleted) << c.why;
+    }
+}
+
+// Without memory for its record a format push changes nothing: the records that can be redone
+// stay, and the caller keeps its runs with their objects.
+TEST(UndoHistory, FormatPushWithoutMemoryChangesNothing)
+{
+    HostFormat object;
+    for (long k = 0;; ++k) {
+        Editor editor;
+        editor.Type(u"abc");
+        editor.history.CloseTypingRun(editor.selection.caretIndex);
+        editor.Delete(0, 0);
+        ASSERT_EQ(editor.Undo(), 1);
+        ASSERT_EQ(editor.history.Top(), 2);
+        ASSERT_EQ(editor.history.Position(), 1);
+        CharRunArray runs;
+        CharRun run = MakeRun(2, kToggleBold, kToggleBold);
+        run.object1 = &object;
+        runs.AppendMoved(std::move(run));
+        FailAllocationAfter(k);
+        int32_t status = editor.history.PushFormat(0, 1, runs);
+        bool failed = AllocationFailed();
+        FailAllocationAfter(-1);
+        if (status == UNDO_OK) {
+            EXPECT_EQ(editor.history.Top(), 2) << "the redo record gave way to the format record";
+            EXPECT_EQ(editor.history.Record(1).kind, kUndoFormat);
+            EXPECT_EQ(runs.Count(), 0) << "the runs moved into the record";
+            if (!failed)
+                break;
+            continue;
+        }
+        EXPECT_TRUE(failed) << "allocation " << k;
+        EXPECT_EQ(status, UNDO_OUT_OF_MEMORY) << "allocation " << k;
+        EXPECT_EQ(editor.history.Top(), 2) << "allocation " << k;
+        EXPECT_EQ(editor.history.Position(), 1) << "allocation " << k;
+        EXPECT_EQ(editor.Redo(), 1) << "allocation " << k;
+        ASSERT_EQ(runs.Count(), 1) << "allocation " << k;
+        EXPECT_EQ(runs[0].length, 2) << "allocation " << k;
+        EXPECT_EQ(runs[0].object1, &object) << "allocation " << k;
+    }
 }
 
 // Random edits: undoing all restores the first state, redoing all the last.

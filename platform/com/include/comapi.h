@@ -1,3 +1,13 @@
+// The COM and OLE Automation layer: GUIDs, HRESULTs, the standard interfaces in their slot
+// order (IUnknown, IClassFactory, IDispatch, IEnumVARIANT, IEnumUnknown), BSTR, VARIANT,
+// SAFEARRAY, CoLockObjectExternal, and the COM byte stream.
+//
+// On Windows everything but the two streams is the real COM of ole32 and oleaut32; elsewhere it
+// is our own with the same names, widths, values and slot orders: a BSTR is a 4-byte byte
+// length followed by 16-bit OLECHARs and a NUL, and the pointer points at the first character.
+// Code above this layer cannot tell which it got, apart from the live counters at the end
+// (comapi::LiveBstrCount and its kin), which only this layer keeps: on Windows they answer -1.
+//
 // The COM byte stream.  On Windows IStream is the real interface of <objidl.h>; elsewhere it is
 // our own with the same names, widths and result codes, reduced to the two methods the stream
 // formats call: Read and Write (buffer, byte count, address of the count moved, which may be
@@ -16,22 +26,18 @@
 
 #if defined(_WIN32)
 #  include <objidl.h>
+#  include <objbase.h>
+#  include <oleauto.h>
 #  define COMAPI_METHOD(type) type STDMETHODCALLTYPE
 #else
-typedef LONG SCODE;
+#  include "comapi_types.h"
 
-#  define S_OK ((HRESULT)0L)
-#  define S_FALSE ((HRESULT)1L)
-#  define E_NOTIMPL ((HRESULT)0x80004001L)
-#  define E_NOINTERFACE ((HRESULT)0x80004002L)
+#  define COMAPI_METHOD(type) type
 #  define STG_E_INVALIDPOINTER ((HRESULT)0x80030009L)
 #  define STG_E_WRITEFAULT ((HRESULT)0x8003001DL)
 #  define STG_E_READFAULT ((HRESULT)0x8003001EL)
 #  define STG_E_ACCESSDENIED ((HRESULT)0x80030005L)
 #  define STG_E_MEDIUMFULL ((HRESULT)0x80030070L)
-#  define SUCCEEDED(hr) (((HRESULT)(hr)) >= 0)
-#  define FAILED(hr) (((HRESULT)(hr)) < 0)
-#  define COMAPI_METHOD(type) type
 
 // The sequential part of the COM stream: what the stream formats use.
 struct IStream {
@@ -193,5 +199,43 @@ public:
 private:
     std::FILE* file_;
 };
+
+}  // namespace comapi
+
+namespace comapi {
+
+// Live counters of this layer, for tests that check nothing leaks: BSTRs allocated and not yet
+// freed, SAFEARRAYs created and not yet destroyed, and the strong external locks that
+// CoLockObjectExternal holds on one object (all of them for a null object).  The real COM keeps
+// no such counts: on Windows every counter answers -1, and a test skips the check.
+#if defined(_WIN32)
+inline long LiveBstrCount()
+{
+    return -1;
+}
+inline long LiveSafeArrayCount()
+{
+    return -1;
+}
+inline long ExternalLockCount(IUnknown*)
+{
+    return -1;
+}
+inline bool CountsLiveObjects()
+{
+    return false;
+}
+inline void FailBstrAllocation(long) {}
+#else
+COMAPI_EXPORT long LiveBstrCount();
+COMAPI_EXPORT long LiveSafeArrayCount();
+COMAPI_EXPORT long ExternalLockCount(IUnknown* object);
+inline bool CountsLiveObjects()
+{
+    return true;
+}
+// Makes the k-th BSTR allocation from now fail (k from 1; 0 disarms).  Not on Windows.
+COMAPI_EXPORT void FailBstrAllocation(long k);
+#endif
 
 }  // namespace comapi

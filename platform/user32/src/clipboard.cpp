@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -148,7 +149,12 @@ HANDLE SetClipboardData(UINT format, HANDLE data)
             return data;
         }
     }
-    clipboard.entries.emplace_back(format, data);
+    // Without memory for the entry the block stays the caller's, as a failed set leaves it.
+    try {
+        clipboard.entries.emplace_back(format, data);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
     return data;
 }
 
@@ -197,7 +203,11 @@ UINT RegisterClipboardFormatA(LPCSTR name)
     for (std::size_t i = 0; i < clipboard.names.size(); ++i)
         if (SameNameIgnoringCase(clipboard.names[i], name))
             return kFirstRegisteredFormat + static_cast<UINT>(i);
-    clipboard.names.emplace_back(name);
+    try {
+        clipboard.names.emplace_back(name);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
     return kFirstRegisteredFormat + static_cast<UINT>(clipboard.names.size() - 1);
 }
 

@@ -46,7 +46,13 @@ HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes)
     }
     if ((flags & GMEM_ZEROINIT) != 0)
         std::memset(block->bytes, 0, bytes);
-    LiveBlocks().insert(block);
+    try {
+        LiveBlocks().insert(block);
+    } catch (const std::bad_alloc&) {
+        std::free(block->bytes);
+        delete block;
+        return nullptr;
+    }
     return block;
 }
 

@@ -48,6 +48,27 @@ typedef DWORD REGSAM;
 #  endif
 
 typedef uintptr_t ULONG_PTR;
+typedef int16_t SHORT;
+typedef uint16_t USHORT;
+typedef int32_t INT;
+typedef uint32_t UINT;
+typedef int64_t LONGLONG;
+typedef uint64_t ULONGLONG;
+typedef double DOUBLE;
+// Wide characters are UTF-16 code units, as on Windows (wchar_t is 32 bits wide here).
+typedef char16_t WCHAR;
+typedef WCHAR* LPWSTR;
+typedef const WCHAR* LPCWSTR;
+
+// A loaded module.  Here the value is whatever the loader of the module hands its entry.
+typedef struct HINSTANCE__* HINSTANCE;
+typedef HINSTANCE HMODULE;
+
+// The reasons a module entry is called for.
+#  define DLL_PROCESS_DETACH 0
+#  define DLL_PROCESS_ATTACH 1
+#  define DLL_THREAD_ATTACH 2
+#  define DLL_THREAD_DETACH 3
 
 // Registry handles: the predefined root keys are fixed sentinel values; every other handle is
 // one that RegCreateKeyExA or RegOpenKeyExA gave out and RegCloseKey has not yet closed.
@@ -131,6 +152,28 @@ WIN32API_EXPORT LSTATUS WINAPI RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWO
 WIN32API_EXPORT LSTATUS WINAPI RegDeleteValueA(HKEY hKey, LPCSTR lpValueName);
 WIN32API_EXPORT LSTATUS WINAPI RegDeleteKeyA(HKEY hKey, LPCSTR lpSubKey);
 WIN32API_EXPORT LSTATUS WINAPI RegCloseKey(HKEY hKey);
+
+// Code-page conversions.  The ANSI code page of this layer (CP_ACP) is UTF-8, so a text may
+// need more bytes than it has wide characters; CP_UTF8 is the same page by name.  Other code
+// pages and flags are refused (ERROR_INVALID_PARAMETER).  As on Windows:
+//   MultiByteToWideChar   cbMultiByte -1 converts up to and with the NUL; a wide size of 0
+//                         asks for the number of wide characters needed.  Malformed input
+//                         becomes U+FFFD.
+//   WideCharToMultiByte   cchWideChar -1 likewise; a byte size of 0 asks for the bytes needed.
+//                         An unpaired surrogate becomes U+FFFD; the default-character arguments
+//                         must be null.
+// Both return 0 with ERROR_INSUFFICIENT_BUFFER when the output is too small (what fitted is
+// written), and 0 with ERROR_INVALID_PARAMETER for a null input; GetLastError tells which.
+#  define CP_ACP 0
+#  define CP_UTF8 65001
+#  define ERROR_INSUFFICIENT_BUFFER 122L
+WIN32API_EXPORT int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int cbMultiByte,
+                                               LPWSTR lpWideCharStr, int cchWideChar);
+WIN32API_EXPORT int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int cchWideChar,
+                                               LPSTR lpMultiByteStr, int cbMultiByte, LPCSTR lpDefaultChar,
+                                               BOOL* lpUsedDefaultChar);
+WIN32API_EXPORT DWORD WINAPI GetLastError(void);
+WIN32API_EXPORT void WINAPI SetLastError(DWORD dwErrCode);
 
 // Debugger output: the message goes to standard error; a debugger is "present" when the
 // process is being traced.

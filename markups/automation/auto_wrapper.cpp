@@ -1,0 +1,370 @@
+// CAutoWrapper and the table of the server's automation classes.
+#include "automation/auto_wrapper.h"
+
+#include "automation/com_holder.h"
+
+#include <new>
+
+namespace {
+
+using L = WrapperLayout;
+
+const AutoClass kClasses[] = {
+    {&CLSID_DimensionAuto, &IID_IDimensionAuto, &DIID_DimensionAuto, L::Item, nullptr},
+    {&CLSID_DimensionsAuto, &IID_IDimensionsAuto, &DIID_DimensionsAuto, L::Collection, &CLSID_Dimension},
+    {&CLSID_StyleAuto, &IID_IStyleAuto, &DIID_StyleAuto, L::Item, nullptr},
+    {&CLSID_StylesAuto, &IID_IStylesAuto, &DIID_StylesAuto, L::OwnedCollection, &CLSID_Style},
+    {&CLSID_GraphicAuto, &IID_IGraphicAuto, &DIID_GraphicAuto, L::ItemHidden, nullptr},
+    {&CLSID_ObjectStyleAuto, &IID_IObjectStyleAuto, &DIID_ObjectStyleAuto, L::ItemHidden, nullptr},
+    {&CLSID_LeaderAuto, &IID_ILeaderAuto, &DIID_LeaderAuto, L::Item, nullptr},
+    {&CLSID_PolylineAuto, &IID_IPolylineAuto, &DIID_PolylineAuto, L::Item, nullptr},
+    {&CLSID_LeadersAuto, &IID_ILeadersAuto, &DIID_LeadersAuto, L::Collection, &CLSID_Leader},
+    {&CLSID_DatumFrameAuto, &IID_IDatumFrameAuto, &DIID_DatumFrameAuto, L::Item, nullptr},
+    {&CLSID_DatumFramesAuto, &IID_IDatumFramesAuto, &DIID_DatumFramesAuto, L::Collection, &CLSID_DatumFrame},
+    {&CLSID_DatumTargetAuto, &IID_IDatumTargetAuto, &DIID_DatumTargetAuto, L::Item, nullptr},
+    {&CLSID_DatumTargetsAuto, &IID_IDatumTargetsAuto, &DIID_DatumTargetsAuto, L::Collection, &CLSID_DatumTarget},
+    {&CLSID_FeatureControlFrameAuto, &IID_IFeatureControlFrameAuto, &DIID_FeatureControlFrameAuto, L::Item, nullptr},
+    {&CLSID_FeatureControlFramesAuto, &IID_IFeatureControlFramesAuto, &DIID_FeatureControlFramesAuto, L::Collection,
+     &CLSID_FeatureControlFrame},
+    {&CLSID_SurfaceFinishAuto, &IID_ISurfaceFinishAuto, &DIID_SurfaceFinishAuto, L::Item, nullptr},
+    {&CLSID_SurfaceFinishesAuto, &IID_ISurfaceFinishesAuto, &DIID_SurfaceFinishesAuto, L::Collection,
+     &CLSID_SurfaceFinish},
+    {&CLSID_WeldSymbolAuto, &IID_IWeldSymbolAuto, &DIID_WeldSymbolAuto, L::Item, nullptr},
+    {&CLSID_WeldSymbolsAuto, &IID_IWeldSymbolsAuto, &DIID_WeldSymbolsAuto, L::Collection, &CLSID_WeldSymbol},
+    {&CLSID_BalloonAuto, &IID_IBalloonAuto, &DIID_BalloonAuto, L::Item, nullptr},
+    {&CLSID_BalloonsAuto, &IID_IBalloonsAuto, &DIID_BalloonsAuto, L::Collection, &CLSID_Balloon},
+    {&CLSID_CenterLineAuto, &IID_ICenterLineAuto, &DIID_CenterLineAuto, L::Item, nullptr},
+    // The center-line collection's dispatch object is built for its own class id.
+    {&CLSID_CenterLinesAuto, &IID_ICenterLinesAuto, &CLSID_CenterLinesAuto, L::Collection, &CLSID_CenterLine},
+    {&CLSID_CenterMarkAuto, &IID_ICenterMarkAuto, &DIID_CenterMarkAuto, L::Item, nullptr},
+    {&CLSID_CenterMarksAuto, &IID_ICenterMarksAuto, &DIID_CenterMarksAuto, L::Collection, &CLSID_CenterMark},
+    {&CLSID_AnnotationCollectionsAuto, &IID_IAnnotationCollectionsAuto, nullptr, L::ItemBare, nullptr},
+    {&CLSID_ForwardingAuto, &IID_IForwardingAuto, nullptr, L::ItemBare, nullptr},
+};
+
+}  // namespace
+
+const AutoClass* FindAutoClass(REFCLSID clsid)
+{
+    for (const AutoClass& cls : kClasses)
+        if (IsEqualCLSID(*cls.clsid, clsid))
+            return &cls;
+    return nullptr;
+}
+
+HRESULT CreateAutoObject(const AutoClass& cls, IUnknown* outer, IUnknown** out)
+{
+    *out = nullptr;
+    if (!markups::AllocationAllowed())
+        return E_OUTOFMEMORY;
+    CAutoWrapper* object = new (std::nothrow) CAutoWrapper(cls, outer);
+    if (object == nullptr)
+        return E_OUTOFMEMORY;
+    IUnknown* unknown = object->NonDelegating();
+    unknown->AddRef();
+    const HRESULT hr = object->Initialise();
+    if (FAILED(hr)) {
+        unknown->Release();
+        return hr;
+    }
+    *out = unknown;
+    return S_OK;
+}
+
+// ---- construction ----
+
+CAutoWrapper::CAutoWrapper(const AutoClass& cls, IUnknown* outer) : cls_(cls)
+{
+    unknown_.self = this;
+    link_.self = this;
+    main_.self = this;
+    switch (cls.layout) {
+    case WrapperLayout::Collection:
+        controlling_ = &unknown_;
+        owner_ = outer;
+        break;
+    case WrapperLayout::OwnedCollection:
+    default:
+        controlling_ = outer != nullptr ? outer : &unknown_;
+        break;
+    }
+    IncrementObjectCount();
+}
+
+CAutoWrapper::~CAutoWrapper()
+{
+    if (innerDispatch_ != nullptr) {
+        IUnknown* inner = innerDispatch_;
+        innerDispatch_ = nullptr;
+        inner->Release();
+    }
+    if (placementParent_ != nullptr)
+        placementParent_->Release();
+    if (defaultStyle_ != nullptr)
+        defaultStyle_->Release();
+    DecrementObjectCount();
+}
+
+HRESULT CAutoWrapper::Initialise()
+{
+    if (cls_.dispatchId == nullptr)
+        return S_OK;
+    return CreateAggregatedDispatch(controlling_, cls_.dispatchId, static_cast<ICollectionAuto*>(&main_), 0,
+                                    &innerDispatch_);
+}
+
+bool CAutoWrapper::IsItem() const
+{
+    return cls_.layout == WrapperLayout::Item || cls_.layout == WrapperLayout::ItemHidden ||
+           cls_.layout == WrapperLayout::ItemBare;
+}
+
+bool CAutoWrapper::IsCollection() const
+{
+    return cls_.layout == WrapperLayout::Collection || cls_.layout == WrapperLayout::OwnedCollection;
+}
+
+bool CAutoWrapper::HandsOutDispatch() const
+{
+    return innerDispatch_ != nullptr && cls_.layout != WrapperLayout::ItemHidden;
+}
+
+// ---- non-delegating IUnknown ----
+
+HRESULT STDMETHODCALLTYPE CAutoWrapper::Unknown::QueryInterface(REFIID riid, void** out)
+{
+    if (out == nullptr)
+        return E_POINTER;
+    *out = nullptr;
+    IUnknown* found = nullptr;
+    if (IsEqualIID(riid, IID_IUnknown))
+        found = this;
+    else if (IsEqualIID(riid, *self->cls_.mainIid))
+        found = &self->main_;
+    else if (IsEqualIID(riid, IID_IAutoLink))
+        found = &self->link_;
+    if (found == nullptr) {
+        if (!self->HandsOutDispatch())
+            return E_NOINTERFACE;
+        return self->innerDispatch_->QueryInterface(riid, out);
+    }
+    found->AddRef();
+    *out = found;
+    return S_OK;
+}
+
+ULONG STDMETHODCALLTYPE CAutoWrapper::Unknown::AddRef()
+{
+    return static_cast<ULONG>(++self->refs_);
+}
+
+ULONG STDMETHODCALLTYPE CAutoWrapper::Unknown::Release()
+{
+    if (self->refs_ == 1) {
+        delete self;
+        return 0;
+    }
+    const LONG left = --self->refs_;
+    // An item held once more than its native object holds it unlinks when that hold goes.
+    if (left == 1 && self->IsItem())
+        self->controlling_ = this;
+    return static_cast<ULONG>(left);
+}
+
+// ---- faces: IAutoLink and the main interface ----
+
+HRESULT CAutoWrapper::FaceQueryInterface(REFIID riid, void** out)
+{
+    return controlling_->QueryInterface(riid, out);
+}
+
+ULONG CAutoWrapper::FaceAddRef()
+{
+    if (IsItem())
+        return AutoAddRef(&unknown_, controlling_);
+    return controlling_->AddRef();
+}
+
+ULONG CAutoWrapper::FaceRelease()
+{
+    if (IsItem())
+        return AutoRelease(&unknown_, controlling_);
+    return controlling_->Release();
+}
+
+HRESULT STDMETHODCALLTYPE CAutoWrapper::Link::QueryInterface(REFIID riid, void** out)
+{
+    return self->FaceQueryInterface(riid, out);
+}
+ULONG STDMETHODCALLTYPE CAutoWrapper::Link::AddRef()
+{
+    return self->FaceAddRef();
+}
+ULONG STDMETHODCALLTYPE CAutoWrapper::Link::Release()
+{
+    return self->FaceRelease();
+}
+
+HRESULT STDMETHODCALLTYPE CAutoWrapper::Link::Attach(IUnknown* target)
+{
+    if (self->IsItem())
+        return AttachAggregatedWrapper(target, &self->unknown_, &self->controlling_);
+    return SetParent(target);
+}
+
+HRESULT STDMETHODCALLTYPE CAutoWrapper::Link::Detach(IUnknown* target)
+{
+    if (self->IsItem())
+        return DetachWrapper(&self->controlling_, &self->unknown_, target);
+    return DetachWrapper(&self->owner_, &self->unknown_, target);
+}
+
+HRESULT STDMETHODCALLTYPE CAutoWrapper::Link::SetParent(IUnknown* parent)
+{
+    if (self->IsItem())
+        return SetObjectParent(parent, self->controlling_);
+    return SetOwnerReference(parent, &self->owner_);
+}
+
+HRESULT STDMETHODCALLTYPE CAutoWrapper::Link::GetClassID(CLSID* out)
+{
+    if (out == nullptr)
+        return E_POINTER;
+    *out = *self->cls_.clsid;
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE CAutoWrapper::Main::QueryInterface(REFIID riid, void** out)
+{
+    return self->FaceQueryInterface(riid, out);
+}
+ULONG STDMETHODCALLTYPE CAutoWrapper::Main::AddRef()
+{
+    return self->FaceAddRef();
+}
+ULONG STDMETHODCALLTYPE CAutoWrapper::Main::Release()
+{
+    return self->FaceRelease();
+}
+HRESULT STDMETHODCALLTYPE CAutoWrapper::Main::get_Application(IDispatch** out)
+{
+    return self->Application(out);
+}
+HRESULT STDMETHODCALLTYPE CAutoWrapper::Main::get_Count(LONG* out)
+{
+    return self->Count(out);
+}
+HRESULT STDMETHODCALLTYPE CAutoWrapper::Main::get_Parent(IDispatch** out)
+{
+    return self->Parent(out);
+}
+HRESULT STDMETHODCALLTYPE CAutoWrapper::Main::Item(VARIANT index, IDispatch** out)
+{
+    return self->Item(index, out);
+}
+HRESULT STDMETHODCALLTYPE CAutoWrapper::Main::get__NewEnum(IUnknown** out)
+{
+    return self->NewEnum(out);
+}
+
+// ---- the collection surface ----
+
+HRESULT CAutoWrapper::Application(IDispatch** out)
+{
+    if (out == nullptr)
+        return E_POINTER;
+    *out = static_cast<IDispatch*>(GetApplicationObject(&IID_IDispatch));
+    return S_OK;
+}
+
+HRESULT CAutoWrapper::Count(LONG* out)
+{
+    if (!IsCollection())
+        return E_NOTIMPL;
+    return CountCollectionItems(owner_, cls_.memberClass, out, 0);
+}
+
+HRESULT CAutoWrapper::Parent(IDispatch** out)
+{
+    if (!IsCollection())
+        return E_NOTIMPL;
+    return GetOwnerDispatch(owner_, out);
+}
+
+HRESULT CAutoWrapper::Item(VARIANT index, IDispatch** out)
+{
+    if (!IsCollection())
+        return E_NOTIMPL;
+    return GetCollectionItem(owner_, cls_.memberClass, index, out, 0);
+}
+
+HRESULT CAutoWrapper::NewEnum(IUnknown** out)
+{
+    if (!IsCollection())
+        return E_NOTIMPL;
+    // The process-wide filter keeps the newest class for the callers that read it; the
+    // enumerator itself filters by the class it was made for.
+    g_enumClassFilter = *cls_.memberClass;
+    return NewClassEnum(owner_, cls_.memberClass, out);
+}
+
+namespace {
+
+// The put of a held interface: the new one replaces the old only when the object answers.
+HRESULT PutHeld(IUnknown* object, const IID& iid, IUnknown** field)
+{
+    if (object == nullptr)
+        return E_POINTER;
+    IUnknown* asked = nullptr;
+    const HRESULT hr = object->QueryInterface(iid, reinterpret_cast<void**>(&asked));
+    if (FAILED(hr))
+        return hr;
+    if (*field != nullptr)
+        (*field)->Release();
+    *field = asked;
+    return S_OK;
+}
+
+HRESULT GetHeld(IUnknown* field, IDispatch** out)
+{
+    if (out == nullptr)
+        return E_POINTER;
+    if (field == nullptr)
+        return S_FALSE;
+    return field->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(out));
+}
+
+HRESULT ClearHeld(IUnknown** field)
+{
+    if (*field != nullptr)
+        (*field)->Release();
+    *field = nullptr;
+    return S_OK;
+}
+
+}  // namespace
+
+HRESULT CAutoWrapper::PutPlacementParent(IUnknown* object)
+{
+    return PutHeld(object, IID_IPlacementGroup, &placementParent_);
+}
+HRESULT CAutoWrapper::GetPlacementParent(IDispatch** out)
+{
+    return GetHeld(placementParent_, out);
+}
+HRESULT CAutoWrapper::ClearPlacementParent()
+{
+    return ClearHeld(&placementParent_);
+}
+HRESULT CAutoWrapper::PutStyle(IUnknown* object)
+{
+    return PutHeld(object, IID_IStyleData, &defaultStyle_);
+}
+HRESULT CAutoWrapper::GetStyle(IDispatch** out)
+{
+    return GetHeld(defaultStyle_, out);
+}
+HRESULT CAutoWrapper::ClearStyle()
+{
+    return ClearHeld(&defaultStyle_);
+}

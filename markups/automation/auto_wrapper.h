@@ -1,0 +1,96 @@
+// CAutoWrapper: the one object shape of the automation classes, in the item layout (aggregated
+// into the native object it wraps) and the collection layout (lists the members of an owner
+// group, never aggregated).
+//
+// Fields in order: the non-delegating IUnknown, the reference count, the controlling unknown, the
+// IAutoLink face, the main interface, the inner dispatch object; then, for collections, the owner
+// (not held), the placement parent and the default style (both held).
+//
+// Reference counting.  The non-delegating Release destroys the object at a count of 1; an item
+// whose count drops to 1 unlinks (its controlling unknown becomes itself) until Attach links it
+// again.  The faces' AddRef and Release go through AutoAddRef and AutoRelease for items and to the
+// object itself for collections.  QueryInterface answers IID_IUnknown, the main interface and
+// IID_IAutoLink itself and passes every other id to the inner dispatch object (E_NOINTERFACE for
+// the classes that hand out none).
+#pragma once
+
+#include "automation/automation.h"
+
+class CAutoWrapper {
+public:
+    CAutoWrapper(const AutoClass& cls, IUnknown* outer);
+    ~CAutoWrapper();
+    CAutoWrapper(const CAutoWrapper&) = delete;
+    CAutoWrapper& operator=(const CAutoWrapper&) = delete;
+
+    // Builds the inner dispatch object (the classes without one: S_OK, nothing built).
+    HRESULT Initialise();
+
+    IUnknown* NonDelegating() { return &unknown_; }
+    IUnknown* Controlling() const { return controlling_; }
+    IUnknown* Owner() const { return owner_; }
+    const AutoClass& Class() const { return cls_; }
+    bool IsCollection() const;
+
+    // The collection surface.
+    HRESULT Application(IDispatch** out);
+    HRESULT Count(LONG* out);
+    HRESULT Parent(IDispatch** out);
+    HRESULT Item(VARIANT index, IDispatch** out);
+    HRESULT NewEnum(IUnknown** out);
+    // Placement parent and default style of new members.
+    HRESULT PutPlacementParent(IUnknown* object);
+    HRESULT GetPlacementParent(IDispatch** out);
+    HRESULT ClearPlacementParent();
+    HRESULT PutStyle(IUnknown* object);
+    HRESULT GetStyle(IDispatch** out);
+    HRESULT ClearStyle();
+    IUnknown* PlacementParent() const { return placementParent_; }
+    IUnknown* DefaultStyle() const { return defaultStyle_; }
+
+private:
+    struct Unknown final : IUnknown {
+        HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override;
+        ULONG STDMETHODCALLTYPE AddRef() override;
+        ULONG STDMETHODCALLTYPE Release() override;
+        CAutoWrapper* self;
+    };
+    struct Link final : IAutoLink {
+        HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override;
+        ULONG STDMETHODCALLTYPE AddRef() override;
+        ULONG STDMETHODCALLTYPE Release() override;
+        HRESULT STDMETHODCALLTYPE Attach(IUnknown* target) override;
+        HRESULT STDMETHODCALLTYPE Detach(IUnknown* target) override;
+        HRESULT STDMETHODCALLTYPE SetParent(IUnknown* parent) override;
+        HRESULT STDMETHODCALLTYPE GetClassID(CLSID* out) override;
+        CAutoWrapper* self;
+    };
+    struct Main final : ICollectionAuto {
+        HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override;
+        ULONG STDMETHODCALLTYPE AddRef() override;
+        ULONG STDMETHODCALLTYPE Release() override;
+        HRESULT STDMETHODCALLTYPE get_Application(IDispatch** out) override;
+        HRESULT STDMETHODCALLTYPE get_Count(LONG* out) override;
+        HRESULT STDMETHODCALLTYPE get_Parent(IDispatch** out) override;
+        HRESULT STDMETHODCALLTYPE Item(VARIANT index, IDispatch** out) override;
+        HRESULT STDMETHODCALLTYPE get__NewEnum(IUnknown** out) override;
+        CAutoWrapper* self;
+    };
+
+    bool IsItem() const;
+    bool HandsOutDispatch() const;
+    HRESULT FaceQueryInterface(REFIID riid, void** out);
+    ULONG FaceAddRef();
+    ULONG FaceRelease();
+
+    Unknown unknown_;
+    LONG refs_ = 0;
+    IUnknown* controlling_;
+    Link link_;
+    Main main_;
+    IUnknown* innerDispatch_ = nullptr;
+    IUnknown* owner_ = nullptr;
+    IUnknown* placementParent_ = nullptr;
+    IUnknown* defaultStyle_ = nullptr;
+    const AutoClass& cls_;
+};

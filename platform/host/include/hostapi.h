@@ -1,0 +1,477 @@
+// The application's object model as the annotation server reaches it: the host libraries'
+// functions (objcore, aidlib, viewhook, relmgr, storekit, tabkit, diagkit, objfactory, memberkit,
+// holderlib, wstrutil), the application's interfaces slot by slot, its native class ids and the
+// records its native objects exchange.
+//
+// This layer is a working host that lives in memory: an application with one active document,
+// the document's root and default groups, a relationship manager that journals what it is told
+// and applies it on commit, a style manager with real styles, and native annotation objects with
+// their data records, created by class id.  Every host object is reference counted and tracked
+// (host::LiveHostObjects); every call the server makes is written to an ordered journal
+// (host::Journal) and any of them can be made to fail (host::FailCall, host::FailNthCall).
+// Slots the server does not call answer E_NOTIMPL.
+#pragma once
+
+#include "comapi.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#if defined(_WIN32)
+#  if defined(PLATFORM_HOST_BUILDING)
+#    define HOSTAPI __declspec(dllexport)
+#  else
+#    define HOSTAPI __declspec(dllimport)
+#  endif
+#else
+#  define HOSTAPI __attribute__((visibility("default")))
+#endif
+
+// The application's identifiers: interface ids of its object model and native class ids.
+#define HOST_DEFINE_ID(name, n)                                                                                        \
+  inline constexpr GUID name = {0x7A4D0000u + (n), 0x51C3, 0x4E0B, {0x9A, 0x41, 0x2D, 0x6F, 0x00, 0x48, 0x4F, 0x53}}
+
+HOST_DEFINE_ID(IID_IApplication, 1);
+HOST_DEFINE_ID(IID_IDocument, 2);
+HOST_DEFINE_ID(IID_IObjectGroup, 3);
+HOST_DEFINE_ID(IID_IClassIdSource, 4);
+HOST_DEFINE_ID(IID_IStyleManager, 5);
+HOST_DEFINE_ID(IID_IStyleData, 6);
+HOST_DEFINE_ID(IID_IStyleApply, 7);
+HOST_DEFINE_ID(IID_IRelations, 8);
+HOST_DEFINE_ID(IID_IPlacementGroup, 9);
+HOST_DEFINE_ID(IID_IDimensionData, 10);
+HOST_DEFINE_ID(IID_IDimensionAttach, 11);
+HOST_DEFINE_ID(IID_IDimensionReference, 12);
+HOST_DEFINE_ID(IID_IAnnotationAttach, 13);
+HOST_DEFINE_ID(IID_IAnnotationGraphic, 14);
+HOST_DEFINE_ID(IID_ITextBoxData, 15);
+HOST_DEFINE_ID(IID_IMemberReference, 16);
+// The link every automation wrapper gives the application's automation framework.
+HOST_DEFINE_ID(IID_IAutoLink, 17);
+// The element kinds of the application's geometry classes, in the order the server tries them.
+HOST_DEFINE_ID(IID_PlanarKind0, 32);
+HOST_DEFINE_ID(IID_PlanarLine, 33);
+HOST_DEFINE_ID(IID_PlanarArc, 34);
+HOST_DEFINE_ID(IID_PlanarEllipse, 35);
+HOST_DEFINE_ID(IID_PlanarCurveA, 36);
+HOST_DEFINE_ID(IID_PlanarCurveB, 37);
+HOST_DEFINE_ID(IID_SpatialKind0, 38);
+HOST_DEFINE_ID(IID_SpatialLine, 39);
+HOST_DEFINE_ID(IID_SpatialArc, 40);
+HOST_DEFINE_ID(IID_SpatialEllipse, 41);
+HOST_DEFINE_ID(IID_SpatialCurveB, 42);
+// Native classes.
+HOST_DEFINE_ID(CLSID_Dimension, 64);
+HOST_DEFINE_ID(CLSID_Style, 65);
+HOST_DEFINE_ID(CLSID_Leader, 66);
+HOST_DEFINE_ID(CLSID_DatumFrame, 67);
+HOST_DEFINE_ID(CLSID_DatumTarget, 68);
+HOST_DEFINE_ID(CLSID_FeatureControlFrame, 69);
+HOST_DEFINE_ID(CLSID_SurfaceFinish, 70);
+HOST_DEFINE_ID(CLSID_WeldSymbol, 71);
+HOST_DEFINE_ID(CLSID_Balloon, 72);
+HOST_DEFINE_ID(CLSID_CenterLine, 73);
+HOST_DEFINE_ID(CLSID_CenterMark, 74);
+HOST_DEFINE_ID(CLSID_TextBox, 75);
+HOST_DEFINE_ID(CLSID_ObjectGroup, 76);
+HOST_DEFINE_ID(CLSID_StyleManager, 77);
+// The server's type library as the application knows it.
+HOST_DEFINE_ID(LIBID_MarkupsTypeLibrary, 96);
+
+// Records the native objects hand over, byte by byte (little-endian fields at fixed offsets).
+struct StyleRecord {
+    BYTE bytes[776];
+};
+struct DimensionRecord {
+    BYTE bytes[68];
+};
+
+// Little-endian fields of a record.
+namespace records {
+inline uint16_t GetU16(const BYTE* b, std::size_t at)
+{
+    return static_cast<uint16_t>(b[at] | (b[at + 1] << 8));
+}
+inline void PutU16(BYTE* b, std::size_t at, uint16_t v)
+{
+    b[at] = static_cast<BYTE>(v);
+    b[at + 1] = static_cast<BYTE>(v >> 8);
+}
+inline uint32_t GetU32(const BYTE* b, std::size_t at)
+{
+    return static_cast<uint32_t>(b[at]) | (static_cast<uint32_t>(b[at + 1]) << 8) |
+           (static_cast<uint32_t>(b[at + 2]) << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
+}
+inline void PutU32(BYTE* b, std::size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = static_cast<BYTE>(v >> (8 * i));
+}
+inline uint64_t GetU64(const BYTE* b, std::size_t at)
+{
+    return static_cast<uint64_t>(GetU32(b, at)) | (static_cast<uint64_t>(GetU32(b, at + 4)) << 32);
+}
+inline void PutU64(BYTE* b, std::size_t at, uint64_t v)
+{
+    PutU32(b, at, static_cast<uint32_t>(v));
+    PutU32(b, at + 4, static_cast<uint32_t>(v >> 32));
+}
+inline double GetDouble(const BYTE* b, std::size_t at)
+{
+    const uint64_t bits = GetU64(b, at);
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+inline void PutDouble(BYTE* b, std::size_t at, double v)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    PutU64(b, at, bits);
+}
+inline float GetFloat(const BYTE* b, std::size_t at)
+{
+    const uint32_t bits = GetU32(b, at);
+    float v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+inline void PutFloat(BYTE* b, std::size_t at, float v)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    PutU32(b, at, bits);
+}
+}  // namespace records
+
+// A position of the geometry library (three doubles x, y, z), handed over by address only.
+struct tagGPosition;
+
+// A member path for a group lookup: the wide name and its length in bytes.
+class HOSTAPI VMemberRoadmap {
+public:
+    VMemberRoadmap(const OLECHAR* name, ULONG byteLength);
+    ~VMemberRoadmap();
+    VMemberRoadmap(const VMemberRoadmap&) = delete;
+    VMemberRoadmap& operator=(const VMemberRoadmap&) = delete;
+    // The name, without a terminating NUL.
+    const std::u16string& Name() const { return *name_; }
+
+private:
+    std::u16string* name_;
+};
+
+#define HOST_RESERVED(n)                                                                                               \
+  virtual HRESULT STDMETHODCALLTYPE Reserved##n()                                                                      \
+  {                                                                                                                    \
+    return E_NOTIMPL;                                                                                                  \
+  }
+
+// The application's interfaces, slot by slot after the three of IUnknown.
+struct IClassIdSource : IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE GetClassId(CLSID* out) = 0;  // 3
+};
+
+struct IApplication : IUnknown {
+    HOST_RESERVED(3)
+    HOST_RESERVED(4)
+    virtual HRESULT STDMETHODCALLTYPE GetActiveDocument(IUnknown** out) = 0;  // 5
+    HOST_RESERVED(6)
+    HOST_RESERVED(7)
+    virtual HRESULT STDMETHODCALLTYPE GetObjectService(IUnknown** out) = 0;  // 8
+};
+
+struct IDocument : IUnknown {
+    HOST_RESERVED(3)
+    HOST_RESERVED(4)
+    HOST_RESERVED(5)
+    HOST_RESERVED(6)
+    HOST_RESERVED(7)
+    HOST_RESERVED(8)
+    // 9: a member reference, whose slot 3 yields the member object.
+    virtual HRESULT STDMETHODCALLTYPE GetMemberByName(LPCOLESTR name, IUnknown** out) = 0;
+    HOST_RESERVED(10)
+    HOST_RESERVED(11)
+    HOST_RESERVED(12)
+    HOST_RESERVED(13)
+    virtual HRESULT STDMETHODCALLTYPE GetDefaultGroup(IUnknown** out) = 0;  // 14
+    HOST_RESERVED(15)
+    HOST_RESERVED(16)
+    // 17: the group may be the number 2 instead of a pointer: no group.
+    virtual HRESULT STDMETHODCALLTYPE AddObject(IUnknown* object, LONG reserved, IUnknown* group,
+                                                const IID* dispatchId) = 0;
+    HOST_RESERVED(18)
+    virtual HRESULT STDMETHODCALLTYPE GetObjectId(IUnknown* object, ULONG* id, LONG reserved) = 0;  // 19
+    virtual HRESULT STDMETHODCALLTYPE ReleaseObjectId(ULONG id, LONG reserved) = 0;                 // 20
+    virtual HRESULT STDMETHODCALLTYPE GetObjectById(ULONG id, const IID* iid, void** out) = 0;      // 21
+};
+
+struct IMemberReference : IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE Resolve(IUnknown** out) = 0;  // 3
+};
+
+struct IObjectGroup : IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE GetMember(const VMemberRoadmap* path, const IID* iid, void** out) = 0;  // 3
+    HOST_RESERVED(4)
+    HOST_RESERVED(5)
+    HOST_RESERVED(6)
+    HOST_RESERVED(7)
+    virtual HRESULT STDMETHODCALLTYPE EnumMembers(IEnumUnknown** out) = 0;  // 8
+    HOST_RESERVED(9)
+    HOST_RESERVED(10)
+    HOST_RESERVED(11)
+    HOST_RESERVED(12)
+    HOST_RESERVED(13)
+    // 14: moves a member after (1) or before (0) the neighbour, or to the end or front.
+    virtual HRESULT STDMETHODCALLTYPE MoveMember(LONG after, IUnknown* member, IUnknown* neighbour) = 0;
+};
+
+struct IStyleData : IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE GetData(StyleRecord* out) = 0;           // 3
+    virtual HRESULT STDMETHODCALLTYPE SetData(const StyleRecord* record) = 0;  // 4
+    HOST_RESERVED(5)
+    virtual HRESULT STDMETHODCALLTYPE TakeRelated(const StyleRecord* record) = 0;  // 6
+};
+
+struct IStyleApply : IUnknown {
+    HOST_RESERVED(3)
+    virtual HRESULT STDMETHODCALLTYPE Apply(IUnknown* annotation) = 0;  // 4
+};
+
+struct IRelations : IUnknown {
+    HOST_RESERVED(3)
+    HOST_RESERVED(4)
+    HOST_RESERVED(5)
+    HOST_RESERVED(6)
+    virtual HRESULT STDMETHODCALLTYPE GetRelated(IUnknown** out, const GUID* kind) = 0;  // 7
+};
+
+struct IStyleManager : IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE CreateStyle(const CLSID* cls, LPCOLESTR name, IUnknown* basedOn, IUnknown** out,
+                                                  LONG flag) = 0;                                       // 3
+    virtual HRESULT STDMETHODCALLTYPE FindStyle(LPCOLESTR name, const CLSID* cls, IUnknown** out) = 0;  // 4
+    HOST_RESERVED(5)
+    HOST_RESERVED(6)
+    virtual HRESULT STDMETHODCALLTYPE CopyStyle(IUnknown* style, const CLSID* cls, const IID* iid,
+                                                IUnknown** out) = 0;                                       // 7
+    virtual HRESULT STDMETHODCALLTYPE ResolveCopy(IUnknown* current, IUnknown* copy, IUnknown** out) = 0;  // 8
+    HOST_RESERVED(9)
+    HOST_RESERVED(10)
+    HOST_RESERVED(11)
+    HOST_RESERVED(12)
+    HOST_RESERVED(13)
+    virtual HRESULT STDMETHODCALLTYPE GetDefaultStyle(const CLSID* cls, IUnknown** out) = 0;   // 14
+    virtual HRESULT STDMETHODCALLTYPE SetDefaultStyle(const CLSID* cls, IUnknown* style) = 0;  // 15
+};
+
+struct IPlacementGroup : IUnknown {};
+
+struct IDimensionData : IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE SetData(const DimensionRecord* record) = 0;          // 3
+    virtual HRESULT STDMETHODCALLTYPE GetData(DimensionRecord* out) = 0;                   // 4
+    virtual HRESULT STDMETHODCALLTYPE Initialise(SHORT recordType, DOUBLE parameter) = 0;  // 5
+};
+
+struct IDimensionAttach : IUnknown {
+    HOST_RESERVED(3)
+    HOST_RESERVED(4)
+    virtual HRESULT STDMETHODCALLTYPE SetPlacementParent(IUnknown* parent) = 0;  // 5
+};
+
+struct IAnnotationAttach : IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE AttachStart(IUnknown* element, const LONG* keyPoint,
+                                                  const tagGPosition* position) = 0;  // 3
+    HOST_RESERVED(4)
+    virtual HRESULT STDMETHODCALLTYPE AttachEnd(IUnknown* element, const LONG* keyPoint,
+                                                const tagGPosition* position) = 0;  // 5
+    HOST_RESERVED(6)
+    virtual HRESULT STDMETHODCALLTYPE SetPlacementParent(IUnknown* parent) = 0;  // 7
+};
+
+struct IAnnotationGraphic : IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE SetStart(const tagGPosition* position) = 0;  // 3
+    HOST_RESERVED(4)
+    virtual HRESULT STDMETHODCALLTYPE SetEnd(const tagGPosition* position) = 0;  // 5
+};
+
+// Implemented by every automation wrapper of the server.
+struct IAutoLink : IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE Attach(IUnknown* target) = 0;     // 3
+    virtual HRESULT STDMETHODCALLTYPE Detach(IUnknown* target) = 0;     // 4
+    virtual HRESULT STDMETHODCALLTYPE SetParent(IUnknown* parent) = 0;  // 5
+    virtual HRESULT STDMETHODCALLTYPE GetClassID(CLSID* out) = 0;       // 6
+};
+
+#undef HOST_RESERVED
+
+// The server's class objects, as DllGetClassObject hands them out.
+typedef HRESULT(STDAPICALLTYPE* HostGetClassObject)(REFCLSID clsid, REFIID riid, void** out);
+
+// A type library as the application's dispatch support reads it: for each dispatch interface id,
+// its members with their dispatch ids, the slot of the interface the dispatch object calls, the
+// kind of call (DISPATCH_PROPERTYGET, DISPATCH_PROPERTYPUT, DISPATCH_METHOD), the type of the one
+// argument (VT_EMPTY: none; VT_VARIANT: a VARIANT by value) and of the result (VT_EMPTY: none;
+// otherwise the slot's last argument is an out pointer of that type: VT_I2, VT_I4, VT_R8,
+// VT_BSTR, VT_DISPATCH or VT_UNKNOWN).
+struct HostDispatchMember {
+    const char* name;
+    DISPID id;
+    unsigned slot;
+    WORD kind;
+    VARTYPE argument;
+    VARTYPE result;
+};
+struct HostDispatchInterface {
+    const IID* id;
+    const HostDispatchMember* members;
+    std::size_t count;
+};
+struct HostTypeLibrary {
+    const GUID* id;
+    const HostDispatchInterface* interfaces;
+    std::size_t count;
+};
+
+// ---- The host libraries' functions, as the server calls them. ----
+
+// objcore
+HOSTAPI HRESULT GetTypeLibraryId(GUID* out);
+// The application as the interface asked, AddRef'd; null when there is none or it does not answer.
+HOSTAPI void* GetApplicationObject(const IID* iid);
+HOSTAPI HRESULT GetDocumentRoot(IUnknown* document, const IID* iid, void** out);
+HOSTAPI HRESULT GetOwnerDispatch(IUnknown* owner, IDispatch** out);
+HOSTAPI HRESULT SetObjectParent(IUnknown* parent, IUnknown* controllingUnknown);
+HOSTAPI HRESULT SetOwnerReference(IUnknown* parent, IUnknown** ownerField);
+
+// aidlib.  A native object keeps one wrapper per class: GetObjectWrapper hands out the wrapper's
+// link (an interface whose QueryInterface, AddRef and Release reach the native object), making the
+// wrapper through the registered server when it is missing.  AutoAddRef and AutoRelease count a
+// linked wrapper's references on its native object, an unlinked one's on itself.
+HOSTAPI HRESULT GetObjectWrapper(const CLSID* cls, IUnknown* native, IUnknown** out);
+HOSTAPI HRESULT WrapObjectAs(const CLSID* cls, IUnknown* native, IUnknown** out);
+HOSTAPI HRESULT AttachAggregatedWrapper(IUnknown* target, IUnknown* wrapper, IUnknown** controllingField);
+HOSTAPI HRESULT DetachWrapper(IUnknown** linkField, IUnknown* wrapper, IUnknown* target);
+HOSTAPI ULONG AutoAddRef(IUnknown* wrapper, IUnknown* controllingUnknown);
+HOSTAPI ULONG AutoRelease(IUnknown* wrapper, IUnknown* controllingUnknown);
+
+// viewhook.  An inner dispatch object can be built only while some module's type information is
+// attached.
+HOSTAPI HRESULT AttachModuleTypeInfo(const GUID* libraryId, WORD major, WORD minor, HMODULE module, LONG reserved1,
+                                     LONG reserved2);
+HOSTAPI HRESULT DetachModuleTypeInfo(HMODULE module);
+HOSTAPI HRESULT CreateAggregatedDispatch(IUnknown* controllingUnknown, const IID* dispatchId, void* mainInterface,
+                                         LONG reserved, IUnknown** out);
+
+// relmgr.  Announcements are pending until the next commit applies them: an added object becomes
+// announced, a deleted one leaves its document.
+HOSTAPI HRESULT NotifyAdded(IUnknown* object);
+HOSTAPI HRESULT NotifyDeleted(IUnknown* object);
+HOSTAPI HRESULT NotifyBeforeModify(IUnknown* object, const IID* iid);
+HOSTAPI HRESULT CommitModifications();
+
+// storekit
+HOSTAPI HRESULT GetObjectDocument(IUnknown* object, IDocument** out);
+HOSTAPI HRESULT GetContainingGroup(IUnknown* object, IUnknown** out);
+HOSTAPI LONG IsObjectStored(IUnknown* object);
+
+// tabkit
+HOSTAPI HRESULT SolveConstraint(IUnknown* constraint);
+
+// diagkit
+HOSTAPI void HRSetLogErrFlags(LONG flags);
+HOSTAPI LONG RCfatalerr(CLSID cls, LONG kind, HRESULT hr, const char* file, LONG line);
+
+// objfactory
+HOSTAPI HRESULT VCoCreateInstance(const CLSID* cls, IUnknown* outer, DWORD context, const IID& iid, void** out,
+                                  LONG flags);
+
+// holderlib
+HOSTAPI HRESULT GetOwnerOrGroup(IUnknown* object, LONG kind, const IID* iid, void** out);
+
+// wstrutil
+HOSTAPI BSTR VSysAllocStringA(const char* text);
+
+// ---- The host's own controls, for tests and example programs. ----
+namespace host {
+
+// One application session: the application object, its active document with a root group, a
+// default group and a style manager (member "StyleManager" of the root group and
+// "_StdStyleManager" of the document).  Only one session is current at a time; its end releases
+// everything the host holds, so that what stays alive afterwards is a leak.
+class HOSTAPI Session {
+public:
+    explicit Session(bool withApplication = true);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+};
+
+// The server the application asks for class objects (the wrappers of GetObjectWrapper).
+HOSTAPI void RegisterServer(HostGetClassObject getClassObject);
+// A type library the application has installed; the inner dispatch objects of a module whose
+// type information is attached under its id call the members it describes.  The description
+// must outlive its use.
+HOSTAPI void RegisterTypeLibrary(const HostTypeLibrary& library);
+
+// A native class: the interfaces its objects answer (IUnknown and IClassIdSource always) and the
+// size of its data record.
+HOSTAPI void RegisterNativeClass(const CLSID& cls, const char* name, const std::vector<IID>& interfaces,
+                                 std::size_t recordSize);
+
+// The journal: one line per call the server made, in order, "Name" or "Name(#serial)" with the
+// serial numbers of the host objects involved.
+HOSTAPI std::vector<std::string> Journal();
+HOSTAPI void ClearJournal();
+// The serial of a host object ("#n" in the journal), 0 for an object of no host.
+HOSTAPI long SerialOf(IUnknown* object);
+
+// Failure injection: the occurrence-th call (from 1, counted from now) of the named call, or the
+// k-th journalled call of any name, answers `hr` (a null object or string for the calls that
+// return one) and does nothing else.  Fired() tells how many armed failures have fired.
+HOSTAPI void FailCall(const std::string& name, int occurrence, HRESULT hr);
+HOSTAPI void FailNthCall(long k, HRESULT hr);
+HOSTAPI void ClearFailures();
+HOSTAPI long Fired();
+HOSTAPI long CallsJournalled();
+
+// Leak tracking: host objects alive, with their class names for a report.
+HOSTAPI long LiveHostObjects();
+HOSTAPI std::string LiveHostObjectReport();
+// The reference count of a host object (its controlling count), -1 for an object of no host.
+HOSTAPI long RefCount(IUnknown* object);
+
+// The document and its groups.
+HOSTAPI IUnknown* ActiveDocument();  // not AddRef'd; null without a session
+HOSTAPI IUnknown* RootGroup();
+HOSTAPI IUnknown* DefaultGroup();
+HOSTAPI IUnknown* StyleManager();
+// A new group, member of the root group; not AddRef'd (the document holds it).
+HOSTAPI IUnknown* NewGroup(const char* name);
+// Puts an object into a group of the active document (and the document), holding a reference.
+HOSTAPI void AddMember(IUnknown* group, IUnknown* object);
+HOSTAPI std::size_t DocumentObjectCount();
+HOSTAPI bool InDocument(IUnknown* object);
+HOSTAPI ULONG DocumentIdOf(IUnknown* object);  // 0 when not stored
+HOSTAPI std::vector<IUnknown*> GroupMembers(IUnknown* group);
+
+// Native objects.  NewNative makes one as VCoCreateInstance does, AddRef'd for the caller, without
+// a journal line.
+HOSTAPI IUnknown* NewNative(const CLSID& cls);
+HOSTAPI std::vector<BYTE> RecordOf(IUnknown* native);
+HOSTAPI void SetRecord(IUnknown* native, const std::vector<BYTE>& bytes);
+HOSTAPI IUnknown* StyleOf(IUnknown* native);            // the applied style, not AddRef'd
+HOSTAPI IUnknown* PlacementParentOf(IUnknown* native);  // not AddRef'd
+HOSTAPI bool Announced(IUnknown* native);               // added and committed
+HOSTAPI std::u16string StyleName(IUnknown* style);
+HOSTAPI IUnknown* WrapperOf(IUnknown* native, const CLSID& cls);  // not AddRef'd; null when none
+HOSTAPI const IID* DispatchIdOf(IUnknown* native);                // the id it was added under
+
+// The module type information attached and the diagnostics reported.
+HOSTAPI long AttachedModules();
+HOSTAPI std::vector<std::string> FatalReports();  // "file:line hr"
+HOSTAPI std::vector<LONG> LogFlags();
+
+}  // namespace host

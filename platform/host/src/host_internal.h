@@ -1,0 +1,283 @@
+// The host's objects and bookkeeping, shared by its sources.
+#pragma once
+
+#include "hostapi.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace host::detail {
+
+// Answered by every host object: the object behind an interface pointer, without a reference.
+HOST_DEFINE_ID(IID_IHostObject, 255);
+
+class Document;
+
+// What every host object shares: a serial, a kind name for leak reports, a reference count.
+class HostObject {
+public:
+    explicit HostObject(const char* kind);
+    virtual ~HostObject();
+    HostObject(const HostObject&) = delete;
+    HostObject& operator=(const HostObject&) = delete;
+
+    long serial() const { return serial_; }
+    const char* kind() const { return kind_; }
+    ULONG refs() const { return refs_; }
+    ULONG AddRefObject() { return ++refs_; }
+    ULONG ReleaseObject()
+    {
+        const ULONG left = --refs_;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+    // The object's canonical IUnknown.
+    virtual IUnknown* Identity() = 0;
+
+private:
+    long serial_;
+    const char* kind_;
+    ULONG refs_ = 1;
+};
+
+// The host object behind an interface pointer, or null.
+HostObject* Find(IUnknown* object);
+template <typename T>
+T* FindAs(IUnknown* object)
+{
+    return dynamic_cast<T*>(Find(object));
+}
+
+// The journal and the failure injection: Enter writes the call's line and answers the failure
+// armed for it, or S_OK.
+HRESULT Enter(const char* name, std::initializer_list<IUnknown*> objects = {});
+// The journal line of a call that can not fail (no failure is spent on it).
+void Note(const char* name, std::initializer_list<IUnknown*> objects = {});
+
+// The current session's state.
+struct SessionState;
+SessionState* Current();
+
+// Releases an interface pointer when not null.
+inline void SafeRelease(IUnknown* p)
+{
+    if (p != nullptr)
+        p->Release();
+}
+
+#define HOST_IUNKNOWN                                                                                                  \
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override;                                          \
+  ULONG STDMETHODCALLTYPE AddRef() override                                                                            \
+  {                                                                                                                    \
+    return AddRefObject();                                                                                             \
+  }                                                                                                                    \
+  ULONG STDMETHODCALLTYPE Release() override                                                                           \
+  {                                                                                                                    \
+    return ReleaseObject();                                                                                            \
+  }
+
+// A dispatch face that answers no member: enough for the objects the server only hands around.
+template <typename Base>
+struct QuietDispatch : Base {
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override
+    {
+        if (count == nullptr)
+            return E_INVALIDARG;
+        *count = 0;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override
+    {
+        if (info != nullptr)
+            *info = nullptr;
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override
+    {
+        return DISP_E_UNKNOWNNAME;
+    }
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
+    {
+        return DISP_E_MEMBERNOTFOUND;
+    }
+};
+
+class Group;
+class StyleManagerObject;
+
+// A native object of the application: an annotation, a style, a text box or an element, as its
+// class says.  It implements every native interface and answers those of its class.
+class Native final : public HostObject,
+                     public IClassIdSource,
+                     public IDimensionData,
+                     public IDimensionAttach,
+                     public IAnnotationAttach,
+                     public IAnnotationGraphic,
+                     public IStyleData,
+                     public IStyleApply,
+                     public IRelations,
+                     public IPlacementGroup {
+public:
+    Native(const CLSID& cls, const std::vector<IID>& interfaces, std::size_t recordSize);
+    ~Native() override;
+    IUnknown* Identity() override { return static_cast<IClassIdSource*>(this); }
+
+    // IUnknown of every face
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override;
+    ULONG STDMETHODCALLTYPE AddRef() override { return AddRefObject(); }
+    ULONG STDMETHODCALLTYPE Release() override { return ReleaseObject(); }
+    // IClassIdSource
+    HRESULT STDMETHODCALLTYPE GetClassId(CLSID* out) override;
+    // IDimensionData
+    HRESULT STDMETHODCALLTYPE SetData(const DimensionRecord* record) override;
+    HRESULT STDMETHODCALLTYPE GetData(DimensionRecord* out) override;
+    HRESULT STDMETHODCALLTYPE Initialise(SHORT recordType, DOUBLE parameter) override;
+    // IDimensionAttach and IAnnotationAttach
+    HRESULT STDMETHODCALLTYPE SetPlacementParent(IUnknown* parent) override;
+    HRESULT STDMETHODCALLTYPE AttachStart(IUnknown* element, const LONG* keyPoint,
+                                          const tagGPosition* position) override;
+    HRESULT STDMETHODCALLTYPE AttachEnd(IUnknown* element, const LONG* keyPoint, const tagGPosition* position) override;
+    // IAnnotationGraphic
+    HRESULT STDMETHODCALLTYPE SetStart(const tagGPosition* position) override;
+    HRESULT STDMETHODCALLTYPE SetEnd(const tagGPosition* position) override;
+    // IStyleData
+    HRESULT STDMETHODCALLTYPE GetData(StyleRecord* out) override;
+    HRESULT STDMETHODCALLTYPE SetData(const StyleRecord* record) override;
+    HRESULT STDMETHODCALLTYPE TakeRelated(const StyleRecord* record) override;
+    // IStyleApply
+    HRESULT STDMETHODCALLTYPE Apply(IUnknown* annotation) override;
+    // IRelations
+    HRESULT STDMETHODCALLTYPE GetRelated(IUnknown** out, const GUID* kind) override;
+
+    bool Answers(REFIID riid) const;
+    void SetStyle(IUnknown* style);
+    void SetParent(IUnknown* parent);
+
+    CLSID cls;
+    std::vector<IID> interfaces;
+    std::vector<BYTE> record;
+    std::u16string name;        // styles
+    IUnknown* style = nullptr;  // applied style, held
+    IUnknown* placementParent = nullptr;
+    IUnknown* parent = nullptr;
+    struct Wrapper {
+        CLSID cls;
+        IUnknown* inner;  // held
+        IUnknown* link;   // held: the wrapper's IAutoLink, which keeps it linked
+        bool linked;
+    };
+    std::vector<Wrapper> wrappers;
+    Document* document = nullptr;  // not held
+    ULONG documentId = 0;
+    IID dispatchId{};
+    bool announced = false;
+    bool dying = false;
+};
+
+class Group final : public HostObject,
+                    public IObjectGroup,
+                    public QuietDispatch<IDispatch>,
+                    public IPlacementGroup,
+                    public IClassIdSource {
+public:
+    Group(Document* document, std::string name);
+    IUnknown* Identity() override { return static_cast<IObjectGroup*>(this); }
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override;
+    ULONG STDMETHODCALLTYPE AddRef() override { return AddRefObject(); }
+    ULONG STDMETHODCALLTYPE Release() override { return ReleaseObject(); }
+    HRESULT STDMETHODCALLTYPE GetMember(const VMemberRoadmap* path, const IID* iid, void** out) override;
+    HRESULT STDMETHODCALLTYPE EnumMembers(IEnumUnknown** out) override;
+    HRESULT STDMETHODCALLTYPE MoveMember(LONG after, IUnknown* member, IUnknown* neighbour) override;
+    HRESULT STDMETHODCALLTYPE GetClassId(CLSID* out) override;
+
+    Document* document;  // not held
+    std::string name;
+    std::vector<IUnknown*> members;             // not held: the document holds them
+    std::map<std::u16string, IUnknown*> named;  // not held
+};
+
+class StyleManagerObject final : public HostObject, public IStyleManager, public IClassIdSource {
+public:
+    StyleManagerObject();
+    ~StyleManagerObject() override;
+    IUnknown* Identity() override { return static_cast<IStyleManager*>(this); }
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override;
+    ULONG STDMETHODCALLTYPE AddRef() override { return AddRefObject(); }
+    ULONG STDMETHODCALLTYPE Release() override { return ReleaseObject(); }
+    HRESULT STDMETHODCALLTYPE CreateStyle(const CLSID* cls, LPCOLESTR name, IUnknown* basedOn, IUnknown** out,
+                                          LONG flag) override;
+    HRESULT STDMETHODCALLTYPE FindStyle(LPCOLESTR name, const CLSID* cls, IUnknown** out) override;
+    HRESULT STDMETHODCALLTYPE CopyStyle(IUnknown* style, const CLSID* cls, const IID* iid, IUnknown** out) override;
+    HRESULT STDMETHODCALLTYPE ResolveCopy(IUnknown* current, IUnknown* copy, IUnknown** out) override;
+    HRESULT STDMETHODCALLTYPE GetDefaultStyle(const CLSID* cls, IUnknown** out) override;
+    HRESULT STDMETHODCALLTYPE SetDefaultStyle(const CLSID* cls, IUnknown* style) override;
+    HRESULT STDMETHODCALLTYPE GetClassId(CLSID* out) override;
+
+    void Clear();
+    std::vector<Native*> styles;     // held
+    Native* defaultStyle = nullptr;  // held
+};
+
+class Document final : public HostObject, public IDocument {
+public:
+    Document();
+    ~Document() override;
+    IUnknown* Identity() override { return static_cast<IDocument*>(this); }
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override;
+    ULONG STDMETHODCALLTYPE AddRef() override { return AddRefObject(); }
+    ULONG STDMETHODCALLTYPE Release() override { return ReleaseObject(); }
+    HRESULT STDMETHODCALLTYPE GetMemberByName(LPCOLESTR name, IUnknown** out) override;
+    HRESULT STDMETHODCALLTYPE GetDefaultGroup(IUnknown** out) override;
+    HRESULT STDMETHODCALLTYPE AddObject(IUnknown* object, LONG reserved, IUnknown* group,
+                                        const IID* dispatchId) override;
+    HRESULT STDMETHODCALLTYPE GetObjectId(IUnknown* object, ULONG* id, LONG reserved) override;
+    HRESULT STDMETHODCALLTYPE ReleaseObjectId(ULONG id, LONG reserved) override;
+    HRESULT STDMETHODCALLTYPE GetObjectById(ULONG id, const IID* iid, void** out) override;
+
+    // Stores an object (held) in a group; removes it again.
+    void Store(IUnknown* object, Group* group, const IID* dispatchId);
+    void Remove(IUnknown* object);
+    Group* GroupOf(IUnknown* object);
+    // Releases every member, group and the style manager.
+    void Close();
+
+    Group* root = nullptr;                       // held
+    Group* defaults = nullptr;                   // held
+    std::vector<Group*> groups;                  // held, root and default included
+    StyleManagerObject* styleManager = nullptr;  // held
+    struct Member {
+        IUnknown* object;  // held
+        ULONG id;
+        Group* group;
+    };
+    std::vector<Member> members;
+    ULONG nextId = 1;
+};
+
+class Application final : public HostObject, public IApplication, public QuietDispatch<IDispatch> {
+public:
+    explicit Application(Document* document);
+    ~Application() override;
+    IUnknown* Identity() override { return static_cast<IApplication*>(this); }
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override;
+    ULONG STDMETHODCALLTYPE AddRef() override { return AddRefObject(); }
+    ULONG STDMETHODCALLTYPE Release() override { return ReleaseObject(); }
+    HRESULT STDMETHODCALLTYPE GetActiveDocument(IUnknown** out) override;
+    HRESULT STDMETHODCALLTYPE GetObjectService(IUnknown** out) override;
+
+    Document* document;  // held
+};
+
+struct SessionState {
+    Application* application = nullptr;  // held; null in a session without one
+    Document* document = nullptr;        // held
+    struct Pending {
+        IUnknown* object;  // held
+        bool added;
+    };
+    std::vector<Pending> pending;
+};
+
+}  // namespace host::detail

@@ -1,0 +1,856 @@
+// The host's objects: native objects, groups, the style manager, the document and the
+// application, with the member enumerator and the member reference they hand out.
+#include "host_internal.h"
+
+#include <algorithm>
+
+namespace host::detail {
+
+std::u16string ToU16(const OLECHAR* text)
+{
+    std::u16string out;
+    if (text != nullptr)
+        for (; *text != 0; ++text)
+            out.push_back(static_cast<char16_t>(*text));
+    return out;
+}
+
+namespace {
+
+template <typename Face, typename Self>
+HRESULT Hand(Self* self, Face* face, void** out)
+{
+    *out = face;
+    self->AddRefObject();
+    return S_OK;
+}
+
+// A member enumerator over a snapshot of a group's members, each held.
+class MemberEnum final : public HostObject, public IEnumUnknown {
+public:
+    explicit MemberEnum(std::vector<IUnknown*> members) : HostObject("MemberEnum"), members_(std::move(members))
+    {
+        for (IUnknown* member : members_)
+            member->AddRef();
+    }
+    ~MemberEnum() override
+    {
+        for (IUnknown* member : members_)
+            member->Release();
+    }
+    IUnknown* Identity() override { return this; }
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
+    {
+        if (out == nullptr)
+            return E_POINTER;
+        *out = nullptr;
+        if (IsEqualIID(riid, IID_IHostObject)) {
+            *out = static_cast<HostObject*>(this);
+            return S_OK;
+        }
+        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IEnumUnknown))
+            return Hand(this, static_cast<IEnumUnknown*>(this), out);
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return AddRefObject(); }
+    ULONG STDMETHODCALLTYPE Release() override { return ReleaseObject(); }
+    HRESULT STDMETHODCALLTYPE Next(ULONG count, IUnknown** elements, ULONG* fetched) override
+    {
+        const HRESULT hr = Enter("IEnumUnknown::Next");
+        if (fetched != nullptr)
+            *fetched = 0;
+        if (FAILED(hr))
+            return hr;
+        if (elements == nullptr || (count > 1 && fetched == nullptr))
+            return E_INVALIDARG;
+        ULONG n = 0;
+        for (; n < count && position_ < members_.size(); ++n, ++position_) {
+            elements[n] = members_[position_];
+            elements[n]->AddRef();
+        }
+        if (fetched != nullptr)
+            *fetched = n;
+        return n == count ? S_OK : S_FALSE;
+    }
+    HRESULT STDMETHODCALLTYPE Skip(ULONG count) override
+    {
+        position_ = std::min<std::size_t>(members_.size(), position_ + count);
+        return position_ < members_.size() ? S_OK : S_FALSE;
+    }
+    HRESULT STDMETHODCALLTYPE Reset() override
+    {
+        position_ = 0;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Clone(IEnumUnknown** copy) override
+    {
+        if (copy == nullptr)
+            return E_POINTER;
+        auto* clone = new MemberEnum(members_);
+        clone->position_ = position_;
+        *copy = clone;
+        return S_OK;
+    }
+
+private:
+    std::vector<IUnknown*> members_;
+    std::size_t position_ = 0;
+};
+
+// A reference to a document member, whose slot 3 yields the member.
+class MemberReference final : public HostObject, public IMemberReference {
+public:
+    explicit MemberReference(IUnknown* object) : HostObject("MemberReference"), object_(object) { object_->AddRef(); }
+    ~MemberReference() override { object_->Release(); }
+    IUnknown* Identity() override { return this; }
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
+    {
+        if (out == nullptr)
+            return E_POINTER;
+        *out = nullptr;
+        if (IsEqualIID(riid, IID_IHostObject)) {
+            *out = static_cast<HostObject*>(this);
+            return S_OK;
+        }
+        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IMemberReference))
+            return Hand(this, static_cast<IMemberReference*>(this), out);
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return AddRefObject(); }
+    ULONG STDMETHODCALLTYPE Release() override { return ReleaseObject(); }
+    HRESULT STDMETHODCALLTYPE Resolve(IUnknown** out) override
+    {
+        if (out == nullptr)
+            return E_POINTER;
+        *out = nullptr;
+        const HRESULT hr = Enter("IMemberReference::Resolve", {object_});
+        if (FAILED(hr))
+            return hr;
+        *out = object_;
+        object_->AddRef();
+        return S_OK;
+    }
+
+private:
+    IUnknown* object_;
+};
+
+void ReadPosition(const tagGPosition* position, double xyz[3])
+{
+    std::memcpy(xyz, position, 3 * sizeof(double));
+}
+
+}  // namespace
+
+// ---- Native ----
+
+Native::Native(const CLSID& cls_, const std::vector<IID>& interfaces_, std::size_t recordSize)
+    : HostObject("Native"), cls(cls_), interfaces(interfaces_), record(recordSize, 0)
+{}
+
+Native::~Native()
+{
+    // Wrappers first, unlinked so that their last references count on themselves.
+    dying = true;
+    std::vector<Wrapper> wrappersLeft;
+    wrappersLeft.swap(wrappers);
+    for (auto& wrapper : wrappersLeft) {
+        static_cast<IAutoLink*>(wrapper.link)->Detach(Identity());
+        wrapper.link->Release();
+        wrapper.inner->Release();
+    }
+    SafeRelease(style);
+    SafeRelease(placementParent);
+    SafeRelease(parent);
+}
+
+bool Native::Answers(REFIID riid) const
+{
+    if (IsEqualIID(riid, IID_IClassIdSource))
+        return true;
+    for (const IID& face : interfaces)
+        if (IsEqualIID(face, riid))
+            return true;
+    return false;
+}
+
+HRESULT STDMETHODCALLTYPE Native::QueryInterface(REFIID riid, void** out)
+{
+    if (out == nullptr)
+        return E_POINTER;
+    *out = nullptr;
+    if (IsEqualIID(riid, IID_IHostObject)) {
+        *out = static_cast<HostObject*>(this);
+        return S_OK;
+    }
+    if (IsEqualIID(riid, IID_IUnknown))
+        return Hand(this, Identity(), out);
+    if (Answers(riid)) {
+        if (IsEqualIID(riid, IID_IClassIdSource))
+            return Hand(this, static_cast<IClassIdSource*>(this), out);
+        if (IsEqualIID(riid, IID_IDimensionData))
+            return Hand(this, static_cast<IDimensionData*>(this), out);
+        if (IsEqualIID(riid, IID_IDimensionAttach))
+            return Hand(this, static_cast<IDimensionAttach*>(this), out);
+        if (IsEqualIID(riid, IID_IAnnotationAttach))
+            return Hand(this, static_cast<IAnnotationAttach*>(this), out);
+        if (IsEqualIID(riid, IID_IAnnotationGraphic))
+            return Hand(this, static_cast<IAnnotationGraphic*>(this), out);
+        if (IsEqualIID(riid, IID_IStyleData))
+            return Hand(this, static_cast<IStyleData*>(this), out);
+        if (IsEqualIID(riid, IID_IStyleApply))
+            return Hand(this, static_cast<IStyleApply*>(this), out);
+        if (IsEqualIID(riid, IID_IRelations))
+            return Hand(this, static_cast<IRelations*>(this), out);
+        // An interface of the class that needs no slots of its own (element kinds, text data).
+        return Hand(this, static_cast<IPlacementGroup*>(this), out);
+    }
+    // Everything else is asked of the aggregated wrappers, in the order they were made.
+    for (const auto& wrapper : wrappers) {
+        if (!wrapper.linked)
+            continue;
+        if (SUCCEEDED(wrapper.inner->QueryInterface(riid, out)))
+            return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+}
+
+HRESULT STDMETHODCALLTYPE Native::GetClassId(CLSID* out)
+{
+    const HRESULT hr = Enter("IClassIdSource::GetClassId", {Identity()});
+    if (FAILED(hr))
+        return hr;
+    if (out == nullptr)
+        return E_POINTER;
+    *out = cls;
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE Native::SetData(const DimensionRecord* in)
+{
+    const HRESULT hr = Enter("IDimensionData::SetData", {Identity()});
+    if (FAILED(hr))
+        return hr;
+    if (in == nullptr || record.size() != sizeof(DimensionRecord))
+        return E_POINTER;
+    std::memcpy(record.data(), in->bytes, sizeof in->bytes);
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE Native::GetData(DimensionRecord* out)
+{
+    const HRESULT hr = Enter("IDimensionData::GetData", {Identity()});
+    if (FAILED(hr))
+        return hr;
+    if (out == nullptr || record.size() != sizeof(DimensionRecord))
+        return E_POINTER;
+    std::memcpy(out->bytes, record.data(), sizeof out->bytes);
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE Native::Initialise(SHORT recordType, DOUBLE)
+{
+    const HRESULT hr = Enter("IDimensionData::Initialise", {Identity()});
+    if (FAILED(hr))
+        return hr;
+    if (!record.empty())
+        record[0] = static_cast<BYTE>(recordType);
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE Native::SetPlacementParent(IUnknown* parent_)
+{
+    const HRESULT hr = Enter("SetPlacementParent", {Identity(), parent_});
+    if (FAILED(hr))
+        return hr;
+    if (parent_ != nullptr)
+        parent_->AddRef();
+    SafeRelease(placementParent);
+    placementParent = parent_;
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE Native::AttachStart(IUnknown* element, const LONG*, const tagGPosition* position)
+{
+    const HRESULT hr = Enter("IAnnotationAttach::AttachStart", {Identity(), element});
+    if (FAILED(hr))
+        return hr;
+    return position == nullptr ? E_POINTER : S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE Native::AttachEnd(IUnknown* element, const LONG*, const tagGPosition* position)
+{
+    const HRESULT hr = Enter("IAnnotationAttach::AttachEnd", {Identity(), element});
+    if (FAILED(hr))
+        return hr;
+    return position == nullptr ? E_POINTER : S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE Native::SetStart(const tagGPosition* position)
+{
+    const HRESULT hr = Enter("IAnnotationGraphic::SetStart", {Identity()});
+    if (FAILED(hr))
+        return hr;
+    if (position == nullptr)
+        return E_POINTER;
+    double xyz[3];
+    ReadPosition(position, xyz);
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE Native::SetEnd(const tagGPosition* position)
+{
+    const HRESULT hr = Enter("IAnnotationGraphic::SetEnd", {Identity()});
+    if (FAILED(hr))
+        return hr;
+    return position == nullptr ? E_POINTER : S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE Native::GetData(StyleRecord* out)
+{
+    const HRESULT hr = Enter("IStyleData::GetData", {Identity()});
+    if (FAILED(hr))
+        return hr;
+    if (out == nullptr || record.size() != sizeof(StyleRecord))
+        return E_POINTER;
+    std::memcpy(out->bytes, record.data(), sizeof out->bytes);
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE Native::SetData(const StyleRecord* in)
+{
+    const HRESULT hr = Enter("IStyleData::SetData", {Identity()});
+    if (FAILED(hr))
+        return hr;
+    if (in == nullptr || record.size() != sizeof(StyleRecord))
+        return E_POINTER;
+    std::memcpy(record.data(), in->bytes, sizeof in->bytes);
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE Native::TakeRelated(const StyleRecord* in)
+{
+    const HRESULT hr = Enter("IStyleData::TakeRelated", {Identity()});
+    if (FAILED(hr))
+        return hr;
+    return in == nullptr ? E_POINTER : S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE Native::Apply(IUnknown* annotation)
+{
+    const HRESULT hr = Enter("IStyleApply::Apply", {Identity(), annotation});
+    if (FAILED(hr))
+        return hr;
+    Native* target = FindAs<Native>(annotation);
+    if (target == nullptr)
+        return E_INVALIDARG;
+    target->SetStyle(Identity());
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE Native::GetRelated(IUnknown** out, const GUID*)
+{
+    const HRESULT hr = Enter("IRelations::GetRelated", {Identity()});
+    if (out != nullptr)
+        *out = nullptr;
+    return hr;
+}
+
+void Native::SetStyle(IUnknown* style_)
+{
+    if (style_ != nullptr)
+        style_->AddRef();
+    SafeRelease(style);
+    style = style_;
+}
+
+void Native::SetParent(IUnknown* parent_)
+{
+    if (parent_ != nullptr)
+        parent_->AddRef();
+    SafeRelease(parent);
+    parent = parent_;
+}
+
+// ---- Group ----
+
+Group::Group(Document* document_, std::string name_) : HostObject("Group"), document(document_), name(std::move(name_))
+{}
+
+HRESULT STDMETHODCALLTYPE Group::QueryInterface(REFIID riid, void** out)
+{
+    if (out == nullptr)
+        return E_POINTER;
+    *out = nullptr;
+    if (IsEqualIID(riid, IID_IHostObject)) {
+        *out = static_cast<HostObject*>(this);
+        return S_OK;
+    }
+    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IObjectGroup))
+        return Hand(this, static_cast<IObjectGroup*>(this), out);
+    if (IsEqualIID(riid, IID_IDispatch))
+        return Hand(this, static_cast<IDispatch*>(this), out);
+    if (IsEqualIID(riid, IID_IPlacementGroup))
+        return Hand(this, static_cast<IPlacementGroup*>(this), out);
+    if (IsEqualIID(riid, IID_IClassIdSource))
+        return Hand(this, static_cast<IClassIdSource*>(this), out);
+    return E_NOINTERFACE;
+}
+
+HRESULT STDMETHODCALLTYPE Group::GetMember(const VMemberRoadmap* path, const IID* iid, void** out)
+{
+    if (out != nullptr)
+        *out = nullptr;
+    const HRESULT hr = Enter("IObjectGroup::GetMember", {Identity()});
+    if (FAILED(hr))
+        return hr;
+    if (path == nullptr || iid == nullptr || out == nullptr)
+        return E_POINTER;
+    auto found = named.find(path->Name());
+    if (found == named.end())
+        return E_FAIL;
+    return found->second->QueryInterface(*iid, out);
+}
+
+HRESULT STDMETHODCALLTYPE Group::EnumMembers(IEnumUnknown** out)
+{
+    if (out != nullptr)
+        *out = nullptr;
+    const HRESULT hr = Enter("IObjectGroup::EnumMembers", {Identity()});
+    if (FAILED(hr))
+        return hr;
+    if (out == nullptr)
+        return E_POINTER;
+    *out = new MemberEnum(members);
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE Group::MoveMember(LONG after, IUnknown* member, IUnknown* neighbour)
+{
+    const HRESULT hr = Enter("IObjectGroup::MoveMember", {Identity(), member, neighbour});
+    if (FAILED(hr))
+        return hr;
+    HostObject* moving = Find(member);
+    auto at = std::find_if(members.begin(), members.end(), [&](IUnknown* m) { return Find(m) == moving; });
+    if (moving == nullptr || at == members.end())
+        return E_INVALIDARG;
+    IUnknown* kept = *at;
+    members.erase(at);
+    HostObject* next = Find(neighbour);
+    auto to = std::find_if(members.begin(), members.end(), [&](IUnknown* m) { return Find(m) == next; });
+    if (next == nullptr || to == members.end())
+        to = after ? members.end() : members.begin();
+    else if (after)
+        ++to;
+    members.insert(to, kept);
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE Group::GetClassId(CLSID* out)
+{
+    const HRESULT hr = Enter("IClassIdSource::GetClassId", {Identity()});
+    if (FAILED(hr))
+        return hr;
+    if (out == nullptr)
+        return E_POINTER;
+    *out = CLSID_ObjectGroup;
+    return S_OK;
+}
+
+// ---- StyleManagerObject ----
+
+Native* MakeNative(const CLSID& cls);
+
+StyleManagerObject::StyleManagerObject() : HostObject("StyleManager") {}
+
+StyleManagerObject::~StyleManagerObject()
+{
+    Clear();
+}
+
+void StyleManagerObject::Clear()
+{
+    if (defaultStyle != nullptr)
+        defaultStyle->ReleaseObject();
+    defaultStyle = nullptr;
+    std::vector<Native*> left;
+    left.swap(styles);
+    for (Native* style : left)
+        style->ReleaseObject();
+}
+
+HRESULT STDMETHODCALLTYPE StyleManagerObject::QueryInterface(REFIID riid, void** out)
+{
+    if (out == nullptr)
+        return E_POINTER;
+    *out = nullptr;
+    if (IsEqualIID(riid, IID_IHostObject)) {
+        *out = static_cast<HostObject*>(this);
+        return S_OK;
+    }
+    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IStyleManager))
+        return Hand(this, static_cast<IStyleManager*>(this), out);
+    if (IsEqualIID(riid, IID_IClassIdSource))
+        return Hand(this, static_cast<IClassIdSource*>(this), out);
+    return E_NOINTERFACE;
+}
+
+HRESULT STDMETHODCALLTYPE StyleManagerObject::CreateStyle(const CLSID* cls, LPCOLESTR name, IUnknown* basedOn,
+                                                          IUnknown** out, LONG)
+{
+    if (out != nullptr)
+        *out = nullptr;
+    const HRESULT hr = Enter("IStyleManager::CreateStyle", {Identity(), basedOn});
+    if (FAILED(hr))
+        return hr;
+    if (cls == nullptr || name == nullptr || out == nullptr)
+        return E_POINTER;
+    const std::u16string wanted = ToU16(name);
+    for (Native* style : styles)
+        if (style->name == wanted && IsEqualGUID(style->cls, *cls))
+            return E_FAIL;  // names are unique within a class
+    Native* style = MakeNative(*cls);
+    if (style == nullptr)
+        return E_INVALIDARG;
+    style->name = wanted;
+    if (Native* base = FindAs<Native>(basedOn); base != nullptr && base->record.size() == style->record.size())
+        style->record = base->record;
+    styles.push_back(style);
+    style->AddRefObject();
+    *out = style->Identity();
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE StyleManagerObject::FindStyle(LPCOLESTR name, const CLSID* cls, IUnknown** out)
+{
+    if (out != nullptr)
+        *out = nullptr;
+    const HRESULT hr = Enter("IStyleManager::FindStyle", {Identity()});
+    if (FAILED(hr))
+        return hr;
+    if (cls == nullptr || name == nullptr || out == nullptr)
+        return E_POINTER;
+    const std::u16string wanted = ToU16(name);
+    for (Native* style : styles) {
+        if (style->name == wanted && IsEqualGUID(style->cls, *cls)) {
+            style->AddRefObject();
+            *out = style->Identity();
+            return S_OK;
+        }
+    }
+    return E_FAIL;
+}
+
+HRESULT STDMETHODCALLTYPE StyleManagerObject::CopyStyle(IUnknown* style, const CLSID*, const IID* iid, IUnknown** out)
+{
+    if (out != nullptr)
+        *out = nullptr;
+    const HRESULT hr = Enter("IStyleManager::CopyStyle", {Identity(), style});
+    if (FAILED(hr))
+        return hr;
+    Native* source = FindAs<Native>(style);
+    if (source == nullptr || iid == nullptr || out == nullptr)
+        return E_POINTER;
+    Native* copy = MakeNative(source->cls);
+    if (copy == nullptr)
+        return E_FAIL;
+    copy->name = source->name;
+    copy->record = source->record;
+    const HRESULT asked = copy->QueryInterface(*iid, reinterpret_cast<void**>(out));
+    copy->ReleaseObject();
+    return asked;
+}
+
+HRESULT STDMETHODCALLTYPE StyleManagerObject::ResolveCopy(IUnknown* current, IUnknown* copy, IUnknown** out)
+{
+    if (out != nullptr)
+        *out = nullptr;
+    const HRESULT hr = Enter("IStyleManager::ResolveCopy", {Identity(), current, copy});
+    if (FAILED(hr))
+        return hr;
+    Native* now = FindAs<Native>(current);
+    Native* changed = FindAs<Native>(copy);
+    if (now == nullptr || changed == nullptr || out == nullptr)
+        return E_POINTER;
+    // An unchanged copy keeps the current style; a changed one becomes a style of its own.
+    Native* result = now;
+    if (changed->record != now->record) {
+        result = MakeNative(now->cls);
+        result->name = now->name + u"*";
+        result->record = changed->record;
+        styles.push_back(result);
+    }
+    result->AddRefObject();
+    *out = result->Identity();
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE StyleManagerObject::GetDefaultStyle(const CLSID* cls, IUnknown** out)
+{
+    if (out != nullptr)
+        *out = nullptr;
+    const HRESULT hr = Enter("IStyleManager::GetDefaultStyle", {Identity()});
+    if (FAILED(hr))
+        return hr;
+    if (cls == nullptr || out == nullptr)
+        return E_POINTER;
+    if (defaultStyle != nullptr && IsEqualGUID(defaultStyle->cls, *cls)) {
+        defaultStyle->AddRefObject();
+        *out = defaultStyle->Identity();
+    }
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE StyleManagerObject::SetDefaultStyle(const CLSID* cls, IUnknown* style)
+{
+    const HRESULT hr = Enter("IStyleManager::SetDefaultStyle", {Identity(), style});
+    if (FAILED(hr))
+        return hr;
+    Native* chosen = FindAs<Native>(style);
+    if (cls == nullptr || chosen == nullptr)
+        return E_POINTER;
+    chosen->AddRefObject();
+    if (defaultStyle != nullptr)
+        defaultStyle->ReleaseObject();
+    defaultStyle = chosen;
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE StyleManagerObject::GetClassId(CLSID* out)
+{
+    if (out == nullptr)
+        return E_POINTER;
+    *out = CLSID_StyleManager;
+    return S_OK;
+}
+
+// ---- Document ----
+
+Document::Document() : HostObject("Document")
+{
+    root = new Group(this, "root");
+    defaults = new Group(this, "default");
+    groups = {root, defaults};
+    styleManager = new StyleManagerObject;
+    root->named[u"StyleManager"] = styleManager->Identity();
+}
+
+Document::~Document()
+{
+    Close();
+}
+
+void Document::Close()
+{
+    std::vector<Member> left;
+    left.swap(members);
+    for (auto& member : left) {
+        if (Native* native = FindAs<Native>(member.object))
+            native->document = nullptr;
+        member.object->Release();
+    }
+    if (styleManager != nullptr) {
+        StyleManagerObject* manager = styleManager;
+        styleManager = nullptr;
+        manager->Clear();
+        manager->ReleaseObject();
+    }
+    std::vector<Group*> groupsLeft;
+    groupsLeft.swap(groups);
+    for (Group* group : groupsLeft) {
+        group->members.clear();
+        group->named.clear();
+        group->ReleaseObject();
+    }
+    root = defaults = nullptr;
+}
+
+HRESULT STDMETHODCALLTYPE Document::QueryInterface(REFIID riid, void** out)
+{
+    if (out == nullptr)
+        return E_POINTER;
+    *out = nullptr;
+    if (IsEqualIID(riid, IID_IHostObject)) {
+        *out = static_cast<HostObject*>(this);
+        return S_OK;
+    }
+    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDocument))
+        return Hand(this, static_cast<IDocument*>(this), out);
+    return E_NOINTERFACE;
+}
+
+HRESULT STDMETHODCALLTYPE Document::GetMemberByName(LPCOLESTR name, IUnknown** out)
+{
+    if (out != nullptr)
+        *out = nullptr;
+    const HRESULT hr = Enter("IDocument::GetMemberByName", {Identity()});
+    if (FAILED(hr))
+        return hr;
+    if (name == nullptr || out == nullptr)
+        return E_POINTER;
+    if (ToU16(name) != u"_StdStyleManager" || styleManager == nullptr)
+        return E_FAIL;
+    *out = new MemberReference(styleManager->Identity());
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE Document::GetDefaultGroup(IUnknown** out)
+{
+    if (out != nullptr)
+        *out = nullptr;
+    const HRESULT hr = Enter("IDocument::GetDefaultGroup", {Identity()});
+    if (FAILED(hr))
+        return hr;
+    if (out == nullptr)
+        return E_POINTER;
+    defaults->AddRefObject();
+    *out = defaults->Identity();
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE Document::AddObject(IUnknown* object, LONG, IUnknown* group, const IID* dispatchId)
+{
+    const bool noGroup = reinterpret_cast<ULONG_PTR>(group) == 2;
+    const HRESULT hr = Enter("IDocument::AddObject", {object, noGroup ? nullptr : group});
+    if (FAILED(hr))
+        return hr;
+    if (object == nullptr)
+        return E_POINTER;
+    Group* target = noGroup ? defaults : FindAs<Group>(group);
+    if (target == nullptr)
+        return E_INVALIDARG;
+    if (GroupOf(object) != nullptr)
+        return S_OK;
+    Store(object, target, dispatchId);
+    return S_OK;
+}
+
+void Document::Store(IUnknown* object, Group* group, const IID* dispatchId)
+{
+    HostObject* found = Find(object);
+    IUnknown* identity = found != nullptr ? found->Identity() : object;
+    identity->AddRef();
+    members.push_back({identity, nextId, group});
+    group->members.push_back(identity);
+    if (Native* native = FindAs<Native>(identity)) {
+        native->document = this;
+        native->documentId = nextId;
+        if (dispatchId != nullptr)
+            native->dispatchId = *dispatchId;
+    }
+    ++nextId;
+}
+
+void Document::Remove(IUnknown* object)
+{
+    HostObject* found = Find(object);
+    auto at = std::find_if(members.begin(), members.end(), [&](const Member& m) { return Find(m.object) == found; });
+    if (found == nullptr || at == members.end())
+        return;
+    Member gone = *at;
+    members.erase(at);
+    auto& list = gone.group->members;
+    list.erase(std::remove(list.begin(), list.end(), gone.object), list.end());
+    if (Native* native = FindAs<Native>(gone.object)) {
+        native->document = nullptr;
+        native->documentId = 0;
+    }
+    gone.object->Release();
+}
+
+Group* Document::GroupOf(IUnknown* object)
+{
+    HostObject* found = Find(object);
+    if (found == nullptr)
+        return nullptr;
+    for (const auto& member : members)
+        if (Find(member.object) == found)
+            return member.group;
+    return nullptr;
+}
+
+HRESULT STDMETHODCALLTYPE Document::GetObjectId(IUnknown* object, ULONG* id, LONG)
+{
+    const HRESULT hr = Enter("IDocument::GetObjectId", {object});
+    if (FAILED(hr))
+        return hr;
+    if (id == nullptr)
+        return E_POINTER;
+    HostObject* found = Find(object);
+    for (const auto& member : members) {
+        if (found != nullptr && Find(member.object) == found) {
+            *id = member.id;
+            return S_OK;
+        }
+    }
+    return E_FAIL;
+}
+
+HRESULT STDMETHODCALLTYPE Document::ReleaseObjectId(ULONG, LONG)
+{
+    return Enter("IDocument::ReleaseObjectId");
+}
+
+HRESULT STDMETHODCALLTYPE Document::GetObjectById(ULONG id, const IID* iid, void** out)
+{
+    if (out != nullptr)
+        *out = nullptr;
+    const HRESULT hr = Enter("IDocument::GetObjectById", {Identity()});
+    if (FAILED(hr))
+        return hr;
+    if (iid == nullptr || out == nullptr)
+        return E_POINTER;
+    for (const auto& member : members)
+        if (member.id == id)
+            return member.object->QueryInterface(*iid, out);
+    return E_FAIL;
+}
+
+// ---- Application ----
+
+Application::Application(Document* document_) : HostObject("Application"), document(document_) {}
+
+Application::~Application()
+{
+    document->ReleaseObject();
+}
+
+HRESULT STDMETHODCALLTYPE Application::QueryInterface(REFIID riid, void** out)
+{
+    if (out == nullptr)
+        return E_POINTER;
+    *out = nullptr;
+    if (IsEqualIID(riid, IID_IHostObject)) {
+        *out = static_cast<HostObject*>(this);
+        return S_OK;
+    }
+    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IApplication))
+        return Hand(this, static_cast<IApplication*>(this), out);
+    if (IsEqualIID(riid, IID_IDispatch))
+        return Hand(this, static_cast<IDispatch*>(this), out);
+    return E_NOINTERFACE;
+}
+
+HRESULT STDMETHODCALLTYPE Application::GetActiveDocument(IUnknown** out)
+{
+    if (out != nullptr)
+        *out = nullptr;
+    const HRESULT hr = Enter("IApplication::GetActiveDocument");
+    if (FAILED(hr))
+        return hr;
+    if (out == nullptr)
+        return E_POINTER;
+    document->AddRefObject();
+    *out = document->Identity();
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE Application::GetObjectService(IUnknown** out)
+{
+    if (out != nullptr)
+        *out = nullptr;
+    return E_NOTIMPL;
+}
+
+}  // namespace host::detail

@@ -1,0 +1,79 @@
+// A host session with the server's module attached, checked for leaks when it ends: no host
+// object, automation object, server lock or BSTR may outlive the test.
+#pragma once
+
+#include "automation/automation.h"
+#include "automation/com_holder.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+inline HMODULE TestModuleHandle()
+{
+    static char anchor;
+    return reinterpret_cast<HMODULE>(&anchor);
+}
+
+class MarkupsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CoInitialize(nullptr);
+        bstrsAtStart_ = comapi::LiveBstrCount();
+        host::RegisterServer(&DllGetClassObject);
+        host::RegisterTypeLibrary(kMarkupsTypeLibrary);
+        session_ = std::make_unique<host::Session>(withApplication_);
+        MarkupsModuleEntry(TestModuleHandle(), DLL_PROCESS_ATTACH, nullptr);
+        host::ClearJournal();
+        host::ClearFailures();
+    }
+    void TearDown() override
+    {
+        host::ClearFailures();
+        MarkupsModuleEntry(TestModuleHandle(), DLL_PROCESS_DETACH, nullptr);
+        session_.reset();
+        EXPECT_EQ(host::LiveHostObjects(), 0) << host::LiveHostObjectReport();
+        EXPECT_EQ(GetObjectCount(), 0);
+        EXPECT_EQ(GetLockCount(), 0);
+        if (comapi::CountsLiveObjects()) {
+            EXPECT_EQ(comapi::LiveBstrCount(), bstrsAtStart_);
+        }
+        CoUninitialize();
+    }
+    // The position of the first journal line starting with `name` at or after `from`, or -1.
+    static long JournalIndex(const std::string& name, long from = 0)
+    {
+        const auto journal = host::Journal();
+        for (long i = from; i < static_cast<long>(journal.size()); ++i)
+            if (journal[i].compare(0, name.size(), name) == 0)
+                return i;
+        return -1;
+    }
+    static long JournalCount(const std::string& name)
+    {
+        long n = 0;
+        for (const auto& line : host::Journal())
+            if (line.compare(0, name.size(), name) == 0)
+                ++n;
+        return n;
+    }
+
+    bool withApplication_ = true;
+
+private:
+    std::unique_ptr<host::Session> session_;
+    long bstrsAtStart_ = 0;
+};
+
+// An object of a class made through its factory, as the non-delegating IUnknown.
+inline HRESULT MakeObject(REFCLSID cls, IUnknown* outer, IUnknown** out)
+{
+    ComHolder<IClassFactory> factory;
+    HRESULT hr = DllGetClassObject(cls, IID_IClassFactory, factory.put_void());
+    if (FAILED(hr))
+        return hr;
+    return factory->CreateInstance(outer, IID_IUnknown, reinterpret_cast<void**>(out));
+}

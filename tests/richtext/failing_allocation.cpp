@@ -1,0 +1,90 @@
+// The replaced operator new and delete of the rich-text tests (see failing_allocation.h).
+#include "failing_allocation.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+long g_skip = -1;
+bool g_failed = false;
+
+void* Allocate(std::size_t size)
+{
+    if (g_skip == 0) {
+        g_skip = -1;
+        g_failed = true;
+        throw std::bad_alloc();
+    }
+    if (g_skip > 0)
+        --g_skip;
+    void* block = std::malloc(size != 0 ? size : 1);
+    if (block == nullptr)
+        throw std::bad_alloc();
+    return block;
+}
+
+}  // namespace
+
+namespace richtext_test {
+
+void FailAllocationAfter(long skip)
+{
+    g_skip = skip < 0 ? -1 : skip;
+    g_failed = false;
+}
+
+bool AllocationFailed()
+{
+    return g_failed;
+}
+
+}  // namespace richtext_test
+
+void* operator new(std::size_t size)
+{
+    return Allocate(size);
+}
+
+void* operator new[](std::size_t size)
+{
+    return Allocate(size);
+}
+
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    try {
+        return Allocate(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+    try {
+        return Allocate(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+void operator delete(void* block) noexcept
+{
+    std::free(block);
+}
+
+void operator delete[](void* block) noexcept
+{
+    std::free(block);
+}
+
+void operator delete(void* block, std::size_t) noexcept
+{
+    std::free(block);
+}
+
+void operator delete[](void* block, std::size_t) noexcept
+{
+    std::free(block);
+}
