@@ -1665,6 +1665,17 @@ PLANEKIT_API void ZKFilletCvCv2d(const GBspCurve2d* first, const GBspCurve2d* se
                                  const tagGPosition2d* side, GArc2d* fillet, long* status);
 PLANEKIT_API void ZKFilletTCTC2d(const GTypedCurve2d* first, const GTypedCurve2d* second, double radius,
                                  const tagGPosition2d* side, int extension, GArc2d* fillet, long* status);
+// ZKFilletTCTCThrPt2d: the fillet of two typed curves that passes through point: two lines by
+//   ZKFilletLineLineThrPt2d, other pairs by the damped Newton solver on (t1, t2, r) from the
+//   tangent lines at the feet of the point (guessesGiven 0) or from the two guesses on the
+//   curves (the centre of the circle through the point and both guesses).  The solver's data
+//   live on the caller's stack: calls may run side by side.  4 when the solver does not
+//   converge, no centre can be had from the guesses or the point is off the fillet's circle;
+//   10 when the point lies on the circle beyond the arc (the arc is written); 5 for a complex
+//   string.
+PLANEKIT_API void ZKFilletTCTCThrPt2d(const GTypedCurve2d* first, const GTypedCurve2d* second, tagGPosition2d point,
+                                      int guessesGiven, tagGPosition2d guess1, tagGPosition2d guess2, GArc2d* fillet,
+                                      long* status);
 PLANEKIT_API void ZKNumFilletTCTC2d(const GTypedCurve2d* first, const GTypedCurve2d* second, double radius, long* count,
                                     tagGPosition2d** centres, long* status);
 

@@ -255,3 +255,210 @@ void ZKNumFilletTCTC2d(const GTypedCurve2d* first, const GTypedCurve2d* second, 
     *centres = list;
     *count = static_cast<long>(found.size());
 }
+
+namespace planekit {
+
+namespace {
+
+// What the through-point objective reads: the two curves, their side signs and the point.  It
+// lives on the caller's stack and reaches the objective through the solver record, so calls
+// may run side by side.
+struct ThroughPointData {
+    const GTypedCurve2d* curves[2];
+    double sign[2];
+    tagGPosition2d point;
+};
+
+// Point and unit normal (towards the curve's sign) of curve k at t.
+bool PointAndNormal(const ThroughPointData& d, int k, double t, tagGPosition2d& p, tagGVector2d& n, long* status)
+{
+    tagGVector2d T{};
+    ZKGTypedCurveGetPositionFromParameter2d(d.curves[k], t, &p, status);
+    if (*status != ZK_OK)
+        return false;
+    ZKTCvTanVec2d(d.curves[k], t, &T, status);
+    if (*status != ZK_OK)
+        return false;
+    n = Scale(d.sign[k], Perp(T));
+    const double len = Length(n);
+    if (len > DBL_EPSILON)
+        n = Scale(1.0 / len, n);
+    return true;
+}
+
+// x = (t1, t2, r): both offset points meet, and the point lies on the circle.
+void ThroughPointObjective(const double* x, double* f, QnwtParams* params, long* status)
+{
+    *status = ZK_OK;
+    f[0] = f[1] = f[2] = 0.0;
+    const auto& d = *static_cast<const ThroughPointData*>(params->userData);
+    tagGPosition2d p1{}, p2{};
+    tagGVector2d n1{}, n2{};
+    if (!PointAndNormal(d, 0, x[0], p1, n1, status) || !PointAndNormal(d, 1, x[1], p2, n2, status))
+        return;
+    const tagGPosition2d c1 = Add(p1, x[2], n1), c2 = Add(p2, x[2], n2);
+    f[0] = c1.x - c2.x;
+    f[1] = c1.y - c2.y;
+    const tagGVector2d v = Diff(c1, d.point);
+    f[2] = Dot(v, v) - x[2] * x[2];
+}
+
+// The solver's bounds of a curve's parameter, and its start moved within them.
+bool Bounds(const GTypedCurve2d* c, double& t, double& lo, double& hi, Status& st)
+{
+    if (!Run(st, [&](long* z) { ZKTypedCurveGetParameterRange2d(c, &lo, &hi, z); }))
+        return false;
+    if (c->type == GEOM_ELLIPSE2D && lo > hi)
+        std::swap(lo, hi);
+    if (c->type == GEOM_ARC2D) {
+        const auto* a = static_cast<const GArc2d*>(c->pRecord);
+        if (lo < hi && a->orientation == 0) {
+            const double l = hi - kTwoPi, h = lo;
+            if (t > hi)
+                t -= kTwoPi;
+            lo = l, hi = h;
+        } else if (lo > hi && a->orientation != 0) {
+            const double l = lo - kTwoPi, h = hi;
+            if (t > lo)
+                t -= kTwoPi;
+            lo = l, hi = h;
+        } else if (a->orientation == 0) {
+            std::swap(lo, hi);
+        }
+    }
+    t = std::max(lo, std::min(hi, t));
+    return true;
+}
+
+}  // namespace
+
+}  // namespace planekit
+
+void ZKFilletTCTCThrPt2d(const GTypedCurve2d* first, const GTypedCurve2d* second, tagGPosition2d point,
+                         int guessesGiven, tagGPosition2d guess1, tagGPosition2d guess2, GArc2d* fillet, long* status)
+{
+    Status st(status);
+    if (first == nullptr || second == nullptr || fillet == nullptr || first->pRecord == nullptr ||
+        second->pRecord == nullptr || first->type == GEOM_COMPLEXSTRING2D || second->type == GEOM_COMPLEXSTRING2D) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
+    tagGPosition2d C{}, T1{}, T2{};
+    double r = 0.0;
+    if (first->type == GEOM_LINE2D && second->type == GEOM_LINE2D) {
+        double p1 = 0.0, p2 = 0.0;
+        if (!Run(st, [&](long* z) {
+                ZKFilletLineLineThrPt2d(static_cast<const GLine2d*>(first->pRecord),
+                                        static_cast<const GLine2d*>(second->pRecord), point, &C, &r, &p1, &p2, &T1, &T2,
+                                        z);
+            }))
+            return;
+    } else {
+        ThroughPointData data{{first, second}, {1.0, 1.0}, point};
+        double t[2] = {0.0, 0.0};
+        const tagGPosition2d guesses[2] = {guess1, guess2};
+        GLine2d tangents[2]{};
+        for (int k = 0; k < 2; ++k) {
+            const tagGPosition2d g = guessesGiven != 0 ? guesses[k] : point;
+            tagGPosition2d foot{};
+            tagGVector2d T{};
+            if (!Run(st, [&](long* z) { ZKGTypedCurveGetParameterFromPosition2d(data.curves[k], &g, &t[k], z); }) ||
+                !Run(st, [&](long* z) { ZKGTypedCurveGetPositionFromParameter2d(data.curves[k], t[k], &foot, z); }) ||
+                !Run(st, [&](long* z) { ZKTCvTanVec2d(data.curves[k], t[k], &T, z); }))
+                return;
+            const tagGPosition2d from = guessesGiven != 0 ? guesses[k] : foot;
+            data.sign[k] = Dot(Diff(point, from), Perp(T)) > 0.0 ? 1.0 : -1.0;
+            const double len = Length(T);
+            if (len <= DBL_EPSILON) {
+                st.Fail(ZK_NO_TANGENT);
+                return;
+            }
+            tangents[k] = GLine2d{foot, tagGUnitVector2d{T.x / len, T.y / len}, 0.0, 1.0};
+        }
+        if (guessesGiven == 0) {
+            double p1 = 0.0, p2 = 0.0;
+            tagGPosition2d e1{}, e2{};
+            if (!Run(st, [&](long* z) {
+                    ZKFilletLineLineThrPt2d(&tangents[0], &tangents[1], point, &C, &r, &p1, &p2, &e1, &e2, z);
+                }))
+                return;
+            for (int k = 0; k < 2; ++k)
+                if (!Run(st, [&](long* z) { ZKGTypedCurveGetParameterFromPosition2d(data.curves[k], &C, &t[k], z); }))
+                    return;
+        } else {
+            // The centre: where the perpendicular bisectors of G1 P and G2 P cross.
+            GLine2d bis[2]{};
+            for (int k = 0; k < 2; ++k) {
+                const tagGVector2d v = Perp(Diff(point, guesses[k]));
+                const double len = Length(v);
+                if (len <= DBL_EPSILON) {
+                    st.Fail(ZK_NO_SOLUTION);
+                    return;
+                }
+                bis[k] = GLine2d{Mid(point, guesses[k]), tagGUnitVector2d{v.x / len, v.y / len}, 0.0, 1.0};
+            }
+            int n = 0, overlap = 0;
+            tagGPosition2d pts[2]{};
+            double q1[2], q2[2];
+            if (!Run(st, [&](long* z) { ZKIntersectInfLnLn2d(&bis[0], &bis[1], 1, &n, pts, q1, q2, &overlap, z); }))
+                return;
+            if (n != 1 || overlap != 0) {
+                st.Fail(ZK_NO_SOLUTION);
+                return;
+            }
+            C = pts[0];
+            r = Distance(C, point);
+        }
+        double lower[3] = {0.0, 0.0, 0.0}, upper[3] = {0.0, 0.0, kHuge}, start[3] = {t[0], t[1], r},
+               solution[3] = {0.0, 0.0, 0.0};
+        double kt1 = 0.0, kt2 = 0.0;
+        long closed1 = 0, closed2 = 0;
+        if (!Bounds(first, start[0], lower[0], upper[0], st) || !Bounds(second, start[1], lower[1], upper[1], st) ||
+            !Run(st, [&](long* z) { ZKTypedCurveIsClosed2d(first, &closed1, z); }) ||
+            !Run(st, [&](long* z) { ZKTypedCurveIsClosed2d(second, &closed2, z); }) ||
+            !Run(st, [&](long* z) { ZKTypedCurveGetKnotTolerance2d(first, &kt1, z); }) ||
+            !Run(st, [&](long* z) { ZKTypedCurveGetKnotTolerance2d(second, &kt2, z); }))
+            return;
+        std::int16_t periodic[3] = {static_cast<std::int16_t>(closed1 != 0), static_cast<std::int16_t>(closed2 != 0),
+                                    0};
+        QnwtParams params{};
+        params.lower = lower;
+        params.upper = upper;
+        params.start = start;
+        params.solution = solution;
+        params.periodic = periodic;
+        params.userData = &data;
+        params.numVars = 3;
+        params.maxIter = 25;
+        params.reserved = 1;
+        params.funcTol = 0.1 * GetDistanceTolerance();
+        params.stepTol = std::min(kt1, kt2);
+        if (!Run(st, [&](long* z) { ZKqnwt2(&params, &ThroughPointObjective, z); }))
+            return;
+        if (params.numIter >= 25) {
+            st.Fail(ZK_NO_SOLUTION);
+            return;
+        }
+        tagGVector2d n1{}, n2{};
+        long z = ZK_OK;
+        if (!PointAndNormal(data, 0, solution[0], T1, n1, &z) || !PointAndNormal(data, 1, solution[1], T2, n2, &z)) {
+            st.Fail(z);
+            return;
+        }
+        r = solution[2];
+        C = Add(T1, r, n1);
+    }
+    if (!ArcByDirection(C, r, T1, T2, fillet, st))
+        return;
+    double t = 0.0;
+    tagGPosition2d foot{};
+    long code = 0;
+    if (!Run(st, [&](long* z) { ZKArcIsPositionOnArc2d(fillet, &point, &t, &foot, &code, z); }))
+        return;
+    // On the arc (1); on its circle beyond the arc (2): the arc stays written; any other
+    // answer, 0 included, is no fillet through the point.
+    if (code == 2)
+        st.Fail(ZK_NO_FILLET);
+    else if (code != 1)
+        st.Fail(ZK_NO_SOLUTION);
+}

@@ -144,6 +144,50 @@ const TypedCase kTypedCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, TypedFilletTable, ::testing::ValuesIn(kTypedCases), Why<TypedCase>);
 
+struct ThroughCase {
+    std::shared_ptr<Typed> a, b;
+    tagGPosition2d point;
+    bool guesses;
+    tagGPosition2d g1, g2;
+    long status;
+    const char* why;
+};
+
+void PrintTo(const ThroughCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
+
+class TypedThroughPointTable : public HeapCheckedTest, public ::testing::WithParamInterface<ThroughCase> {};
+
+TEST_P(TypedThroughPointTable, PassesThroughThePointTouchingBoth)
+{
+    const ThroughCase& c = GetParam();
+    const GTypedCurve2d* a = c.a->Get();
+    const GTypedCurve2d* b = c.b->Get();
+    GArc2d f{};
+    long st = kDirty;
+    ZKFilletTCTCThrPt2d(a, b, c.point, c.guesses ? 1 : 0, c.g1, c.g2, &f, &st);
+    ASSERT_EQ(st, c.status);
+    if (st != ZK_OK)
+        return;
+    const double r = std::hypot(f.majorAxis.x, f.majorAxis.y);
+    EXPECT_NEAR(Dist(f.center, c.point), r, 1e-6) << "through the point";
+    EXPECT_NEAR(Off(a, f.center), r, 1e-6);
+    EXPECT_NEAR(Off(b, f.center), r, 1e-6);
+    const tagGPosition2d s = OnEllipse(f, f.startAngle), e = OnEllipse(f, f.endAngle);
+    EXPECT_TRUE((Off(a, s) < 1e-6 && Off(b, e) < 1e-6) || (Off(b, s) < 1e-6 && Off(a, e) < 1e-6));
+}
+
+const ThroughCase kThroughCases[] = {
+    {kUpright, kAxis, P(1.0, 0.4), false, {}, {}, ZK_OK, "two lines"},
+    {kCircle, kAxis, P(2.3, 0.15), false, {}, {}, ZK_OK, "circle and line"},
+    {kWave, kAxis, P(0.9, 0.15), false, {}, {}, ZK_OK, "B-spline and line"},
+    {kCircle, kAxis, P(2.3, 0.15), true, P(2.2, 0.9), P(2.6, 0.0), ZK_OK, "circle and line from guesses"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, TypedThroughPointTable, ::testing::ValuesIn(kThroughCases), Why<ThroughCase>);
+
 class TypedFillets : public HeapCheckedTest {};
 
 TEST_F(TypedFillets, EllipseFilletBeyondTheBoundedLine)
