@@ -6,7 +6,6 @@
 // the output held before is released then.
 #include <cfloat>
 #include <cstring>
-#include <vector>
 
 #include "curve_edit_support.h"
 
@@ -49,51 +48,73 @@ bool ShapeOf(const GTypedCurve2d& c, Shape& s, Status& st)
 }
 
 // The vertices of a line string or a rectangle (its corners and the first again) with the
-// cumulative length at each.
+// cumulative length at each, in scratch arrays (the stack for small ones, ZKAlloc beyond).
 struct Polyline {
-    std::vector<tagGPosition2d> v;
-    std::vector<double> s;
+    explicit Polyline(std::size_t count) : vs(count), ss(count), n(count) {}
+    Scratch<tagGPosition2d, 32> vs;
+    Scratch<double, 32> ss;
+    std::size_t n;
     bool closed = false;
-    double total() const { return s.back(); }
+    bool ok() const { return vs.ok() && ss.ok(); }
+    const tagGPosition2d* v() const { return vs.data(); }
+    const double* s() const { return ss.data(); }
+    double total() const { return ss.data()[n - 1]; }
     tagGPosition2d At(double t) const
     {
-        const std::size_t n = v.size();
+        const tagGPosition2d* p = v();
+        const double* c = s();
         if (t <= 0.0)
-            return v[0];
+            return p[0];
         for (std::size_t i = 1; i < n; ++i)
-            if (t <= s[i]) {
-                const double len = s[i] - s[i - 1];
-                const double f = len > 0.0 ? (t - s[i - 1]) / len : 0.0;
-                return Pos(v[i - 1].x + f * (v[i].x - v[i - 1].x), v[i - 1].y + f * (v[i].y - v[i - 1].y));
+            if (t <= c[i]) {
+                const double len = c[i] - c[i - 1];
+                const double f = len > 0.0 ? (t - c[i - 1]) / len : 0.0;
+                return Pos(p[i - 1].x + f * (p[i].x - p[i - 1].x), p[i - 1].y + f * (p[i].y - p[i - 1].y));
             }
-        return v[n - 1];
+        return p[n - 1];
     }
 };
 
+// The number of vertices of a line string or rectangle (0 for a line string too short).
+std::size_t VertexCount(const GTypedCurve2d& c)
+{
+    if (c.type == GEOM_RECTANGLE2D)
+        return 5;
+    const auto* ls = static_cast<const GLineString2d*>(c.pRecord);
+    return ls->pPoints == nullptr || ls->numPoints < 2 ? 0 : ls->numPoints;
+}
+
 bool PolylineOf(const GTypedCurve2d& c, Polyline& p, Status& st)
 {
+    if (p.n == 0) {
+        st.Fail(ZK_INVALID_ARG);
+        return false;
+    }
+    if (!p.ok()) {
+        st.Fail(ZK_NO_MEMORY);
+        return false;
+    }
+    tagGPosition2d* v = p.vs.data();
+    double* s = p.ss.data();
     if (c.type == GEOM_RECTANGLE2D) {
         tagGPosition2d corners[4];
         if (!Run(st, [&](long* z) { ZKRectGetCorners2d(static_cast<const GRectangle2d*>(c.pRecord), corners, z); }))
             return false;
-        p.v.assign(corners, corners + 4);
-        p.v.push_back(corners[0]);
+        for (int i = 0; i < 4; ++i)
+            v[i] = corners[i];
+        v[4] = corners[0];
         p.closed = true;
     } else {
         const auto* ls = static_cast<const GLineString2d*>(c.pRecord);
-        if (ls->pPoints == nullptr || ls->numPoints < 2) {
-            st.Fail(ZK_INVALID_ARG);
-            return false;
-        }
-        p.v.assign(ls->pPoints, ls->pPoints + ls->numPoints);
+        std::memcpy(v, ls->pPoints, p.n * sizeof(tagGPosition2d));
         long closed = 0;
         if (!Run(st, [&](long* z) { ZKLineStringIsClosed2d(ls, &closed, z); }))
             return false;
         p.closed = closed != 0;
     }
-    p.s.assign(p.v.size(), 0.0);
-    for (std::size_t i = 1; i < p.v.size(); ++i)
-        p.s[i] = p.s[i - 1] + Distance(p.v[i - 1], p.v[i]);
+    s[0] = 0.0;
+    for (std::size_t i = 1; i < p.n; ++i)
+        s[i] = s[i - 1] + Distance(v[i - 1], v[i]);
     return true;
 }
 
@@ -107,38 +128,47 @@ bool PolylinePiece(const Polyline& p, double a, double b, FreshCurve& out, Statu
         a = 0.0;
     if (p.closed && a > b && b <= tol)
         b = total;
-    std::vector<tagGPosition2d> pts;
+    // At most every vertex and the two cut points.
+    Scratch<tagGPosition2d, 34> buffer(p.n + 2);
+    if (!buffer.ok()) {
+        st.Fail(ZK_NO_MEMORY);
+        return false;
+    }
+    tagGPosition2d* pts = buffer.data();
+    std::size_t count = 0;
     auto push = [&](const tagGPosition2d& q) {
-        if (pts.empty() || Distance(pts.back(), q) > tol)
-            pts.push_back(q);
+        if (count == 0 || Distance(pts[count - 1], q) > tol)
+            pts[count++] = q;
     };
     push(p.At(a));
-    const std::size_t n = p.v.size();
+    const std::size_t n = p.n;
+    const tagGPosition2d* v = p.v();
+    const double* s = p.s();
     if (a < b) {
         for (std::size_t i = 0; i < n; ++i)
-            if (p.s[i] > a && p.s[i] < b)
-                push(p.v[i]);
+            if (s[i] > a && s[i] < b)
+                push(v[i]);
     } else {
         for (std::size_t i = 0; i < n; ++i)
-            if (p.s[i] > a)
-                push(p.v[i]);
+            if (s[i] > a)
+                push(v[i]);
         for (std::size_t i = 1; i < n; ++i)
-            if (p.s[i] < b)
-                push(p.v[i]);
+            if (s[i] < b)
+                push(v[i]);
     }
     const tagGPosition2d end = p.At(b);
-    if (pts.size() == 1 || Distance(pts.back(), end) > tol)
-        pts.push_back(end);
+    if (count == 1 || Distance(pts[count - 1], end) > tol)
+        pts[count++] = end;
     else
-        pts.back() = end;
-    if (!out.Allocate(GEOM_LINESTRING2D, static_cast<long>(pts.size()), 0, 0, st))
+        pts[count - 1] = end;
+    if (!out.Allocate(GEOM_LINESTRING2D, static_cast<long>(count), 0, 0, st))
         return false;
     auto* ls = static_cast<GLineString2d*>(out.curve.pRecord);
-    std::memcpy(ls->pPoints, pts.data(), pts.size() * sizeof(tagGPosition2d));
-    ls->numPoints = static_cast<std::uint32_t>(pts.size());
+    std::memcpy(ls->pPoints, pts, count * sizeof(tagGPosition2d));
+    ls->numPoints = static_cast<std::uint32_t>(count);
     ls->form = FORM_OPEN;
     unsigned char scope = 0;
-    if (!Run(st, [&](long* z) { ZKSetScope2d(static_cast<long>(pts.size()), pts.data(), 0, nullptr, &scope, z); }))
+    if (!Run(st, [&](long* z) { ZKSetScope2d(static_cast<long>(count), pts, 0, nullptr, &scope, z); }))
         return false;
     ls->scope = scope;
     return true;
@@ -320,7 +350,7 @@ void ZKTypedCurvePartialDelete2d(const GTypedCurve2d* curve, double first, doubl
     }
     case GEOM_LINESTRING2D:
     case GEOM_RECTANGLE2D: {
-        Polyline p;
+        Polyline p(VertexCount(*curve));
         if (!PolylineOf(*curve, p, st))
             return;
         if (s.closed) {
@@ -428,7 +458,7 @@ void ZKTypedCurvePartOfCurve2d(const GTypedCurve2d* curve, double first, double 
         if (!EllipseArc(e, a, b, out, st))
             return;
     } else if (curve->type == GEOM_LINESTRING2D || curve->type == GEOM_RECTANGLE2D) {
-        Polyline p;
+        Polyline p(VertexCount(*curve));
         if (!PolylineOf(*curve, p, st))
             return;
         const double P = !s.closed || between ? m : M, Q = !s.closed || between ? M : m;

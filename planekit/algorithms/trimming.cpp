@@ -2,7 +2,6 @@
 // a curve cut at its intersections with one or two others, the stretch around a picked point
 // deleted.  Both are built on the partial deletion.
 #include <algorithm>
-#include <vector>
 
 #include "curve_edit_support.h"
 #include "fillet_support.h"
@@ -193,7 +192,14 @@ void ZKTrimTypedCurveWithTypedCurves2d(const GTypedCurve2d* curve, const GTypedC
     } else if (!Run(st, [&](long* z) { ZKGTypedCurveGetPositionFromParameter2d(curve, tp, &pp, z); })) {
         return;
     }
-    std::vector<Cut> cuts;
+    // The cut list: on the stack up to 50 entries, from the heap beyond.
+    Scratch<Cut, 50> list(static_cast<std::size_t>(x1.numInt + x2.numInt));
+    if (!list.ok()) {
+        st.Fail(ZK_NO_MEMORY);
+        return;
+    }
+    Cut* cuts = list.data();
+    std::size_t count = 0;
     for (const IntersectionArrays* x : {&x1, &x2})
         for (int i = 0; i < x->numInt; ++i) {
             if (Distance(x->points[i], pp) <= tol) {
@@ -205,14 +211,14 @@ void ZKTrimTypedCurveWithTypedCurves2d(const GTypedCurve2d* curve, const GTypedC
             Cut cut{x->params1[i], 0.0};
             if (!KeyOf(*curve, cut.t, cut.key, st))
                 return;
-            cuts.push_back(cut);
+            cuts[count++] = cut;
         }
-    if (cuts.empty() || (closed != 0 && cuts.size() == 1))
+    if (count == 0 || (closed != 0 && count == 1))
         return;
     // Every list is put in order along the curve, however many cuts it holds.
-    std::sort(cuts.begin(), cuts.end(), [](const Cut& a, const Cut& b) { return a.key < b.key; });
-    const Cut& first = cuts.front();
-    const Cut& last = cuts.back();
+    std::sort(cuts, cuts + count, [](const Cut& a, const Cut& b) { return a.key < b.key; });
+    const Cut& first = cuts[0];
+    const Cut& last = cuts[count - 1];
     double a = 0.0, b = 0.0, mid = 0.0;
     bool found = true;
     if (closed == 0 && tpKey <= first.key) {
@@ -223,7 +229,7 @@ void ZKTrimTypedCurveWithTypedCurves2d(const GTypedCurve2d* curve, const GTypedC
         a = last.t, b = first.t, mid = tp;  // the stretch over the seam
     } else {
         found = false;
-        for (std::size_t i = 0; i + 1 < cuts.size(); ++i)
+        for (std::size_t i = 0; i + 1 < count; ++i)
             if (cuts[i].key <= tpKey && tpKey <= cuts[i + 1].key) {
                 a = cuts[i].t, b = cuts[i + 1].t, mid = tp;
                 found = true;

@@ -3,7 +3,6 @@
 // the damped Newton solver, and the candidate centres of two curves.
 #include <cfloat>
 #include <cstring>
-#include <vector>
 
 #include "curve_edit_support.h"
 #include "fillet_support.h"
@@ -229,7 +228,13 @@ void ZKNumFilletTCTC2d(const GTypedCurve2d* first, const GTypedCurve2d* second, 
                 FreshCurve::Release(off[k][side].curve, st);
         }
     }
-    std::vector<tagGPosition2d> found;
+    // The centre list grows in steps of 16 positions, keeping those already found.
+    std::size_t room = 16, used = 0;
+    auto* list = static_cast<tagGPosition2d*>(ZKAlloc(static_cast<long>(room * sizeof(tagGPosition2d))));
+    if (list == nullptr) {
+        st.Fail(ZK_NO_MEMORY);
+        return;
+    }
     const int pairs[4][2] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
     for (const auto& p : pairs) {
         if (!have[0][p[0]] || !have[1][p[1]])
@@ -238,22 +243,31 @@ void ZKNumFilletTCTC2d(const GTypedCurve2d* first, const GTypedCurve2d* second, 
         if (!Run(st, [&](long* z) {
                 ZKIntersectTCTC2d(&off[0][p[0]].curve, &off[1][p[1]].curve, &x.numInt, &x.points, &x.params1,
                                   &x.params2, &x.numOverlaps, z);
-            }))
+            })) {
+            ZKFree(list);
             return;
+        }
         // Only isolated points are centres; the ends of an overlap are not.
-        found.insert(found.end(), x.points, x.points + x.numInt);
+        const std::size_t add = static_cast<std::size_t>(x.numInt);
+        if (used + add > room) {
+            const std::size_t bigger = ((used + add + 15) / 16) * 16;
+            auto* grown = static_cast<tagGPosition2d*>(ZKAlloc(static_cast<long>(bigger * sizeof(tagGPosition2d))));
+            if (grown == nullptr) {
+                ZKFree(list);
+                st.Fail(ZK_NO_MEMORY);
+                return;
+            }
+            std::memcpy(grown, list, used * sizeof(tagGPosition2d));
+            ZKFree(list);
+            list = grown;
+            room = bigger;
+        }
+        if (add > 0)
+            std::memcpy(list + used, x.points, add * sizeof(tagGPosition2d));
+        used += add;
     }
-    const std::size_t room = ((found.size() + 15) / 16) * 16;
-    auto* list = static_cast<tagGPosition2d*>(
-        ZKAlloc(static_cast<long>(std::max<std::size_t>(room, 16) * sizeof(tagGPosition2d))));
-    if (list == nullptr) {
-        st.Fail(ZK_NO_MEMORY);
-        return;
-    }
-    if (!found.empty())
-        std::memcpy(list, found.data(), found.size() * sizeof(tagGPosition2d));
     *centres = list;
-    *count = static_cast<long>(found.size());
+    *count = static_cast<long>(used);
 }
 
 namespace planekit {
