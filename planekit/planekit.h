@@ -1608,4 +1608,187 @@ PLANEKIT_API void ZKMinMaxDist2TypedCurvesWithParTangents(const GTypedCurve2d* a
 
 // ==== end of intersections, self-intersections, minimum and maximum distance ====
 
+// =============================================================================================
+// Fillets of lines, arcs and ellipses
+// =============================================================================================
+// The fillet is the arc of the radius touching both elements, its centre on the side of each
+// element where the side point lies; among several candidates the one whose centre is nearer
+// the side point.  extension 0 keeps lines and arcs bounded (a fillet only where the offset
+// elements meet within their bounds); any other value lets them run on (lines unbounded, arcs
+// as their whole circle or ellipse).  The fillet record is written whole on success only:
+// ZKFilletLnLn2d runs from the tangent point on the first line to the one on the second;
+// the others are the shorter arc between the tangent points, counter-clockwise.  Circular
+// elements are solved in closed form, elliptic ones by the spline library's curve fillet from
+// the side point's feet.  Statuses: 4 no fillet (the offsets do not meet or overlap; in
+// ZKFilletLnLn2d also a side point on the first line's root point); 5 a null argument, a
+// radius not above the distance tolerance (a crossing point is no fillet), or the statuses of
+// the arc constructors and offsets (an inward offset past an arc's radius); 13 a direction,
+// side vector or tangent-point midpoint offset too short; 1 the spline library found no fillet
+// or failed; 6 and the statuses of the intersections pass through.  Temporaries are released
+// on every path.
+// ZKFilletLineLineThrPt2d: the circle through point touching both (unbounded) lines in the
+//   angle holding the point, the larger of the two; its centre, radius, the parameters and
+//   feet of the centre on both lines.  5 for lines that do not cross; 4 no real solution.
+// ZKNumFilletLnLn2d: the centres of the fillets of the radius of two bounded lines, 0 to 4 into
+//   the caller's array of 4, in the order (left, left), (left, right), (right, right), (right,
+//   left) of the sides of the first and second line.  A pair of offsets sharing a stretch gives
+//   no centre; the others are still listed.
+PLANEKIT_API void ZKFilletLnLn2d(const GLine2d* first, const GLine2d* second, double radius, const tagGPosition2d* side,
+                                 int extension, GArc2d* fillet, long* status);
+PLANEKIT_API void ZKFilletLnAr2d(const GLine2d* line, const GArc2d* arc, double radius, const tagGPosition2d* side,
+                                 int extension, GArc2d* fillet, long* status);
+PLANEKIT_API void ZKFilletArAr2d(const GArc2d* first, const GArc2d* second, double radius, const tagGPosition2d* side,
+                                 int extension, GArc2d* fillet, long* status);
+PLANEKIT_API void ZKFilletElEl2d(const GEllipse2d* first, const GEllipse2d* second, double radius,
+                                 const tagGPosition2d* side, GArc2d* fillet, long* status);
+PLANEKIT_API void ZKFilletLineLineThrPt2d(const GLine2d* first, const GLine2d* second, tagGPosition2d point,
+                                          tagGPosition2d* centre, double* radius, double* param1, double* param2,
+                                          tagGPosition2d* tangent1, tagGPosition2d* tangent2, long* status);
+PLANEKIT_API void ZKNumFilletLnLn2d(const GLine2d* first, const GLine2d* second, double radius, long* count,
+                                    tagGPosition2d* centres, long* status);
+
+// ==== end of fillets of lines, arcs and ellipses ====
+
+// =============================================================================================
+// Fillets of typed curves
+// =============================================================================================
+// Side point, extension flag and result as for the fillets of lines, arcs and ellipses.
+// ZKFilletCvCv2d: two B-spline curves, through the spline library's curve fillet from the
+//   side point's nearest points.
+// ZKFilletTCTC2d: by the pair of kinds: lines, arcs and ellipses to their own fillets (a line
+//   and an ellipse, or an arc and an ellipse, against the whole ellipse; with extension 0 the
+//   fillet must touch the bounded line or arc, else 4); two B-spline curves to ZKFilletCvCv2d;
+//   every other pair through the library from the side point's feet.  5 for a complex string.
+// ZKNumFilletTCTC2d: the candidate centres of fillets of the radius: for two lines those of
+//   ZKNumFilletLnLn2d (array of 4), otherwise the isolated crossings of the offsets of both
+//   curves to either side (ends of overlapping offsets are no centres), in the order (left,
+//   left), (left, right), (right, left), (right, right).  *centres is a new ZKAlloc array (the
+//   caller frees it with ZKFree; null after a failure); an offset that cannot be made is left
+//   out.  6 when the array could not be had.
+PLANEKIT_API void ZKFilletCvCv2d(const GBspCurve2d* first, const GBspCurve2d* second, double radius,
+                                 const tagGPosition2d* side, GArc2d* fillet, long* status);
+PLANEKIT_API void ZKFilletTCTC2d(const GTypedCurve2d* first, const GTypedCurve2d* second, double radius,
+                                 const tagGPosition2d* side, int extension, GArc2d* fillet, long* status);
+// ZKFilletTCTCThrPt2d: the fillet of two typed curves that passes through point: two lines by
+//   ZKFilletLineLineThrPt2d, other pairs by the damped Newton solver on (t1, t2, r) from the
+//   tangent lines at the feet of the point (guessesGiven 0) or from the two guesses on the
+//   curves (the centre of the circle through the point and both guesses).  The solver's data
+//   live on the caller's stack: calls may run side by side.  4 when the solver does not
+//   converge, no centre can be had from the guesses or the point is off the fillet's circle;
+//   10 when the point lies on the circle beyond the arc (the arc is written); 5 for a complex
+//   string.
+PLANEKIT_API void ZKFilletTCTCThrPt2d(const GTypedCurve2d* first, const GTypedCurve2d* second, tagGPosition2d point,
+                                      int guessesGiven, tagGPosition2d guess1, tagGPosition2d guess2, GArc2d* fillet,
+                                      long* status);
+PLANEKIT_API void ZKNumFilletTCTC2d(const GTypedCurve2d* first, const GTypedCurve2d* second, double radius, long* count,
+                                    tagGPosition2d** centres, long* status);
+
+// ==== end of fillets of typed curves ====
+
+// =============================================================================================
+// Partial deletion and part of a curve
+// =============================================================================================
+// Parameters are each kind's own (line t, arc and ellipse angles, line string and rectangle arc
+// length from the first vertex, B-spline knots, complex string member index plus share); each
+// must lie in the curve's range (5 otherwise), and parameters are compared within the curve's
+// knot tolerance.  On an open curve the part between first and second is meant (either order);
+// on a closed curve the one holding middle (ignored on open curves).
+// ZKTypedCurvePartialDelete2d: removes that part; numPieces 1 (piece1) or 2 (piece1 from the
+//   start, piece2 to the end); removed gets the part removed.  Lines and arcs stay their kind,
+//   an ellipse gives arcs, line strings and rectangles open line strings, B-spline curves
+//   B-spline curves through the spline library.  5: a complex string or fitted curve, two
+//   parameters within the knot tolerance, the whole curve, a middle parameter on one of the
+//   two, two pieces and no piece2.
+// ZKTypedCurvePartOfCurve2d: part gets the part (the whole range: a copy); a complex string's
+//   part is a new complex string of the members it touches, the end members cut.  5: a fitted
+//   curve, parameters as above.
+// Outputs: every output is built in a block of its own, sized for it; only when the call
+// succeeds is the block an output held before released (ZKGTypedCurveFreeMem2d; a null pRecord
+// is none) and the new one put in its place, so the caller frees outputs as usual and a
+// failure leaves them as they were.  6 when a block or array could not be had, 1 when the
+// spline library failed; the statuses of the range, conversion and copy functions pass through.
+PLANEKIT_API void ZKTypedCurvePartialDelete2d(const GTypedCurve2d* curve, double first, double middle, double second,
+                                              long* numPieces, GTypedCurve2d* piece1, GTypedCurve2d* piece2,
+                                              GTypedCurve2d* removed, long* status);
+PLANEKIT_API void ZKTypedCurvePartOfCurve2d(const GTypedCurve2d* curve, double first, double middle, double second,
+                                            GTypedCurve2d* part, long* status);
+
+// ==== end of partial deletion and part of a curve ====
+
+// =============================================================================================
+// Relations
+// =============================================================================================
+// Yes/no tests: flag 1 yes, 0 no (0 on every failure); 5 for a null argument.
+// Concentric: the centres closer than the distance tolerance.  ZKTwoLnsParallel2d: the
+//   directions colinear (either sense; tagGVector2d::IsColinear).  ZKTwoLnsColinear2d: parallel
+//   and the first line's root point on the second line taken as infinite.
+// ZKTwoGTypedCurvesPerpendicular2d / ZKTwoGTypedCurvesTangent2d: at point (within the distance
+//   tolerance of both curves, else 5), or with the null position at any intersection (a line
+//   lengthened past both range boxes first; 5 when the curves do not meet): the unit tangents
+//   orthogonal (IsOrthogonal) or parallel (|T1 x T2| below 1000 times the distance tolerance);
+//   tangent also when the curves overlap.  Two lines without a point: their directions alone.
+//   The statuses of the distance, parameter, tangent and intersection functions pass through.
+PLANEKIT_API void ZKTwoArcsConcentric2d(const GArc2d* a, const GArc2d* b, long* flag, long* status);
+PLANEKIT_API void ZKTwoEllipsesConcentric2d(const GEllipse2d* a, const GEllipse2d* b, long* flag, long* status);
+PLANEKIT_API void ZKArcEllipseConcentric2d(const GArc2d* a, const GEllipse2d* b, long* flag, long* status);
+PLANEKIT_API void ZKTwoLnsParallel2d(const GLine2d* a, const GLine2d* b, long* flag, long* status);
+PLANEKIT_API void ZKTwoLnsColinear2d(const GLine2d* a, const GLine2d* b, long* flag, long* status);
+PLANEKIT_API void ZKTwoGTypedCurvesPerpendicular2d(const GTypedCurve2d* a, const GTypedCurve2d* b,
+                                                   const tagGPosition2d* point, long* flag, long* status);
+PLANEKIT_API void ZKTwoGTypedCurvesTangent2d(const GTypedCurve2d* a, const GTypedCurve2d* b,
+                                             const tagGPosition2d* point, long* flag, long* status);
+
+// ==== end of relations ====
+
+// =============================================================================================
+// Extension to an intersection
+// =============================================================================================
+// ZKLnLnExtendToInt2d: outA and outB are a and b, each lengthened (never shortened) to the
+//   crossing of their carriers; segments on one carrier stay as they are when they meet, else
+//   the first is carried over the gap to the second.  11 for parallel lines apart.
+// ZKTCTCExtendToInt2d: outA and outB get new blocks (ZKAlloc; the caller frees them with
+//   ZKGTypedCurveFreeMem2d; nothing is released from them first, and both are empty after a
+//   failure).  Two lines as above; a closed curve comes back as a copy; curves that meet
+//   already as copies.  Otherwise each open curve is lengthened at its start and at its end to
+//   the nearest intersection of the extended curves beyond that end (an arc by sweep; an arc
+//   with one crossing off its range becomes its whole ellipse, with none off it stays).  Two
+//   arcs of one conic: the first is carried over the second.  When even the extensions do not
+//   meet, an open arc becomes its ellipse and other curves reach to their nearest point at
+//   the nearer end.  4 for extended curves that overlap and are not both arcs; 6 for a block;
+//   the statuses of the intersection, distance and extension functions pass through.
+PLANEKIT_API void ZKLnLnExtendToInt2d(const GLine2d* a, const GLine2d* b, GLine2d* outA, GLine2d* outB, long* status);
+PLANEKIT_API void ZKTCTCExtendToInt2d(const GTypedCurve2d* a, const GTypedCurve2d* b, GTypedCurve2d* outA,
+                                      GTypedCurve2d* outB, long* status);
+
+// ==== end of extension to an intersection ====
+
+// =============================================================================================
+// Trimming
+// =============================================================================================
+// ZKTrimTCTCFill2d: the two curves cut back (or lengthened) to the ends of the fillet arc
+//   between them.  The four outputs' pRecord are cleared first (nothing is released from them)
+//   and get new blocks the caller frees with ZKGTypedCurveFreeMem2d; an output of type 0 and
+//   no block is no curve.  The first curve takes the fillet end nearer to it, the second the
+//   other.  A curve through its fillet end keeps the part that runs into the fillet (kept) and
+//   loses the rest (removed; empty when the curve ends there); a curve short of its end is
+//   lengthened to it when it runs on into the fillet, else it is all removed.  A closed curve
+//   gets no outputs.  5: no line, arc, line string or B-spline among the two, a complex string
+//   first, both closed, a null argument; 4 when a cut would leave two pieces.
+// ZKTrimTypedCurveWithTypedCurves2d: the curve cut at its intersections with one or two
+//   cutters (cutter2 null or of type 0: none), the stretch between the cuts around the pick
+//   deleted by ZKTypedCurvePartialDelete2d (its outputs and rules).  The pick is taken at its
+//   foot on the curve (beyond an end: at that end); cuts at the ends of an open curve do not
+//   count; the cuts are ordered along the curve whatever their number.  numPieces 0 and
+//   nothing written when there is no cut (a closed curve: fewer than two).  5: a complex
+//   string, an overlap with a cutter, the pick on a cut, a null argument.
+PLANEKIT_API void ZKTrimTCTCFill2d(const GTypedCurve2d* first, const GTypedCurve2d* second, const GArc2d* fillet,
+                                   GTypedCurve2d* kept1, GTypedCurve2d* kept2, GTypedCurve2d* removed1,
+                                   GTypedCurve2d* removed2, long* status);
+PLANEKIT_API void ZKTrimTypedCurveWithTypedCurves2d(const GTypedCurve2d* curve, const GTypedCurve2d* cutter1,
+                                                    const GTypedCurve2d* cutter2, const tagGPosition2d* pick,
+                                                    long* numPieces, GTypedCurve2d* piece1, GTypedCurve2d* piece2,
+                                                    GTypedCurve2d* removed, long* status);
+
+// ==== end of trimming ====
+
 }  // extern "C"

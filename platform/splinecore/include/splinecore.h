@@ -923,6 +923,36 @@ SPLINECORE_API void BSCurveVectorsAtParam(long* rc, const ZDLbsp_curve* curve, c
                                           int16_t* flag);
 // ---- end of intersections and distances of curves ----
 
+// ---- fillets and parts of curves ----
+// BSFilletCurveCurve(rc, c1, c2, g1, g2, side, &radius, fillet, centre, params): the circle of
+//   the radius touching both planar curves (z ignored), its centre on the side of each curve
+//   where the side point lies (the side told at the feet of g1 and g2), the touching points
+//   within both domains and, among several, the pair nearest to the feet of g1, g2.  fillet
+//   (the caller's arrays: room for 7 poles, 10 knots and 7 weights is always enough) receives
+//   the shorter arc between the touching points, counter-clockwise, as a rational quadratic of
+//   one or two spans.  centre (3 doubles) and params (the parameters of the touching points on
+//   c1 and c2) are written on success and may be null.  rc 0 exactly when such a fillet was
+//   found; BSNOSOLUTION when none was (or the side point lies on a curve), BSINARG for a null
+//   argument or a radius not above the distance tolerance, BSNOROOM when fillet is too small.
+// BSPartOfCurve(rc, curve, first, middle, second, part): the part between the two parameters;
+//   on a closed curve (closed flag or ends within entry 1) the one holding middle: between them
+//   when min < middle < max, else the one over the seam.  part needs room for numPoles +
+//   2 order - 1 poles (numPoles on an open curve) with their knots and weights.  Equal
+//   parameters are BSINARG.
+// BSPartialDelete(curve, first, middle, second, &count, piece1, piece2, rc): what is left when
+//   the part between the parameters is removed (the one holding middle on a closed curve):
+//   count 1 (an end removed, or a closed curve: piece1, room numPoles + order - 1) or 2 (piece1
+//   from the start, piece2 to the end, room numPoles each; piece2 may be null only for a closed
+//   curve).  The whole curve or two parameters within the knot tolerance are BSINARG.
+SPLINECORE_API void BSFilletCurveCurve(long* rc, const ZDLbsp_curve* c1, const ZDLbsp_curve* c2, const double* g1,
+                                       const double* g2, const double* side, const double* radius, ZDLbsp_curve* fillet,
+                                       double* centre, double* params);
+SPLINECORE_API void BSPartOfCurve(long* rc, const ZDLbsp_curve* curve, double first, double middle, double second,
+                                  ZDLbsp_curve* part);
+SPLINECORE_API void BSPartialDelete(const ZDLbsp_curve* curve, double first, double middle, double second, long* count,
+                                    ZDLbsp_curve* piece1, ZDLbsp_curve* piece2, long* rc);
+// ---- end of fillets and parts of curves ----
+
 // =============================================================================================
 // Surfaces.  Pole (i, j), i along u and j along v, is pole j * uNumPoles + i (u runs fastest:
 // each v index holds one row of poles along u), weighted like the poles of a curve.  Every
