@@ -40,6 +40,14 @@ void PrintTo(const Case& c, std::ostream* os)
     *os << c.why;
 }
 
+// A line of length 0 at p (start = end).
+Curve PointLike(tagGPosition2d p)
+{
+    Curve c = Curve::Line(p, P(p.x + 1, p.y));
+    c.line.end = c.line.start;
+    return c;
+}
+
 const double kNextAfterOne = std::nextafter(1.0, 2.0);
 
 std::vector<Case> HardCases()
@@ -246,6 +254,72 @@ std::vector<Case> HardCases()
          0,
          {P(0, -1)},
          "a clockwise half circle"},
+        {[] { return Curve::Line(P(-2, 1 + 1e-12), P(2, 1 + 1e-12)); },
+         [] { return Curve::Ellipse(P(0, 0), V(1, 0), 1.0); },
+         1,
+         0,
+         {P(0, 1)},
+         "line 1e-12 outside a circle: a tangent within the tolerance"},
+        {[] { return Curve::Line(P(-2, 1 - 1e-12), P(2, 1 - 1e-12)); },
+         [] { return Curve::Ellipse(P(0, 0), V(1, 0), 1.0); },
+         1,
+         0,
+         {P(0, 1)},
+         "line 1e-12 inside a circle: one point, not two"},
+        {[] { return Curve::Line(P(-3, 1 - 1e-12), P(3, 1 - 1e-12)); },
+         [] { return Curve::Ellipse(P(0, 0), V(2, 0), 0.5); },
+         1,
+         0,
+         {P(0, 1)},
+         "line 1e-12 inside an ellipse's tangent"},
+        {[] { return Curve::Line(P(1e6 - 3, 1e6 + 1), P(1e6 + 3, 1e6 + 1)); },
+         [] { return Curve::Ellipse(P(1e6, 1e6), V(2, 0), 0.5); },
+         1,
+         0,
+         {P(1e6, 1e6 + 1)},
+         "at 1e6, a line tangent to an ellipse"},
+        {[] { return Curve::Ellipse(P(1e6, 1e6), V(2, 0), 0.5); },
+         [] { return Curve::Ellipse(P(1e6 + 4, 1e6), V(2, 0), 0.5); },
+         1,
+         0,
+         {P(1e6 + 2, 1e6)},
+         "at 1e6, two ellipses touching"},
+        {[] { return Curve::Ellipse(P(1e6, -1e6), V(1, 0), 1.0); },
+         [] { return Curve::Line(P(1e6 - 2, -1e6 + 0.5), P(1e6 + 2, -1e6 + 0.5)); },
+         2,
+         0,
+         {P(1e6 + std::sqrt(0.75), -1e6 + 0.5), P(1e6 - std::sqrt(0.75), -1e6 + 0.5)},
+         "at 1e6, a circle crossed by a line"},
+        {[] { return PointLike(P(0.6, 0.8)); },
+         [] { return Curve::Ellipse(P(0, 0), V(1, 0), 1.0); },
+         1,
+         0,
+         {P(0.6, 0.8)},
+         "a zero-length line on a circle"},
+        {[] { return PointLike(P(0, 0.5)); },
+         [] { return Curve::Ellipse(P(0, 0), V(2, 0), 0.25); },
+         1,
+         0,
+         {P(0, 0.5)},
+         "a zero-length line on an ellipse"},
+        {[] { return Curve::Arc(P(0, 0), V(1, 0), 1.0, 1, 1e-9, kTwoPi - 1e-9); },
+         [] { return Curve::Line(P(0.9, -0.2), P(1.1, 0.2)); },
+         1,
+         0,
+         {P(1, 0)},
+         "a line through the gap of a nearly full arc: one point"},
+        {[] { return Curve::Arc(P(0, 0), V(2, 0), 0.5, 1, 1e-9, kTwoPi - 1e-9); },
+         [] { return Curve::Line(P(1.9, -0.2), P(2.1, 0.2)); },
+         1,
+         0,
+         {P(2, 0)},
+         "a line through the gap of a nearly full elliptic arc: one point"},
+        {[] { return Curve::Arc(P(0, 0), V(1, 0), 1.0, 1, 0.0, kTwoPi - 1e-3); },
+         [] { return Curve::Arc(P(0, 0), V(1, 0), 1.0, 1, 1.0, 1.0 + kTwoPi - 1e-3); },
+         0,
+         2,
+         {},
+         "two arcs of one circle, each nearly full: two common stretches"},
     };
 }
 
