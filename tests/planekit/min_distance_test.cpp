@@ -80,6 +80,28 @@ std::vector<Case> Pairs()
          "segments apart, nearest at their ends"},
         {[] { return Curve::Bsp(kWave, 4); }, [] { return Curve::Line(P(-1, 0.5), P(6, 0.5)); },
          "a wave crossing a line: distance 0"},
+        {[] { return Curve::Line(P(-2, 1.5), P(2, 1.5)); }, [] { return Curve::Ellipse(P(0, 0), V(1, 0), 1.0); },
+         "line above a circle"},
+        {[] { return Curve::Line(P(1e6 - 3, 1e6 + 1.25), P(1e6 + 3, 1e6 + 1.25)); },
+         [] { return Curve::Ellipse(P(1e6, 1e6), V(2, 0), 0.5); }, "at 1e6, a line above an ellipse"},
+        {[] { return Curve::Ellipse(P(0, 0), V(2, 0), 0.5); }, [] { return Curve::Ellipse(P(4.5, 0.3), V(0, 1), 0.5); },
+         "two ellipses apart: an interior pair"},
+        {[] { return Curve::Ellipse(P(1e6, 1e6), V(2, 0), 0.5); },
+         [] {
+             return Curve::Bsp({P(1e6 - 1, 1e6 + 2), P(1e6, 1e6 + 1.2), P(1e6 + 1, 1e6 + 2)}, 3);
+         },
+         "at 1e6, a parabola over an ellipse"},
+        {[] { return Curve::Ellipse(P(0, 0), V(2, 0), 0.5); },
+         [] {
+             return Curve::Bsp({P(-1, 2), P(0, 1.2), P(1, 2)}, 3);
+         },
+         "a parabola over an ellipse"},
+        {[] { return Curve::Arc(P(0, 0), V(1, 0), 1.0, 1, 1e-9, kTwoPi - 1e-9); },
+         [] { return Curve::Line(P(1.5, -1), P(1.5, 1)); }, "a nearly full arc: nearest across its gap"},
+        {[] {
+             return Curve::Bsp({P(0, 0), P(1, 1), P(2, 0)}, 3);
+         },
+         [] { return Curve::Ellipse(P(1, 3), V(1, 0), 1.0); }, "a spline's interior towards a circle"},
     };
 }
 
