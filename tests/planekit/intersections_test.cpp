@@ -792,3 +792,56 @@ TEST(IntersectTangencies, LinesTouchingRandomEllipsesGiveOnePoint)
         }
     }
 }
+
+TEST(IntersectConics, NearlyFullArcsByMeaning)
+{
+    struct Row {
+        std::function<Curve()> a, b;
+        int numInt, numOverlaps;
+        const char* why;
+    };
+    const Row rows[] = {
+        {[] { return Curve::Arc(P(0, 0), V(1, 0), 1.0, 1, 0.0, kTwoPi - 1e-3); },
+         [] { return Curve::Arc(P(0, 0), V(1, 0), 1.0, 1, 0.0, kTwoPi - 1e-3); }, 0, 1, "one nearly full circular arc"},
+        {[] { return Curve::Arc(P(0, 0), V(1, 0), 1.0, 0, kTwoPi - 1e-3, 0.0); },
+         [] { return Curve::Arc(P(0, 0), V(1, 0), 1.0, 1, 0.0, kTwoPi - 1e-3); }, 0, 1,
+         "a nearly full arc and its clockwise twin"},
+        {[] { return Curve::Arc(P(0, 0), V(2, 0), 0.5, 1, 0.0, kTwoPi - 1e-3); },
+         [] { return Curve::Arc(P(0, 0), V(2, 0), 0.5, 1, 0.0, kTwoPi - 1e-3); }, 0, 1, "one nearly full elliptic arc"},
+        {[] { return Curve::Arc(P(0, 0), V(2, 0), 0.5, 1, 0.5, 0.5 + kTwoPi - 1e-3); },
+         [] { return Curve::Ellipse(P(0, 0), V(2, 0), 0.5); }, 0, 1, "a nearly full elliptic arc over the seam"},
+        {[] { return Curve::Arc(P(0, 0), V(1, 0), 1.0, 1, 1e-3, kTwoPi - 1e-3); },
+         [] { return Curve::Ellipse(P(2, 0), V(1, 0), 1.0); }, 0, 0,
+         "touching a circle in the gap of a nearly full arc"},
+        {[] { return Curve::Arc(P(0, 0), V(1, 0), 1.0, 1, 1e-9, kTwoPi - 1e-9); },
+         [] { return Curve::Ellipse(P(2, 0), V(1, 0), 1.0); }, 1, 0,
+         "touching a circle in a gap narrower than the tolerance"},
+    };
+    const double tol = GetDistanceTolerance();
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.why);
+        Curve a = r.a(), b = r.b();
+        Results res;
+        ZKIntersectInfArEl2d(a.Typed(), b.Typed(), 0, &res.numInt, &res.points, &res.params1, &res.params2,
+                             &res.numOverlaps, &res.status);
+        ASSERT_EQ(res.status, ZK_OK);
+        EXPECT_EQ(res.numInt, r.numInt);
+        ASSERT_EQ(res.numOverlaps, r.numOverlaps);
+        for (int i = 0; i < res.Total(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_LT(Off(a, res.points[i]), tol);
+            EXPECT_LT(Off(b, res.points[i]), tol);
+            EXPECT_TRUE(Near(At(a, res.params1[i]), res.points[i], 10 * tol));
+            EXPECT_TRUE(Near(At(b, res.params2[i]), res.points[i], 10 * tol));
+        }
+        for (int k = 0; k < res.numOverlaps; ++k) {
+            // The stretch is (nearly) the whole of a: its ends are a's ends, in a's direction.
+            const GArc2d& arc = a.arc;
+            tagGPosition2d s{}, e{};
+            long status = kDirty;
+            ZKArcGetEndPoints2d(&arc, &s, &e, &status);
+            EXPECT_TRUE(Near(res.points[res.numInt + 2 * k], s, 1e-6));
+            EXPECT_TRUE(Near(res.points[res.numInt + 2 * k + 1], e, 1e-6));
+        }
+    }
+}
