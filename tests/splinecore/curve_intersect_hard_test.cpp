@@ -292,6 +292,49 @@ TEST(CurveCurveIntersectHard, OverlapsOfPartOfASpan)
 
 TEST(CurveSelfIntersectHard, TouchingItselfTangentially)
 {
+    struct Row {
+        double lift;
+        const char* why;
+    };
+    const Row rows[] = {
+        {0.0, "touching exactly"},
+        {-1e-9, "1e-9 apart"},
+        {1e-9, "1e-9 into itself: two crossings 6e-5 apart, within the tolerance between them"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.why);
+        double up[4][2], down[4][2];
+        Graph(0.1369, -0.74, 1, 0, up);
+        Graph(-0.1369 + r.lift, 0.74, -1, 0, down);
+        std::vector<double> p;
+        for (int i = 0; i < 4; ++i)
+            p.insert(p.end(), {up[i][0], up[i][1], 0});
+        const double y1 = up[3][1], y2 = down[3][1];
+        p.insert(p.end(), {1, y1 + (y2 - y1) / 3, 0, 1, y1 + 2 * (y2 - y1) / 3, 0, 1, y2, 0});
+        for (int i = 2; i >= 0; --i)
+            p.insert(p.end(), {down[i][0], down[i][1], 0});
+        const Curve c(p, 4, {0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 3});
+        long rc = -5, np = -1, no = -1;
+        double *a = nullptr, *b = nullptr, *oa = nullptr, *ob = nullptr, *oc = nullptr, *od = nullptr;
+        BSCurveSelfIntersect(&rc, &c.rec, &np, &a, &b, &no, &oa, &ob, &oc, &od);
+        ASSERT_EQ(rc, BSSUCC);
+        EXPECT_EQ(np, 1);
+        EXPECT_EQ(no, 0);
+        for (long i = 0; i < np; ++i) {
+            double p1[2], p2[2];
+            c.At(a[i], p1);
+            c.At(b[i], p2);
+            EXPECT_LT(a[i], b[i]);
+            EXPECT_NEAR(p1[0], 0.37, 1e-3);
+            EXPECT_LT(std::hypot(p1[0] - p2[0], p1[1] - p2[1]), BSTolerances[1]);
+        }
+        for (double* q : {a, b, oa, ob, oc, od})
+            BSFreeMemory(q);
+    }
+}
+
+TEST(CurveSelfIntersectHard, TouchingItselfTangentiallyAtItsKnots)
+{
     // The graph of (u - 0.37)^2 followed by its mirror image -(u - 0.37)^2 run back: an
     // order-4 curve that comes back and touches itself at (0.37, 0) with a common tangent.
     double up[4][2], down[4][2];

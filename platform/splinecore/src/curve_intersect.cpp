@@ -460,7 +460,7 @@ void JoinRoots(const Curve& c1, const Curve& c2, const std::vector<Piece>& p2, s
     }
     // On a closed c1 a tangency at its seam is seen from both sides of it: the last root and
     // the first one, when the curves stay close all across the seam between them, are one.
-    if (c1.closed && kept.size() >= 2) {
+    if (c1.closed && &c1 != &c2 && kept.size() >= 2) {
         const Root a = kept.back(), b = kept.front();
         const double span = b.s + c1.Period() - a.s;
         bool close = span < 0.5 * c1.Period();
@@ -568,6 +568,17 @@ void SelfIntersect(const Curve& c, std::vector<Root>& roots)
     }
     roots.swap(kept);
     MergeRoots(c, c, roots);
+    // A place where the curve comes back to touch itself is one contact, as between two curves.
+    for (Root& r : roots)
+        if (r.s > r.t)
+            std::swap(r.s, r.t);
+    CollapseContacts(c, c, roots);
+    std::vector<Stretch> retraced;
+    JoinRoots(c, c, pieces, roots, retraced);
+    for (const Stretch& st : retraced) {
+        roots.push_back({st.s0, c.Fold(st.t0)});
+        roots.push_back({c.Fold(st.s1), c.Fold(st.t1)});
+    }
     for (Root& r : roots)
         if (r.s > r.t)
             std::swap(r.s, r.t);
