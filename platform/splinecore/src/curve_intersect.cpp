@@ -169,22 +169,6 @@ void FindStretches(const Curve& c1, const std::vector<Piece>& p1, const Curve& c
                 cand.push_back({s == c1.lo ? c1.hi : c1.lo, t});
         }
     }
-    // A common stretch of two piecewise polynomial curves ends where one of them ends or where
-    // one passes from a piece to the next: the joints that lie on the other curve too.
-    if (!cand.empty() || p1.size() > 1 || p2.size() > 1) {
-        for (std::size_t i = 1; i < p1.size(); ++i) {
-            c1.Eval(p1[i].a, 0, e);
-            double t = c2.lo;
-            if (ProjectGlobal(c2, p2, e[0], e[1], t, tol) < tol)
-                cand.push_back({p1[i].a, t});
-        }
-        for (std::size_t i = 1; i < p2.size(); ++i) {
-            c2.Eval(p2[i].a, 0, e);
-            double s = c1.lo;
-            if (ProjectGlobal(c1, p1, e[0], e[1], s, tol) < tol)
-                cand.push_back({s, p2[i].a});
-        }
-    }
     if (cand.size() < 2)
         return;
     std::sort(cand.begin(), cand.end(), [](const Root& a, const Root& b) { return a.s < b.s; });
