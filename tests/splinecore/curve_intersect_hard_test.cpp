@@ -108,6 +108,25 @@ Curve Ellipse(double cx, double cy, double a, double b)
     return Curve(p, 3, {0, 0, 0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1, 1, 1}, wt);
 }
 
+// Half k (0 the first, 1 the second) of a cubic Bezier, as a curve of its own on [0, 1].
+Curve Half(const double (&b)[4][2], int k)
+{
+    const Curve cut = CutBezier(b, {0.5});
+    std::vector<double> p(cut.poles.begin() + 9 * k, cut.poles.begin() + 9 * k + 12);
+    return Curve(p, 4, {0, 0, 0, 0, 1, 1, 1, 1});
+}
+
+// The same curve run the other way.
+Curve Reversed(const Curve& c)
+{
+    std::vector<double> p, k;
+    for (std::size_t i = c.poles.size(); i >= 3; i -= 3)
+        p.insert(p.end(), {c.poles[i - 3], c.poles[i - 2], c.poles[i - 1]});
+    for (std::size_t i = c.knots.size(); i-- > 0;)
+        k.push_back(c.knots.front() + c.knots.back() - c.knots[i]);
+    return Curve(p, c.rec.order, k);
+}
+
 Curve Segment(double x0, double y0, double x1, double y1)
 {
     return Curve({x0, y0, 0, x1, y1, 0}, 2, {0, 0, 1, 1});
@@ -230,6 +249,14 @@ TEST(CurveCurveIntersectHard, TableByMeaning)
         {Segment(0.5, 0.6, 0.5, 0.6), Ellipse(0, 0, std::sqrt(0.5), std::sqrt(0.5)), 0, 0,
          "a zero-length line off a circle"},
         {CutBezier(arch, {0.6}), CutBezier(arch, {0.3}), 0, 1, "one curve cut at other knots: all shared"},
+        {Segment(1, -1, 1, 1), Ellipse(0, 0, 1, 1), 1, 0, "a line tangent to a circle at its seam"},
+        {Segment(-1, 1, 1, 1), Ellipse(0, 0, 1, 1), 1, 0, "a line tangent to a circle at a knot"},
+        {Ellipse(0, 0, 1, 1), Ellipse(0, 0, 2, 1), 2, 0, "a circle touching an ellipse inside at both poles"},
+        {Ellipse(0, 0, 1, 1), Ellipse(-0.001, 0, 1.001, 1.001), 1, 0, "circles touching inside, radii 1e-3 apart"},
+        {Ellipse(0, 0, 1, 1), Ellipse(0, 0, 1 + 1e-9, 1 + 1e-9), 0, 1, "circles 1e-9 apart all round: one"},
+        {Ellipse(0, 0, 2, 1), Ellipse(1e-9, 0, 2, 1), 0, 1, "an ellipse moved by 1e-9: one"},
+        {Half(arch, 0), Half(arch, 1), 1, 0, "the two halves of one cubic meeting end to end"},
+        {Half(arch, 0), Reversed(CutBezier(arch, {0.25, 0.75})), 0, 1, "a half against the whole run backwards"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.why);
