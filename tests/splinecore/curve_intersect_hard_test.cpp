@@ -163,7 +163,7 @@ bool InOverlap(const Found& f, double s)
 }
 
 // Checks the answer by meaning and against a dense sampling of a.
-void CheckByMeaning(const Curve& a, const Curve& b, const Found& f)
+void CheckByMeaning(const Curve& a, const Curve& b, const Found& f, int n = 8000)
 {
     const double tol = BSTolerances[1];
     ASSERT_EQ(f.rc, BSSUCC);
@@ -189,7 +189,6 @@ void CheckByMeaning(const Curve& a, const Curve& b, const Found& f)
     }
     // Dense sampling: every local minimum of the distance from a to b below the tolerance
     // lies near a point or inside an overlap.
-    const int n = 20000;
     std::vector<double> d(n + 1);
     for (int k = 0; k <= n; ++k) {
         double p[2];
@@ -198,9 +197,29 @@ void CheckByMeaning(const Curve& a, const Curve& b, const Found& f)
     }
     for (int k = 0; k <= n; ++k) {
         const bool minimum = (k == 0 || d[k] <= d[k - 1]) && (k == n || d[k] <= d[k + 1]);
-        if (!minimum || d[k] >= 0.5 * tol)
+        const double h = (a.hi() - a.lo()) / n;
+        double lo = std::max(a.lo(), a.lo() + h * (k - 1)), hi = std::min(a.hi(), a.lo() + h * (k + 1));
+        double pl[2], ph[2];
+        a.At(lo, pl);
+        a.At(hi, ph);
+        if (!minimum || d[k] > std::hypot(ph[0] - pl[0], ph[1] - pl[1]) + tol || InOverlap(f, a.lo() + h * k))
             continue;
-        const double s = a.lo() + (a.hi() - a.lo()) * k / n;
+        // The sampled minimum polished between its neighbours (the distance is unimodal there).
+        auto distAt = [&](double u) {
+            double p[2];
+            a.At(u, p);
+            return b.DistTo(p[0], p[1]);
+        };
+        for (int it = 0; it < 80; ++it) {
+            const double m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
+            if (distAt(m1) < distAt(m2))
+                hi = m2;
+            else
+                lo = m1;
+        }
+        const double s = 0.5 * (lo + hi);
+        if (distAt(s) >= 0.5 * tol)
+            continue;
         if (InOverlap(f, s))
             continue;
         double p[2];
@@ -391,4 +410,29 @@ TEST(CurveSelfIntersectHard, TouchingItselfTangentiallyAtItsKnots)
     EXPECT_LT(std::hypot(p1[0] - p2[0], p1[1] - p2[1]), BSTolerances[1]);
     for (double* q : {a, b, oa, ob, oc, od})
         BSFreeMemory(q);
+}
+
+TEST(CurveCurveIntersectHard, SeededRandomSplinesByMeaning)
+{
+    // Random cubic B-splines of 7 poles in one box, crossing each other many times.
+    unsigned state = 12345u;
+    auto next = [&] {
+        state = state * 1103515245u + 12345u;
+        return static_cast<double>((state >> 8) & 0xffff) / 65535.0;
+    };
+    for (int k = 0; k < 24; ++k) {
+        SCOPED_TRACE(k);
+        std::vector<double> pa, pb;
+        for (int i = 0; i < 7; ++i) {
+            pa.insert(pa.end(), {4.0 * next(), 4.0 * next(), 0.0});
+            pb.insert(pb.end(), {4.0 * next(), 4.0 * next(), 0.0});
+        }
+        const std::vector<double> knots = {0, 0, 0, 0, 0.25, 0.5, 0.75, 1, 1, 1, 1};
+        const Curve a(pa, 4, knots), b(pb, 4, knots);
+        Found f;
+        f.Run(a, b);
+        ASSERT_EQ(f.rc, BSSUCC);
+        EXPECT_EQ(f.numOverlaps, 0);
+        CheckByMeaning(a, b, f, 3000);
+    }
 }
