@@ -95,7 +95,8 @@ HRESULT MatchClassCallback(VARIANT* out, ULONG_PTR userData, LONG* cursor, IEnum
 HRESULT NewCallbackEnum(IEnumUnknown* source, ULONG_PTR userData, EnumNextCallback next, EnumCloneCallback clone,
                         EnumDestroyCallback destroy, IUnknown** out);
 
-// The class filter of the enumerators made by NewCollectionEnum without a class of their own.
+// The class a collection writes just before NewCollectionEnum: an enumerator made with
+// MatchClassCallback takes its value then as its own class.
 extern CLSID g_enumClassFilter;
 
 // ---- Document and notification ----

@@ -3,17 +3,20 @@
 //
 // CountCollectionItems (owner, class, out, 0)
 //   Writes the number of members of the class; the result is that of the member enumerator's
-//   last Next (S_FALSE at the end, which callers take as success).
+//   last Next (S_FALSE at the end, which callers take as success).  A group that gives no member
+//   enumerator has no member: 0 with its success.
 // GetCollectionItem (owner, class, index, out, 0)
 //   An index that converts to a 16-bit integer n picks the n-th member of the class (from 1):
 //   DISP_E_BADINDEX for n below 1, S_FALSE with a null out pointer past the last.  Otherwise an
 //   index that converts to a string is read as a qualified name: the decimal id after its last
 //   blank names the document object handed out (its class is not checked); a string without a
-//   number there gives DISP_E_BADINDEX.  Anything else: DISP_E_TYPEMISMATCH.
+//   blank or without a number after it gives DISP_E_BADINDEX.  Anything else: DISP_E_TYPEMISMATCH.  A group that gives
+//   no member enumerator answers its success with a null out pointer.
 // NewCollectionEnum / NewClassEnum (owner, ..., out)
 //   An IEnumVARIANT over the members of the class, as VT_DISPATCH elements.  The enumerator keeps
 //   its class and its own position in the members: a second enumerator does not change a first
-//   one, Reset starts it again from the first member and Clone copies its position.
+//   one, Reset starts it again from the first member and Clone copies its position.  Through
+//   NewCollectionEnum with MatchClassCallback the class is the filter's value at creation.
 // For all three: a null owner gives DISP_E_PARAMNOTFOUND; a failing host call gives its HRESULT.
 #include "automation/automation.h"
 
@@ -198,10 +201,15 @@ HRESULT CountCollectionItems(IUnknown* owner, const CLSID* cls, LONG* out, LONG)
 {
     ComHolder<IEnumUnknown> members;
     HRESULT hr = OwnerMembers(owner, members.put());
-    if (FAILED(hr) || !members)
+    if (FAILED(hr))
         return hr;
     if (out == nullptr || cls == nullptr)
         return E_POINTER;
+    // A group without a member enumerator has no member: a success always writes the count.
+    if (!members) {
+        *out = 0;
+        return hr;
+    }
     LONG count = 0;
     for (;;) {
         ComHolder<IUnknown> member;
@@ -229,9 +237,11 @@ HRESULT GetCollectionItem(IUnknown* owner, const CLSID* cls, VARIANT index, IDis
     // The owner test comes first: its failure leaves the out pointer as it was.
     ComHolder<IEnumUnknown> members;
     HRESULT hr = OwnerMembers(owner, members.put());
-    if (FAILED(hr) || !members)
+    if (FAILED(hr))
         return hr;
     *out = nullptr;
+    if (!members)
+        return hr;  // no member to hand out, and no stale pointer with the success
     VARIANT converted;
     VariantInit(&converted);
     if (SUCCEEDED(VariantChangeType(&converted, &index, 0, VT_I2))) {
@@ -267,8 +277,10 @@ HRESULT GetCollectionItem(IUnknown* owner, const CLSID* cls, VARIANT index, IDis
     unsigned long id = 0;
     bool haveId = false;
     if (text != nullptr) {
+        // Without a blank the string is no qualified name (a number past the 16-bit range
+        // comes here as its digits and must not pick a document object by id).
         const char* last = std::strrchr(text, ' ');
-        const char* digits = last != nullptr ? last + 1 : text;
+        const char* digits = last != nullptr ? last + 1 : "";
         char* end = nullptr;
         if (*digits >= '0' && *digits <= '9') {
             id = std::strtoul(digits, &end, 10);
@@ -293,9 +305,11 @@ HRESULT GetCollectionItem(IUnknown* owner, const CLSID* cls, VARIANT index, IDis
     return object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(out));
 }
 
+// The collections write their class into the filter just before they call this; the enumerator
+// keeps it as its own, so a later collection's _NewEnum does not change what it lists.
 HRESULT NewCollectionEnum(IUnknown* owner, EnumNextCallback next, IUnknown** out, LONG)
 {
-    return MakeEnum(owner, next, nullptr, out);
+    return MakeEnum(owner, next, next == MatchClassCallback ? &g_enumClassFilter : nullptr, out);
 }
 
 HRESULT NewClassEnum(IUnknown* owner, const CLSID* cls, IUnknown** out)

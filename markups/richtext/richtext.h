@@ -1,5 +1,5 @@
 // The rich-text engine of the text boxes: the text model, its undo history, the RTF reader and
-// writer and the clipboard transfer.
+// writer, the clipboard transfer, and the layout that measures and draws a text box.
 #pragma once
 
 #include "char_run.h"
@@ -12,5 +12,7 @@
 #include "text_array.h"
 #include "text_document.h"
 #include "text_enumerators.h"
+#include "text_layout.h"
 #include "text_string.h"
 #include "undo_history.h"
+#include "view_device.h"

@@ -118,6 +118,125 @@ TEST_F(Collections, ItemByString)
     }
 }
 
+// A number too large for the 16-bit index is converted to a string, but a string without a
+// blank names no document object: the index is refused without asking the document.
+TEST_F(Collections, IndexPastTheShortRangeIsNoName)
+{
+    struct Case {
+        VARTYPE type;
+        LONG number;
+        const char* why;
+    };
+    const Case cases[] = {
+        {VT_I4, 40000, "a long past 32767"},
+        {VT_BSTR, 70000, "the digits of a number past 32767"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        VARIANT index;
+        VariantInit(&index);
+        index.vt = VT_I4;
+        index.lVal = c.number;
+        if (c.type == VT_BSTR) {
+            ASSERT_EQ(VariantChangeType(&index, &index, 0, VT_BSTR), S_OK);
+        }
+        host::ClearJournal();
+        ComHolder<IDispatch> item;
+        EXPECT_EQ(GetCollectionItem(group_, &CLSID_Leader, index, item.put(), 0), DISP_E_BADINDEX);
+        EXPECT_FALSE(item);
+        EXPECT_EQ(JournalCount("IDocument::GetObjectById"), 0);
+        VariantClear(&index);
+    }
+}
+
+// Automation clients pass a variable's index by reference: it selects as its value does.
+TEST_F(Collections, ItemByReference)
+{
+    LONG second = 2;
+    static const OLECHAR kNamed[] = {'S', 'h', 'e', 'e', 't', ' ', '2', 0};
+    BSTR named = SysAllocString(kNamed);
+    VARIANT inner;
+    VariantInit(&inner);
+    inner.vt = VT_I2;
+    inner.iVal = 1;
+    struct Case {
+        VARTYPE type;
+        void* target;
+        int native;
+        const char* why;
+    };
+    const Case cases[] = {
+        {VT_I4, &second, 2, "a long by reference: the second leader"},
+        {VT_BSTR, &named, 1, "a name by reference: the document id after the blank"},
+        {VT_VARIANT, &inner, 0, "a variant by reference: the first leader"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        VARIANT index;
+        VariantInit(&index);
+        index.vt = static_cast<VARTYPE>(VT_BYREF | c.type);
+        index.byref = c.target;
+        ComHolder<IDispatch> item;
+        ASSERT_EQ(GetCollectionItem(group_, &CLSID_Leader, index, item.put(), 0), S_OK);
+        ASSERT_TRUE(item);
+        ComHolder<IUnknown> identity;
+        ASSERT_EQ(item->QueryInterface(IID_IUnknown, identity.put_void()), S_OK);
+        EXPECT_EQ(identity.get(), natives_[c.native]);
+    }
+    SysFreeString(named);
+}
+
+// A group that answers its member enumerator with success and none: an empty listing.
+struct GroupWithoutMembers final : IObjectGroup {
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
+    {
+        *out = nullptr;
+        if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IObjectGroup))
+            return E_NOINTERFACE;
+        *out = static_cast<IObjectGroup*>(this);
+        AddRef();
+        return S_OK;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(++refs); }
+    ULONG STDMETHODCALLTYPE Release() override { return static_cast<ULONG>(--refs); }
+    HRESULT STDMETHODCALLTYPE GetMember(const VMemberRoadmap*, const IID*, void** out) override
+    {
+        *out = nullptr;
+        return E_FAIL;
+    }
+    HRESULT STDMETHODCALLTYPE EnumMembers(IEnumUnknown** out) override
+    {
+        *out = nullptr;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE MoveMember(LONG, IUnknown*, IUnknown*) override { return E_FAIL; }
+    LONG refs = 1;
+};
+
+// Success never leaves an output unwritten: no member enumerator lists no member.
+TEST_F(Collections, GroupWithoutMemberEnumeratorListsNothing)
+{
+    GroupWithoutMembers group;
+    LONG count = -1;
+    EXPECT_TRUE(SUCCEEDED(CountCollectionItems(&group, &CLSID_Leader, &count, 0)));
+    EXPECT_EQ(count, 0);
+    IDispatch* item = reinterpret_cast<IDispatch*>(static_cast<ULONG_PTR>(0x99));
+    EXPECT_TRUE(SUCCEEDED(GetCollectionItem(&group, &CLSID_Leader, Number(1), &item, 0)));
+    EXPECT_EQ(item, nullptr) << "a success hands out no member";
+    ComHolder<IUnknown> unknown;
+    ASSERT_EQ(NewClassEnum(&group, &CLSID_Leader, unknown.put()), S_OK);
+    ComHolder<IEnumVARIANT> items;
+    ASSERT_EQ(unknown->QueryInterface(IID_IEnumVARIANT, items.put_void()), S_OK);
+    VARIANT got;
+    VariantInit(&got);
+    ULONG fetched = 7;
+    EXPECT_EQ(items->Next(1, &got, &fetched), S_FALSE);
+    EXPECT_EQ(fetched, 0u);
+    items.Reset();
+    unknown.Reset();
+    EXPECT_EQ(group.refs, 1) << "every reference taken is given back";
+}
+
 TEST_F(Collections, ItemOfAnotherTypeIsAMismatch)
 {
     VARIANT index;
@@ -177,6 +296,41 @@ TEST_F(Collections, SecondEnumeratorDoesNotChangeTheFirst)
     EXPECT_EQ(fetched, 2u) << "still the leaders";
     for (auto& v : got)
         VariantClear(&v);
+}
+
+// An enumerator made through the shared entry keeps the class of the filter as it was when it
+// was made: a later collection's _NewEnum does not change what an earlier enumerator lists.
+TEST_F(Collections, SharedEntryEnumeratorKeepsTheFilterItWasMadeWith)
+{
+    g_enumClassFilter = CLSID_Leader;
+    ComHolder<IUnknown> leaders;
+    ASSERT_EQ(NewCollectionEnum(group_, MatchClassCallback, leaders.put(), 0), S_OK);
+    g_enumClassFilter = CLSID_Balloon;
+    ComHolder<IUnknown> balloons;
+    ASSERT_EQ(NewCollectionEnum(group_, MatchClassCallback, balloons.put(), 0), S_OK);
+    struct Case {
+        IUnknown* made;
+        ULONG expected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {leaders.get(), 2u, "the first enumerator still lists the leaders"},
+        {balloons.get(), 1u, "the second lists the balloon"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        ComHolder<IEnumVARIANT> items;
+        ASSERT_EQ(c.made->QueryInterface(IID_IEnumVARIANT, items.put_void()), S_OK);
+        VARIANT got[3];
+        for (auto& v : got)
+            VariantInit(&v);
+        ULONG fetched = 0;
+        EXPECT_EQ(items->Next(3, got, &fetched), S_FALSE);
+        EXPECT_EQ(fetched, c.expected);
+        for (auto& v : got)
+            VariantClear(&v);
+    }
+    g_enumClassFilter = CLSID_NULL;
 }
 
 TEST_F(Collections, CollectionObjectListsItsOwner)

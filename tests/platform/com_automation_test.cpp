@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -120,6 +121,193 @@ TEST(Variant, ChangeTypeToStringAndInPlace)
     EXPECT_EQ(v.bstrVal[2], '2');
     EXPECT_EQ(VariantClear(&v), S_OK);
     EXPECT_EQ(v.vt, VT_EMPTY);
+}
+
+// Conversions to a float or a boolean: a double past the float's range overflows; the words
+// True and False (in any case) are booleans as well as numbers are.
+TEST(Variant, ChangeTypeToFloatAndBoolean)
+{
+    struct Case {
+        VARIANT (*make)();
+        VARTYPE type;
+        HRESULT expected;
+        double value;  // the float, or the boolean as -1 and 0
+        const char* why;
+    };
+    const Case cases[] = {
+        {[] {
+             VARIANT v;
+             VariantInit(&v);
+             v.vt = VT_R8;
+             v.dblVal = 1e39;
+             return v;
+         },
+         VT_R4, DISP_E_OVERFLOW, 0, "past the largest float"},
+        {[] {
+             VARIANT v;
+             VariantInit(&v);
+             v.vt = VT_R8;
+             v.dblVal = -1e39;
+             return v;
+         },
+         VT_R4, DISP_E_OVERFLOW, 0, "past the most negative float"},
+        {[] {
+             VARIANT v;
+             VariantInit(&v);
+             v.vt = VT_R8;
+             v.dblVal = 0.5;
+             return v;
+         },
+         VT_R4, S_OK, 0.5, "within the range"},
+        {[] { return Text("True"); }, VT_BOOL, S_OK, -1, "the word True"},
+        {[] { return Text("false"); }, VT_BOOL, S_OK, 0, "the word False in small letters"},
+        {[] { return Text("2"); }, VT_BOOL, S_OK, -1, "a number other than 0"},
+        {[] { return Text("yes"); }, VT_BOOL, DISP_E_TYPEMISMATCH, 0, "another word"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        VARIANT source = c.make();
+        VARIANT out;
+        VariantInit(&out);
+        EXPECT_EQ(VariantChangeType(&out, &source, 0, c.type), c.expected);
+        if (c.expected == S_OK) {
+            EXPECT_EQ(out.vt, c.type);
+            if (c.type == VT_R4) {
+                EXPECT_EQ(out.fltVal, static_cast<FLOAT>(c.value));
+            } else {
+                EXPECT_EQ(out.boolVal, c.value != 0 ? VARIANT_TRUE : VARIANT_FALSE);
+            }
+        } else {
+            EXPECT_EQ(out.vt, VT_EMPTY) << "left as it was";
+        }
+        VariantClear(&out);
+        VariantClear(&source);
+    }
+}
+
+// Numbers become text with the digits their type holds: 7 for a float, 15 for a double, an
+// exponent written with a capital E.
+TEST(Variant, ChangeTypeOfARealToString)
+{
+    struct Case {
+        VARTYPE type;
+        double value;
+        const char* text;
+        const char* why;
+    };
+    const Case cases[] = {
+        {VT_R4, 0.1, "0.1", "a float shows the digits a float holds"},
+        {VT_R4, 2.5, "2.5", "a float that is exact"},
+        {VT_R8, 0.1, "0.1", "a double"},
+        {VT_R8, 1e20, "1E+20", "a large double with its exponent"},
+        {VT_R8, -1.25e-7, "-1.25E-07", "a small one"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        VARIANT v;
+        VariantInit(&v);
+        v.vt = c.type;
+        if (c.type == VT_R4)
+            v.fltVal = static_cast<FLOAT>(c.value);
+        else
+            v.dblVal = c.value;
+        ASSERT_EQ(VariantChangeType(&v, &v, 0, VT_BSTR), S_OK);
+        ASSERT_EQ(v.vt, VT_BSTR);
+        std::string text;
+        for (UINT i = 0; i < SysStringLen(v.bstrVal); ++i)
+            text.push_back(static_cast<char>(v.bstrVal[i]));
+        EXPECT_EQ(text, c.text);
+        VariantClear(&v);
+    }
+}
+
+// Every plain type clears to VT_EMPTY, the date and the currency among them; a type that is
+// none is refused and the VARIANT left as it was.
+TEST(Variant, ClearTakesEveryPlainType)
+{
+    struct Case {
+        VARTYPE type;
+        HRESULT expected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {VT_EMPTY, S_OK, "empty"},
+        {VT_NULL, S_OK, "null"},
+        {VT_I2, S_OK, "a short"},
+        {VT_R8, S_OK, "a double"},
+        {VT_CY, S_OK, "a currency"},
+        {VT_DATE, S_OK, "a date"},
+        {VT_ERROR, S_OK, "an error code"},
+        {VT_BOOL, S_OK, "a boolean"},
+        {static_cast<VARTYPE>(15), DISP_E_BADVARTYPE, "15 is no type"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        VARIANT v;
+        VariantInit(&v);
+        v.vt = c.type;
+        v.dblVal = 45000.5;
+        EXPECT_EQ(VariantClear(&v), c.expected);
+        EXPECT_EQ(v.vt, c.expected == S_OK ? static_cast<VARTYPE>(VT_EMPTY) : c.type);
+    }
+}
+
+// A source passed by reference converts as the value it points at; the referenced value stays
+// where it is and a cleared reference does not free it.
+TEST(Variant, ChangeTypeReadsThroughAReference)
+{
+    SHORT shortValue = 3;
+    LONG longValue = -70;
+    double doubleValue = 2.5;
+    BSTR textValue = Text("12").bstrVal;
+    VARIANT inner;
+    VariantInit(&inner);
+    inner.vt = VT_I4;
+    inner.lVal = 9;
+    struct Case {
+        VARTYPE type;
+        void* target;
+        SHORT value;
+        const char* why;
+    };
+    const Case cases[] = {
+        {VT_I2, &shortValue, 3, "a short by reference"},
+        {VT_I4, &longValue, -70, "a long by reference"},
+        {VT_R8, &doubleValue, 2, "a double by reference rounds half to even"},
+        {VT_BSTR, &textValue, 12, "a string by reference is read as a number"},
+        {VT_VARIANT, &inner, 9, "a variant by reference gives its own value"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        VARIANT source;
+        VariantInit(&source);
+        source.vt = static_cast<VARTYPE>(VT_BYREF | c.type);
+        source.byref = c.target;
+        VARIANT out;
+        VariantInit(&out);
+        ASSERT_EQ(VariantChangeType(&out, &source, 0, VT_I2), S_OK);
+        EXPECT_EQ(out.vt, VT_I2);
+        EXPECT_EQ(out.iVal, c.value);
+        EXPECT_EQ(source.vt, static_cast<VARTYPE>(VT_BYREF | c.type)) << "the source is left as it was";
+        EXPECT_EQ(source.byref, c.target);
+        VariantClear(&out);
+        EXPECT_EQ(VariantClear(&source), S_OK);
+        EXPECT_EQ(source.vt, VT_EMPTY);
+    }
+    // The string by reference also converts to a string of its own.
+    VARIANT source;
+    VariantInit(&source);
+    source.vt = static_cast<VARTYPE>(VT_BYREF | VT_BSTR);
+    source.byref = &textValue;
+    VARIANT out;
+    VariantInit(&out);
+    ASSERT_EQ(VariantChangeType(&out, &source, 0, VT_BSTR), S_OK);
+    ASSERT_EQ(out.vt, VT_BSTR);
+    EXPECT_NE(out.bstrVal, textValue) << "a copy, not the referenced string";
+    EXPECT_EQ(SysStringLen(out.bstrVal), 2u);
+    VariantClear(&out);
+    EXPECT_EQ(SysStringLen(textValue), 2u) << "the referenced string is still alive";
+    SysFreeString(textValue);
 }
 
 TEST(Variant, CopyIsDeep)

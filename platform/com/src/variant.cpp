@@ -2,10 +2,13 @@
 // string types.
 #include "comapi.h"
 
+#include <cctype>
 #include <cerrno>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -29,6 +32,13 @@ bool IsNumeric(VARTYPE type)
     default:
         return false;
     }
+}
+
+// The types below VT_VOID (24) that hold no resource: numbers, dates, currency, error codes and
+// the like, which a clear simply forgets.  15 is no type.
+bool IsPlainType(VARTYPE type)
+{
+    return type < 24 && type != 15 && type != VT_BSTR && type != VT_DISPATCH && type != VT_UNKNOWN;
 }
 
 double NumberOf(const VARIANT& value)
@@ -92,6 +102,26 @@ HRESULT ParseNumber(BSTR text, double* number)
     return S_OK;
 }
 
+// The words True and False, in any case and with blanks around them, as a boolean.
+bool BooleanWord(BSTR text, VARIANT_BOOL* value)
+{
+    std::string word;
+    const UINT length = SysStringLen(text);
+    for (UINT i = 0; i < length; ++i) {
+        if (text[i] > 0x7F)
+            return false;
+        word.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(text[i]))));
+    }
+    const std::size_t first = word.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return false;
+    word = word.substr(first, word.find_last_not_of(" \t") - first + 1);
+    if (word != "true" && word != "false")
+        return false;
+    *value = word == "true" ? VARIANT_TRUE : VARIANT_FALSE;
+    return true;
+}
+
 // Whole numbers round half to even, as the automation conversions do.
 HRESULT ToWhole(double value, double low, double high, double* whole)
 {
@@ -136,6 +166,8 @@ HRESULT FromNumber(double value, VARTYPE type, VARIANT* out)
         out->ulVal = static_cast<ULONG>(whole);
         break;
     case VT_R4:
+        if (std::fabs(value) > static_cast<double>(FLT_MAX) && std::isfinite(value))
+            return DISP_E_OVERFLOW;
         out->fltVal = static_cast<FLOAT>(value);
         break;
     case VT_R8:
@@ -160,9 +192,12 @@ HRESULT NumberToText(const VARIANT& value, VARIANT* out)
     case VT_EMPTY:
         text[0] = '\0';
         break;
+    // The digits each type holds, the exponent with a capital E, as the automation texts are.
     case VT_R4:
+        std::snprintf(text, sizeof text, "%.7G", NumberOf(value));
+        break;
     case VT_R8:
-        std::snprintf(text, sizeof text, "%.15g", NumberOf(value));
+        std::snprintf(text, sizeof text, "%.15G", NumberOf(value));
         break;
     case VT_UI4:
     case VT_UINT:
@@ -180,6 +215,57 @@ HRESULT NumberToText(const VARIANT& value, VARIANT* out)
     if (out->bstrVal == nullptr)
         return E_OUTOFMEMORY;
     out->vt = VT_BSTR;
+    return S_OK;
+}
+
+// The value a by-reference VARIANT points at, as a by-value VARIANT that shares (does not own)
+// what it holds: the conversions read it as they read a value.  A VARIANT by reference gives the
+// VARIANT it points at, which must not be a reference to a VARIANT again.
+HRESULT Dereferenced(const VARIANT& source, VARIANT* value)
+{
+    VariantInit(value);
+    if (source.byref == nullptr)
+        return E_INVALIDARG;
+    const VARTYPE type = static_cast<VARTYPE>(source.vt & ~VT_BYREF);
+    if (type == VT_VARIANT) {
+        const VARIANT& pointed = *static_cast<const VARIANT*>(source.byref);
+        if (pointed.vt == (VT_BYREF | VT_VARIANT))
+            return E_INVALIDARG;
+        *value = pointed;
+        return S_OK;
+    }
+    std::size_t size = 0;
+    switch (type) {
+    case VT_I1:
+    case VT_UI1:
+        size = 1;
+        break;
+    case VT_I2:
+    case VT_UI2:
+    case VT_BOOL:
+        size = 2;
+        break;
+    case VT_I4:
+    case VT_UI4:
+    case VT_INT:
+    case VT_UINT:
+    case VT_R4:
+    case VT_ERROR:
+        size = 4;
+        break;
+    case VT_R8:
+        size = 8;
+        break;
+    case VT_BSTR:
+    case VT_UNKNOWN:
+    case VT_DISPATCH:
+        size = sizeof(void*);
+        break;
+    default:
+        return DISP_E_TYPEMISMATCH;
+    }
+    std::memcpy(&value->llVal, source.byref, size);
+    value->vt = type;
     return S_OK;
 }
 
@@ -209,7 +295,7 @@ HRESULT STDAPICALLTYPE VariantClear(VARIANTARG* value)
         } else if (value->vt == VT_UNKNOWN || value->vt == VT_DISPATCH) {
             if (value->punkVal != nullptr)
                 value->punkVal->Release();
-        } else if (!IsNumeric(value->vt) && value->vt != VT_NULL && value->vt != VT_ERROR) {
+        } else if (!IsPlainType(value->vt)) {
             return DISP_E_BADVARTYPE;
         }
     }
@@ -251,12 +337,20 @@ HRESULT STDAPICALLTYPE VariantChangeType(VARIANTARG* destination, const VARIANTA
     VARIANT result;
     VariantInit(&result);
     HRESULT hr = S_OK;
-    if (source->vt == type) {
+    VARIANT referenced;
+    if ((source->vt & VT_BYREF) != 0 && (source->vt & VT_ARRAY) == 0 && type != source->vt) {
+        hr = Dereferenced(*source, &referenced);
+        if (FAILED(hr))
+            return hr;
+        hr = VariantChangeType(&result, &referenced, 0, type);
+    } else if (source->vt == type) {
         hr = VariantCopy(&result, source);
     } else if (IsNumeric(source->vt) && IsNumeric(type)) {
         hr = FromNumber(NumberOf(*source), type, &result);
     } else if (IsNumeric(source->vt) && type == VT_BSTR) {
         hr = NumberToText(*source, &result);
+    } else if (source->vt == VT_BSTR && type == VT_BOOL && BooleanWord(source->bstrVal, &result.boolVal)) {
+        result.vt = VT_BOOL;
     } else if (source->vt == VT_BSTR && IsNumeric(type) && type != VT_EMPTY) {
         double number = 0;
         hr = ParseNumber(source->bstrVal, &number);

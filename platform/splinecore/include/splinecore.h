@@ -826,8 +826,9 @@ SPLINECORE_API void BSLinkCurveEnds(const BSLinkInput* input, BSCurveChains* cha
 //   such points.  Overlaps (a polygon retracing a side): ovA..ovB the first stretch and ovC..ovD
 //   the second, in parameters.  An order-2 curve is answered side by side, exactly.
 // BSPolylineSelfIntersect(rc, &n, points, &selfIntersecting): 1 when the polygon of n points (3
-//   doubles each) crosses, touches or retraces itself, else 0; neighbouring sides meeting at
-//   their vertex and a closed polygon's seam do not count.
+//   doubles each) crosses, touches or retraces itself in space (two sides within the distance
+//   tolerance of one another), else 0; neighbouring sides meeting at their vertex and a closed
+//   polygon's seam do not count.  Allocates nothing.
 // BSPolynomialRoots(rc, degree, coefs, &lo, &hi, &count, roots): the real roots in [lo, hi] of
 //   sum coefs[j] x^j (degree 0..BS_MAX_ORDER), ascending, a multiple root once; the bounds may be
 //   as wide as +-1e30 (every root lies within the coefficients' Cauchy bound); roots needs room
@@ -1212,6 +1213,7 @@ SPLINECORE_API void BSSurfacePointProject(long* rc, const ZDLbsp_surface* surfac
 SPLINECORE_API void BSSurfaceKnotTolerance(long uNumPoles, long vNumPoles, const double* poles, const double* weights,
                                            double* sizeU, double* sizeV, long* rc);
 // ---- end of surfaces ----
+
 
 #ifdef __cplusplus
 }

@@ -584,28 +584,6 @@ void PolygonSelfIntersect(long* rc, long count, const double* points, const doub
 }  // namespace pair
 }  // namespace splinecore
 
-extern "C" void BSPolylineSelfIntersect(long* rc, const long* n, const double* points, int* selfIntersecting)
-{
-    if (!rc)
-        return;
-    if (!n || !points || !selfIntersecting || *n < 0 || !Finite(points, static_cast<int>(3 * *n))) {
-        *rc = BSINARG;
-        return;
-    }
-    *selfIntersecting = 0;
-    if (*n < 3) {
-        *rc = BSSUCC;
-        return;
-    }
-    long np = 0, no = 0;
-    double *a = nullptr, *b = nullptr, *oa = nullptr, *ob = nullptr, *oc = nullptr, *od = nullptr;
-    splinecore::pair::PolygonSelfIntersect(rc, *n, points, nullptr, &np, &a, &b, &no, &oa, &ob, &oc, &od);
-    for (double* p : {a, b, oa, ob, oc, od})
-        BSFreeMemory(p);
-    if (*rc == BSSUCC)
-        *selfIntersecting = np + no > 0 ? 1 : 0;
-}
-
 namespace {
 
 double Horner(const double* c, long degree, double x)

@@ -1,0 +1,803 @@
+// Copies of the spatial records: into storage the destination already has (the checking ones
+// refuse a missing array before anything is written) or into storage they allocate, which stays
+// in the destination for its FreeMem when a later step fails.
+#include "model_support.h"
+
+#include <algorithm>
+
+using spacekit::AllocArray;
+using spacekit::AllocZeroed;
+using spacekit::Run;
+using spacekit::Status;
+
+namespace {
+
+
+template <typename T>
+void CopyN(const T* from, std::uint64_t n, T* to)
+{
+    if (n != 0)
+        std::copy(from, from + n, to);
+}
+
+// The range doubles mean something only when the range bounds the surface.
+template <typename R>
+void CopyRange(const R& from, R& to)
+{
+    to.uvRange = from.uvRange;
+    if (from.uvRange == UV_RANGE_PARAMETERS || from.uvRange == UV_RANGE_BOTH) {
+        to.uMin = from.uMin;
+        to.vMin = from.vMin;
+        to.uMax = from.uMax;
+        to.vMax = from.vMax;
+    }
+}
+
+// The shape of a member: the sizes an allocation of its type needs.
+struct Shape {
+    unsigned long count = 0;
+    unsigned char order = 0;
+    long rational = 0;
+};
+
+Shape ShapeOf(const GTypedCurve& tc)
+{
+    Shape s;
+    if (tc.pRecord == nullptr)
+        return s;
+    if (tc.type == GEOM_LINESTRING) {
+        s.count = static_cast<const GLineString*>(tc.pRecord)->numPoints;
+    } else if (tc.type == GEOM_BSPCURVE) {
+        const GBspCurve* b = static_cast<const GBspCurve*>(tc.pRecord);
+        s.count = b->numPoles;
+        s.order = b->order;
+        s.rational = b->rational;
+    }
+    return s;
+}
+
+void CopyLine(const GLine& from, GLine& to)
+{
+    to = from;
+}
+
+// Loops of an analytic surface into existing storage: a source without loops only zeroes the
+// destination's count (its array stays for later use or for FreeMem).
+template <typename R>
+bool CopyLoopsNoAlloc(Status& st, const R& from, R& to)
+{
+    if (from.boundaries.numBoundaries == 0) {
+        to.boundaries.numBoundaries = 0;
+        return true;
+    }
+    return Run(st, [&](long* s) { ZKGBoundariesCopyNoAlloc(&from.boundaries, &to.boundaries, s); });
+}
+
+template <typename R>
+bool CopyLoopsWithAlloc(Status& st, const R& from, R& to)
+{
+    to.boundaries.pBoundaries = nullptr;
+    to.boundaries.numBoundaries = 0;
+    if (from.boundaries.numBoundaries == 0)
+        return true;
+    return Run(st, [&](long* s) { ZKGBoundariesCopy(&from.boundaries, &to.boundaries, s); });
+}
+
+// A new wrapper for a nested typed curve, filled with an allocating copy.
+bool NewCurveCopy(Status& st, const GTypedCurve* from, GTypedCurve*& to)
+{
+    to = AllocArray<GTypedCurve>(1);
+    if (to == nullptr)
+        return st.Fail(ZK_NO_MEMORY);
+    return Run(st, [&](long* s) { ZKGTypedCurveCopyWithAlloc(from, to, s); });
+}
+
+}  // namespace
+
+// ---- curves ----------------------------------------------------------------------------------
+
+void ZKGEllipseCopy(const GEllipse* from, GEllipse* to, long* status)
+{
+    Status st(status);
+    if (from == nullptr || to == nullptr) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
+    *to = *from;
+}
+
+void ZKGArcCopy(const GArc* from, GArc* to, long* status)
+{
+    Status st(status);
+    if (from == nullptr || to == nullptr) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
+    *to = *from;
+}
+
+void ZKGLineStringCopyWithAlloc(const GLineString* from, GLineString* to, long* status)
+{
+    Status st(status);
+    if (from == nullptr || to == nullptr || (from->numPoints != 0 && from->pPoints == nullptr)) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
+    to->numPoints = from->numPoints;
+    to->pPoints = AllocArray<tagGPosition>(from->numPoints);
+    if (to->pPoints == nullptr) {
+        st.Fail(ZK_NO_MEMORY);
+        return;
+    }
+    CopyN(from->pPoints, from->numPoints, to->pPoints);
+    to->form = from->form;
+    to->scope = from->scope;
+}
+
+void ZKGBspCurveCopy(const GBspCurve* from, GBspCurve* to, long* status)
+{
+    Status st(status);
+    if (from == nullptr || to == nullptr || to->pPoles == nullptr || to->pKnots == nullptr ||
+        (from->rational != 0 && to->pWeights == nullptr) || (from->pCurve != nullptr && to->pCurve == nullptr)) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
+    to->length = from->length;
+    to->numPoles = from->numPoles;
+    to->numKnots = from->numKnots;
+    to->order = from->order;
+    to->form = from->form;
+    to->scope = from->scope;
+    to->properties = from->properties;
+    to->rational = from->rational;
+    CopyN(from->pPoles, from->numPoles, to->pPoles);
+    CopyN(from->pKnots, from->numKnots, to->pKnots);
+    if (from->rational != 0)
+        CopyN(from->pWeights, from->numPoles, to->pWeights);
+    if (from->pCurve != nullptr)
+        Run(st, [&](long* s) { ZKGTypedCurveCopy(from->pCurve, to->pCurve, s); });
+}
+
+void ZKGBspCurveCopyWithAlloc(const GBspCurve* from, GBspCurve* to, long* status)
+{
+    Status st(status);
+    if (from == nullptr || to == nullptr) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
+    to->length = from->length;
+    to->form = from->form;
+    to->scope = from->scope;
+    to->properties = from->properties;
+    if (!Run(st, [&](long* s) { ZKGBspCurveAllocMem(from->numPoles, from->order, from->rational, to, s); }))
+        return;
+    // The source's own knot count is kept, as the existing-storage copy keeps it.
+    to->numKnots = std::min(from->numKnots, to->numKnots);
+    CopyN(from->pPoles, from->numPoles, to->pPoles);
+    CopyN(from->pKnots, to->numKnots, to->pKnots);
+    if (from->rational != 0 && from->pWeights != nullptr)
+        CopyN(from->pWeights, from->numPoles, to->pWeights);
+    if (from->pCurve != nullptr)
+        NewCurveCopy(st, from->pCurve, to->pCurve);
+}
+
+void ZKGComplexStringCopy(const GComplexString* from, GComplexString* to, long* status)
+{
+    Status st(status);
+    if (from == nullptr || to == nullptr || (from->numCurves != 0 && from->pCurves == nullptr)) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
+    to->form = from->form;
+    to->scope = from->scope;
+    to->numCurves = 0;
+    to->pCurves = AllocArray<GTypedCurve>(from->numCurves);
+    if (to->pCurves == nullptr) {
+        st.Fail(ZK_NO_MEMORY);
+        return;
+    }
+    // Counted as they get storage, so that FreeMem never meets a member it cannot release.
+    for (std::uint32_t i = 0; i < from->numCurves; ++i) {
+        const GTypedCurve& member = from->pCurves[i];
+        const Shape shape = ShapeOf(member);
+        GTypedCurve& dest = to->pCurves[i];
+        const bool made = Run(st, [&](long* s) {
+            ZKGTypedCurveAllocMem(member.type, shape.count, shape.order, shape.rational, &dest, s);
+        });
+        if (dest.pRecord != nullptr)
+            to->numCurves = i + 1;
+        if (!made || !Run(st, [&](long* s) { ZKGTypedCurveCopy(&member, &dest, s); }))
+            return;
+    }
+}
+
+void ZKGComplexStringCopyNoAlloc(const GComplexString* from, GComplexString* to, long* status)
+{
+    Status st(status);
+    if (from == nullptr || to == nullptr || to->pCurves == nullptr ||
+        (from->numCurves != 0 && from->pCurves == nullptr)) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
+    to->numCurves = from->numCurves;
+    to->form = from->form;
+    to->scope = from->scope;
+    for (std::uint32_t i = 0; i < from->numCurves; ++i)
+        if (!Run(st, [&](long* s) { ZKGTypedCurveCopy(&from->pCurves[i], &to->pCurves[i], s); }))
+            return;
+}
+
+void ZKGBoundariesCopy(const GBoundaries* from, GBoundaries* to, long* status)
+{
+    Status st(status);
+    if (from == nullptr || to == nullptr || (from->numBoundaries != 0 && from->pBoundaries == nullptr)) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
+    to->numBoundaries = 0;
+    to->pBoundaries = AllocArray<GComplexString>(from->numBoundaries);
+    if (to->pBoundaries == nullptr) {
+        st.Fail(ZK_NO_MEMORY);
+        return;
+    }
+    for (std::uint32_t i = 0; i < from->numBoundaries; ++i) {
+        const bool ok = Run(st, [&](long* s) { ZKGComplexStringCopy(&from->pBoundaries[i], &to->pBoundaries[i], s); });
+        if (to->pBoundaries[i].pCurves != nullptr)
+            to->numBoundaries = i + 1;
+        if (!ok)
+            return;
+    }
+}
+
+void ZKGBoundariesCopyNoAlloc(const GBoundaries* from, GBoundaries* to, long* status)
+{
+    Status st(status);
+    if (from == nullptr || to == nullptr || to->pBoundaries == nullptr ||
+        (from->numBoundaries != 0 && from->pBoundaries == nullptr)) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
+    to->numBoundaries = from->numBoundaries;
+    for (std::uint32_t i = 0; i < from->numBoundaries; ++i)
+        if (!Run(st, [&](long* s) { ZKGComplexStringCopyNoAlloc(&from->pBoundaries[i], &to->pBoundaries[i], s); }))
+            return;
+}
+
+void ZKGTypedCurveCopy(const GTypedCurve* from, GTypedCurve* to, long* status)
+{
+    Status st(status);
+    if (from == nullptr || to == nullptr || from->pRecord == nullptr || to->pRecord == nullptr) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
+    to->type = from->type;
+    const void* src = from->pRecord;
+    void* dst = to->pRecord;
+    switch (from->type) {
+    case GEOM_LINE:
+        CopyLine(*static_cast<const GLine*>(src), *static_cast<GLine*>(dst));
+        break;
+    case GEOM_LINESTRING: {
+        const GLineString* a = static_cast<const GLineString*>(src);
+        GLineString* b = static_cast<GLineString*>(dst);
+        if (a->numPoints != 0 && (a->pPoints == nullptr || b->pPoints == nullptr)) {
+            st.Fail(ZK_INVALID_ARG);
+            return;
+        }
+        b->numPoints = a->numPoints;
+        CopyN(a->pPoints, a->numPoints, b->pPoints);
+        b->form = a->form;
+        b->scope = a->scope;
+        break;
+    }
+    case GEOM_COMPLEXSTRING:
+        Run(st, [&](long* s) {
+            ZKGComplexStringCopyNoAlloc(static_cast<const GComplexString*>(src), static_cast<GComplexString*>(dst), s);
+        });
+        break;
+    case GEOM_ELLIPSE:
+        Run(st, [&](long* s) { ZKGEllipseCopy(static_cast<const GEllipse*>(src), static_cast<GEllipse*>(dst), s); });
+        break;
+    case GEOM_ARC:
+        Run(st, [&](long* s) { ZKGArcCopy(static_cast<const GArc*>(src), static_cast<GArc*>(dst), s); });
+        break;
+    case GEOM_BSPCURVE:
+        Run(st, [&](long* s) { ZKGBspCurveCopy(static_cast<const GBspCurve*>(src), static_cast<GBspCurve*>(dst), s); });
+        break;
+    default:
+        st.Fail(ZK_INVALID_ARG);
+        break;
+    }
+}
+
+void ZKGTypedCurveCopyWithAlloc(const GTypedCurve* from, GTypedCurve* to, long* status)
+{
+    Status st(status);
+    if (from == nullptr || to == nullptr || from->pRecord == nullptr) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
+    to->pRecord = AllocZeroed(1, ZK_CURVE_BLOCK_SIZE);
+    if (to->pRecord == nullptr) {
+        st.Fail(ZK_NO_MEMORY);
+        return;
+    }
+    to->type = from->type;
+    const void* src = from->pRecord;
+    void* dst = to->pRecord;
+    switch (from->type) {
+    case GEOM_LINE:
+        CopyLine(*static_cast<const GLine*>(src), *static_cast<GLine*>(dst));
+        break;
+    case GEOM_LINESTRING:
+        Run(st, [&](long* s) {
+            ZKGLineStringCopyWithAlloc(static_cast<const GLineString*>(src), static_cast<GLineString*>(dst), s);
+        });
+        break;
+    case GEOM_COMPLEXSTRING:
+        Run(st, [&](long* s) {
+            ZKGComplexStringCopy(static_cast<const GComplexString*>(src), static_cast<GComplexString*>(dst), s);
+        });
+        break;
+    case GEOM_ELLIPSE:
+        *static_cast<GEllipse*>(dst) = *static_cast<const GEllipse*>(src);
+        break;
+    case GEOM_ARC:
+        *static_cast<GArc*>(dst) = *static_cast<const GArc*>(src);
+        break;
+    case GEOM_BSPCURVE:
+        Run(st, [&](long* s) {
+            ZKGBspCurveCopyWithAlloc(static_cast<const GBspCurve*>(src), static_cast<GBspCurve*>(dst), s);
+        });
+        break;
+    default:
+        st.Fail(ZK_INVALID_ARG);
+        break;
+    }
+}
+
+// ---- analytic surfaces -----------------------------------------------------------------------
+
+namespace {
+
+void CopySurfaceFields(const GCone& a, GCone& b)
+{
+    b.ellipse = a.ellipse;
+    b.sineAngle = a.sineAngle;
+    b.cosineAngle = a.cosineAngle;
+    b.reverseU = a.reverseU;
+    b.cappedWPlanes = a.cappedWPlanes;
+}
+void CopySurfaceFields(const GPlane& a, GPlane& b)
+{
+    b.rootPoint = a.rootPoint;
+    b.normal = a.normal;
+    b.uDirection = a.uDirection;
+    b.reverseV = a.reverseV;
+}
+void CopySurfaceFields(const GSphere& a, GSphere& b)
+{
+    b.center = a.center;
+    b.originDir = a.originDir;
+    b.poleDir = a.poleDir;
+    b.radius = a.radius;
+    b.reverseV = a.reverseV;
+    b.cappedWPlanes = a.cappedWPlanes;
+}
+void CopySurfaceFields(const GTorus& a, GTorus& b)
+{
+    b.center = a.center;
+    b.normal = a.normal;
+    b.originDir = a.originDir;
+    b.majorRadius = a.majorRadius;
+    b.minorRadius = a.minorRadius;
+    b.reverseV = a.reverseV;
+    b.cappedWPlanes = a.cappedWPlanes;
+}
+
+template <typename R>
+void AnalyticCopy(const R* from, R* to, long* status)
+{
+    Status st(status);
+    if (from == nullptr || to == nullptr) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
+    CopySurfaceFields(*from, *to);
+    if (!CopyLoopsNoAlloc(st, *from, *to))
+        return;
+    CopyRange(*from, *to);
+}
+
+template <typename R>
+void AnalyticCopyWithAlloc(const R* from, R* to, long* status)
+{
+    Status st(status);
+    if (from == nullptr || to == nullptr) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
+    CopySurfaceFields(*from, *to);
+    if (!CopyLoopsWithAlloc(st, *from, *to))
+        return;
+    CopyRange(*from, *to);
+}
+
+}  // namespace
+
+void ZKGConeCopy(const GCone* from, GCone* to, long* status)
+{
+    AnalyticCopy(from, to, status);
+}
+void ZKGPlaneCopy(const GPlane* from, GPlane* to, long* status)
+{
+    AnalyticCopy(from, to, status);
+}
+void ZKGSphereCopy(const GSphere* from, GSphere* to, long* status)
+{
+    AnalyticCopy(from, to, status);
+}
+void ZKGTorusCopy(const GTorus* from, GTorus* to, long* status)
+{
+    AnalyticCopy(from, to, status);
+}
+void ZKGConeCopyWithAlloc(const GCone* from, GCone* to, long* status)
+{
+    AnalyticCopyWithAlloc(from, to, status);
+}
+void ZKGPlaneCopyWithAlloc(const GPlane* from, GPlane* to, long* status)
+{
+    AnalyticCopyWithAlloc(from, to, status);
+}
+void ZKGSphereCopyWithAlloc(const GSphere* from, GSphere* to, long* status)
+{
+    AnalyticCopyWithAlloc(from, to, status);
+}
+void ZKGTorusCopyWithAlloc(const GTorus* from, GTorus* to, long* status)
+{
+    AnalyticCopyWithAlloc(from, to, status);
+}
+
+// ---- swept surfaces --------------------------------------------------------------------------
+
+void ZKGProjectionCopy(const GProjection* from, GProjection* to, long* status)
+{
+    Status st(status);
+    if (from == nullptr || to == nullptr || from->pCurve == nullptr || to->pCurve == nullptr) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
+    to->projVec = from->projVec;
+    to->isRevNormal = from->isRevNormal;
+    to->isOrtho = from->isOrtho;
+    to->cappedWPlanes = from->cappedWPlanes;
+    Run(st, [&](long* s) { ZKGTypedCurveCopy(from->pCurve, to->pCurve, s); });
+}
+
+void ZKGRevolutionCopy(const GRevolution* from, GRevolution* to, long* status)
+{
+    Status st(status);
+    if (from == nullptr || to == nullptr || from->pCurve == nullptr || to->pCurve == nullptr) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
+    to->center = from->center;
+    to->axis = from->axis;
+    to->sweepAngle = from->sweepAngle;
+    to->isRevNormal = from->isRevNormal;
+    to->isCoplanar = from->isCoplanar;
+    to->cappedWPlanes = from->cappedWPlanes;
+    Run(st, [&](long* s) { ZKGTypedCurveCopy(from->pCurve, to->pCurve, s); });
+}
+
+void ZKGProjectionCopyWithAlloc(const GProjection* from, GProjection* to, long* status)
+{
+    Status st(status);
+    if (from == nullptr || to == nullptr || from->pCurve == nullptr) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
+    to->projVec = from->projVec;
+    to->isRevNormal = from->isRevNormal;
+    to->isOrtho = from->isOrtho;
+    to->cappedWPlanes = from->cappedWPlanes;
+    NewCurveCopy(st, from->pCurve, to->pCurve);
+}
+
+void ZKGRevolutionCopyWithAlloc(const GRevolution* from, GRevolution* to, long* status)
+{
+    Status st(status);
+    if (from == nullptr || to == nullptr || from->pCurve == nullptr) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
+    to->center = from->center;
+    to->axis = from->axis;
+    to->sweepAngle = from->sweepAngle;
+    to->isRevNormal = from->isRevNormal;
+    to->isCoplanar = from->isCoplanar;
+    to->cappedWPlanes = from->cappedWPlanes;
+    NewCurveCopy(st, from->pCurve, to->pCurve);
+}
+
+void ZKGRuledCopy(const GRuled* from, GRuled* to, long* status)
+{
+    Status st(status);
+    if (from == nullptr || to == nullptr || from->pBaseCurve == nullptr || from->pTopCurve == nullptr ||
+        to->pBaseCurve == nullptr || to->pTopCurve == nullptr ||
+        (from->pSurface != nullptr && to->pSurface == nullptr)) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
+    to->isRevNormal = from->isRevNormal;
+    to->properties = from->properties;
+    to->cappedWPlanes = from->cappedWPlanes;
+    if (!Run(st, [&](long* s) { ZKGTypedCurveCopy(from->pBaseCurve, to->pBaseCurve, s); }) ||
+        !Run(st, [&](long* s) { ZKGTypedCurveCopy(from->pTopCurve, to->pTopCurve, s); }))
+        return;
+    if (from->pSurface != nullptr)
+        Run(st, [&](long* s) { ZKGBspSurfaceCopy(from->pSurface, to->pSurface, s); });
+}
+
+void ZKGRuledCopyWithAlloc(const GRuled* from, GRuled* to, long* status)
+{
+    Status st(status);
+    if (from == nullptr || to == nullptr || from->pBaseCurve == nullptr || from->pTopCurve == nullptr) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
+    to->isRevNormal = from->isRevNormal;
+    to->properties = from->properties;
+    to->cappedWPlanes = from->cappedWPlanes;
+    to->pBaseCurve = nullptr;
+    to->pTopCurve = nullptr;
+    to->pSurface = nullptr;
+    if (!NewCurveCopy(st, from->pBaseCurve, to->pBaseCurve) || !NewCurveCopy(st, from->pTopCurve, to->pTopCurve))
+        return;
+    if (from->pSurface == nullptr)
+        return;
+    to->pSurface = AllocArray<GBspSurface>(1);
+    if (to->pSurface == nullptr) {
+        st.Fail(ZK_NO_MEMORY);
+        return;
+    }
+    Run(st, [&](long* s) { ZKGBspSurfaceCopyWithAlloc(from->pSurface, to->pSurface, s); });
+}
+
+// ---- B-spline surfaces -----------------------------------------------------------------------
+
+namespace {
+
+void CopyBspSurfaceScalars(const GBspSurface& a, GBspSurface& b)
+{
+    b.length = a.length;
+    b.uNumPoles = a.uNumPoles;
+    b.vNumPoles = a.vNumPoles;
+    b.uNumKnots = a.uNumKnots;
+    b.vNumKnots = a.vNumKnots;
+    b.uOrder = a.uOrder;
+    b.vOrder = a.vOrder;
+    b.posOrient = a.posOrient;
+    b.uForm = a.uForm;
+    b.vForm = a.vForm;
+    b.uParamEdge = a.uParamEdge;
+    b.vParamEdge = a.vParamEdge;
+    b.properties = a.properties;
+    b.rational = a.rational;
+}
+
+void CopyBspSurfaceArrays(const GBspSurface& a, GBspSurface& b)
+{
+    const std::uint64_t poles = static_cast<std::uint64_t>(a.uNumPoles) * a.vNumPoles;
+    CopyN(a.pPoles, poles, b.pPoles);
+    CopyN(a.pUKnots, a.uNumKnots, b.pUKnots);
+    CopyN(a.pVKnots, a.vNumKnots, b.pVKnots);
+    if (a.rational != 0 && a.pWeights != nullptr)
+        CopyN(a.pWeights, poles, b.pWeights);
+}
+
+}  // namespace
+
+void ZKGBspSurfaceCopy(const GBspSurface* from, GBspSurface* to, long* status)
+{
+    Status st(status);
+    if (from == nullptr || to == nullptr || to->pPoles == nullptr || to->pUKnots == nullptr || to->pVKnots == nullptr ||
+        (from->rational != 0 && to->pWeights == nullptr) || (from->pSurface != nullptr && to->pSurface == nullptr) ||
+        (from->boundaries.numBoundaries != 0 && to->boundaries.pBoundaries == nullptr) ||
+        (from->boundaries2d.numBoundaries != 0 && to->boundaries2d.pBoundaries == nullptr)) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
+    CopyBspSurfaceScalars(*from, *to);
+    if (from->pSurface != nullptr && !Run(st, [&](long* s) { ZKGTypedSurfaceCopy(from->pSurface, to->pSurface, s); }))
+        return;
+    if (from->boundaries2d.numBoundaries != 0) {
+        if (!Run(st, [&](long* s) { ZKGBoundariesCopyNoAlloc2d(&from->boundaries2d, &to->boundaries2d, s); }))
+            return;
+    } else {
+        to->boundaries2d.pBoundaries = nullptr;
+        to->boundaries2d.numBoundaries = 0;
+    }
+    if (from->boundaries.numBoundaries != 0) {
+        if (!Run(st, [&](long* s) { ZKGBoundariesCopyNoAlloc(&from->boundaries, &to->boundaries, s); }))
+            return;
+    } else {
+        to->boundaries.pBoundaries = nullptr;
+        to->boundaries.numBoundaries = 0;
+    }
+    CopyRange(*from, *to);
+    CopyBspSurfaceArrays(*from, *to);
+}
+
+void ZKGBspSurfaceCopyWithAlloc(const GBspSurface* from, GBspSurface* to, long* status)
+{
+    Status st(status);
+    if (from == nullptr || to == nullptr) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
+    if (!Run(st, [&](long* s) {
+            ZKGBspSurfaceAllocMem(from->uNumPoles, from->vNumPoles, from->uOrder, from->vOrder, from->rational, to, s);
+        }))
+        return;
+    CopyBspSurfaceScalars(*from, *to);
+    // The knot counts the allocation made room for bound what is copied.
+    to->uNumKnots = std::min<std::uint32_t>(from->uNumKnots, from->uNumPoles + from->uOrder);
+    to->vNumKnots = std::min<std::uint32_t>(from->vNumKnots, from->vNumPoles + from->vOrder);
+    CopyRange(*from, *to);
+    {
+        GBspSurface bounded = *from;
+        bounded.uNumKnots = to->uNumKnots;
+        bounded.vNumKnots = to->vNumKnots;
+        CopyBspSurfaceArrays(bounded, *to);
+    }
+    if (from->pSurface != nullptr) {
+        to->pSurface = AllocArray<GTypedSurface>(1);
+        if (to->pSurface == nullptr) {
+            st.Fail(ZK_NO_MEMORY);
+            return;
+        }
+        if (!Run(st, [&](long* s) { ZKGTypedSurfaceCopyWithAlloc(from->pSurface, to->pSurface, s); }))
+            return;
+    }
+    if (from->boundaries2d.numBoundaries != 0 &&
+        !Run(st, [&](long* s) { ZKGBoundariesCopy2d(&from->boundaries2d, &to->boundaries2d, s); }))
+        return;
+    if (from->boundaries.numBoundaries != 0)
+        Run(st, [&](long* s) { ZKGBoundariesCopy(&from->boundaries, &to->boundaries, s); });
+}
+
+// ---- poly meshes -----------------------------------------------------------------------------
+
+namespace {
+
+// Entries 1..numPoints of every per-point array the source has; entry 0 is left alone.
+void CopyMeshEntries(const GPolyMesh& a, GPolyMesh& b)
+{
+    b.numPoints = a.numPoints;
+    const std::uint32_t n = a.numPoints;
+    CopyN(a.pPoints + 1, n, b.pPoints + 1);
+    if (a.pNormals != nullptr && b.pNormals != nullptr)
+        CopyN(a.pNormals + 1, n, b.pNormals + 1);
+    if (a.pU != nullptr && b.pU != nullptr)
+        CopyN(a.pU + 1, n, b.pU + 1);
+    if (a.pV != nullptr && b.pV != nullptr)
+        CopyN(a.pV + 1, n, b.pV + 1);
+    b.nFacets = a.nFacets;
+    if (a.nFacets > 0)
+        CopyN(a.pFacets, 4 * static_cast<std::uint64_t>(a.nFacets), b.pFacets);
+}
+
+bool MeshReadable(const GPolyMesh* m)
+{
+    return m != nullptr && m->pPoints != nullptr && m->nFacets >= 0 && (m->nFacets == 0 || m->pFacets != nullptr);
+}
+
+}  // namespace
+
+void ZKGPolyMeshCopy(const GPolyMesh* from, GPolyMesh* to, long* status)
+{
+    Status st(status);
+    if (!MeshReadable(from) || to == nullptr || to->pPoints == nullptr ||
+        (from->nFacets > 0 && to->pFacets == nullptr)) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
+    CopyMeshEntries(*from, *to);
+}
+
+void ZKGPolyMeshCopyWithAlloc(const GPolyMesh* from, GPolyMesh* to, long* status)
+{
+    Status st(status);
+    if (!MeshReadable(from) || to == nullptr) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
+    if (!Run(st, [&](long* s) {
+            ZKPolyMeshAllocMem(from->numPoints, from->pNormals != nullptr, from->pU != nullptr, from->pV != nullptr,
+                               from->nFacets, to, s);
+        }))
+        return;
+    CopyMeshEntries(*from, *to);
+}
+
+// ---- typed surfaces --------------------------------------------------------------------------
+
+void ZKGTypedSurfaceCopy(const GTypedSurface* from, GTypedSurface* to, long* status)
+{
+    Status st(status);
+    if (from == nullptr || to == nullptr || from->pRecord == nullptr || to->pRecord == nullptr) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
+    to->type = from->type;
+    const void* a = from->pRecord;
+    void* b = to->pRecord;
+    Run(st, [&](long* s) {
+        switch (from->type) {
+        case GEOM_PLANE:
+            return ZKGPlaneCopy(static_cast<const GPlane*>(a), static_cast<GPlane*>(b), s);
+        case GEOM_CONE:
+            return ZKGConeCopy(static_cast<const GCone*>(a), static_cast<GCone*>(b), s);
+        case GEOM_BSPSURFACE:
+            return ZKGBspSurfaceCopy(static_cast<const GBspSurface*>(a), static_cast<GBspSurface*>(b), s);
+        case GEOM_SPHERE:
+            return ZKGSphereCopy(static_cast<const GSphere*>(a), static_cast<GSphere*>(b), s);
+        case GEOM_TORUS:
+            return ZKGTorusCopy(static_cast<const GTorus*>(a), static_cast<GTorus*>(b), s);
+        case GEOM_PROJECTION:
+            return ZKGProjectionCopy(static_cast<const GProjection*>(a), static_cast<GProjection*>(b), s);
+        case GEOM_REVOLUTION:
+            return ZKGRevolutionCopy(static_cast<const GRevolution*>(a), static_cast<GRevolution*>(b), s);
+        case GEOM_RULED:
+            return ZKGRuledCopy(static_cast<const GRuled*>(a), static_cast<GRuled*>(b), s);
+        case GEOM_POLYMESH:
+            return ZKGPolyMeshCopy(static_cast<const GPolyMesh*>(a), static_cast<GPolyMesh*>(b), s);
+        default:
+            *s = ZK_INVALID_ARG;
+            return;
+        }
+    });
+}
+
+void ZKGTypedSurfaceCopyWithAlloc(const GTypedSurface* from, GTypedSurface* to, long* status)
+{
+    Status st(status);
+    if (from == nullptr || to == nullptr || from->pRecord == nullptr) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
+    to->type = from->type;
+    to->pRecord = AllocZeroed(1, ZK_SURFACE_BLOCK_SIZE);
+    if (to->pRecord == nullptr) {
+        st.Fail(ZK_NO_MEMORY);
+        return;
+    }
+    const void* a = from->pRecord;
+    void* b = to->pRecord;
+    Run(st, [&](long* s) {
+        switch (from->type) {
+        case GEOM_PLANE:
+            return ZKGPlaneCopyWithAlloc(static_cast<const GPlane*>(a), static_cast<GPlane*>(b), s);
+        case GEOM_CONE:
+            return ZKGConeCopyWithAlloc(static_cast<const GCone*>(a), static_cast<GCone*>(b), s);
+        case GEOM_BSPSURFACE:
+            return ZKGBspSurfaceCopyWithAlloc(static_cast<const GBspSurface*>(a), static_cast<GBspSurface*>(b), s);
+        case GEOM_SPHERE:
+            return ZKGSphereCopyWithAlloc(static_cast<const GSphere*>(a), static_cast<GSphere*>(b), s);
+        case GEOM_TORUS:
+            return ZKGTorusCopyWithAlloc(static_cast<const GTorus*>(a), static_cast<GTorus*>(b), s);
+        case GEOM_PROJECTION:
+            return ZKGProjectionCopyWithAlloc(static_cast<const GProjection*>(a), static_cast<GProjection*>(b), s);
+        case GEOM_REVOLUTION:
+            return ZKGRevolutionCopyWithAlloc(static_cast<const GRevolution*>(a), static_cast<GRevolution*>(b), s);
+        case GEOM_RULED:
+            return ZKGRuledCopyWithAlloc(static_cast<const GRuled*>(a), static_cast<GRuled*>(b), s);
+        case GEOM_POLYMESH:
+            return ZKGPolyMeshCopyWithAlloc(static_cast<const GPolyMesh*>(a), static_cast<GPolyMesh*>(b), s);
+        default:
+            *s = ZK_INVALID_ARG;
+            return;
+        }
+    });
+}

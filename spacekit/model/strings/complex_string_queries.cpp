@@ -1,0 +1,124 @@
+// Queries of spatial complex strings: end points, the point and tangent at a string parameter
+// (member j covers [j, j + 1)), and the parameter of a position.
+#include "model_support.h"
+
+using namespace spacekit;
+
+namespace {
+
+bool Usable(const GComplexString* cs)
+{
+    return cs != nullptr && cs->numCurves >= 1 && cs->pCurves != nullptr;
+}
+
+// The member's own parameter range.
+bool MemberRange(const GTypedCurve& tc, double& lo, double& hi, Status& st)
+{
+    if (tc.pRecord == nullptr)
+        return st.Fail(ZK_INVALID_ARG);
+    switch (tc.type) {
+    case GEOM_LINE: {
+        const GLine* l = static_cast<const GLine*>(tc.pRecord);
+        lo = l->start;
+        hi = l->end;
+        return true;
+    }
+    case GEOM_LINESTRING: {
+        lo = 0.0;
+        long nested = ZK_OK;
+        hi = 0.0;
+        ZKTypedCurveLength(&tc, &hi, &nested);
+        return st.Take(nested);
+    }
+    case GEOM_ELLIPSE:
+        // One turn: the angle range of the whole ellipse, not the unbounded sentinel, which would
+        // put every string parameter of the member at an infinite angle.
+        lo = 0.0;
+        hi = kTwoPi;
+        return true;
+    case GEOM_ARC: {
+        const GArc* a = static_cast<const GArc*>(tc.pRecord);
+        lo = a->startAngle;
+        hi = a->endAngle;
+        if (hi < lo)
+            hi += kTwoPi;
+        return true;
+    }
+    case GEOM_BSPCURVE: {
+        const GBspCurve* b = static_cast<const GBspCurve*>(tc.pRecord);
+        if (b->pKnots == nullptr || b->numKnots == 0)
+            return st.Fail(ZK_INVALID_ARG);
+        lo = b->pKnots[0];
+        hi = b->pKnots[b->numKnots - 1];
+        return true;
+    }
+    default:
+        return st.Fail(ZK_INVALID_ARG);
+    }
+}
+
+}  // namespace
+
+void ZKGetGComplexStringEndPts(const GComplexString* cs, tagGPosition* start, tagGPosition* end, long* status)
+{
+    Status st(status);
+    if (!Usable(cs) || start == nullptr || end == nullptr) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
+    tagGPosition s{}, e{}, ignored{};
+    long nested = ZK_OK;
+    ZKGetGTypedCurveEndPts(&cs->pCurves[0], &s, &ignored, &nested);
+    if (!st.Take(nested))
+        return;
+    ZKGetGTypedCurveEndPts(&cs->pCurves[cs->numCurves - 1], &ignored, &e, &nested);
+    if (!st.Take(nested))
+        return;
+    *start = s;
+    *end = e;
+}
+
+void ZKGComplexStringPtTan(const GComplexString* cs, double t, tagGPosition* point, tagGUnitVector* tangent,
+                           long* status)
+{
+    Status st(status);
+    const double tol = GetDistanceTolerance();
+    if (!Usable(cs) || point == nullptr || tangent == nullptr || !(t >= -tol) || !(t <= cs->numCurves + tol)) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
+    long i = t <= 0.0 ? 0 : static_cast<long>(t);
+    if (i != 0 && t - i < tol)
+        --i;
+    if (i >= static_cast<long>(cs->numCurves))
+        i = static_cast<long>(cs->numCurves) - 1;
+    const GTypedCurve& member = cs->pCurves[i];
+    double lo = 0.0, hi = 0.0;
+    if (!MemberRange(member, lo, hi, st))
+        return;
+    double u = lo + (t - i) * (hi - lo);
+    if (member.type == GEOM_ARC && u > kTwoPi)
+        u -= kTwoPi;
+    long nested = ZK_OK;
+    ZKGTypedCurvePtTan(&member, u, point, tangent, &nested);
+    st.Take(nested);
+}
+
+void ZKGetGComplexStringParFromGPosition(const GComplexString* cs, const tagGPosition* p, double* t, long* status)
+{
+    Status st(status);
+    if (!Usable(cs) || p == nullptr || t == nullptr) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
+    LibraryCurve curve(st);
+    long nested = ZK_OK;
+    ZKGComplexStringToZDLbsp_curve(cs, curve.address(), &nested);
+    if (!st.Take(nested))
+        return;
+    double u = 0.0;
+    long rc = BSSUCC;
+    BSProjectPointOnCurve(curve.get(), Raw(*p), &u, nullptr, nullptr, &rc);
+    if (st.Library(rc))
+        *t = cs->numCurves * u;
+}

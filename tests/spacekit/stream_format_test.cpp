@@ -1,0 +1,642 @@
+// The spatial stream format: golden bytes written from the format's field table (an arc, a
+// B-spline curve, a plane, an empty complex string, a transform), round trips of every record
+// kind, a stream that breaks at every byte (status 4, a half-read record its FreeMem releases,
+// nothing leaked), and malformed input refused before it sizes anything.
+#include "faulty_stream.h"
+#include "heap_fixture.h"
+#include "spatial_test_support.h"
+
+#include "comapi.h"
+
+#include <cstring>
+#include <functional>
+
+using namespace spacekit_test;
+using planekit_test::FaultyStream;
+
+namespace {
+
+class SpatialStream : public HeapCheckedTest {};
+
+// Little-endian bytes built field by field, as the format's table lists them.
+struct Bytes {
+    std::vector<unsigned char> b;
+    Bytes& U8(unsigned v)
+    {
+        b.push_back(static_cast<unsigned char>(v));
+        return *this;
+    }
+    Bytes& U32(std::uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            b.push_back(static_cast<unsigned char>(v >> (8 * i)));
+        return *this;
+    }
+    Bytes& F64(double d)
+    {
+        std::uint64_t v = 0;
+        std::memcpy(&v, &d, 8);
+        for (int i = 0; i < 8; ++i)
+            b.push_back(static_cast<unsigned char>(v >> (8 * i)));
+        return *this;
+    }
+    Bytes& XYZ(double x, double y, double z) { return F64(x).F64(y).F64(z); }
+};
+
+std::vector<unsigned char> Written(const std::function<void(IStream*, long*)>& write)
+{
+    comapi::MemoryStream s;
+    long st = -1;
+    write(&s, &st);
+    EXPECT_EQ(st, ZK_OK);
+    return s.bytes();
+}
+
+GTypedCurve ArcCurve()
+{
+    GTypedCurve tc{};
+    long st = 0;
+    ZKGTypedCurveAllocMem(GEOM_ARC, 0, 0, 0, &tc, &st);
+    *static_cast<GArc*>(tc.pRecord) = MakeArc(P(1, 2, 3), U(0, 0, 1), V(4, 0, 0), 0.5, 0.25, 1.5);
+    return tc;
+}
+
+void Release(GTypedCurve& tc)
+{
+    long st = -1;
+    ZKGTypedCurveFreeMem(&tc, &st);
+    EXPECT_EQ(st, ZK_OK);
+}
+void Release(GTypedSurface& ts)
+{
+    long st = -1;
+    ZKGTypedSurfaceFreeMem(&ts, &st);
+    EXPECT_EQ(st, ZK_OK);
+}
+
+TEST_F(SpatialStream, ArcGoldenBytes)
+{
+    GTypedCurve tc = ArcCurve();
+    const auto bytes = Written([&](IStream* s, long* st) { ZKGTypedCurveWriteToStream(s, &tc, st); });
+    Bytes expect;
+    expect.U8(16).XYZ(1, 2, 3).XYZ(0, 0, 1).XYZ(4, 0, 0).F64(0.5).F64(0.25).F64(1.5);
+    ASSERT_EQ(expect.b.size(), 97u);
+    EXPECT_EQ(bytes, expect.b);
+    Release(tc);
+}
+
+TEST_F(SpatialStream, BSplineCurveGoldenBytes)
+{
+    for (bool rational : {false, true}) {
+        SCOPED_TRACE(rational ? "rational: 32 bytes of weights more" : "non-rational");
+        GTypedCurve tc{};
+        long st = 0;
+        ZKGTypedCurveAllocMem(GEOM_BSPCURVE, 4, 4, rational ? 1 : 0, &tc, &st);
+        GBspCurve& b = *static_cast<GBspCurve*>(tc.pRecord);
+        Bytes expect;
+        expect.U8(27).U32(4);
+        for (int i = 0; i < 4; ++i) {
+            b.pPoles[i] = P(i, 2 * i, -i);
+            expect.XYZ(i, 2 * i, -i);
+        }
+        expect.U32(rational ? 1 : 0);
+        if (rational)
+            for (int i = 0; i < 4; ++i) {
+                b.pWeights[i] = 1.0 + i;
+                expect.F64(1.0 + i);
+            }
+        expect.U32(8);
+        const double knots[8] = {0, 0, 0, 0, 1, 1, 1, 1};
+        for (int i = 0; i < 8; ++i) {
+            b.pKnots[i] = knots[i];
+            expect.F64(knots[i]);
+        }
+        b.length = -1.0;
+        b.form = FORM_OPEN;
+        b.scope = NON_PLANAR;
+        b.properties = 0;
+        expect.F64(-1.0).U8(0).U8(4).U8(FORM_OPEN).U8(NON_PLANAR).U8(0);
+        ASSERT_EQ(expect.b.size(), rational ? 218u : 186u);
+        const auto bytes = Written([&](IStream* s, long* st) { ZKGTypedCurveWriteToStream(s, &tc, st); });
+        EXPECT_EQ(bytes, expect.b);
+        Release(tc);
+    }
+}
+
+TEST_F(SpatialStream, PlaneGoldenBytes)
+{
+    struct Case {
+        unsigned char uvRange;
+        std::size_t size;
+        const char* why;
+    } cases[] = {
+        {UV_RANGE_BOUNDARIES, 79, "bounded by loops: no range doubles"},
+        {UV_RANGE_BOTH, 111, "bounded by both: the four range doubles follow"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        GTypedSurface ts{};
+        long st = 0;
+        ZKGTypedSurfaceAllocMem(GEOM_PLANE, 0, 0, 0, 0, 0, &ts, &st);
+        GPlane& p = *static_cast<GPlane*>(ts.pRecord);
+        p.rootPoint = P(1, 1, 1);
+        p.normal = U(0, 0, 1);
+        p.uDirection = U(1, 0, 0);
+        p.reverseV = 1;
+        p.uvRange = c.uvRange;
+        p.uMin = -1;
+        p.vMin = -2;
+        p.uMax = 3;
+        p.vMax = 4;
+        Bytes expect;
+        expect.U8(14).XYZ(1, 1, 1).XYZ(0, 0, 1).XYZ(1, 0, 0).U32(0).U8(1).U8(c.uvRange);
+        if (c.uvRange == UV_RANGE_BOTH)
+            expect.F64(-1).F64(-2).F64(3).F64(4);
+        ASSERT_EQ(expect.b.size(), c.size);
+        const auto bytes = Written([&](IStream* s, long* st) { ZKGTypedSurfaceWriteToStream(s, &ts, st); });
+        EXPECT_EQ(bytes, expect.b);
+        Release(ts);
+    }
+}
+
+TEST_F(SpatialStream, EmptyComplexStringAndTransformGoldenBytes)
+{
+    GComplexString cs{};
+    cs.form = FORM_CLOSED;
+    cs.scope = PLANAR;
+    auto bytes = Written([&](IStream* s, long* st) { ZKGComplexStringWriteToStream(s, &cs, st); });
+    Bytes expect;
+    expect.U32(0).U8(FORM_CLOSED).U8(PLANAR);
+    ASSERT_EQ(expect.b.size(), 6u);
+    EXPECT_EQ(bytes, expect.b);
+    comapi::MemoryStream in(bytes.data(), bytes.size());
+    GComplexString back{};
+    back.pCurves = reinterpret_cast<GTypedCurve*>(&back);  // garbage the reader must replace
+    long st = -1;
+    ZKGComplexStringReadFromStream(&in, &back, &st);
+    EXPECT_EQ(st, ZK_OK);
+    EXPECT_EQ(back.pCurves, nullptr);
+    EXPECT_EQ(back.form, FORM_CLOSED);
+
+    const tagGMatrix m = BuildMatrix(U(0, 1, 0), U(-1, 0, 0), U(0, 0, 1), 0);
+    const tagGTransf T = BuildTransf(m, V(7, 8, 9), 2.5, 1, 0, 0);
+    bytes = Written([&](IStream* s, long* st) { ZKGTransfWriteToStream(s, &T, st); });
+    Bytes t;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            t.F64(T.matrix.m[r][c]);
+    t.XYZ(7, 8, 9).F64(2.5).U8(T.hasRot).U8(T.hasRef).U8(T.hasShe);
+    ASSERT_EQ(t.b.size(), 107u);
+    EXPECT_EQ(bytes, t.b);
+}
+
+TEST_F(SpatialStream, PointHasNoStreamForm)
+{
+    GTypedCurve tc = ArcCurve();
+    tc.type = GEOM_POINT;
+    comapi::MemoryStream s;
+    long st = ZK_OK;
+    ZKGTypedCurveWriteToStream(&s, &tc, &st);
+    EXPECT_EQ(st, ZK_INVALID_ARG);
+    ASSERT_EQ(s.bytes().size(), 1u) << "the type byte is already written";
+    comapi::MemoryStream in(s.bytes().data(), s.bytes().size());
+    GTypedCurve back{};
+    ZKGTypedCurveReadFromStream(&in, &back, &st);
+    EXPECT_EQ(st, ZK_INVALID_ARG);
+    EXPECT_NE(back.pRecord, nullptr) << "the block stays for FreeMem";
+    Release(back);
+    tc.type = GEOM_ARC;
+    Release(tc);
+}
+
+// ---- sample records of every kind -------------------------------------------------------------
+
+GTypedCurve* NewCurve(unsigned char type, unsigned long count, unsigned char order, long rational)
+{
+    GTypedCurve* tc = static_cast<GTypedCurve*>(ZKAlloc(sizeof(GTypedCurve)));
+    long st = 0;
+    ZKGTypedCurveAllocMem(type, count, order, rational, tc, &st);
+    return tc;
+}
+
+// A complex string of a line string, an arc and a B-spline whose source curve is an ellipse.
+GTypedCurve SampleString()
+{
+    GTypedCurve tc{};
+    long st = 0;
+    ZKGTypedCurveAllocMem(GEOM_COMPLEXSTRING, 0, 0, 0, &tc, &st);
+    GComplexString& cs = *static_cast<GComplexString*>(tc.pRecord);
+    const unsigned char types[] = {GEOM_LINESTRING, GEOM_ARC, GEOM_BSPCURVE};
+    const unsigned long counts[] = {3, 4};
+    const unsigned char orders[] = {3};
+    const std::int32_t rationals[] = {1};
+    ZKComplexStringAlloc(3, types, counts, orders, rationals, &cs, &st);
+    cs.form = FORM_OPEN;
+    cs.scope = NON_PLANAR;
+    GLineString& ls = *static_cast<GLineString*>(cs.pCurves[0].pRecord);
+    for (int i = 0; i < 3; ++i)
+        ls.pPoints[i] = P(i, i * i, 1);
+    *static_cast<GArc*>(cs.pCurves[1].pRecord) = MakeArc(P(2, 4, 0), U(0, 1, 0), V(1, 0, 0), 1.0, 0.0, 1.0);
+    GBspCurve& b = *static_cast<GBspCurve*>(cs.pCurves[2].pRecord);
+    for (int i = 0; i < 4; ++i) {
+        b.pPoles[i] = P(i, 0, 2 * i);
+        b.pWeights[i] = 1.0 + 0.5 * i;
+    }
+    const double k[7] = {0, 0, 0, 0.5, 1, 1, 1};
+    std::copy(k, k + 7, b.pKnots);
+    b.length = 3.5;
+    b.pCurve = NewCurve(GEOM_ELLIPSE, 0, 0, 0);
+    *static_cast<GEllipse*>(b.pCurve->pRecord) = MakeEllipse(P(0, 0, 0), U(0, 0, 1), V(1, 0, 0), 0.5);
+    return tc;
+}
+
+GBoundaries SampleLoops()
+{
+    GBoundaries b{};
+    GTypedCurve model = SampleString();
+    long st = 0;
+    const GComplexString& cs = *static_cast<const GComplexString*>(model.pRecord);
+    b.pBoundaries = static_cast<GComplexString*>(ZKAlloc(sizeof(GComplexString)));
+    ZKGComplexStringCopy(&cs, &b.pBoundaries[0], &st);
+    b.numBoundaries = 1;
+    Release(model);
+    return b;
+}
+
+GTypedSurface SampleSurface(unsigned char type)
+{
+    GTypedSurface ts{};
+    long st = 0;
+    ZKGTypedSurfaceAllocMem(type, 3, 2, 2, 2, 1, &ts, &st);
+    void* r = ts.pRecord;
+    switch (type) {
+    case GEOM_CONE: {
+        GCone& c = *static_cast<GCone*>(r);
+        c.ellipse = MakeEllipse(P(0, 0, 0), U(0, 0, 1), V(2, 0, 0), 1.0);
+        c.sineAngle = 0.6;
+        c.cosineAngle = 0.8;
+        c.boundaries = SampleLoops();
+        c.uvRange = UV_RANGE_BOTH;
+        c.uMin = 0.1;
+        c.vMax = 0.9;
+        c.cappedWPlanes = 1;
+        break;
+    }
+    case GEOM_SPHERE: {
+        GSphere& s = *static_cast<GSphere*>(r);
+        s.center = P(1, 1, 1);
+        s.originDir = U(1, 0, 0);
+        s.poleDir = U(0, 0, 1);
+        s.radius = 3;
+        s.uvRange = UV_RANGE_PARAMETERS;
+        s.uMax = 2;
+        break;
+    }
+    case GEOM_TORUS: {
+        GTorus& t = *static_cast<GTorus*>(r);
+        t.majorRadius = 5;
+        t.minorRadius = 1;
+        t.normal = U(0, 0, 1);
+        t.originDir = U(0, 1, 0);
+        break;
+    }
+    case GEOM_BSPSURFACE: {
+        GBspSurface& s = *static_cast<GBspSurface*>(r);
+        for (int i = 0; i < 6; ++i) {
+            s.pPoles[i] = P(i % 3, i / 3, 0.1 * i);
+            s.pWeights[i] = 1 + 0.1 * i;
+        }
+        const double uk[5] = {0, 0, 0.5, 1, 1};
+        const double vk[4] = {0, 0, 1, 1};
+        std::copy(uk, uk + 5, s.pUKnots);
+        std::copy(vk, vk + 4, s.pVKnots);
+        s.length = -1;
+        s.posOrient = 1;
+        s.uParamEdge = DEGENERATE_NONE;
+        s.pSurface = static_cast<GTypedSurface*>(ZKAlloc(sizeof(GTypedSurface)));
+        ZKGTypedSurfaceAllocMem(GEOM_PLANE, 0, 0, 0, 0, 0, s.pSurface, &st);
+        static_cast<GPlane*>(s.pSurface->pRecord)->normal = U(0, 0, 1);
+        const tagGPosition2d corners[] = {BuildPosition2d(0, 0), BuildPosition2d(1, 0), BuildPosition2d(1, 1)};
+        ZKGBoundaries2dFromNGPosition2ds(3, corners, &s.boundaries2d, &st);
+        s.boundaries = SampleLoops();
+        s.uvRange = UV_RANGE_BOTH;
+        s.uMax = 1;
+        s.vMax = 1;
+        break;
+    }
+    case GEOM_PROJECTION: {
+        GProjection& p = *static_cast<GProjection*>(r);
+        p.projVec = V(0, 0, 5);
+        p.pCurve = NewCurve(GEOM_LINE, 0, 0, 0);
+        static_cast<GLine*>(p.pCurve->pRecord)->end = 2;
+        p.isOrtho = 1;
+        break;
+    }
+    case GEOM_REVOLUTION: {
+        GRevolution& v = *static_cast<GRevolution*>(r);
+        v.axis = U(0, 0, 1);
+        v.sweepAngle = 1.5;
+        GTypedCurve s = SampleString();
+        v.pCurve = static_cast<GTypedCurve*>(ZKAlloc(sizeof(GTypedCurve)));
+        *v.pCurve = s;
+        break;
+    }
+    case GEOM_RULED: {
+        GRuled& g = *static_cast<GRuled*>(r);
+        g.pBaseCurve = NewCurve(GEOM_ELLIPSE, 0, 0, 0);
+        g.pTopCurve = NewCurve(GEOM_LINESTRING, 2, 0, 0);
+        static_cast<GLineString*>(g.pTopCurve->pRecord)->pPoints[1] = P(1, 1, 1);
+        g.pSurface = static_cast<GBspSurface*>(ZKAlloc(sizeof(GBspSurface)));
+        ZKGBspSurfaceAllocMem(2, 2, 2, 2, 0, g.pSurface, &st);
+        g.pSurface->pPoles[3] = P(1, 1, 0);
+        g.properties = 2;
+        break;
+    }
+    case GEOM_POLYMESH: {
+        GPolyMesh& m = *static_cast<GPolyMesh*>(r);
+        ZKPolyMeshAllocMem(4, 1, 0, 1, 1, &m, &st);
+        for (int i = 1; i <= 4; ++i) {
+            m.pPoints[i] = P(i, -i, 0);
+            m.pNormals[i] = V(0, 0, 1);
+            m.pV[i] = 0.25 * i;
+        }
+        const std::int32_t f[4] = {1, 2, 3, 4};
+        std::copy(f, f + 4, m.pFacets);
+        break;
+    }
+    default:
+        break;
+    }
+    return ts;
+}
+
+const unsigned char kSurfaceTypes[] = {GEOM_PLANE,      GEOM_CONE,       GEOM_SPHERE, GEOM_TORUS,   GEOM_BSPSURFACE,
+                                       GEOM_PROJECTION, GEOM_REVOLUTION, GEOM_RULED,  GEOM_POLYMESH};
+
+TEST_F(SpatialStream, EveryRecordKindRoundTrips)
+{
+    // A record read back writes the same bytes: every field survived the trip.
+    GTypedCurve curve = SampleString();
+    const auto bytes = Written([&](IStream* s, long* st) { ZKGTypedCurveWriteToStream(s, &curve, st); });
+    comapi::MemoryStream in(bytes.data(), bytes.size());
+    GTypedCurve back{};
+    long st = -1;
+    ZKGTypedCurveReadFromStream(&in, &back, &st);
+    ASSERT_EQ(st, ZK_OK);
+    EXPECT_EQ(in.position(), bytes.size());
+    EXPECT_EQ(Written([&](IStream* s, long* st2) { ZKGTypedCurveWriteToStream(s, &back, st2); }), bytes);
+    const GBspCurve& b =
+        *static_cast<const GBspCurve*>(static_cast<const GComplexString*>(back.pRecord)->pCurves[2].pRecord);
+    EXPECT_EQ(b.pWeights[3], 2.5);
+    ASSERT_NE(b.pCurve, nullptr);
+    EXPECT_EQ(b.pCurve->type, GEOM_ELLIPSE);
+    Release(back);
+    Release(curve);
+
+    for (unsigned char type : kSurfaceTypes) {
+        SCOPED_TRACE(static_cast<int>(type));
+        GTypedSurface ts = SampleSurface(type);
+        const auto sb = Written([&](IStream* s, long* st2) { ZKGTypedSurfaceWriteToStream(s, &ts, st2); });
+        comapi::MemoryStream sin(sb.data(), sb.size());
+        GTypedSurface sback{};
+        ZKGTypedSurfaceReadFromStream(&sin, &sback, &st);
+        ASSERT_EQ(st, ZK_OK);
+        EXPECT_EQ(sin.position(), sb.size());
+        EXPECT_EQ(Written([&](IStream* s, long* st2) { ZKGTypedSurfaceWriteToStream(s, &sback, st2); }), sb);
+        Release(sback);
+        Release(ts);
+    }
+}
+
+TEST_F(SpatialStream, PolyMeshEntryZeroIsNeitherWrittenNorRead)
+{
+    GTypedSurface ts = SampleSurface(GEOM_POLYMESH);
+    GPolyMesh& m = *static_cast<GPolyMesh*>(ts.pRecord);
+    m.pPoints[0] = P(99, 99, 99);
+    const auto a = Written([&](IStream* s, long* st) { ZKGTypedSurfaceWriteToStream(s, &ts, st); });
+    m.pPoints[0] = P(-5, -5, -5);
+    const auto b = Written([&](IStream* s, long* st) { ZKGTypedSurfaceWriteToStream(s, &ts, st); });
+    EXPECT_EQ(a, b) << "entry 0 is not part of the stream";
+    // 1 + 4 + 4*24 + 1 + 4*24 + 1 + 1 + 4*8 + 4 + 16
+    EXPECT_EQ(a.size(), 1u + 4 + 96 + 1 + 96 + 1 + 1 + 32 + 4 + 16);
+    Release(ts);
+}
+
+// Breaks the stream at every byte k, reading and writing, failing outright and short.
+TEST_F(SpatialStream, BreakAtEveryByteIsStatus4AndReleasesCleanly)
+{
+    std::vector<std::pair<std::string, std::vector<unsigned char>>> samples;
+    {
+        GTypedCurve c = SampleString();
+        samples.push_back({"curve", Written([&](IStream* s, long* st) { ZKGTypedCurveWriteToStream(s, &c, st); })});
+        Release(c);
+    }
+    for (unsigned char type : {GEOM_BSPSURFACE, GEOM_RULED, GEOM_CONE, GEOM_POLYMESH, GEOM_REVOLUTION}) {
+        GTypedSurface t = SampleSurface(type);
+        samples.push_back({"surface " + std::to_string(type),
+                           Written([&](IStream* s, long* st) { ZKGTypedSurfaceWriteToStream(s, &t, st); })});
+        Release(t);
+    }
+    for (const auto& sample : samples) {
+        SCOPED_TRACE(sample.first);
+        const bool isCurve = sample.first == "curve";
+        const std::vector<unsigned char>& bytes = sample.second;
+        for (FaultyStream::Mode mode : {FaultyStream::Mode::Fail, FaultyStream::Mode::Short}) {
+            for (std::size_t k = 0; k < bytes.size(); ++k) {
+                FaultyStream in(bytes, k, mode);
+                long st = ZK_OK;
+                long f = -1;
+                if (isCurve) {
+                    GTypedCurve back{};
+                    ZKGTypedCurveReadFromStream(&in, &back, &st);
+                    ZKGTypedCurveFreeMem(&back, &f);
+                } else {
+                    GTypedSurface back{};
+                    ZKGTypedSurfaceReadFromStream(&in, &back, &st);
+                    ZKGTypedSurfaceFreeMem(&back, &f);
+                }
+                ASSERT_EQ(st, ZK_STREAM_ERROR) << "read breaking at byte " << k;
+                ASSERT_EQ(f, ZK_OK);
+            }
+        }
+    }
+    // Writers stop at the failed transfer with 4, the bytes before it kept.
+    GTypedCurve c = SampleString();
+    const std::size_t total = samples[0].second.size();
+    for (std::size_t k = 0; k < total; k += 7) {
+        FaultyStream out({}, k, FaultyStream::Mode::Short);
+        long st = ZK_OK;
+        ZKGTypedCurveWriteToStream(&out, &c, &st);
+        ASSERT_EQ(st, ZK_STREAM_ERROR) << "write breaking at byte " << k;
+        EXPECT_EQ(out.inner().bytes().size(), k);
+        EXPECT_TRUE(std::equal(out.inner().bytes().begin(), out.inner().bytes().end(), samples[0].second.begin()));
+    }
+    Release(c);
+}
+
+TEST_F(SpatialStream, AllocationFailureWhileReadingIsStatus6)
+{
+    GTypedSurface t = SampleSurface(GEOM_BSPSURFACE);
+    const auto bytes = Written([&](IStream* s, long* st) { ZKGTypedSurfaceWriteToStream(s, &t, st); });
+    Release(t);
+    ForEachAllocationFailure(
+        [&] {
+            comapi::MemoryStream in(bytes.data(), bytes.size());
+            GTypedSurface back{};
+            long st = ZK_OK;
+            ZKGTypedSurfaceReadFromStream(&in, &back, &st);
+            if (st != ZK_OK) {
+                EXPECT_EQ(st, ZK_NO_MEMORY);
+            }
+            long f = -1;
+            ZKGTypedSurfaceFreeMem(&back, &f);
+            EXPECT_EQ(f, ZK_OK);
+        },
+        [&](long, long before) { EXPECT_EQ(BSHeapOutstanding(), before); });
+}
+
+TEST_F(SpatialStream, MalformedInputIsRefusedBeforeItSizesAnything)
+{
+    struct Case {
+        Bytes bytes;
+        bool surface;
+        const char* why;
+    } cases[] = {
+        {Bytes().U8(4).U32(0xffffffffu).U8(1).U8(0), false, "a line string of 4G points"},
+        {Bytes().U8(4).U32(1u << 23).U8(1).U8(0).XYZ(0, 0, 0), false, "8M points announced, one present"},
+        {Bytes().U8(27).U32(1).XYZ(0, 0, 0).U32(0).U32(40), false, "40 knots for one pole"},
+        {Bytes().U8(27).U32(2).XYZ(0, 0, 0).XYZ(1, 0, 0).U32(0).U32(2), false, "as many knots as poles"},
+        {Bytes().U8(50).U32(1).XYZ(0, 0, 0).U8(0).U8(0).U8(0).U32(1).U32(1).U32(1).U32(1).U32(2), true,
+         "a facet index beyond the points"},
+        {Bytes().U8(50).U32(2).XYZ(0, 0, 0).XYZ(1, 0, 0).U8(0).U8(0).U8(0).U32(1).U32(1).U32(2).U32(0).U32(
+             static_cast<std::uint32_t>(-3)),
+         true, "a negative corner beyond the points"},
+        {Bytes().U8(24).U32(1u << 16).U32(1u << 16), true, "u x v poles beyond any record"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        comapi::MemoryStream in(c.bytes.b.data(), c.bytes.b.size());
+        long st = ZK_OK;
+        long f = -1;
+        const long before = BSHeapOutstanding();
+        if (c.surface) {
+            GTypedSurface back{};
+            ZKGTypedSurfaceReadFromStream(&in, &back, &st);
+            ZKGTypedSurfaceFreeMem(&back, &f);
+        } else {
+            GTypedCurve back{};
+            ZKGTypedCurveReadFromStream(&in, &back, &st);
+            ZKGTypedCurveFreeMem(&back, &f);
+        }
+        EXPECT_EQ(st, ZK_STREAM_ERROR);
+        EXPECT_EQ(f, ZK_OK);
+        EXPECT_EQ(BSHeapOutstanding(), before);
+    }
+}
+
+TEST_F(SpatialStream, FacetCornersKeepTheirSignAndEmptySlots)
+{
+    Bytes b;
+    b.U8(50).U32(3).XYZ(0, 0, 0).XYZ(1, 0, 0).XYZ(0, 1, 0).U8(0).U8(0).U8(0).U32(1);
+    b.U32(1).U32(static_cast<std::uint32_t>(-2)).U32(3).U32(0);
+    comapi::MemoryStream in(b.b.data(), b.b.size());
+    GTypedSurface back{};
+    long st = -1;
+    ZKGTypedSurfaceReadFromStream(&in, &back, &st);
+    ASSERT_EQ(st, ZK_OK) << "a triangle with one hidden edge";
+    const GPolyMesh& m = *static_cast<const GPolyMesh*>(back.pRecord);
+    EXPECT_EQ(m.pFacets[1], -2);
+    EXPECT_EQ(m.pFacets[3], 0);
+    Release(back);
+}
+
+TEST_F(SpatialStream, NestingDepthIsCapped)
+{
+    // A B-spline whose source curve is a B-spline whose source curve is ... 100 deep.
+    Bytes b;
+    for (int i = 0; i < 100; ++i)
+        b.U8(27).U32(1).XYZ(0, 0, 0).U32(0).U32(2).F64(0).F64(1).F64(-1).U8(1);
+    comapi::MemoryStream in(b.b.data(), b.b.size());
+    GTypedCurve back{};
+    long st = ZK_OK;
+    ZKGTypedCurveReadFromStream(&in, &back, &st);
+    EXPECT_EQ(st, ZK_STREAM_ERROR);
+    long f = -1;
+    ZKGTypedCurveFreeMem(&back, &f);
+    EXPECT_EQ(f, ZK_OK);
+}
+
+TEST_F(SpatialStream, ValueTypesRoundTripAndReportTheirOwnCodes)
+{
+    const tagGBoreLine bl = BuildBoreLine(P(1, 2, 3), U(0, 1, 0), 5, -5, 0.25);
+    auto bytes = Written([&](IStream* s, long* st) { ZKGBoreLineWriteToStream(s, &bl, st); });
+    EXPECT_EQ(bytes.size(), 72u);
+    // A break inside the point is the point reader's 1; inside the doubles after it, 4.
+    struct Case {
+        std::size_t breakAt;
+        long status;
+        const char* why;
+    } cases[] = {
+        {10, ZK_LIBRARY_ERROR, "inside the point"},
+        {30, ZK_LIBRARY_ERROR, "inside the direction"},
+        {60, ZK_STREAM_ERROR, "inside front, back and radius"},
+        {72, ZK_OK, "the whole bore line"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        FaultyStream in(bytes, c.breakAt, FaultyStream::Mode::Fail);
+        tagGBoreLine back{};
+        long st = -1;
+        ZKGBoreLineReadFromStream(&in, &back, &st);
+        EXPECT_EQ(st, c.status);
+        if (st == ZK_OK) {
+            EXPECT_EQ(back.radius, 0.25);
+        }
+    }
+    tagGPosition p{};
+    long st = ZK_OK;
+    ZKGPositionReadFromStream(nullptr, &p, &st);
+    EXPECT_EQ(st, ZK_OUTSIDE) << "a null stream is 2 for the point readers";
+    tagGBox box{};
+    ZKGBoxReadFromStream(nullptr, &box, &st);
+    EXPECT_EQ(st, ZK_OUTSIDE);
+    ZKGPositionWriteToStream(nullptr, &p, &st);
+    EXPECT_EQ(st, ZK_INVALID_ARG) << "writers answer 5";
+
+    // A fence of three points and a prism over them.
+    tagGPosition pts[3] = {P(0, 0, 0), P(1, 0, 0), P(0, 1, 0)};
+    tagGPtFence fence{};
+    fence.pointCount = 3;
+    fence.points = pts;
+    fence.direction = U(0, 0, 1);
+    fence.front = 1;
+    fence.back = -1;
+    bytes = Written([&](IStream* s, long* st2) { ZKGPtFenceWriteToStream(s, &fence, st2); });
+    EXPECT_EQ(bytes.size(), 4u + 72 + 24 + 16);
+    comapi::MemoryStream in(bytes.data(), bytes.size());
+    tagGPtFence fb{};
+    ZKGPtFenceReadFromStream(&in, &fb, &st);
+    ASSERT_EQ(st, ZK_OK);
+    ASSERT_EQ(fb.pointCount, 3u);
+    EXPECT_TRUE(Near(fb.points[2], P(0, 1, 0), 0.0));
+    ZKFree(fb.points);
+
+    tagGClipVolume cv{};
+    cv.numPlanes = 2;
+    cv.planes[1][3] = 7.5;
+    bytes = Written([&](IStream* s, long* st2) { ZKGClipVolumeWriteToStream(s, &cv, st2); });
+    EXPECT_EQ(bytes.size(), 1u + 64);
+    comapi::MemoryStream cin(bytes.data(), bytes.size());
+    tagGClipVolume cb{};
+    ZKGClipVolumeReadFromStream(&cin, &cb, &st);
+    ASSERT_EQ(st, ZK_OK);
+    EXPECT_EQ(cb.planes[1][3], 7.5);
+    Bytes seven;
+    seven.U8(7);
+    comapi::MemoryStream bad(seven.b.data(), seven.b.size());
+    ZKGClipVolumeReadFromStream(&bad, &cb, &st);
+    EXPECT_EQ(st, ZK_STREAM_ERROR) << "a clip volume holds six planes";
+    EXPECT_EQ(cb.numPlanes, 0);
+}
+
+}  // namespace
