@@ -40,6 +40,14 @@ void PrintTo(const Case& c, std::ostream* os)
     *os << c.why;
 }
 
+// A line of length 0 at p (start = end).
+Curve PointLike(tagGPosition2d p)
+{
+    Curve c = Curve::Line(p, P(p.x + 1, p.y));
+    c.line.end = c.line.start;
+    return c;
+}
+
 const double kNextAfterOne = std::nextafter(1.0, 2.0);
 
 std::vector<Case> HardCases()
@@ -246,6 +254,72 @@ std::vector<Case> HardCases()
          0,
          {P(0, -1)},
          "a clockwise half circle"},
+        {[] { return Curve::Line(P(-2, 1 + 1e-12), P(2, 1 + 1e-12)); },
+         [] { return Curve::Ellipse(P(0, 0), V(1, 0), 1.0); },
+         1,
+         0,
+         {P(0, 1)},
+         "line 1e-12 outside a circle: a tangent within the tolerance"},
+        {[] { return Curve::Line(P(-2, 1 - 1e-12), P(2, 1 - 1e-12)); },
+         [] { return Curve::Ellipse(P(0, 0), V(1, 0), 1.0); },
+         1,
+         0,
+         {P(0, 1)},
+         "line 1e-12 inside a circle: one point, not two"},
+        {[] { return Curve::Line(P(-3, 1 - 1e-12), P(3, 1 - 1e-12)); },
+         [] { return Curve::Ellipse(P(0, 0), V(2, 0), 0.5); },
+         1,
+         0,
+         {P(0, 1)},
+         "line 1e-12 inside an ellipse's tangent"},
+        {[] { return Curve::Line(P(1e6 - 3, 1e6 + 1), P(1e6 + 3, 1e6 + 1)); },
+         [] { return Curve::Ellipse(P(1e6, 1e6), V(2, 0), 0.5); },
+         1,
+         0,
+         {P(1e6, 1e6 + 1)},
+         "at 1e6, a line tangent to an ellipse"},
+        {[] { return Curve::Ellipse(P(1e6, 1e6), V(2, 0), 0.5); },
+         [] { return Curve::Ellipse(P(1e6 + 4, 1e6), V(2, 0), 0.5); },
+         1,
+         0,
+         {P(1e6 + 2, 1e6)},
+         "at 1e6, two ellipses touching"},
+        {[] { return Curve::Ellipse(P(1e6, -1e6), V(1, 0), 1.0); },
+         [] { return Curve::Line(P(1e6 - 2, -1e6 + 0.5), P(1e6 + 2, -1e6 + 0.5)); },
+         2,
+         0,
+         {P(1e6 + std::sqrt(0.75), -1e6 + 0.5), P(1e6 - std::sqrt(0.75), -1e6 + 0.5)},
+         "at 1e6, a circle crossed by a line"},
+        {[] { return PointLike(P(0.6, 0.8)); },
+         [] { return Curve::Ellipse(P(0, 0), V(1, 0), 1.0); },
+         1,
+         0,
+         {P(0.6, 0.8)},
+         "a zero-length line on a circle"},
+        {[] { return PointLike(P(0, 0.5)); },
+         [] { return Curve::Ellipse(P(0, 0), V(2, 0), 0.25); },
+         1,
+         0,
+         {P(0, 0.5)},
+         "a zero-length line on an ellipse"},
+        {[] { return Curve::Arc(P(0, 0), V(1, 0), 1.0, 1, 1e-9, kTwoPi - 1e-9); },
+         [] { return Curve::Line(P(0.9, -0.2), P(1.1, 0.2)); },
+         1,
+         0,
+         {P(1, 0)},
+         "a line through the gap of a nearly full arc: one point"},
+        {[] { return Curve::Arc(P(0, 0), V(2, 0), 0.5, 1, 1e-9, kTwoPi - 1e-9); },
+         [] { return Curve::Line(P(1.9, -0.2), P(2.1, 0.2)); },
+         1,
+         0,
+         {P(2, 0)},
+         "a line through the gap of a nearly full elliptic arc: one point"},
+        {[] { return Curve::Arc(P(0, 0), V(1, 0), 1.0, 1, 0.0, kTwoPi - 1e-3); },
+         [] { return Curve::Arc(P(0, 0), V(1, 0), 1.0, 1, 1.0, 1.0 + kTwoPi - 1e-3); },
+         0,
+         2,
+         {},
+         "two arcs of one circle, each nearly full: two common stretches"},
     };
 }
 
@@ -715,6 +789,59 @@ TEST(IntersectTangencies, LinesTouchingRandomEllipsesGiveOnePoint)
             EXPECT_LT(Dist(res.points[0], p), 1e-2);
             EXPECT_LT(Off(e, res.points[0]), tol);
             EXPECT_LT(Off(line, res.points[0]), tol);
+        }
+    }
+}
+
+TEST(IntersectConics, NearlyFullArcsByMeaning)
+{
+    struct Row {
+        std::function<Curve()> a, b;
+        int numInt, numOverlaps;
+        const char* why;
+    };
+    const Row rows[] = {
+        {[] { return Curve::Arc(P(0, 0), V(1, 0), 1.0, 1, 0.0, kTwoPi - 1e-3); },
+         [] { return Curve::Arc(P(0, 0), V(1, 0), 1.0, 1, 0.0, kTwoPi - 1e-3); }, 0, 1, "one nearly full circular arc"},
+        {[] { return Curve::Arc(P(0, 0), V(1, 0), 1.0, 0, kTwoPi - 1e-3, 0.0); },
+         [] { return Curve::Arc(P(0, 0), V(1, 0), 1.0, 1, 0.0, kTwoPi - 1e-3); }, 0, 1,
+         "a nearly full arc and its clockwise twin"},
+        {[] { return Curve::Arc(P(0, 0), V(2, 0), 0.5, 1, 0.0, kTwoPi - 1e-3); },
+         [] { return Curve::Arc(P(0, 0), V(2, 0), 0.5, 1, 0.0, kTwoPi - 1e-3); }, 0, 1, "one nearly full elliptic arc"},
+        {[] { return Curve::Arc(P(0, 0), V(2, 0), 0.5, 1, 0.5, 0.5 + kTwoPi - 1e-3); },
+         [] { return Curve::Ellipse(P(0, 0), V(2, 0), 0.5); }, 0, 1, "a nearly full elliptic arc over the seam"},
+        {[] { return Curve::Arc(P(0, 0), V(1, 0), 1.0, 1, 1e-3, kTwoPi - 1e-3); },
+         [] { return Curve::Ellipse(P(2, 0), V(1, 0), 1.0); }, 0, 0,
+         "touching a circle in the gap of a nearly full arc"},
+        {[] { return Curve::Arc(P(0, 0), V(1, 0), 1.0, 1, 1e-9, kTwoPi - 1e-9); },
+         [] { return Curve::Ellipse(P(2, 0), V(1, 0), 1.0); }, 1, 0,
+         "touching a circle in a gap narrower than the tolerance"},
+    };
+    const double tol = GetDistanceTolerance();
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.why);
+        Curve a = r.a(), b = r.b();
+        Results res;
+        ZKIntersectInfArEl2d(a.Typed(), b.Typed(), 0, &res.numInt, &res.points, &res.params1, &res.params2,
+                             &res.numOverlaps, &res.status);
+        ASSERT_EQ(res.status, ZK_OK);
+        EXPECT_EQ(res.numInt, r.numInt);
+        ASSERT_EQ(res.numOverlaps, r.numOverlaps);
+        for (int i = 0; i < res.Total(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_LT(Off(a, res.points[i]), tol);
+            EXPECT_LT(Off(b, res.points[i]), tol);
+            EXPECT_TRUE(Near(At(a, res.params1[i]), res.points[i], 10 * tol));
+            EXPECT_TRUE(Near(At(b, res.params2[i]), res.points[i], 10 * tol));
+        }
+        for (int k = 0; k < res.numOverlaps; ++k) {
+            // The stretch is (nearly) the whole of a: its ends are a's ends, in a's direction.
+            const GArc2d& arc = a.arc;
+            tagGPosition2d s{}, e{};
+            long status = kDirty;
+            ZKArcGetEndPoints2d(&arc, &s, &e, &status);
+            EXPECT_TRUE(Near(res.points[res.numInt + 2 * k], s, 1e-6));
+            EXPECT_TRUE(Near(res.points[res.numInt + 2 * k + 1], e, 1e-6));
         }
     }
 }

@@ -80,6 +80,28 @@ std::vector<Case> Pairs()
          "segments apart, nearest at their ends"},
         {[] { return Curve::Bsp(kWave, 4); }, [] { return Curve::Line(P(-1, 0.5), P(6, 0.5)); },
          "a wave crossing a line: distance 0"},
+        {[] { return Curve::Line(P(-2, 1.5), P(2, 1.5)); }, [] { return Curve::Ellipse(P(0, 0), V(1, 0), 1.0); },
+         "line above a circle"},
+        {[] { return Curve::Line(P(1e6 - 3, 1e6 + 1.25), P(1e6 + 3, 1e6 + 1.25)); },
+         [] { return Curve::Ellipse(P(1e6, 1e6), V(2, 0), 0.5); }, "at 1e6, a line above an ellipse"},
+        {[] { return Curve::Ellipse(P(0, 0), V(2, 0), 0.5); }, [] { return Curve::Ellipse(P(4.5, 0.3), V(0, 1), 0.5); },
+         "two ellipses apart: an interior pair"},
+        {[] { return Curve::Ellipse(P(1e6, 1e6), V(2, 0), 0.5); },
+         [] {
+             return Curve::Bsp({P(1e6 - 1, 1e6 + 2), P(1e6, 1e6 + 1.2), P(1e6 + 1, 1e6 + 2)}, 3);
+         },
+         "at 1e6, a parabola over an ellipse"},
+        {[] { return Curve::Ellipse(P(0, 0), V(2, 0), 0.5); },
+         [] {
+             return Curve::Bsp({P(-1, 2), P(0, 1.2), P(1, 2)}, 3);
+         },
+         "a parabola over an ellipse"},
+        {[] { return Curve::Arc(P(0, 0), V(1, 0), 1.0, 1, 1e-9, kTwoPi - 1e-9); },
+         [] { return Curve::Line(P(1.5, -1), P(1.5, 1)); }, "a nearly full arc: nearest across its gap"},
+        {[] {
+             return Curve::Bsp({P(0, 0), P(1, 1), P(2, 0)}, 3);
+         },
+         [] { return Curve::Ellipse(P(1, 3), V(1, 0), 1.0); }, "a spline's interior towards a circle"},
     };
 }
 
@@ -388,4 +410,82 @@ TEST_F(DistanceAllocation, ManyCrossingsTakeScratchBeyondTheLocalRoom)
     EXPECT_EQ(dist, 0.0);
     EXPECT_NEAR(pa.y, 0.5, 1e-9);
     EXPECT_LT(Off(zig, pa), 1e-9);
+}
+
+namespace {
+
+// The sine of the angle between the segment p..q and the tangent of c at p: 1 when the
+// segment is normal to the curve there.
+double NormalTo(Curve& c, const tagGPosition2d& p, const tagGPosition2d& q)
+{
+    double t = 0.0, lo = 0.0, hi = 0.0;
+    long status = kDirty;
+    ZKGTypedCurveGetParameterFromPosition2d(c.Typed(), &p, &t, &status);
+    ZKTypedCurveGetParameterRange2d(c.Typed(), &lo, &hi, &status);
+    const double h = 1e-4 * (hi - lo);
+    const tagGPosition2d f = At(c, t + h), b = At(c, t - h);
+    const double tx = f.x - b.x, ty = f.y - b.y, vx = q.x - p.x, vy = q.y - p.y;
+    return std::fabs(tx * vx + ty * vy) / (std::hypot(tx, ty) * std::hypot(vx, vy));
+}
+
+}  // namespace
+
+TEST(MinMaxDistance, HardPairsByMeaning)
+{
+    const std::vector<tagGPosition2d> arch = {P(-1, 3), P(0, 1.5), P(1, 3)};
+    struct Row {
+        std::function<Curve()> a, b;
+        const char* why;
+    };
+    const Row rows[] = {
+        {[] { return Curve::Ellipse(P(0, 0), V(3, 0), 0.6); }, [] { return Curve::Ellipse(P(0.4, 0.1), V(1, 0), 0.5); },
+         "an ellipse inside another"},
+        {[] { return Curve::Ellipse(P(0, 0), V(3, 0), 0.6); }, [] { return Curve::Ellipse(P(0, 0), V(0, 1), 0.5); },
+         "concentric ellipses crosswise"},
+        {[] { return Curve::Ellipse(P(1e6, 1e6), V(2, 0), 0.5); },
+         [] { return Curve::Ellipse(P(1e6 + 5, 1e6 + 1), V(0, 1.5), 0.4); }, "ellipses apart at 1e6"},
+        {[] { return Curve::Ellipse(P(0, 0), V(2, 0), 0.5); },
+         [] { return Curve::Ellipse(P(4 + 1e-9, 0), V(2, 0), 0.5); }, "ellipses 1e-9 apart"},
+        {[] { return Curve::Arc(P(0, 0), V(1, 0), 1.0, 1, 1e-9, kTwoPi - 1e-9); },
+         [] { return Curve::Ellipse(P(4, 0), V(1, 0), 1.0); }, "a nearly full arc and a circle"},
+        {[] { return Curve::Ellipse(P(1e6, 1e6), V(2, 0), 1.0); },
+         [] { return Curve::Ellipse(P(1e6 + 0.5, 1e6), V(1, 0), 1.0); }, "nested circles at 1e6"},
+        {[] { return Curve::Ellipse(P(0, 0), V(2, 0), 0.5); }, [arch] { return Curve::Bsp(arch, 3); },
+         "an ellipse and a parabola above it"},
+        {[] { return Curve::Ellipse(P(1e6, 1e6), V(2, 0), 0.5); },
+         [arch] {
+             std::vector<tagGPosition2d> p = arch;
+             for (auto& q : p)
+                 q = P(q.x + 1e6, q.y + 1e6);
+             return Curve::Bsp(p, 3);
+         },
+         "an ellipse and a parabola above it at 1e6"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.why);
+        Curve a = r.a(), b = r.b();
+        Extrema x;
+        x.Run(a, b);
+        ASSERT_EQ(x.status, ZK_OK);
+        const Sampled s = Dense(a, b, 1500);
+        const double tol = GetDistanceTolerance();
+        if (x.foundMin == 1) {
+            EXPECT_LT(Off(a, x.pMinA), tol);
+            EXPECT_LT(Off(b, x.pMinB), tol);
+            EXPECT_NEAR(Dist(x.pMinA, x.pMinB), x.distMin, tol);
+            EXPECT_NEAR(x.distMin, s.least, s.slack + tol);
+            EXPECT_LE(x.distMin, s.least + tol);
+        } else {
+            EXPECT_EQ(x.distMin, 0.0);
+            EXPECT_LT(s.least, s.slack + tol) << "no minimum reported for curves apart";
+        }
+        if (x.foundMax == 1) {
+            EXPECT_LT(Off(a, x.pMaxA), tol);
+            EXPECT_LT(Off(b, x.pMaxB), tol);
+            EXPECT_NEAR(Dist(x.pMaxA, x.pMaxB), x.distMax, tol);
+            EXPECT_LE(x.distMax, s.greatest + s.slack + tol);
+            EXPECT_LT(NormalTo(a, x.pMaxA, x.pMaxB), 1e-6);
+            EXPECT_LT(NormalTo(b, x.pMaxB, x.pMaxA), 1e-6);
+        }
+    }
 }

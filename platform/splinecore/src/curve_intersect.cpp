@@ -102,6 +102,50 @@ bool ParamInside(const Curve& c, double r0, double r1, double u)
     return InRange(c, r0, r1, u, u);
 }
 
+// The curvature vector (second derivative by arc length) at u; false where the curve stops.
+bool CurvatureVector(const Curve& c, double u, double* k)
+{
+    double d[6];
+    c.Eval(u, 2, d);
+    const double v2 = d[2] * d[2] + d[3] * d[3];
+    if (!(v2 > 0.0))
+        return false;
+    const double along = (d[4] * d[2] + d[5] * d[3]) / v2;
+    k[0] = (d[4] - along * d[2]) / v2;
+    k[1] = (d[5] - along * d[3]) / v2;
+    return true;
+}
+
+// Whether a stretch that stays within the tolerance of the other curve is a true common
+// stretch and not the window about a tangency, where two curves of different curvature stay
+// close for a length far above the tolerance. A common stretch has a length of its own and
+// both curves bend alike along it: curvature vectors that differ by less than what keeps the
+// curves within the tolerance over the size of either curve.
+bool SharesStretch(const Curve& c1, double s0, double s1, const Curve& c2, double t0, double t1)
+{
+    const double tol = Tol();
+    double e0[2], e1[2], m[2];
+    c1.Eval(s0, 0, e0);
+    c1.Eval(c1.Fold(s1), 0, e1);
+    c1.Eval(c1.Fold(0.5 * (s0 + s1)), 0, m);
+    if (std::hypot(m[0] - e0[0], m[1] - e0[1]) < tol && std::hypot(m[0] - e1[0], m[1] - e1[1]) < tol)
+        return false;  // shorter than the tolerance: a point
+    const double size = std::max(c1.size, c2.size);
+    const double bend = 2.0 * tol / (size * size);
+    for (double f : {0.25, 0.5, 0.75}) {
+        double k1[2], k2[2];
+        const double s = c1.Fold(s0 + f * (s1 - s0));
+        double t = c2.Fold(t0 + f * (t1 - t0));
+        c1.Eval(s, 0, m);
+        ProjectNewton(c2, m[0], m[1], t);
+        if (!CurvatureVector(c1, s, k1) || !CurvatureVector(c2, t, k2))
+            continue;
+        if (std::hypot(k1[0] - k2[0], k1[1] - k2[1]) > bend)
+            return false;
+    }
+    return true;
+}
+
 // The stretches where the curves coincide, from the ends that lie on the other curve.
 void FindStretches(const Curve& c1, const std::vector<Piece>& p1, const Curve& c2, const std::vector<Piece>& p2,
                    std::vector<Stretch>& out)
@@ -140,7 +184,7 @@ void FindStretches(const Curve& c1, const std::vector<Piece>& p1, const Curve& c
         if (ProjectGlobal(c2, p2, m[0], m[1], u, tol) >= tol)
             continue;
         double t0 = cand[i].t, t1 = 0.0;
-        if (March(c1, c2, p2, s0, s1, t0, t1, tol))
+        if (March(c1, c2, p2, s0, s1, t0, t1, tol) && SharesStretch(c1, s0, s1, c2, t0, t1))
             out.push_back({s0, s1, t0, t1});
     }
     // Stretches that meet (one's end the next one's start) are one.
@@ -378,14 +422,49 @@ void JoinRoots(const Curve& c1, const Curve& c2, const std::vector<Piece>& p2, s
                 break;
             ++j;
         }
+        double t0 = roots[i].t, t1 = 0.0;
         if (j == i) {
             kept.push_back(roots[i]);
-        } else {
-            double t0 = roots[i].t, t1 = 0.0;
-            March(c1, c2, p2, roots[i].s, roots[j].s, t0, t1, tol);
+        } else if (March(c1, c2, p2, roots[i].s, roots[j].s, t0, t1, tol) &&
+                   SharesStretch(c1, roots[i].s, roots[j].s, c2, t0, t1)) {
             st.push_back({roots[i].s, roots[j].s, t0, t1});
+        } else {
+            // The window about one tangency: its contact point, else its closest root.
+            Root best = roots[i];
+            for (std::size_t k = i + 1; k <= j; ++k)
+                if (Dist(c1, roots[k].s, c2, roots[k].t) < Dist(c1, best.s, c2, best.t))
+                    best = roots[k];
+            double s = 0.5 * (roots[i].s + roots[j].s), t = 0.5 * (roots[i].t + roots[j].t);
+            if (TouchNewton(c1, c2, s, t) && s >= roots[i].s && s <= roots[j].s &&
+                Dist(c1, s, c2, t) <= Dist(c1, best.s, c2, best.t) + 0.1 * Tol())
+                best = Root{s, t};
+            kept.push_back(best);
         }
         i = j + 1;
+    }
+    // On a closed c1 a tangency at its seam is seen from both sides of it: the last root and
+    // the first one, when the curves stay close all across the seam between them, are one.
+    if (c1.closed && &c1 != &c2 && kept.size() >= 2) {
+        const Root a = kept.back(), b = kept.front();
+        const double span = b.s + c1.Period() - a.s;
+        bool close = span < 0.5 * c1.Period();
+        double t = a.t;
+        for (int k = 1; close && k < 8; ++k) {
+            const double s = c1.Fold(a.s + span * k / 8);
+            double m[2], q[2];
+            c1.Eval(s, 0, m);
+            close = ProjectNewton(c2, m[0], m[1], t);
+            c2.Eval(t, 0, q);
+            close = close && std::hypot(q[0] - m[0], q[1] - m[1]) < tol;
+        }
+        if (close) {
+            Root best = Dist(c1, a.s, c2, a.t) < Dist(c1, b.s, c2, b.t) ? a : b;
+            double s = c1.Fold(a.s + 0.5 * span), u = t;
+            if (TouchNewton(c1, c2, s, u) && Dist(c1, s, c2, u) <= Dist(c1, best.s, c2, best.t) + 0.1 * Tol())
+                best = Root{s, u};
+            kept.pop_back();
+            kept.front() = best;
+        }
     }
     roots.swap(kept);
 }
@@ -473,6 +552,17 @@ void SelfIntersect(const Curve& c, std::vector<Root>& roots)
     }
     roots.swap(kept);
     MergeRoots(c, c, roots);
+    // A place where the curve comes back to touch itself is one contact, as between two curves.
+    for (Root& r : roots)
+        if (r.s > r.t)
+            std::swap(r.s, r.t);
+    CollapseContacts(c, c, roots);
+    std::vector<Stretch> retraced;
+    JoinRoots(c, c, pieces, roots, retraced);
+    for (const Stretch& st : retraced) {
+        roots.push_back({st.s0, c.Fold(st.t0)});
+        roots.push_back({c.Fold(st.s1), c.Fold(st.t1)});
+    }
     for (Root& r : roots)
         if (r.s > r.t)
             std::swap(r.s, r.t);

@@ -195,6 +195,14 @@ double Limit(double step, double period)
     return std::max(-m, std::min(m, step));
 }
 
+// A Newton step that moves the point (x, y) by less than the round-off of its coordinates:
+// far from the origin the parameters keep jittering by more than their own round-off, so the
+// step alone never settles there.
+bool WithinRoundOff(double step, const double* d, double x, double y)
+{
+    return std::fabs(step) * std::hypot(d[0], d[1]) <= 64.0 * DBL_EPSILON * (std::fabs(x) + std::fabs(y));
+}
+
 }  // namespace
 
 bool CrossNewton(const Curve& c1, const Curve& c2, double& s, double& t)
@@ -254,7 +262,8 @@ bool TouchNewton(const Curve& c1, const Curve& c2, double& s, double& t)
         dt = Limit(dt, c2.Period());
         const double ns = c1.Fold(s + ds), nt = c2.Fold(t + dt);
         const bool small =
-            std::fabs(ns - s) <= 4e-15 * (1.0 + std::fabs(s)) && std::fabs(nt - t) <= 4e-15 * (1.0 + std::fabs(t));
+            (std::fabs(ns - s) <= 4e-15 * (1.0 + std::fabs(s)) || WithinRoundOff(ns - s, a + 2, a[0], a[1])) &&
+            (std::fabs(nt - t) <= 4e-15 * (1.0 + std::fabs(t)) || WithinRoundOff(nt - t, b + 2, b[0], b[1]));
         s = ns;
         t = nt;
         if (small)
@@ -302,7 +311,8 @@ bool StationaryNewton(const Curve& c1, const Curve& c2, double& s, double& t)
             ns = u;
         }
         const bool small =
-            std::fabs(ns - s) <= 4e-15 * (1.0 + std::fabs(s)) && std::fabs(nt - t) <= 4e-15 * (1.0 + std::fabs(t));
+            (std::fabs(ns - s) <= 4e-15 * (1.0 + std::fabs(s)) || WithinRoundOff(ns - s, a + 2, a[0], a[1])) &&
+            (std::fabs(nt - t) <= 4e-15 * (1.0 + std::fabs(t)) || WithinRoundOff(nt - t, b + 2, b[0], b[1]));
         s = ns;
         t = nt;
         if (small)
@@ -323,7 +333,8 @@ bool ProjectNewton(const Curve& c, double x, double y, double& u)
             return false;
         double du = Limit(-g / (h > 0.0 ? h : a[2] * a[2] + a[3] * a[3]), c.Period());
         const double nu = c.Fold(u + du);
-        const bool small = std::fabs(nu - u) <= 4e-15 * (1.0 + std::fabs(u));
+        const bool small =
+            std::fabs(nu - u) <= 4e-15 * (1.0 + std::fabs(u)) || WithinRoundOff(nu - u, a + 2, a[0], a[1]);
         u = nu;
         if (small)
             return true;

@@ -1,0 +1,438 @@
+// Hard cases of the general curve/curve intersector and self-intersection, each checked by
+// meaning: every point lies on both curves at its parameters, no point is given twice, and a
+// dense sampling finds no contact that the answer misses.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "splinecore.h"
+
+namespace {
+
+struct Curve {
+    std::vector<double> poles, knots, weights;
+    ZDLbsp_curve rec{};
+    Curve(std::vector<double> p, int order, std::vector<double> k, std::vector<double> w = {})
+        : poles(std::move(p)), knots(std::move(k)), weights(std::move(w))
+    {
+        rec.order = static_cast<int16_t>(order);
+        rec.numPoles = static_cast<int32_t>(poles.size() / 3);
+        rec.poles = poles.data();
+        rec.numKnots = static_cast<int32_t>(knots.size());
+        rec.knots = knots.data();
+        rec.rational = weights.empty() ? 0 : 1;
+        rec.weights = weights.empty() ? nullptr : weights.data();
+        rec.nonUniform = 1;
+    }
+    Curve(const Curve& o) : Curve(o.poles, o.rec.order, o.knots, o.weights) {}
+    double lo() const { return knots[rec.order - 1]; }
+    double hi() const { return knots[rec.numPoles]; }
+    void At(double u, double* out) const
+    {
+        double r[3];
+        long rc = 0;
+        BSCurveEvalDerivs(&rec, u, 0, r, &rc);
+        out[0] = r[0];
+        out[1] = r[1];
+    }
+    double DistTo(double x, double y) const
+    {
+        const double p[3] = {x, y, 0};
+        double u = 0, foot[3], d = 1e300;
+        long rc = 0;
+        BSProjectPointOnCurve(&rec, p, &u, foot, &d, &rc);
+        return d;
+    }
+};
+
+// A cubic Bezier curve (four points in the plane) cut at the given parameters into pieces
+// joined at triple knots; the curve is unchanged, its knots are where the cuts are.
+Curve CutBezier(const double (&b)[4][2], std::vector<double> cuts)
+{
+    std::vector<double> poles, knots = {0, 0, 0, 0};
+    double cur[4][2];
+    std::copy(&b[0][0], &b[0][0] + 8, &cur[0][0]);
+    double done = 0.0;
+    cuts.push_back(1.0);
+    for (double c : cuts) {
+        const double u = (c - done) / (1.0 - done);
+        double l[4][2], r[4][2], w[4][2];
+        std::copy(&cur[0][0], &cur[0][0] + 8, &w[0][0]);
+        for (int k = 0; k < 2; ++k) {
+            l[0][k] = w[0][k];
+            r[3][k] = w[3][k];
+        }
+        for (int lvl = 1; lvl < 4; ++lvl) {
+            for (int i = 0; i < 4 - lvl; ++i)
+                for (int k = 0; k < 2; ++k)
+                    w[i][k] = (1 - u) * w[i][k] + u * w[i + 1][k];
+            for (int k = 0; k < 2; ++k) {
+                l[lvl][k] = w[0][k];
+                r[3 - lvl][k] = w[3 - lvl][k];
+            }
+        }
+        for (int i = poles.empty() ? 0 : 1; i < 4; ++i)
+            poles.insert(poles.end(), {l[i][0], l[i][1], 0.0});
+        if (c < 1.0)
+            knots.insert(knots.end(), {c, c, c});
+        std::copy(&r[0][0], &r[0][0] + 8, &cur[0][0]);
+        done = c;
+    }
+    knots.insert(knots.end(), {1, 1, 1, 1});
+    return Curve(poles, 4, knots);
+}
+
+// The graph x = u, y = c0 + c1 u + c2 u^2 + c3 u^3 on [0, 1] as a cubic Bezier.
+void Graph(double c0, double c1, double c2, double c3, double (&b)[4][2])
+{
+    const double y[4] = {c0, c0 + c1 / 3, c0 + 2 * c1 / 3 + c2 / 3, c0 + c1 + c2 + c3};
+    for (int i = 0; i < 4; ++i) {
+        b[i][0] = i / 3.0;
+        b[i][1] = y[i];
+    }
+}
+
+// An ellipse with semi-axes a, b about (cx, cy), as four rational quarters.
+Curve Ellipse(double cx, double cy, double a, double b)
+{
+    const double w = std::sqrt(0.5);
+    std::vector<double> p, wt;
+    const double xy[9][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}, {1, 0}};
+    for (int i = 0; i < 9; ++i) {
+        const double wi = i % 2 ? w : 1.0;
+        p.insert(p.end(), {(cx + a * xy[i][0]) * wi, (cy + b * xy[i][1]) * wi, 0.0});
+        wt.push_back(wi);
+    }
+    return Curve(p, 3, {0, 0, 0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1, 1, 1}, wt);
+}
+
+// Half k (0 the first, 1 the second) of a cubic Bezier, as a curve of its own on [0, 1].
+Curve Half(const double (&b)[4][2], int k)
+{
+    const Curve cut = CutBezier(b, {0.5});
+    std::vector<double> p(cut.poles.begin() + 9 * k, cut.poles.begin() + 9 * k + 12);
+    return Curve(p, 4, {0, 0, 0, 0, 1, 1, 1, 1});
+}
+
+// The same curve run the other way.
+Curve Reversed(const Curve& c)
+{
+    std::vector<double> p, k;
+    for (std::size_t i = c.poles.size(); i >= 3; i -= 3)
+        p.insert(p.end(), {c.poles[i - 3], c.poles[i - 2], c.poles[i - 1]});
+    for (std::size_t i = c.knots.size(); i-- > 0;)
+        k.push_back(c.knots.front() + c.knots.back() - c.knots[i]);
+    return Curve(p, c.rec.order, k);
+}
+
+Curve Segment(double x0, double y0, double x1, double y1)
+{
+    return Curve({x0, y0, 0, x1, y1, 0}, 2, {0, 0, 1, 1});
+}
+
+struct Found {
+    long numPoints = -1, numOverlaps = -1, rc = -5;
+    int16_t flagPoints = -1, flagOverlaps = -1;
+    double *points = nullptr, *params1 = nullptr, *params2 = nullptr, *overlaps = nullptr, *op1 = nullptr,
+           *op2 = nullptr;
+    Found() = default;
+    Found(const Found&) = delete;
+    ~Found()
+    {
+        for (double* p : {points, params1, params2, overlaps, op1, op2})
+            BSFreeMemory(p);
+    }
+    void Run(const Curve& a, const Curve& b)
+    {
+        BSCurveCurveIntersect(&a.rec, &b.rec, 1, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &numPoints,
+                              &numOverlaps, &flagPoints, &flagOverlaps, &points, &params1, &params2, &overlaps, &op1,
+                              &op2, &rc);
+    }
+};
+
+bool InOverlap(const Found& f, double s)
+{
+    for (long k = 0; k < f.numOverlaps; ++k) {
+        const double lo = std::min(f.op1[2 * k], f.op1[2 * k + 1]), hi = std::max(f.op1[2 * k], f.op1[2 * k + 1]);
+        if (s >= lo - 1e-6 && s <= hi + 1e-6)
+            return true;
+    }
+    return false;
+}
+
+// Checks the answer by meaning and against a dense sampling of a.
+void CheckByMeaning(const Curve& a, const Curve& b, const Found& f, int n = 8000)
+{
+    const double tol = BSTolerances[1];
+    ASSERT_EQ(f.rc, BSSUCC);
+    for (long i = 0; i < f.numPoints; ++i) {
+        SCOPED_TRACE(i);
+        const double x = f.points[3 * i], y = f.points[3 * i + 1];
+        double q[2];
+        a.At(f.params1[i], q);
+        EXPECT_LT(std::hypot(q[0] - x, q[1] - y), tol) << "the parameter on the first curve";
+        b.At(f.params2[i], q);
+        EXPECT_LT(std::hypot(q[0] - x, q[1] - y), tol) << "the parameter on the second curve";
+        EXPECT_LT(a.DistTo(x, y), tol);
+        EXPECT_LT(b.DistTo(x, y), tol);
+        for (long j = 0; j < i; ++j)
+            EXPECT_GE(std::hypot(f.points[3 * j] - x, f.points[3 * j + 1] - y), tol) << "given twice";
+    }
+    for (long k = 0; k < f.numOverlaps; ++k) {
+        for (int e = 0; e < 2; ++e) {
+            double q[2];
+            a.At(f.op1[2 * k + e], q);
+            EXPECT_LT(b.DistTo(q[0], q[1]), tol) << "overlap end on both";
+        }
+    }
+    // Dense sampling: every local minimum of the distance from a to b below the tolerance
+    // lies near a point or inside an overlap.
+    std::vector<double> d(n + 1);
+    for (int k = 0; k <= n; ++k) {
+        double p[2];
+        a.At(a.lo() + (a.hi() - a.lo()) * k / n, p);
+        d[k] = b.DistTo(p[0], p[1]);
+    }
+    for (int k = 0; k <= n; ++k) {
+        const bool minimum = (k == 0 || d[k] <= d[k - 1]) && (k == n || d[k] <= d[k + 1]);
+        const double h = (a.hi() - a.lo()) / n;
+        double lo = std::max(a.lo(), a.lo() + h * (k - 1)), hi = std::min(a.hi(), a.lo() + h * (k + 1));
+        double pl[2], ph[2];
+        a.At(lo, pl);
+        a.At(hi, ph);
+        if (!minimum || d[k] > std::hypot(ph[0] - pl[0], ph[1] - pl[1]) + tol || InOverlap(f, a.lo() + h * k))
+            continue;
+        // The sampled minimum polished between its neighbours (the distance is unimodal there).
+        auto distAt = [&](double u) {
+            double p[2];
+            a.At(u, p);
+            return b.DistTo(p[0], p[1]);
+        };
+        for (int it = 0; it < 80; ++it) {
+            const double m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
+            if (distAt(m1) < distAt(m2))
+                hi = m2;
+            else
+                lo = m1;
+        }
+        const double s = 0.5 * (lo + hi);
+        if (distAt(s) >= 0.5 * tol)
+            continue;
+        if (InOverlap(f, s))
+            continue;
+        double p[2];
+        a.At(s, p);
+        bool near = false;
+        for (long i = 0; i < f.numPoints; ++i)
+            near = near || std::hypot(f.points[3 * i] - p[0], f.points[3 * i + 1] - p[1]) < 1e-3;
+        EXPECT_TRUE(near) << "contact near (" << p[0] << ", " << p[1] << ") missed";
+    }
+}
+
+}  // namespace
+
+TEST(CurveCurveIntersectHard, TableByMeaning)
+{
+    double up[4][2], down[4][2], upLift[4][2], upDrop[4][2], cross[4][2], steep[4][2];
+    Graph(0.1369, -0.74, 1, 0, up);                                    // (u - 0.37)^2
+    Graph(-0.1369, 0.74, -1, 0, down);                                 // -(u - 0.37)^2
+    Graph(-0.1369 + 1e-9, 0.74, -1, 0, upLift);                        // 1e-9 above down: two crossings 6e-5 apart
+    Graph(-0.1369 - 1e-9, 0.74, -1, 0, upDrop);                        // 1e-9 below: a near miss within the tolerance
+    Graph(-0.37, 1, 0, 0, cross);                                      // u - 0.37
+    Graph(0.37 * 0.37 * 0.37, -3 * 0.37 * 0.37, 3 * 0.37, -1, steep);  // -(u - 0.37)^3
+    const double arch[4][2] = {{0, 0}, {1, 3}, {3, 3}, {4, 0}};
+    const double shift = 1e6;
+    struct Row {
+        Curve a, b;
+        long points, overlaps;
+        const char* why;
+    };
+    const Row rows[] = {
+        {CutBezier(up, {0.2, 0.5}), CutBezier(down, {0.3, 0.8}), 1, 0, "B-splines touching inside spans"},
+        {CutBezier(up, {0.37}), CutBezier(down, {0.37}), 1, 0, "B-splines touching at both knots"},
+        {CutBezier(up, {0.2, 0.5}), CutBezier(upLift, {0.3, 0.8}), 1, 0,
+         "two crossings 6e-5 apart, the curves within the tolerance between them: one contact"},
+        {CutBezier(up, {0.2, 0.5}), CutBezier(upDrop, {0.3, 0.8}), 1, 0, "near miss of a tangency"},
+        {CutBezier(cross, {0.37}), CutBezier(steep, {0.37}), 1, 0, "crossing at both curves' knots"},
+        {CutBezier(cross, {0.1, 0.37, 0.6}), CutBezier(up, {0.37}), 1, 0, "crossing at one knot"},
+        {Ellipse(0, 0, 2, 1), Ellipse(4 + 1e-9, 0, 2, 1), 1, 0, "ellipses 1e-9 apart"},
+        {Ellipse(0, 0, 2, 1), Ellipse(4 - 1e-9, 0, 2, 1), 1, 0, "ellipses 1e-9 into each other: one contact"},
+        {Ellipse(0, 0, 2, 1), Ellipse(0, 2, 1, 1), 1, 0, "ellipse and circle touching at a pole"},
+        {Ellipse(shift, shift, 2, 1), Ellipse(shift + 1, shift + 0.5, 1, 2), 4, 0, "at 1e6, four crossings"},
+        {Segment(shift - 3, shift + 1, shift + 3, shift + 1), Ellipse(shift, shift, 2, 1), 1, 0,
+         "at 1e6, a tangent line"},
+        {Segment(0.5, 0.5, 0.5, 0.5), Ellipse(0, 0, std::sqrt(0.5), std::sqrt(0.5)), 1, 0,
+         "a zero-length line on a circle"},
+        {Segment(0.5, 0.6, 0.5, 0.6), Ellipse(0, 0, std::sqrt(0.5), std::sqrt(0.5)), 0, 0,
+         "a zero-length line off a circle"},
+        {CutBezier(arch, {0.6}), CutBezier(arch, {0.3}), 0, 1, "one curve cut at other knots: all shared"},
+        {Segment(1, -1, 1, 1), Ellipse(0, 0, 1, 1), 1, 0, "a line tangent to a circle at its seam"},
+        {Segment(-1, 1, 1, 1), Ellipse(0, 0, 1, 1), 1, 0, "a line tangent to a circle at a knot"},
+        {Ellipse(0, 0, 1, 1), Ellipse(0, 0, 2, 1), 2, 0, "a circle touching an ellipse inside at both poles"},
+        {Ellipse(0, 0, 1, 1), Ellipse(-0.001, 0, 1.001, 1.001), 1, 0, "circles touching inside, radii 1e-3 apart"},
+        {Ellipse(0, 0, 1, 1), Ellipse(0, 0, 1 + 1e-9, 1 + 1e-9), 0, 1, "circles 1e-9 apart all round: one"},
+        {Ellipse(0, 0, 2, 1), Ellipse(1e-9, 0, 2, 1), 0, 1, "an ellipse moved by 1e-9: one"},
+        {Half(arch, 0), Half(arch, 1), 1, 0, "the two halves of one cubic meeting end to end"},
+        {Half(arch, 0), Reversed(CutBezier(arch, {0.25, 0.75})), 0, 1, "a half against the whole run backwards"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.why);
+        Found f;
+        f.Run(r.a, r.b);
+        ASSERT_EQ(f.rc, BSSUCC);
+        EXPECT_EQ(f.numPoints, r.points);
+        EXPECT_EQ(f.numOverlaps, r.overlaps);
+        CheckByMeaning(r.a, r.b, f);
+    }
+}
+
+TEST(CurveCurveIntersectHard, OverlapsOfPartOfASpan)
+{
+    // One cubic; a takes [0, 0.6] of it, b [0.4, 1]: they share [0.4, 0.6], inside a's only
+    // span and b's only span.
+    const double bz[4][2] = {{0, 0}, {1, 3}, {3, 3}, {4, 0}};
+    Curve whole = CutBezier(bz, {0.4, 0.6});
+    auto sub = [&](int from, int to) {  // pieces from..to-1 of whole, knots kept
+        std::vector<double> p(whole.poles.begin() + 9 * from, whole.poles.begin() + 9 * to + 3);
+        std::vector<double> k(4, whole.knots[3 * from + 3]);
+        for (int b = from + 1; b < to; ++b)
+            k.insert(k.end(), 3, whole.knots[3 * b + 3]);
+        k.insert(k.end(), 4, whole.knots[3 * to + 3]);
+        return Curve(p, 4, k);
+    };
+    const Curve a = sub(0, 2), b = sub(1, 3);
+    Found f;
+    f.Run(a, b);
+    ASSERT_EQ(f.rc, BSSUCC);
+    EXPECT_EQ(f.numPoints, 0);
+    ASSERT_EQ(f.numOverlaps, 1);
+    EXPECT_NEAR(std::min(f.op1[0], f.op1[1]), 0.4, 1e-9);
+    EXPECT_NEAR(std::max(f.op1[0], f.op1[1]), 0.6, 1e-9);
+    CheckByMeaning(a, b, f);
+
+    // Neither curve ends on the other: each runs on past the shared stretch in a way of its
+    // own, so the stretch begins and ends at a joint of one of them.
+    std::vector<double> pa = a.poles, ka = a.knots;  // whole[0, 0.6], then a straight piece up
+    ka.erase(ka.end() - 4, ka.end());
+    ka.insert(ka.end(), {0.6, 0.6, 0.6, 1, 1, 1, 1});
+    const double ex = pa[pa.size() - 3], ey = pa[pa.size() - 2];
+    pa.insert(pa.end(), {ex, ey + 1, 0, ex, ey + 2, 0, ex, ey + 3, 0});
+    const Curve a2(pa, 4, ka);
+    std::vector<double> pb = {b.poles[0], b.poles[1] - 3, 0, b.poles[0], b.poles[1] - 2, 0,
+                              b.poles[0], b.poles[1] - 1, 0};
+    pb.insert(pb.end(), b.poles.begin(), b.poles.end());
+    std::vector<double> kb = {0, 0, 0, 0, 0.4, 0.4, 0.4};
+    kb.insert(kb.end(), b.knots.begin() + 4, b.knots.end());
+    const Curve b2(pb, 4, kb);
+    Found g;
+    g.Run(a2, b2);
+    ASSERT_EQ(g.rc, BSSUCC);
+    EXPECT_EQ(g.numPoints, 0);
+    ASSERT_EQ(g.numOverlaps, 1);
+    EXPECT_NEAR(std::min(g.op1[0], g.op1[1]), 0.4, 1e-9);
+    EXPECT_NEAR(std::max(g.op1[0], g.op1[1]), 0.6, 1e-9);
+    CheckByMeaning(a2, b2, g);
+}
+
+TEST(CurveSelfIntersectHard, TouchingItselfTangentially)
+{
+    struct Row {
+        double lift;
+        const char* why;
+    };
+    const Row rows[] = {
+        {0.0, "touching exactly"},
+        {-1e-9, "1e-9 apart"},
+        {1e-9, "1e-9 into itself: two crossings 6e-5 apart, within the tolerance between them"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.why);
+        double up[4][2], down[4][2];
+        Graph(0.1369, -0.74, 1, 0, up);
+        Graph(-0.1369 + r.lift, 0.74, -1, 0, down);
+        std::vector<double> p;
+        for (int i = 0; i < 4; ++i)
+            p.insert(p.end(), {up[i][0], up[i][1], 0});
+        const double y1 = up[3][1], y2 = down[3][1];
+        p.insert(p.end(), {1, y1 + (y2 - y1) / 3, 0, 1, y1 + 2 * (y2 - y1) / 3, 0, 1, y2, 0});
+        for (int i = 2; i >= 0; --i)
+            p.insert(p.end(), {down[i][0], down[i][1], 0});
+        const Curve c(p, 4, {0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 3});
+        long rc = -5, np = -1, no = -1;
+        double *a = nullptr, *b = nullptr, *oa = nullptr, *ob = nullptr, *oc = nullptr, *od = nullptr;
+        BSCurveSelfIntersect(&rc, &c.rec, &np, &a, &b, &no, &oa, &ob, &oc, &od);
+        ASSERT_EQ(rc, BSSUCC);
+        EXPECT_EQ(np, 1);
+        EXPECT_EQ(no, 0);
+        for (long i = 0; i < np; ++i) {
+            double p1[2], p2[2];
+            c.At(a[i], p1);
+            c.At(b[i], p2);
+            EXPECT_LT(a[i], b[i]);
+            EXPECT_NEAR(p1[0], 0.37, 1e-3);
+            EXPECT_LT(std::hypot(p1[0] - p2[0], p1[1] - p2[1]), BSTolerances[1]);
+        }
+        for (double* q : {a, b, oa, ob, oc, od})
+            BSFreeMemory(q);
+    }
+}
+
+TEST(CurveSelfIntersectHard, TouchingItselfTangentiallyAtItsKnots)
+{
+    // The graph of (u - 0.37)^2 followed by its mirror image -(u - 0.37)^2 run back: an
+    // order-4 curve that comes back and touches itself at (0.37, 0) with a common tangent.
+    double up[4][2], down[4][2];
+    Graph(0.1369, -0.74, 1, 0, up);
+    Graph(-0.1369, 0.74, -1, 0, down);
+    // Shift the second half down and let the two halves join through a vertical piece at x = 1.
+    std::vector<double> p;
+    for (int i = 0; i < 4; ++i)
+        p.insert(p.end(), {up[i][0], up[i][1], 0});
+    const double y1 = up[3][1], y2 = down[3][1];
+    p.insert(p.end(), {1, y1 + (y2 - y1) / 3, 0, 1, y1 + 2 * (y2 - y1) / 3, 0, 1, y2, 0});
+    for (int i = 2; i >= 0; --i)
+        p.insert(p.end(), {down[i][0], down[i][1], 0});
+    const Curve c(p, 4, {0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 3});
+    long rc = -5, np = -1, no = -1;
+    double *a = nullptr, *b = nullptr, *oa = nullptr, *ob = nullptr, *oc = nullptr, *od = nullptr;
+    BSCurveSelfIntersect(&rc, &c.rec, &np, &a, &b, &no, &oa, &ob, &oc, &od);
+    ASSERT_EQ(rc, BSSUCC);
+    ASSERT_EQ(np, 1);
+    EXPECT_EQ(no, 0);
+    double p1[2], p2[2];
+    c.At(a[0], p1);
+    c.At(b[0], p2);
+    EXPECT_LT(a[0], b[0]);
+    EXPECT_NEAR(p1[0], 0.37, 1e-5);
+    EXPECT_NEAR(p1[1], 0.0, 1e-6);
+    EXPECT_LT(std::hypot(p1[0] - p2[0], p1[1] - p2[1]), BSTolerances[1]);
+    for (double* q : {a, b, oa, ob, oc, od})
+        BSFreeMemory(q);
+}
+
+TEST(CurveCurveIntersectHard, SeededRandomSplinesByMeaning)
+{
+    // Random cubic B-splines of 7 poles in one box, crossing each other many times.
+    unsigned state = 12345u;
+    auto next = [&] {
+        state = state * 1103515245u + 12345u;
+        return static_cast<double>((state >> 8) & 0xffff) / 65535.0;
+    };
+    for (int k = 0; k < 24; ++k) {
+        SCOPED_TRACE(k);
+        std::vector<double> pa, pb;
+        for (int i = 0; i < 7; ++i) {
+            pa.insert(pa.end(), {4.0 * next(), 4.0 * next(), 0.0});
+            pb.insert(pb.end(), {4.0 * next(), 4.0 * next(), 0.0});
+        }
+        const std::vector<double> knots = {0, 0, 0, 0, 0.25, 0.5, 0.75, 1, 1, 1, 1};
+        const Curve a(pa, 4, knots), b(pb, 4, knots);
+        Found f;
+        f.Run(a, b);
+        ASSERT_EQ(f.rc, BSSUCC);
+        EXPECT_EQ(f.numOverlaps, 0);
+        CheckByMeaning(a, b, f, 3000);
+    }
+}
