@@ -1140,7 +1140,7 @@ PLANEKIT_API void ZKComplexStringTransformNoAlloc2d(const GComplexString2d* from
 //   they are the offset of (corners as lines, line strings, arcs; a piece that is not of its
 //   member's kind as a B-spline), and origins (may be null, room 2 numCurves + 1) the member
 //   index of each piece or its negative corner code.  1 on a library failure, 4 when nothing is
-//   left; out is freed on failure.
+//   left; on any failure out is freed and left empty.
 PLANEKIT_API void ZKGComplexStringOffset2d(const GComplexString2d* src, const tagGPosition2d* side, const double* dist,
                                            const long* mode, GComplexString2d* out, long* origins, long* status);
 
@@ -1261,6 +1261,8 @@ struct IStream;
 // Readers: every pointer of the record is set null before it is filled and every block they
 // allocate is zero-filled and stored in the record at once, so a read that fails part-way leaves
 // a record that the record's FreeMem always releases; the record is the caller's either way.
+// Arrays grow as their elements arrive (a few thousand first, then doubling), so a count that
+// the stream does not hold costs no more than what it did hold.
 PLANEKIT_API void ZKGPositionWriteToStream2d(IStream* stream, const tagGPosition2d* p, long* status);
 PLANEKIT_API void ZKGPositionReadFromStream2d(IStream* stream, tagGPosition2d* p, long* status);
 PLANEKIT_API void ZKGVectorWriteToStream2d(IStream* stream, const tagGVector2d* v, long* status);
@@ -1305,7 +1307,8 @@ PLANEKIT_API void ZKGBoundariesReadFromStream2d(IStream* stream, GBoundaries2d* 
 // or typed curves nested deeper than 32; 5 a null file or record; 6 an allocation failed, also
 // for a count above 16M entries (refused before any allocation).  The record's array pointers are
 // nulled and its counts zeroed first; a failed read releases everything it allocated and leaves
-// them null.  Directions of lines are normalised on reading.  Arrays of a successful read come
+// them null; arrays grow as their numbers arrive, so a count the text does not hold costs no more
+// than what it held.  Directions of lines are normalised on reading.  Arrays of a successful read come
 // from ZKAlloc and are the record's.
 PLANEKIT_API void ZKPrint_GPoint2d(FILE* f, const GPoint2d* p, long withInterchange, long* status);
 PLANEKIT_API void ZKPrint_GLine2d(FILE* f, const GLine2d* l, long withInterchange, long* status);
@@ -1346,8 +1349,9 @@ PLANEKIT_API void ZKRead_GTypedGeometry2d(FILE* f, GTypedGeometry2d* tg, long* s
 // ellipse and arc readers); 5 a null file or record, a fitted curve asked for from the interchange
 // text, or a type code the reader does not know (nothing more is read and the block is released);
 // 6 an allocation failed, also for a count above 16M entries; the converters' statuses.  Array
-// pointers are nulled first; a failed read releases what it allocated and leaves them null.  A
-// boundary count of 0 leaves pBoundaries null.
+// pointers are nulled first; a failed read releases what it allocated and leaves them null (arrays
+// grow as their numbers arrive, never sized by a count alone).  A boundary count of 0 leaves
+// pBoundaries null.
 PLANEKIT_API void ZKReadLine2d(FILE* f, long fromInterchange, GLine2d* l, long* status);
 PLANEKIT_API void ZKReadLineString2d(FILE* f, long fromInterchange, GLineString2d* ls, long* status);
 PLANEKIT_API void ZKReadRectangle2d(FILE* f, long fromInterchange, GRectangle2d* r, long* status);
@@ -1408,9 +1412,9 @@ PLANEKIT_API void ZKPrintTypedGeometry2d(FILE* f, const GTypedGeometry2d* tg, lo
 //   running on from the previous one (either orientation).  One rectangle or ellipse exactly;
 //   otherwise lines, line strings and the other kinds stroked within chordTol (the library's
 //   chord height is restored on every path; not thread-safe).  8 for a complex string among the
-//   curves; 4 when they enclose no area (no curves, or an area not above the square of the
-//   distance tolerance): no centroid exists, nothing is written;
-//   1 on a library failure.
+//   curves; 1 on a library failure.  No curves, or a chain that encloses no area, is no failure:
+//   the area is 0 and the centroid is not finite (0/0), so a caller tests the centroid with
+//   isfinite before using it.
 PLANEKIT_API void ZKTypedCurveBoreLocate2d(const tagGPosition2d* point, double radius, const GTypedCurve2d* curve,
                                            long* result, long* status);
 PLANEKIT_API void ZKGTypedCurveBorelineLocate2d(const tagGPosition2d* point, double radius, const GTypedCurve2d* curve,

@@ -5,6 +5,7 @@ set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 "$top/scripts/deps.sh"
+"$top/scripts/locales.sh"
 "$top/scripts/check_format.sh"
 
 run_leg() {

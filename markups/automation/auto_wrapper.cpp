@@ -102,15 +102,26 @@ CAutoWrapper::~CAutoWrapper()
         placementParent_->Release();
     if (defaultStyle_ != nullptr)
         defaultStyle_->Release();
+    if (ownFace_.face != nullptr)
+        ownFace_.destroy(ownFace_.face);
     DecrementObjectCount();
 }
 
 HRESULT CAutoWrapper::Initialise()
 {
+    const HRESULT hr = MakeClassFace(*this, &ownFace_);
+    if (FAILED(hr))
+        return hr;
     if (cls_.dispatchId == nullptr)
         return S_OK;
-    return CreateAggregatedDispatch(controlling_, cls_.dispatchId, static_cast<ICollectionAuto*>(&main_), 0,
-                                    &innerDispatch_);
+    void* mainInterface = ownFace_.face != nullptr ? static_cast<void*>(ownFace_.face)
+                                                   : static_cast<void*>(static_cast<ICollectionAuto*>(&main_));
+    return CreateAggregatedDispatch(controlling_, cls_.dispatchId, mainInterface, 0, &innerDispatch_);
+}
+
+IUnknown* CAutoWrapper::MainFace()
+{
+    return ownFace_.face != nullptr ? ownFace_.face : static_cast<IUnknown*>(&main_);
 }
 
 bool CAutoWrapper::IsItem() const
@@ -140,7 +151,7 @@ HRESULT STDMETHODCALLTYPE CAutoWrapper::Unknown::QueryInterface(REFIID riid, voi
     if (IsEqualIID(riid, IID_IUnknown))
         found = this;
     else if (IsEqualIID(riid, *self->cls_.mainIid))
-        found = &self->main_;
+        found = self->MainFace();
     else if (IsEqualIID(riid, IID_IAutoLink))
         found = &self->link_;
     if (found == nullptr) {

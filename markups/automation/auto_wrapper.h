@@ -16,6 +16,18 @@
 
 #include "automation/automation.h"
 
+class CAutoWrapper;
+
+// A main interface of a class's own (the classes whose surface is not the collection one): made
+// with its wrapper, whose faces' IUnknown rules it follows, and destroyed with it.
+struct ClassFace {
+    IUnknown* face = nullptr;
+    void (*destroy)(IUnknown* face) = nullptr;
+};
+// The class's own face, or S_OK with none for the classes that use the collection surface;
+// E_OUTOFMEMORY.
+HRESULT MakeClassFace(CAutoWrapper& wrapper, ClassFace* out);
+
 class CAutoWrapper {
 public:
     CAutoWrapper(const AutoClass& cls, IUnknown* outer);
@@ -48,6 +60,12 @@ public:
     IUnknown* PlacementParent() const { return placementParent_; }
     IUnknown* DefaultStyle() const { return defaultStyle_; }
 
+    // The IUnknown of every face: QueryInterface through the controlling unknown, references
+    // counted as the layout says.
+    HRESULT FaceQueryInterface(REFIID riid, void** out);
+    ULONG FaceAddRef();
+    ULONG FaceRelease();
+
 private:
     struct Unknown final : IUnknown {
         HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override;
@@ -79,9 +97,7 @@ private:
 
     bool IsItem() const;
     bool HandsOutDispatch() const;
-    HRESULT FaceQueryInterface(REFIID riid, void** out);
-    ULONG FaceAddRef();
-    ULONG FaceRelease();
+    IUnknown* MainFace();
 
     Unknown unknown_;
     LONG refs_ = 0;
@@ -92,5 +108,6 @@ private:
     IUnknown* owner_ = nullptr;
     IUnknown* placementParent_ = nullptr;
     IUnknown* defaultStyle_ = nullptr;
+    ClassFace ownFace_;
     const AutoClass& cls_;
 };

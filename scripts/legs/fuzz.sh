@@ -33,9 +33,30 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 timeout 300 ctest --test-dir "$build" -L '^fuzz$' --output-on-failure --timeout 60 --no-tests=error
 
+# A reader allocates only what its input can hold: a seed of a few bytes that announces millions
+# of elements must not cost hundreds of megabytes.  Every seed is replayed with the resident size
+# bounded (FUZZ_RSS_MB, 256 by default) and any single allocation too (FUZZ_MALLOC_MB, 64: no
+# input of the corpus or of the fuzzer's length needs a block near it), and the fuzzing below
+# keeps the same bounds, so a reader that sizes a block from a count before its data fails the
+# leg.
+rss_mb=${FUZZ_RSS_MB:-256}
+malloc_mb=${FUZZ_MALLOC_MB:-64}
+limits="-rss_limit_mb=$rss_mb -malloc_limit_mb=$malloc_mb"
+failed=""
+for seeds in "$top"/tests/fuzz/corpus/*/; do
+  target=$(basename "$seeds")
+  program="$build/tests/fuzz/$target"
+  [ -x "$program" ] || continue
+  # shellcheck disable=SC2086
+  if ! timeout 120 "$program" $limits "$seeds"* >"$build/$target.memory.log" 2>&1; then
+    tail -n 30 "$build/$target.memory.log" >&2
+    echo "fuzz: $target exceeded its memory bounds on its seeds" >&2
+    failed="$failed $target"
+  fi
+done
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failed=""
 for seeds in "$top"/tests/fuzz/corpus/*/; do
   target=$(basename "$seeds")
   program="$build/tests/fuzz/$target"
@@ -46,9 +67,10 @@ for seeds in "$top"/tests/fuzz/corpus/*/; do
   set --
   [ -f "$top/tests/fuzz/$target.dict" ] && set -- "-dict=$top/tests/fuzz/$target.dict"
   echo "fuzz: $target ($budget)"
-  # -timeout: one input taking over 10 s is a hang; -rss_limit_mb bounds the read of a huge count.
+  # -timeout: one input taking over 10 s is a hang; the memory limits bound the read of a huge
+  # count.
   # shellcheck disable=SC2086
-  if ! timeout "$limit" "$program" $budget -timeout=10 -rss_limit_mb=2048 \
+  if ! timeout "$limit" "$program" $budget -timeout=10 $limits \
       -print_final_stats=1 "$@" -artifact_prefix="$build/findings/$target/" "$work/$target" \
       >"$work/$target.log" 2>&1; then
     tail -n 60 "$work/$target.log" >&2

@@ -3,41 +3,20 @@
 # mingw-w64 (i686) into build/windows and runs the tests under Wine, in a fresh Wine prefix
 # inside that folder, headless and quiet.
 #
-# Builds only the libraries named below (those whose folder exists) and their test programs;
-# the other libraries are not meant for this leg yet (they configure with the toolchain all the
-# same).  Tests that use the per-user registry run one at a time: the one registry of the
-# prefix is shared by all test processes.
+# Builds every library of the tree (each folder with a CMakeLists.txt at the top or under
+# platform/) and every test program (each target named *_tests), found in the tree and in the
+# configured build, so that a library joins the leg as soon as it is built.
+# DRAFTCORE_WINDOWS_LIBS narrows the leg to some libraries, e.g. "vectorbase planekit", with
+# their test programs and those of the platform layers.  Tests that use the per-user registry
+# run one at a time: the one registry of the prefix is shared by all test processes.
 set -eu
 top=$(cd "$(dirname "$0")/../.." && pwd)
 "$top/scripts/deps.sh" "$top/scripts/deps/windows.list"
 
 build="$top/build/windows"
-jobs=$(nproc)
+# Parallel jobs of the build and of ctest: DRAFTCORE_WINDOWS_JOBS, else the cores, at most 8.
+jobs=${DRAFTCORE_WINDOWS_JOBS:-$(nproc)}
 [ "$jobs" -le 8 ] || jobs=8
-
-# The libraries of this leg (DRAFTCORE_WINDOWS_LIBS sets it, e.g. "vectorbase gdibridge
-# splinecore quant planekit"), then the test programs of those libraries and of the platform
-# layers under them, each where its folder exists.
-libs=${DRAFTCORE_WINDOWS_LIBS:-vectorbase gdibridge}
-targets="" labels="check_ordinals"
-for lib in $libs; do
-  if [ -f "$top/$lib/CMakeLists.txt" ] || [ -f "$top/platform/$lib/CMakeLists.txt" ] ||
-     [ -f "$top/markups/$lib/CMakeLists.txt" ]; then
-    # A part of the markups server (richtext) is the static library markups_<part>.
-    if [ -f "$top/markups/$lib/CMakeLists.txt" ]; then targets="$targets markups_$lib"; else targets="$targets $lib"; fi
-    labels="$labels|$lib"
-    if [ -f "$top/tests/$lib/CMakeLists.txt" ]; then
-      targets="$targets ${lib}_tests"
-      labels="$labels|${lib}_tests"
-    fi
-  fi
-done
-if [ -f "$top/tests/platform/CMakeLists.txt" ]; then
-  targets="$targets platform_tests"
-  labels="$labels|platform_tests"
-fi
-labels="^(${labels#|})\$"
-echo "windows: building$targets"
 
 export WINEPREFIX="$build/wineprefix"
 export WINEDEBUG=-all
@@ -50,6 +29,48 @@ trap stop_wine EXIT
 
 timeout 120 cmake -S "$top" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/toolchain-mingw-i686.cmake" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRAFTCORE_EXAMPLES=OFF
+
+# The targets the configured build knows, one a line.
+known=$(cmake --build "$build" --target help 2>/dev/null |
+  sed -n -e 's/^\.\.\. \([A-Za-z0-9_.+-]*\).*$/\1/p' -e 's/^\([A-Za-z0-9_.+-]*\): .*$/\1/p' | sort -u)
+is_known() { printf '%s\n' "$known" | grep -qx "$1"; }
+# Whether $1 is one of the words of $2.
+among() { case " $2 " in *" $1 "*) return 0 ;; esac; return 1; }
+
+# The libraries: the buildable targets that the library folders declare, at the top or one
+# level down (platform layers, the parts of a server such as markups/richtext): through
+# draftcore_library or add_library, or a target named after the folder (or parent_folder).
+wanted=${DRAFTCORE_WINDOWS_LIBS:-}
+libs=""
+for file in "$top"/*/CMakeLists.txt "$top"/*/*/CMakeLists.txt; do
+  [ -f "$file" ] || continue
+  dir=$(dirname "$file")
+  folder=$(basename "$dir")
+  parent=$(basename "$(dirname "$dir")")
+  [ "$(dirname "$dir")" = "$top" ] && parent=""
+  case "${parent:-$folder}" in tests | examples | bench | cmake | scripts | build) continue ;; esac
+  for name in $( (echo "$folder"; [ -z "$parent" ] || echo "${parent}_$folder"
+      sed -n -e 's/.*draftcore_library(NAME \([A-Za-z0-9_]*\).*/\1/p' -e 's/^ *add_library(\([A-Za-z0-9_]*\).*/\1/p' "$file") |
+      sort -u); do
+    is_known "$name" || continue
+    if [ -n "$wanted" ] && ! among "$folder" "$wanted" && ! among "$name" "$wanted"; then continue; fi
+    among "$name" "$libs" || libs="$libs $name"
+  done
+done
+# The test programs: every *_tests target, or with a narrowed leg those of its libraries and
+# of the platform layers.
+programs=""
+for name in $(printf '%s\n' "$known" | grep '_tests$' || true); do
+  if [ -n "$wanted" ] && ! among "${name%_tests}" "$libs $wanted" && [ "$name" != platform_tests ]; then continue; fi
+  programs="$programs $name"
+done
+[ -n "$libs$programs" ] || { echo "windows: nothing to build" >&2; exit 1; }
+targets="$libs$programs"
+labels="check_ordinals"
+for name in $targets; do labels="$labels|$name"; done
+labels="^($labels)\$"
+echo "windows: libraries:$libs"
+echo "windows: test programs:$programs"
 
 # A fresh prefix for every run: no state of an earlier run (its registry above all) leaks in.
 [ -d "$WINEPREFIX" ] && timeout 30 wineserver -k >/dev/null 2>&1 || true

@@ -2,6 +2,7 @@
 // the same parameters; splits, Bezier forms, interpolation and offsets by their meaning.
 #include "planar_test_support.h"
 
+#include <cmath>
 #include <vector>
 
 #include "heap_fixture.h"
@@ -373,6 +374,206 @@ TEST_F(BspEditors, RefusedClampIsReportedAndChangesNothing)
     EXPECT_EQ(c.pPoles, poles);
     EXPECT_EQ(c.pKnots, knots);
     EXPECT_EQ(knots[4], 2.5);
+}
+
+// A B-spline of the given order through explicit poles and knots (weights when given).
+void Build(Owned& c, long order, std::vector<tagGPosition2d> poles, std::vector<double> knots,
+           std::vector<double> weights = {})
+{
+    tagGPosition2d* p = poles.data();
+    double* k = knots.data();
+    double* w = weights.empty() ? nullptr : weights.data();
+    long st = kDirty;
+    ZKGBspCurveByOrPoKnWeMem2d(&c.rec, order, static_cast<long>(poles.size()), &p, weights.empty() ? 0 : 1, &k,
+                               weights.empty() ? nullptr : &w, 0, &st);
+    ASSERT_EQ(st, ZK_OK);
+}
+
+double DistanceToCurve(const tagGPosition2d& p, const GBspCurve2d& c)
+{
+    tagGPosition2d foot{};
+    long st = kDirty;
+    ZKProjectPointOnCurve2d(&p, &c, &foot, &st);
+    EXPECT_EQ(st, ZK_OK);
+    return Dist(p, foot);
+}
+
+TEST_F(BspEditors, MergeOfSeveralCurvesRunsThroughEveryOne)
+{
+    Owned a, b, c;
+    Quadratic(a);  // (0,0) .. (6,2)
+    Build(b, 2, {P(6, 2), P(8, 4), P(10, 4)}, {0, 0, 1, 2, 2});
+    Build(c, 4, {P(10, 4), P(11, 5), P(12, 3), P(13, 4)}, {0, 0, 0, 0, 1, 1, 1, 1});
+    const GBspCurve2d pieces[3] = {a.rec, b.rec, c.rec};
+    Owned merged;
+    long st = kDirty;
+    ZKGBspCurveMerge2d(3, pieces, &merged.rec, &st);
+    ASSERT_EQ(st, ZK_OK);
+    EXPECT_EQ(merged.rec.order, 4) << "the highest order of the pieces";
+    double u0 = 0, u1 = 0;
+    ZKGBspCurveGetParameterRange2d(&merged.rec, &u0, &u1, &st);
+    EXPECT_TRUE(Near(At(merged.rec, u0), P(0, 0), 1e-9)) << "starts where the first piece starts";
+    EXPECT_TRUE(Near(At(merged.rec, u1), P(13, 4), 1e-9)) << "ends where the last piece ends";
+    struct Piece {
+        const GBspCurve2d* curve;
+        const char* why;
+    } all[] = {{&a.rec, "quadratic"}, {&b.rec, "polyline"}, {&c.rec, "cubic"}};
+    for (const Piece& piece : all) {
+        double s = 0, e = 0;
+        ZKGBspCurveGetParameterRange2d(piece.curve, &s, &e, &st);
+        for (int i = 0; i <= 10; ++i)
+            EXPECT_LT(DistanceToCurve(At(*piece.curve, s + (e - s) * i / 10.0), merged.rec), 1e-8)
+                << piece.why << " at " << i;
+    }
+
+    Owned refused;
+    ZKGBspCurveMerge2d(1, pieces, &refused.rec, &st);
+    EXPECT_EQ(st, ZK_INVALID_ARG) << "one curve is nothing to merge";
+    ZKGBspCurveMerge2d(3, nullptr, &refused.rec, &st);
+    EXPECT_EQ(st, ZK_INVALID_ARG);
+}
+
+TEST_F(BspEditors, JoinOfTwoCurvesMeetingAtAnyEnds)
+{
+    Owned a;
+    Quadratic(a);  // (0,0) .. (6,2)
+    struct Case {
+        std::vector<tagGPosition2d> poles;
+        tagGPosition2d freeEnd;
+        const char* why;
+    } cases[] = {
+        {{P(6, 2), P(7, 4), P(9, 3), P(10, 5)}, P(10, 5), "second starts at the first's end"},
+        {{P(10, 5), P(9, 3), P(7, 4), P(6, 2)}, P(10, 5), "second ends at the first's end"},
+        {{P(-4, 1), P(-3, 3), P(-1, 2), P(0, 0)}, P(-4, 1), "second ends at the first's start"},
+    };
+    for (const Case& k : cases) {
+        Owned b, joined;
+        Build(b, 4, k.poles, {0, 0, 0, 0, 1, 1, 1, 1});
+        long st = kDirty;
+        ZKGBspCurveMergenn2d(&a.rec, &b.rec, &joined.rec, &st);
+        ASSERT_EQ(st, ZK_OK) << k.why;
+        EXPECT_EQ(joined.rec.order, 4) << k.why;
+        double u0 = 0, u1 = 0;
+        ZKGBspCurveGetParameterRange2d(&joined.rec, &u0, &u1, &st);
+        EXPECT_TRUE(Near(At(joined.rec, u1), k.freeEnd, 1e-9)) << k.why << ": ends at the second's free end";
+        for (int i = 0; i <= 8; ++i) {
+            EXPECT_LT(DistanceToCurve(At(a.rec, 1.0 + 4.0 * i / 8.0), joined.rec), 1e-8) << k.why;
+            EXPECT_LT(DistanceToCurve(At(b.rec, i / 8.0), joined.rec), 1e-8) << k.why;
+        }
+    }
+}
+
+TEST_F(BspEditors, ModifiedCurvePassesThroughThePointAtTheParameter)
+{
+    Owned c;
+    Quadratic(c);
+    struct Case {
+        double u;
+        tagGPosition2d p;
+        const char* why;
+    } cases[] = {
+        {2.5, P(2.0, 4.0), "inside a span"},
+        {3.5, P(4.0, 0.5), "at an interior knot"},
+        {1.5, P(0.5, 1.0), "in the first span"},
+    };
+    for (const Case& k : cases) {
+        Owned out;
+        long st = kDirty;
+        ZKGBspCurveModify2d(&c.rec, k.u, &k.p, &out.rec, &st);
+        ASSERT_EQ(st, ZK_OK) << k.why;
+        EXPECT_TRUE(Near(At(out.rec, k.u), k.p, 1e-9)) << k.why;
+        EXPECT_EQ(out.rec.numPoles, c.rec.numPoles) << k.why;
+        EXPECT_EQ(out.rec.order, c.rec.order) << k.why;
+        EXPECT_FALSE(Near(At(c.rec, k.u), k.p, 1e-3)) << k.why << ": the source curve is left as it was";
+    }
+    Owned out;
+    long st = kDirty;
+    const tagGPosition2d p = P(1, 1);
+    ZKGBspCurveModify2d(&c.rec, 9.0, &p, &out.rec, &st);
+    EXPECT_EQ(st, ZK_LIBRARY_ERROR) << "a parameter outside the domain";
+}
+
+TEST_F(BspEditors, DistancesAndLengthsAlongAnUnevenlyParameterisedLine)
+{
+    // A straight cubic whose parameter does not run at even speed: lengths are those of the line.
+    Owned line;
+    Build(line, 4, {P(0, 0), P(1, 0), P(3, 0), P(6, 0)}, {0, 0, 0, 0, 1, 1, 1, 1});
+    struct Case {
+        double start, distance;
+        tagGPosition2d want;
+        const char* why;
+    } cases[] = {
+        {0.0, 2.0, P(2, 0), "forward from the start"},
+        {0.0, 5.5, P(5.5, 0), "almost to the end"},
+        {0.5, 1.0, P(0, 0), "from an inner parameter (one on from its point)"},
+    };
+    for (const Case& k : cases) {
+        tagGPosition2d p{}, from = At(line.rec, k.start);
+        double t = -1;
+        long st = kDirty;
+        ZKPtAtDistanceAlongBspCurve2d(&line.rec, k.start, k.distance, 0.0, &p, &t, &st);
+        ASSERT_EQ(st, ZK_OK) << k.why;
+        const tagGPosition2d want = k.start == 0.0 ? k.want : P(from.x + k.distance, 0);
+        EXPECT_TRUE(Near(p, want, 1e-6)) << k.why;
+        EXPECT_TRUE(Near(At(line.rec, t), p, 1e-9)) << k.why << ": the parameter is that of the point";
+    }
+    tagGPosition2d p{};
+    double t = 0;
+    long st = kDirty;
+    ZKPtAtDistanceAlongBspCurve2d(&line.rec, 1.5, 1.0, 0.0, &p, &t, &st);
+    EXPECT_EQ(st, ZK_INVALID_ARG) << "a start beyond the domain";
+    ZKPtAtDistanceAlongBspCurve2d(&line.rec, -0.5, 1.0, 0.0, &p, &t, &st);
+    EXPECT_EQ(st, ZK_INVALID_ARG) << "a start before the domain";
+
+    struct LengthCase {
+        tagGPosition2d start, end, mid;
+        double want;
+        const char* why;
+    } lengths[] = {
+        {P(0.5, 0), P(3.5, 0), P(2, 0), 3.0, "between two inner points"},
+        {P(0, 0), P(6, 0), P(1, 0), 6.0, "the whole curve"},
+        {P(4, 0), P(1, 0), P(2, 0), 3.0, "points given in reverse"},
+        {P(2, 0), P(2, 0), P(2, 0), 0.0, "one point thrice"},
+    };
+    for (const LengthCase& k : lengths) {
+        double length = -1;
+        ZKArcLenCurve2d(&line.rec, &k.start, &k.end, &k.mid, &length, &st);
+        ASSERT_EQ(st, ZK_OK) << k.why;
+        EXPECT_NEAR(length, k.want, 1e-7) << k.why;
+    }
+}
+
+TEST_F(BspEditors, RadiusAndCentreOfCurvature)
+{
+    // A quarter of the circle of radius 2 about (1, 1), as a rational quadratic.
+    Owned arc;
+    Build(arc, 3, {P(3, 1), P(3, 3), P(1, 3)}, {0, 0, 0, 1, 1, 1}, {1.0, std::sqrt(0.5), 1.0});
+    for (double t : {0.0, 0.3, 0.5, 1.0}) {
+        double radius = 0;
+        tagGPosition2d centre{};
+        long st = kDirty;
+        ZKGBspCurve2dRadCenCrv(&arc.rec, t, &radius, &centre, &st);
+        ASSERT_EQ(st, ZK_OK) << "t " << t;
+        EXPECT_NEAR(radius, 2.0, 1e-9) << "t " << t;
+        EXPECT_TRUE(Near(centre, P(1, 1), 1e-9)) << "t " << t;
+    }
+    // The parabola y = x^2 - x over [0, 1], a quadratic of poles (0,0), (0.5,-0.5), (1,0):
+    // at its apex (t = 0.5) the radius is 1 / |y''| = 1/2, the centre above the apex.
+    Owned parabola;
+    Build(parabola, 3, {P(0, 0), P(0.5, -0.5), P(1, 0)}, {0, 0, 0, 1, 1, 1});
+    double radius = 0;
+    tagGPosition2d centre{};
+    long st = kDirty;
+    ZKGBspCurve2dRadCenCrv(&parabola.rec, 0.5, &radius, &centre, &st);
+    ASSERT_EQ(st, ZK_OK);
+    EXPECT_NEAR(radius, 0.5, 1e-9);
+    EXPECT_TRUE(Near(centre, P(0.5, 0.25), 1e-9));
+    // A straight curve has no centre: the radius is the library's -1.
+    Owned line;
+    Build(line, 2, {P(0, 0), P(4, 3)}, {0, 0, 1, 1});
+    ZKGBspCurve2dRadCenCrv(&line.rec, 0.5, &radius, &centre, &st);
+    EXPECT_EQ(st, ZK_OK);
+    EXPECT_EQ(radius, -1.0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "heap_fixture.h"
+#include "sample_records.h"
 
 using namespace planekit_test;
 
@@ -408,6 +409,84 @@ TEST_F(Boundaries, LoopThroughPointsCopyValidFree)
             EXPECT_EQ(fail.pBoundaries, nullptr);
             EXPECT_EQ(BSHeapOutstanding(), before);
         });
+}
+
+TEST_F(Boundaries, StringsShapedLikeModelsTakeACopyWithoutAllocating)
+{
+    GBoundaries2d src = SampleBoundaries();  // (line, arc) and (line string of 3 points)
+    GComplexString2d* shaped = nullptr;
+    long st = kDirty;
+    ZKBoundariesAllocFrmComplexStrings2d(src.numBoundaries, src.pBoundaries, &shaped, &st);
+    ASSERT_EQ(st, ZK_OK);
+    ASSERT_NE(shaped, nullptr);
+    for (std::uint32_t i = 0; i < src.numBoundaries; ++i) {
+        const GComplexString2d &model = src.pBoundaries[i], &s = shaped[i];
+        ASSERT_EQ(s.numCurves, model.numCurves) << "string " << i;
+        for (std::uint32_t j = 0; j < s.numCurves; ++j) {
+            EXPECT_EQ(s.pCurves[j].type, model.pCurves[j].type) << "string " << i << " member " << j;
+            EXPECT_NE(s.pCurves[j].pRecord, nullptr) << "string " << i << " member " << j;
+            EXPECT_NE(s.pCurves[j].pRecord, model.pCurves[j].pRecord) << "a block of its own";
+        }
+    }
+    const auto* ls = static_cast<const GLineString2d*>(shaped[1].pCurves[0].pRecord);
+    EXPECT_EQ(ls->numPoints, 3u) << "a line string member gets room for the model's points";
+    EXPECT_NE(ls->pPoints, nullptr);
+
+    // The shaped strings take a copy in place; the heap is left alone.
+    GBoundaries2d dst{shaped, src.numBoundaries};
+    const long before = BSHeapOutstanding();
+    ZKGBoundariesCopyNoAlloc2d(&src, &dst, &st);
+    ASSERT_EQ(st, ZK_OK);
+    EXPECT_EQ(BSHeapOutstanding(), before) << "nothing allocated";
+    EXPECT_EQ(dst.pBoundaries, shaped);
+    for (std::uint32_t i = 0; i < src.numBoundaries; ++i) {
+        GComplexString2d a = src.pBoundaries[i], b = dst.pBoundaries[i];
+        EXPECT_TRUE(
+            Compare(0.0).Typed(GTypedCurve2d{&a, GEOM_COMPLEXSTRING2D}, GTypedCurve2d{&b, GEOM_COMPLEXSTRING2D}))
+            << "string " << i;
+    }
+
+    GBoundaries2d none{nullptr, 2};
+    ZKGBoundariesCopyNoAlloc2d(&src, &none, &st);
+    EXPECT_EQ(st, ZK_INVALID_ARG) << "no destination array";
+    ZKGBoundariesFreeMem2d(&dst, &st);
+    EXPECT_EQ(st, ZK_OK);
+    ZKGBoundariesFreeMem2d(&src, &st);
+}
+
+TEST_F(Boundaries, ShapingRefusesFittedMembersAndReportsFailedAllocations)
+{
+    GComplexString2d withFit{NewArray<GTypedCurve2d>(1), 1, FORM_OPEN, PLANAR};
+    withFit.pCurves[0] = SampleFit(0, false, false);
+    GComplexString2d* shaped = nullptr;
+    long st = kDirty;
+    ZKBoundariesAllocFrmComplexStrings2d(1, &withFit, &shaped, &st);
+    EXPECT_EQ(st, ZK_INVALID_ARG) << "a fitted member cannot be shaped";
+    if (shaped != nullptr) {
+        GBoundaries2d made{shaped, 1};
+        ZKGBoundariesFreeMem2d(&made, &st);
+    }
+    GBoundaries2d fitBoundary{NewArray<GComplexString2d>(1), 1};
+    fitBoundary.pBoundaries[0] = withFit;
+    ZKGBoundariesFreeMem2d(&fitBoundary, &st);
+
+    // Stopped at the first failure, what was made stays with the caller to release.
+    GBoundaries2d src = SampleBoundaries();
+    ForEachAllocationFailure(
+        [&] {
+            GComplexString2d* out = nullptr;
+            ZKBoundariesAllocFrmComplexStrings2d(src.numBoundaries, src.pBoundaries, &out, &st);
+            if (st != ZK_OK) {
+                EXPECT_EQ(st, ZK_NO_MEMORY);
+            }
+            if (out != nullptr) {
+                GBoundaries2d made{out, src.numBoundaries};
+                long ignored = 0;
+                ZKGBoundariesFreeMem2d(&made, &ignored);
+            }
+        },
+        [](long, long before) { EXPECT_EQ(BSHeapOutstanding(), before); });
+    ZKGBoundariesFreeMem2d(&src, &st);
 }
 
 }  // namespace

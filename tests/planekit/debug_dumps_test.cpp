@@ -9,6 +9,7 @@
 #include "planekit.h"
 #include "sample_records.h"
 #include "splinecore.h"
+#include "temp_stream.h"
 
 using namespace planekit_test;
 
@@ -17,7 +18,7 @@ namespace {
 template <typename R, typename W>
 std::string Dump(W writer, const R& record, long* status)
 {
-    std::FILE* f = std::tmpfile();
+    std::FILE* f = draftcore_test::OpenTempStream();
     writer(f, &record, status);
     std::fflush(f);
     std::rewind(f);

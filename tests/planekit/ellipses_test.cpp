@@ -248,3 +248,67 @@ TEST(Ellipses, Validity)
         EXPECT_EQ(valid, c.valid) << c.why;
     }
 }
+
+TEST(Ellipses, CircleThroughThreePoints)
+{
+    // Points on the circle of radius 5 about (1, 2), at angles a, b, c.
+    const auto on = [](double a) { return P(1 + 5 * std::cos(a), 2 + 5 * std::sin(a)); };
+    struct Case {
+        double a, b, c;
+        unsigned char orientation;
+        const char* why;
+    } cases[] = {
+        {0.1, 1.4, 3.0, 1, "counter-clockwise"},
+        {3.0, 1.4, 0.1, 0, "clockwise"},
+        {-2.0, 2.5, 4.0, 1, "far apart, counter-clockwise"},
+    };
+    for (const Case& k : cases) {
+        const tagGPosition2d p1 = on(k.a), p2 = on(k.b), p3 = on(k.c);
+        GEllipse2d e{};
+        long status = kDirty;
+        ZKEllipseBy3Pt2d(&p1, &p2, &p3, &e, &status);
+        ASSERT_EQ(status, ZK_OK) << k.why;
+        EXPECT_TRUE(Near(e.center, P(1, 2), 1e-9)) << k.why;
+        EXPECT_TRUE(Near(e.majorAxis, V(5, 0), 1e-9)) << k.why << ": the radius along +x";
+        EXPECT_EQ(e.minorMajorRatio, 1.0) << k.why;
+        EXPECT_EQ(e.orientation, k.orientation) << k.why;
+    }
+    const tagGPosition2d a = P(0, 0), b = P(1, 1), c = P(3, 3);
+    GEllipse2d e{};
+    long status = kDirty;
+    ZKEllipseBy3Pt2d(&a, &b, &c, &e, &status);
+    EXPECT_EQ(status, ZK_INVALID_ARG) << "collinear points have no circle";
+}
+
+TEST(Ellipses, ArcOnAnEllipseFromTwoOfItsPoints)
+{
+    const GEllipse2d e{P(1, 2), V(3, 4), 0.5, 1};  // turned, a = 5, b = 2.5
+    struct Case {
+        double start, end;
+        const char* why;
+    } cases[] = {
+        {0.3, 2.0, "within one turn"},
+        {5.0, 1.0, "over the seam: no seam rule, the parameters as they are"},
+        {0.0, kPi, "from the major axis to its other end"},
+    };
+    for (const Case& k : cases) {
+        tagGPosition2d s{}, t{};
+        long status = kDirty;
+        ZKEllipseGetPositionFromParameter2d(&e, k.start, &s, &status);
+        ZKEllipseGetPositionFromParameter2d(&e, k.end, &t, &status);
+        GArc2d arc{};
+        ZKArcByEllStEnd2d(&e, &s, &t, &arc, &status);
+        ASSERT_EQ(status, ZK_OK) << k.why;
+        EXPECT_TRUE(Near(arc.center, e.center)) << k.why;
+        EXPECT_TRUE(Near(arc.majorAxis, e.majorAxis)) << k.why;
+        EXPECT_EQ(arc.minorMajorRatio, e.minorMajorRatio) << k.why;
+        EXPECT_EQ(arc.orientation, e.orientation) << k.why;
+        EXPECT_NEAR(arc.startAngle, k.start, 1e-12) << k.why;
+        EXPECT_NEAR(arc.endAngle, k.end, 1e-12) << k.why;
+        tagGPosition2d back{};
+        ZKArcGetPositionFromParameter2d(&arc, arc.startAngle, &back, &status);
+        EXPECT_TRUE(Near(back, s, 1e-9)) << k.why << ": the arc starts at the start point";
+        ZKArcGetPositionFromParameter2d(&arc, arc.endAngle, &back, &status);
+        EXPECT_TRUE(Near(back, t, 1e-9)) << k.why << ": and ends at the end point";
+    }
+}

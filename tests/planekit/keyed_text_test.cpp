@@ -9,14 +9,15 @@
 #include "planekit.h"
 #include "sample_records.h"
 #include "splinecore.h"
+#include "temp_stream.h"
 
 using namespace planekit_test;
 
 namespace {
 
-// A temporary file of the runtime holding `text`, positioned at its start.
+// A temporary stream holding `text`, positioned at its start.
 struct TextFile {
-    explicit TextFile(const std::string& text = "") : f(std::tmpfile())
+    explicit TextFile(const std::string& text = "") : f(draftcore_test::OpenTempStream())
     {
         if (!text.empty())
             std::fwrite(text.data(), 1, text.size(), f);
@@ -387,6 +388,40 @@ TEST_F(KeyedText, OversizeTokensBeforeASectionAreSkipped)
     EXPECT_TRUE(Compare(1e-15).Typed(in, out));
     FreeTyped(&out);
     FreeTyped(&in);
+}
+
+TEST_F(KeyedText, LargeArraysRoundTripAndTruncatedOnesLeaveNothing)
+{
+    struct Case {
+        GTypedCurve2d (*make)();
+        const char* why;
+    } cases[] = {
+        {[] { return LargeLineString(9000); }, "line string of 9000 points"},
+        {[] { return LargeBsp(5000); }, "rational B-spline of 5000 poles"},
+    };
+    for (const Case& k : cases) {
+        GTypedCurve2d in = k.make();
+        long st = kDirty;
+        const std::string text = Print(ZKPrint_GTypedCurve2d, in, 0L, &st);
+        ASSERT_EQ(st, ZK_OK) << k.why;
+        TextFile t(text);
+        GTypedCurve2d out{reinterpret_cast<void*>(0x1), 0};
+        ZKRead_GTypedCurve2d(t.f, &out, &st);
+        EXPECT_EQ(st, ZK_OK) << k.why;
+        EXPECT_TRUE(Compare(1e-15).Typed(in, out)) << k.why;
+        FreeTyped(&out);
+        const long before = BSHeapOutstanding();
+        for (double at : {0.3, 0.6, 0.9}) {
+            const std::size_t cut = static_cast<std::size_t>(at * static_cast<double>(text.size()));
+            TextFile part(text.substr(0, cut));
+            GTypedCurve2d got{nullptr, 0};
+            ZKRead_GTypedCurve2d(part.f, &got, &st);
+            EXPECT_EQ(st, ZK_LIBRARY_ERROR) << k.why << ", cut at " << cut;
+            EXPECT_EQ(got.pRecord, nullptr) << k.why << ", cut at " << cut;
+            EXPECT_EQ(BSHeapOutstanding(), before) << k.why << ", cut at " << cut;
+        }
+        FreeTyped(&in);
+    }
 }
 
 }  // namespace

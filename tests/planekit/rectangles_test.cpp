@@ -192,3 +192,80 @@ TEST(Rectangles, ValidityAndEdits)
     ZKRectGetHeight2d(&r, &height, &status);
     EXPECT_NEAR(height, 2.0, kEps);
 }
+
+TEST(Rectangles, SettersMoveTurnAndResizeAsTheirCornersShow)
+{
+    // From the 2 x 1 rectangle at the origin, corners (0,0), (2,0), (2,1), (0,1).
+    struct Case {
+        void (*apply)(GRectangle2d*, long*);
+        tagGPosition2d corners[4];
+        const char* why;
+    } cases[] = {
+        {[](GRectangle2d* r, long* st) {
+             const tagGPosition2d o = P(5, 5);
+             ZKRectSetOrigin2d(r, &o, st);
+         },
+         {P(5, 5), P(7, 5), P(7, 6), P(5, 6)},
+         "a new origin moves the whole rectangle"},
+        {[](GRectangle2d* r, long* st) {
+             const tagGVector2d w = V(0, 3);
+             ZKRectSetWidthVector2d(r, &w, st);
+         },
+         {P(0, 0), P(0, 3), P(-1.5, 3), P(-1.5, 0)},
+         "a new width vector turns it; the ratio keeps the height half the width"},
+        {[](GRectangle2d* r, long* st) { ZKRectSetWidth2d(r, 4.0, st); },
+         {P(0, 0), P(4, 0), P(4, 2), P(0, 2)},
+         "a wider rectangle grows in height too"},
+        {[](GRectangle2d* r, long* st) { ZKRectSetWidth2d(r, -1.0, st); },
+         {P(0, 0), P(-1, 0), P(-1, -0.5), P(0, -0.5)},
+         "a negative width reverses the width vector"},
+        {[](GRectangle2d* r, long* st) { ZKRectSetHeight2d(r, 3.0, st); },
+         {P(0, 0), P(2, 0), P(2, 3), P(0, 3)},
+         "a new height leaves the width"},
+        {[](GRectangle2d* r, long* st) { ZKRectSetHeight2d(r, -1.0, st); },
+         {P(0, 0), P(2, 0), P(2, -1), P(0, -1)},
+         "a negative height puts it on the right of the width vector"},
+        {[](GRectangle2d* r, long* st) {
+             const tagGUnitVector2d u = U(0, 1);
+             ZKRectSetOrientation2d(r, &u, st);
+         },
+         {P(0, 0), P(0, 2), P(-1, 2), P(-1, 0)},
+         "a new orientation keeps width and height"},
+        {[](GRectangle2d* r, long* st) { ZKRectSetRotAngle2d(r, kPi, st); },
+         {P(0, 0), P(-2, 0), P(-2, -1), P(0, -1)},
+         "a half turn about the anchor"},
+    };
+    for (const Case& k : cases) {
+        GRectangle2d r = TwoByOne();
+        long status = kDirty;
+        k.apply(&r, &status);
+        EXPECT_EQ(status, ZK_OK) << k.why;
+        ExpectCorners(r, k.corners, k.why);
+    }
+
+    // Refusals leave the rectangle as it was.
+    struct Refusal {
+        void (*apply)(GRectangle2d*, long*);
+        GRectangle2d start;
+        long want;
+        const char* why;
+    } refusals[] = {
+        {[](GRectangle2d* r, long* st) {
+             const tagGVector2d w = V(1e-9, 0);
+             ZKRectSetWidthVector2d(r, &w, st);
+         },
+         TwoByOne(), ZK_INVALID_ARG, "a width vector shorter than the distance tolerance"},
+        {[](GRectangle2d* r, long* st) { ZKRectSetWidth2d(r, 1e-9, st); }, TwoByOne(), ZK_INVALID_ARG,
+         "a width below the distance tolerance"},
+        {[](GRectangle2d* r, long* st) { ZKRectSetWidth2d(r, 3.0, st); }, GRectangle2d{P(1, 1), V(0, 0), 0.5},
+         ZK_SHORT_VECTOR, "no width direction to keep"},
+    };
+    for (const Refusal& k : refusals) {
+        GRectangle2d r = k.start;
+        long status = kDirty;
+        k.apply(&r, &status);
+        EXPECT_EQ(status, k.want) << k.why;
+        EXPECT_TRUE(Near(r.widthVector, k.start.widthVector)) << k.why;
+        EXPECT_EQ(r.heightWidthRatio, k.start.heightWidthRatio) << k.why;
+    }
+}

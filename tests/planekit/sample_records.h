@@ -59,6 +59,45 @@ inline GTypedCurve2d SampleLineString()
     return tc;
 }
 
+// Records larger than the first block a reader takes for an array, so that the arrays grow as
+// their elements arrive: a line string of n points, and a rational B-spline of n poles of order
+// 4, both with values that differ at every index.
+inline GTypedCurve2d LargeLineString(std::uint32_t n)
+{
+    GTypedCurve2d tc = NewTyped(GEOM_LINESTRING2D);
+    GLineString2d& ls = Rec<GLineString2d>(tc);
+    ls.numPoints = n;
+    ls.pPoints = NewArray<tagGPosition2d>(n);
+    for (std::uint32_t i = 0; i < n; ++i)
+        ls.pPoints[i] = {i * 0.25, std::sin(i * 0.01)};
+    ls.form = FORM_OPEN;
+    ls.scope = PLANAR;
+    return tc;
+}
+
+inline GTypedCurve2d LargeBsp(std::uint32_t n)
+{
+    GTypedCurve2d tc = NewTyped(GEOM_BSPCURVE2D);
+    GBspCurve2d& b = Rec<GBspCurve2d>(tc);
+    b.order = 4;
+    b.numPoles = n;
+    b.numKnots = n + 4;
+    b.pPoles = NewArray<tagGPosition2d>(n);
+    b.pWeights = NewArray<double>(n);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        b.pPoles[i] = {i * 1.0, std::cos(i * 0.02)};
+        b.pWeights[i] = 1.0 + (i % 7) * 0.125;
+    }
+    b.pKnots = NewArray<double>(n + 4);
+    for (std::uint32_t i = 0; i < n + 4; ++i)
+        b.pKnots[i] = i < 4 ? 0.0 : (i >= n ? static_cast<double>(n - 3) : static_cast<double>(i - 3));
+    b.rational = 1;
+    b.length = -1.0;
+    b.form = FORM_OPEN;
+    b.scope = PLANAR;
+    return tc;
+}
+
 inline GTypedCurve2d SampleRectangle()
 {
     GTypedCurve2d tc = NewTyped(GEOM_RECTANGLE2D);

@@ -427,4 +427,44 @@ TEST_F(StreamFormat, FileStreamCarriesTheSameBytes)
     std::remove(path);
 }
 
+TEST_F(StreamFormat, LargeArraysRoundTripAndTruncatedOnesLeaveNothing)
+{
+    struct Case {
+        GTypedCurve2d (*make)();
+        const char* why;
+    } cases[] = {
+        {[] { return LargeLineString(20000); }, "line string of 20000 points"},
+        {[] { return LargeBsp(9000); }, "rational B-spline of 9000 poles"},
+    };
+    for (const Case& k : cases) {
+        GTypedCurve2d in = k.make();
+        long st = kDirty;
+        comapi::MemoryStream s;
+        ZKGTypedCurveWriteToStream2d(&s, &in, &st);
+        ASSERT_EQ(st, ZK_OK) << k.why;
+        const std::vector<unsigned char> bytes = s.bytes();
+        s.Rewind();
+        GTypedCurve2d out{reinterpret_cast<void*>(0x1), 0};
+        ZKGTypedCurveReadFromStream2d(&s, &out, &st);
+        EXPECT_EQ(st, ZK_OK) << k.why;
+        EXPECT_TRUE(Compare(0.0).Typed(in, out)) << k.why;
+        FreeTyped(&out);
+        // Cut inside the arrays, past the first block of each: the truncation status, and what
+        // was read is released by the typed curve's own FreeMem, leaving no block.
+        const long before = BSHeapOutstanding();
+        for (double at : {0.3, 0.6, 0.9, 0.999}) {
+            const std::size_t cut = static_cast<std::size_t>(at * static_cast<double>(bytes.size()));
+            comapi::MemoryStream r(bytes.data(), cut);
+            GTypedCurve2d part{nullptr, 0};
+            ZKGTypedCurveReadFromStream2d(&r, &part, &st);
+            EXPECT_EQ(st, ZK_STREAM_ERROR) << k.why << ", cut at " << cut;
+            long freed = kDirty;
+            ZKGTypedCurveFreeMem2d(&part, &freed);
+            EXPECT_EQ(freed, ZK_OK) << k.why << ", cut at " << cut;
+            EXPECT_EQ(BSHeapOutstanding(), before) << k.why << ", cut at " << cut;
+        }
+        FreeTyped(&in);
+    }
+}
+
 }  // namespace

@@ -8,13 +8,14 @@
 #include "planekit.h"
 #include "sample_records.h"
 #include "splinecore.h"
+#include "temp_stream.h"
 
 using namespace planekit_test;
 
 namespace {
 
 struct Text {
-    explicit Text(const std::string& s) : f(std::tmpfile())
+    explicit Text(const std::string& s) : f(draftcore_test::OpenTempStream())
     {
         std::fwrite(s.data(), 1, s.size(), f);
         std::rewind(f);
@@ -98,7 +99,7 @@ TEST_F(PlainReader, FittedCurveFromInterchangeIsRefusedAndTheOtherKindsComeFromT
     ZDLbsp_curve* curve = nullptr;
     ZKGLine2dToZDLbsp_curve(&line, &curve, &st);
     ASSERT_EQ(st, ZK_OK);
-    std::FILE* f = std::tmpfile();
+    std::FILE* f = draftcore_test::OpenTempStream();
     std::fputs("103 ", f);
     char scratch = 0;
     ASSERT_NE(BSprintbspc(f, &scratch, curve, 0), 0);
@@ -149,6 +150,41 @@ TEST_F(PlainReader, TruncationAtEveryByteIsStatus1WithNothingLeft)
                                  kComplex.compare(k - 2, 3, "104") == 0 || kComplex.compare(k - 2, 3, "115") == 0);
         EXPECT_EQ(st, insideCode ? 5 : 1) << "cut at byte " << k;
         EXPECT_EQ(cs.pCurves, nullptr);
+    }
+}
+
+TEST_F(PlainReader, ALargeComplexStringReadsWholeAndACutOneLeavesNothing)
+{
+    // More members, and more points in a member, than a reader's first block holds.
+    const int members = 5000, points = 9000;
+    std::string text = std::to_string(members + 1) + "  0 104 " + std::to_string(points);
+    for (int i = 0; i < points; ++i)
+        text += " " + std::to_string(i) + " " + std::to_string(i % 3);
+    text += " 1 0";
+    for (int i = 0; i < members; ++i)
+        text += "  0 103 " + std::to_string(i) + " 0 1 0 0 1";
+    text += "  1 1";
+    {
+        Text t(text);
+        GComplexString2d cs{};
+        long st = kDirty;
+        ZKReadComplexString2d(t.f, &cs, &st);
+        ASSERT_EQ(st, ZK_OK);
+        ASSERT_EQ(cs.numCurves, static_cast<std::uint32_t>(members + 1));
+        const auto* ls = static_cast<const GLineString2d*>(cs.pCurves[0].pRecord);
+        ASSERT_EQ(ls->numPoints, static_cast<std::uint32_t>(points));
+        EXPECT_TRUE(Near(ls->pPoints[points - 1], P(points - 1, (points - 1) % 3)));
+        EXPECT_EQ(cs.pCurves[members].type, GEOM_LINE2D);
+        EXPECT_TRUE(Near(static_cast<const GLine2d*>(cs.pCurves[members].pRecord)->rootPoint, P(members - 1, 0)));
+        FreeComplex(&cs);
+    }
+    for (double at : {0.2, 0.5, 0.9}) {
+        Text t(text.substr(0, static_cast<std::size_t>(at * static_cast<double>(text.size()))));
+        GComplexString2d cs{};
+        long st = kDirty;
+        ZKReadComplexString2d(t.f, &cs, &st);
+        EXPECT_NE(st, ZK_OK) << "cut at " << at;
+        EXPECT_EQ(cs.pCurves, nullptr) << "cut at " << at;
     }
 }
 

@@ -152,6 +152,13 @@ GTypedCurve2d ClockwiseArcOverTheSeam()
     Rec<GArc2d>(tc) = GArc2d{P(0, 0), V(1, 0), 1.0, 0, 0.2, 5.9};
     return tc;
 }
+GTypedCurve2d CounterClockwiseArcOverTheSeam()
+{
+    // Counter-clockwise from 6.2 up through the seam to 0.5: the middle lies past 2pi.
+    GTypedCurve2d tc = NewTyped(GEOM_ARC2D);
+    Rec<GArc2d>(tc) = GArc2d{P(0, 0), V(1, 0), 1.0, 1, 6.2, 0.5};
+    return tc;
+}
 GTypedCurve2d TwoUnitLines()
 {
     GTypedCurve2d tc = NewTyped(GEOM_COMPLEXSTRING2D);
@@ -191,8 +198,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         MidCase{"line from 2 to 6", Line26, 4.0, P(4, 1)},
         MidCase{"counter-clockwise quarter circle", QuarterArc, kPi / 4, P(std::sqrt(0.5), std::sqrt(0.5))},
-        MidCase{"clockwise arc over the seam", ClockwiseArcOverTheSeam, kTwoPi + 0.2 - 0.5 * (0.2 + kTwoPi - 5.9),
+        // Clockwise, the middle is startAngle - sweep/2 as it is, below 0 here: only a middle
+        // past 2pi is brought back into the turn.
+        MidCase{"clockwise arc over the seam", ClockwiseArcOverTheSeam, 0.2 - 0.5 * (0.2 + kTwoPi - 5.9),
                 P(std::cos(0.2 - 0.5 * (0.2 + kTwoPi - 5.9)), std::sin(0.2 - 0.5 * (0.2 + kTwoPi - 5.9)))},
+        MidCase{"counter-clockwise arc over the seam", CounterClockwiseArcOverTheSeam,
+                6.2 + 0.5 * (0.5 + kTwoPi - 6.2) - kTwoPi,
+                P(std::cos(6.2 + 0.5 * (0.5 + kTwoPi - 6.2)), std::sin(6.2 + 0.5 * (0.5 + kTwoPi - 6.2)))},
         MidCase{"two unit lines meet at the middle", TwoUnitLines, 1.0, P(1, 0)},
         MidCase{"a third of the way into the second member", LineThenLongerLine, 1.0 + 1.0 / 3.0, P(1, 1)}),
     [](const ::testing::TestParamInfo<MidCase>& i) { return Why(i); });
@@ -214,6 +226,31 @@ TEST_F(TypedExtension, MidpointOfABsplineLiesOnItHalfwayAlong)
     ZKTypedCurveArcLengthMidPtPar2d(&fit, &mid, &t, &st);
     EXPECT_EQ(st, ZK_NOT_AVAILABLE);
     FreeTyped(&fit);
+}
+
+TEST_F(TypedExtension, FittedCurvesAreRefusedAsTheInterchangeFormRefusesThem)
+{
+    // A fitted curve has no interchange form: both extensions refuse it with 5, whatever its fit
+    // type and closed form, and hand back no block.
+    struct Case {
+        unsigned char fitType;
+        const char* why;
+    } cases[] = {{0, "line string fit"}, {1, "closed interpolating fit"}, {2, "closed approximating fit"}};
+    for (const Case& k : cases) {
+        GTypedCurve2d fit = SampleFit(k.fitType, false, false);
+        GTypedCurve2d out{reinterpret_cast<void*>(1), 0};
+        double reached = -1.0;
+        long st = kDirty;
+        ZKTypedCurveExtendByInfOrDist2d(&fit, 1.0, &out, &reached, &st);
+        EXPECT_EQ(st, ZK_INVALID_ARG) << k.why;
+        EXPECT_EQ(out.pRecord, nullptr) << k.why;
+        const tagGPosition2d target = P(10, 10);
+        out.pRecord = reinterpret_cast<void*>(1);
+        ZKTypedCurveExtendToPoint2d(&fit, 1, &target, &out, &st);
+        EXPECT_EQ(st, ZK_INVALID_ARG) << k.why;
+        EXPECT_EQ(out.pRecord, nullptr) << k.why;
+        FreeTyped(&fit);
+    }
 }
 
 }  // namespace

@@ -276,18 +276,40 @@ TEST_F(TypedLocates, CentroidAndAreaOfClosedChainsInBothOrientations)
     EXPECT_NEAR(area, 2.0, 1e-12);
 }
 
-TEST_F(TypedLocates, NoAreaIsAFailureAndComplexStringsAreRefused)
+TEST_F(TypedLocates, NoAreaGivesANonFiniteCentroidAndComplexStringsAreRefused)
 {
-    tagGPosition2d c = P(9, 9);
-    double area = 9.0;
-    long st = kDirty;
-    ZKTypedCurvesCenterArea2d(0, nullptr, 1e-4, &c, &area, &st);
-    EXPECT_EQ(st, ZK_NO_SOLUTION) << "no curves";
-    GLine2d there = Segment(P(0, 0), P(1, 1)), back = Segment(P(1, 1), P(0, 0));
+    // Nothing enclosed is no failure: the area is 0 and the centroid is 0/0, which the caller
+    // tells with isfinite.
+    GLine2d there = Segment(P(0, 0), P(2, 0)), back = Segment(P(2, 0), P(0, 0));
     const GTypedCurve2d flat[2] = {{&there, GEOM_LINE2D}, {&back, GEOM_LINE2D}};
-    ZKTypedCurvesCenterArea2d(2, flat, 1e-4, &c, &area, &st);
-    EXPECT_EQ(st, ZK_NO_SOLUTION) << "a chain that encloses nothing";
-    EXPECT_TRUE(Near(c, P(9, 9))) << "no centroid written";
+    struct Case {
+        long count;
+        const GTypedCurve2d* curves;
+        const char* why;
+    } cases[] = {
+        {0, nullptr, "no curves"},
+        {2, flat, "a chain that encloses nothing"},
+    };
+    for (const Case& k : cases) {
+        tagGPosition2d c = P(9, 9);
+        double area = 9.0;
+        long st = kDirty;
+        ZKTypedCurvesCenterArea2d(k.count, k.curves, 1e-4, &c, &area, &st);
+        EXPECT_EQ(st, ZK_OK) << k.why;
+        EXPECT_EQ(area, 0.0) << k.why;
+        EXPECT_FALSE(std::isfinite(c.x) && std::isfinite(c.y)) << k.why;
+    }
+
+    // A real region far below the square of the distance tolerance still has its area.
+    Square tiny(1e-6);
+    tagGPosition2d c{};
+    double area = 0.0;
+    long st = kDirty;
+    ZKTypedCurvesCenterArea2d(1, &tiny.tc, 1e-4, &c, &area, &st);
+    EXPECT_EQ(st, ZK_OK);
+    EXPECT_NEAR(area, 1e-12, 1e-24);
+    EXPECT_NEAR(c.x, 0.5e-6, 1e-18);
+    EXPECT_NEAR(c.y, 0.5e-6, 1e-18);
 
     GTypedCurve2d cs = SampleComplex();
     ZKTypedCurvesCenterArea2d(1, &cs, 1e-4, &c, &area, &st);

@@ -9,6 +9,8 @@
 #include "sample_records.h"
 #include "splinecore.h"
 
+#include "heap_fixture.h"
+
 using namespace planekit_test;
 
 namespace {
@@ -157,6 +159,98 @@ TEST_F(TypedOffset, BsplinesAndEllipses)
     EXPECT_NEAR(Rec<GEllipse2d>(out).majorAxis.x, 2.1, 1e-12);
     FreeTyped(&out);
     FreeTyped(&e);
+}
+
+// A complex string held in a typed curve, its members given.
+GTypedCurve2d ChainOf(std::vector<GTypedCurve2d> members)
+{
+    GTypedCurve2d tc = NewTyped(GEOM_COMPLEXSTRING2D);
+    GComplexString2d& cs = Rec<GComplexString2d>(tc);
+    cs.numCurves = static_cast<std::uint32_t>(members.size());
+    cs.pCurves = NewArray<GTypedCurve2d>(members.size());
+    for (std::size_t i = 0; i < members.size(); ++i)
+        cs.pCurves[i] = members[i];
+    return tc;
+}
+
+GTypedCurve2d RectangleAt(tagGPosition2d anchor, tagGVector2d width, double ratio)
+{
+    GTypedCurve2d tc = NewTyped(GEOM_RECTANGLE2D);
+    Rec<GRectangle2d>(tc) = GRectangle2d{anchor, width, ratio};
+    return tc;
+}
+
+// A zigzag line string of n points from (0, 0), then a line on from its last point.
+GTypedCurve2d ZigzagThenLine(std::uint32_t n)
+{
+    GTypedCurve2d zig = NewTyped(GEOM_LINESTRING2D);
+    GLineString2d& ls = Rec<GLineString2d>(zig);
+    ls.numPoints = n;
+    ls.pPoints = NewArray<tagGPosition2d>(n);
+    for (std::uint32_t i = 0; i < n; ++i)
+        ls.pPoints[i] = P(static_cast<double>(i), (i % 2) != 0 ? 1.0 : 0.0);
+    const tagGPosition2d last = ls.pPoints[n - 1];
+    GTypedCurve2d line = NewTyped(GEOM_LINE2D);
+    Rec<GLine2d>(line) = GLine2d{last, U(1, 0), 0.0, 5.0};
+    return ChainOf({zig, line});
+}
+
+TEST_F(TypedOffset, AChainThatFailsAfterItsPiecesLeavesNothingBehind)
+{
+    // Two rectangles on one anchor chain up (each ends where it starts), and their offset pieces
+    // are made; only the scope of the result then refuses the rectangles among them.  No piece
+    // may survive.
+    GTypedCurve2d chain = ChainOf({RectangleAt(P(0, 0), V(2, 0), 0.5), RectangleAt(P(0, 0), V(2, 0), 0.5)});
+    const tagGPosition2d side = P(-3, -3);
+    const double dist = 0.5;
+    const long mode = 0;
+    long origins[8] = {0};
+    const long before = BSHeapOutstanding();
+
+    GTypedCurve2d out{nullptr, 0};
+    long st = kDirty;
+    ZKTypedCurveOffset2d(&chain, &side, &dist, &mode, &out, origins, &st);
+    EXPECT_EQ(st, ZK_INVALID_ARG) << "a rectangle is no kind the scope of a chain takes";
+    EXPECT_EQ(out.pRecord, nullptr);
+    EXPECT_EQ(BSHeapOutstanding(), before) << "the typed offset keeps no block of a failed chain";
+
+    GComplexString2d direct{reinterpret_cast<GTypedCurve2d*>(8), 7, FORM_OPEN, PLANAR};
+    ZKGComplexStringOffset2d(&Rec<GComplexString2d>(chain), &side, &dist, &mode, &direct, origins, &st);
+    EXPECT_EQ(st, ZK_INVALID_ARG);
+    EXPECT_EQ(direct.pCurves, nullptr) << "the chain offset leaves its output empty";
+    EXPECT_EQ(direct.numCurves, 0u);
+    EXPECT_EQ(BSHeapOutstanding(), before) << "the chain offset keeps no block either";
+    FreeTyped(&chain);
+}
+
+TEST_F(TypedOffset, EveryAllocationFailureOfAChainOffsetLeavesNothingBehind)
+{
+    // More than a hundred points: the scope of the result takes a scratch block of its own.
+    GTypedCurve2d chain = ZigzagThenLine(150);
+    const tagGPosition2d side = P(10, -3);
+    const double dist = 0.25;
+    for (long mode : {0L, 1L}) {
+        SCOPED_TRACE(::testing::Message() << "mode " << mode);
+        const long calls = ForEachAllocationFailure(
+            [&]() {
+                GTypedCurve2d out{nullptr, 0};
+                long st = kDirty;
+                ZKTypedCurveOffset2d(&chain, &side, &dist, &mode, &out, nullptr, &st);
+                if (st == ZK_OK)
+                    FreeTyped(&out);
+                else
+                    EXPECT_EQ(out.pRecord, nullptr);
+            },
+            [&](long, long before) { EXPECT_EQ(BSHeapOutstanding(), before) << "blocks lost"; });
+        EXPECT_GT(calls, 3);
+        GTypedCurve2d out{nullptr, 0};
+        long st = kDirty;
+        ZKTypedCurveOffset2d(&chain, &side, &dist, &mode, &out, nullptr, &st);
+        EXPECT_EQ(st, ZK_OK) << "the chain offsets when nothing fails";
+        if (st == ZK_OK)
+            FreeTyped(&out);
+    }
+    FreeTyped(&chain);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "conic_test_support.h"
 #include "heap_fixture.h"
+#include "temp_stream.h"
 
 #include <clocale>
 #include <cstdlib>
@@ -17,7 +18,7 @@ using CurveText = HeapCheckedTest;
 // A temporary stream holding `text`, positioned at its start.
 std::FILE* StreamOf(const std::string& text)
 {
-    std::FILE* f = std::tmpfile();
+    std::FILE* f = draftcore_test::OpenTempStream();
     if (f) {
         std::fwrite(text.data(), 1, text.size(), f);
         std::rewind(f);
@@ -75,7 +76,7 @@ TEST_F(CurveText, ReadsBackBitForBit)
         SCOPED_TRACE(rational ? "rational" : "not rational");
         Owned c(4, 8, rational);
         FillAwkward(c.get());
-        std::FILE* f = std::tmpfile();
+        std::FILE* f = draftcore_test::OpenTempStream();
         ASSERT_NE(f, nullptr);
         char scratch = 0;
         EXPECT_EQ(BSprintbspc(f, &scratch, c.get(), 0) & 0xFFFF, 1);
@@ -97,6 +98,41 @@ TEST_F(CurveText, ReadsBackBitForBit)
     }
 }
 
+TEST_F(CurveText, ALargeRecordReadsBackWholeAndACutOneLeavesNothing)
+{
+    // More numbers than the reader's first scratch block holds: it grows as they arrive.
+    const long n = 3000;
+    Owned c(4, n, 1);
+    for (long i = 0; i < 3 * n; ++i)
+        c.get()->poles[i] = (i % 3 == 2) ? 0.0 : std::sin(0.001 * i) * (1 + i);
+    for (long i = 0; i < n + 4; ++i)
+        c.get()->knots[i] = i < 4 ? 0.0 : (i >= n ? static_cast<double>(n - 3) : static_cast<double>(i - 3));
+    for (long i = 0; i < n; ++i)
+        c.get()->weights[i] = 0.5 + (i % 5) * 0.25;
+    std::FILE* f = draftcore_test::OpenTempStream();
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(BSprintbspc(f, nullptr, c.get(), 0), 1);
+    const std::string text = Contents(f);
+    std::rewind(f);
+    ZDLbsp_curve* back = nullptr;
+    long rc = -1;
+    BSReadCurve(f, &back, &rc);
+    std::fclose(f);
+    ASSERT_EQ(rc, BSSUCC);
+    Owned owner(back);
+    ExpectSameRecord(c.get(), back);
+
+    for (double at : {0.2, 0.5, 0.99}) {
+        std::FILE* cut = StreamOf(text.substr(0, static_cast<std::size_t>(at * static_cast<double>(text.size()))));
+        ASSERT_NE(cut, nullptr);
+        ZDLbsp_curve* part = nullptr;
+        BSReadCurve(cut, &part, &rc);
+        std::fclose(cut);
+        EXPECT_EQ(rc, BSBADFORMAT) << "cut at " << at;
+        EXPECT_EQ(part, nullptr) << "cut at " << at;
+    }
+}
+
 TEST_F(CurveText, HoldsNoTokenTheKeyedReadersWaitFor)
 {
     Owned c(3, 9, 1);
@@ -104,7 +140,7 @@ TEST_F(CurveText, HoldsNoTokenTheKeyedReadersWaitFor)
     int16_t kind = 0;
     long rc = 0;
     BSConicToCurve(centre, major, minor, 0, 2 * kPi, 0, 0, 0, nullptr, nullptr, nullptr, &kind, c.get(), &rc);
-    std::FILE* f = std::tmpfile();
+    std::FILE* f = draftcore_test::OpenTempStream();
     ASSERT_NE(f, nullptr);
     ASSERT_EQ(BSprintbspc(f, nullptr, c.get(), 0), 1);
     std::string text = Contents(f);
@@ -141,7 +177,7 @@ TEST_F(CurveText, WritesAPointWhateverTheLocale)
     const double p[3] = {0.5, 1.25, 0}, q[3] = {-3.75, 2, 0};
     long rc = 0;
     BSLineToCurve(&rc, p, q, c.get(), nullptr);
-    std::FILE* f = std::tmpfile();
+    std::FILE* f = draftcore_test::OpenTempStream();
     ASSERT_EQ(BSprintbspc(f, nullptr, c.get(), 0), 1);
     std::string text = Contents(f);
     EXPECT_NE(text.find("0.5 1.25 0"), std::string::npos) << text;
@@ -159,7 +195,7 @@ TEST_F(CurveText, RefusesToPrintWhatCouldNotBeReadBack)
 {
     Owned c(3, 4, 1);
     FillAwkward(c.get());
-    std::FILE* f = std::tmpfile();
+    std::FILE* f = draftcore_test::OpenTempStream();
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(BSprintbspc(nullptr, nullptr, c.get(), 0), 0);
     EXPECT_EQ(BSprintbspc(f, nullptr, nullptr, 0), 0);
@@ -236,7 +272,7 @@ TEST_F(CurveText, EveryAllocationFailureOfTheReaderLeavesNothing)
 {
     Owned c(4, 8, 1);
     FillAwkward(c.get());
-    std::FILE* f = std::tmpfile();
+    std::FILE* f = draftcore_test::OpenTempStream();
     ASSERT_NE(f, nullptr);
     ASSERT_EQ(BSprintbspc(f, nullptr, c.get(), 0), 1);
     long failures = 0;
@@ -255,8 +291,8 @@ TEST_F(CurveText, EveryAllocationFailureOfTheReaderLeavesNothing)
             }
         },
         [&](long, long before) { EXPECT_EQ(BSHeapOutstanding(), before); });
-    EXPECT_EQ(made, 4) << "record, poles, knots and weights";
-    EXPECT_EQ(failures, 4);
+    EXPECT_EQ(made, 5) << "the scratch of the numbers read, then record, poles, knots and weights";
+    EXPECT_EQ(failures, made);
     std::fclose(f);
 }
 
@@ -270,7 +306,7 @@ TEST_F(CurveText, MutatedTextNeverGivesAHalfBuiltOrMalformedRecord)
 {
     Owned c(3, 5, 1);
     FillAwkward(c.get());
-    std::FILE* f = std::tmpfile();
+    std::FILE* f = draftcore_test::OpenTempStream();
     ASSERT_NE(f, nullptr);
     ASSERT_EQ(BSprintbspc(f, nullptr, c.get(), 0), 1);
     const std::string original = Contents(f);
@@ -303,7 +339,7 @@ TEST_F(CurveText, MutatedTextNeverGivesAHalfBuiltOrMalformedRecord)
         std::fclose(in);
         if (rc == BSSUCC) {
             ++accepted;
-            std::FILE* out = std::tmpfile();
+            std::FILE* out = draftcore_test::OpenTempStream();
             EXPECT_EQ(BSprintbspc(out, nullptr, back, 0), 1) << "an accepted record is well formed";
             std::fclose(out);
             BSfreecv(&rc, back);

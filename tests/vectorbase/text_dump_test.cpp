@@ -3,18 +3,17 @@
 // the bore line's radius, flags as unsigned numbers, and the label spacing of each line.
 #include "vectorbase.h"
 
+#include "temp_stream.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <limits>
 #include <ostream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,12 +34,11 @@ namespace {
   " " ZERO " " ONE " " ZERO "\n"                                                                                       \
   " " ZERO " " ZERO " " ONE "\n"
 
-// A temporary stream holding the text, positioned at its start.  Its own uniquely named file
-// rather than tmpfile(): some runtimes draw tmpfile names from a per-process counter, which
-// collide between test processes running side by side.
+// A temporary stream holding the text, positioned at its start (see temp_stream.h for why not
+// tmpfile()).
 class Stream {
 public:
-    Stream() : path_(UniquePath()), f_(std::fopen(path_.c_str(), "w+b")) {}
+    Stream() : f_(draftcore_test::OpenTempStream()) {}
     explicit Stream(const std::string& text) : Stream()
     {
         if (f_ != nullptr) {
@@ -52,7 +50,6 @@ public:
     {
         if (f_ != nullptr)
             std::fclose(f_);
-        std::remove(path_.c_str());
     }
     Stream(const Stream&) = delete;
     Stream& operator=(const Stream&) = delete;
@@ -69,16 +66,6 @@ public:
     }
 
 private:
-    static std::string UniquePath()
-    {
-        static std::mt19937_64 random(
-            std::random_device{}() ^
-            static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count()));
-        return (std::filesystem::temp_directory_path() / ("draftcore-text-" + std::to_string(random()) + ".txt"))
-            .string();
-    }
-
-    std::string path_;
     std::FILE* f_;
 };
 

@@ -385,4 +385,115 @@ TEST(Transf2d, ScalingEqualityIsStricterThanInSpace)
     EXPECT_EQ(ScaleTransf(0).IsEqual(ScaleTransf(1e-10)), 1);
 }
 
+// The products of positions, vectors and unit vectors with a matrix: p.M takes the rows as the
+// images of the axes, M.p the columns (the product with the transpose); a unit vector comes back
+// renormalised.  A matrix that is neither symmetric nor orthogonal tells the two apart.
+TEST(Matrix2d, ProductsWithPositionsVectorsAndUnitVectors)
+{
+    const tagGMatrix2d M = BuildMatrix2d(BuildVector2d(1, 2), BuildVector2d(3, 4), 0);  // rows
+    const tagGMatrix2d quarter = Rotation2d(kPi / 2);
+    struct Case {
+        tagGMatrix2d m;
+        double x, y;
+        double rowX, rowY;  // (x, y).M
+        double colX, colY;  // M.(x, y)
+        const char* why;
+    } cases[] = {
+        {M, 1, 0, 1, 2, 1, 3, "the x axis goes to row 0 on the left, column 0 on the right"},
+        {M, 0, 1, 3, 4, 2, 4, "the y axis goes to row 1, column 1"},
+        {M, 1, 1, 4, 6, 3, 7, "sums of both"},
+        {quarter, 1, 0, 0, 1, 0, -1, "a rotation turns counter-clockwise from the left only"},
+        {quarter, 2, -3, 3, 2, -3, -2, "a rotation of a point off the axes"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.why);
+        ExpectAt(BuildPosition2d(k.x, k.y) * k.m, k.rowX, k.rowY, 1e-15);
+        ExpectAt(k.m * BuildPosition2d(k.x, k.y), k.colX, k.colY, 1e-15);
+        tagGPosition2d p = BuildPosition2d(k.x, k.y);
+        p *= k.m;
+        ExpectAt(p, k.rowX, k.rowY, 1e-15);
+
+        const tagGVector2d vr = BuildVector2d(k.x, k.y) * k.m, vc = k.m * BuildVector2d(k.x, k.y);
+        EXPECT_NEAR(vr.x, k.rowX, 1e-15) << k.why;
+        EXPECT_NEAR(vr.y, k.rowY, 1e-15) << k.why;
+        EXPECT_NEAR(vc.x, k.colX, 1e-15) << k.why;
+        EXPECT_NEAR(vc.y, k.colY, 1e-15) << k.why;
+        tagGVector2d v = BuildVector2d(k.x, k.y);
+        v *= k.m;
+        EXPECT_NEAR(v.x, k.rowX, 1e-15) << k.why;
+        EXPECT_NEAR(v.y, k.rowY, 1e-15) << k.why;
+
+        // A unit vector keeps only the direction of the product.
+        const tagGUnitVector2d u = BuildUnitVector2d(k.x, k.y);
+        const double rowLength = std::hypot(k.rowX, k.rowY), colLength = std::hypot(k.colX, k.colY);
+        const tagGUnitVector2d ur = u * k.m, uc = k.m * u;
+        EXPECT_NEAR(ur.x, k.rowX / rowLength, 1e-15) << k.why;
+        EXPECT_NEAR(ur.y, k.rowY / rowLength, 1e-15) << k.why;
+        EXPECT_NEAR(uc.x, k.colX / colLength, 1e-15) << k.why;
+        EXPECT_NEAR(uc.y, k.colY / colLength, 1e-15) << k.why;
+        EXPECT_NEAR(std::hypot(ur.x, ur.y), 1.0, 1e-15) << k.why;
+        tagGUnitVector2d w = u;
+        w *= k.m;
+        EXPECT_NEAR(w.x, ur.x, 1e-15) << k.why;
+        EXPECT_NEAR(w.y, ur.y, 1e-15) << k.why;
+    }
+}
+
+TEST(Box2d, InPlaceMatrixProductBoxesTheTurnedCorners)
+{
+    struct Case {
+        tagGBox2d box;
+        tagGMatrix2d m;
+        tagGBox2d want;
+        const char* why;
+    } cases[] = {
+        {BuildBox2d(0, 0, 2, 1), Rotation2d(kPi / 2), BuildBox2d(-1, 0, 0, 2), "a quarter turn counter-clockwise"},
+        {BuildBox2d(1, 1, 3, 2), Reflection2d(BuildUnitVector2d(1, 0)), BuildBox2d(1, -2, 3, -1),
+         "a mirror in the x axis"},
+        {BuildBox2d(0, 0, 1, 1), BuildMatrix2d(BuildVector2d(1, 1), BuildVector2d(0, 1), 0), BuildBox2d(0, 0, 1, 2),
+         "a shear: the corners' box, not the corners"},
+        {BuildBox2d(2, 2, 0, 0), BuildMatrix2d(BuildVector2d(1, 0), BuildVector2d(0, 1), 0), BuildBox2d(2, 2, 0, 0),
+         "the identity leaves even a reversed box as it is"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.why);
+        tagGBox2d b = k.box;
+        b *= k.m;
+        ExpectAt(b.low, k.want.low.x, k.want.low.y, 1e-15);
+        ExpectAt(b.high, k.want.high.x, k.want.high.y, 1e-15);
+        const tagGBox2d product = k.box * k.m;
+        EXPECT_TRUE(product.IsEqual(b)) << k.why << ": in place as the product";
+    }
+}
+
+TEST(Transf2d, InPlaceCompositionActsFirstAndCombinesTheFlags)
+{
+    const tagGTransf2d rot = RotateTransf2d(kPi / 3, BuildPosition2d(1, 2));
+    const tagGTransf2d ref = ReflectTransf2d(BuildUnitVector2d(1, 1), BuildPosition2d(0, 3));
+    const tagGTransf2d scale = ScaleTransf2d(2.5, BuildPosition2d(-1, 0));
+    const tagGTransf2d move = TranslateTransf2d(BuildVector2d(4, -2));
+    struct Case {
+        tagGTransf2d a, b;
+        int hasRot, hasRef;
+        const char* why;
+    } cases[] = {
+        {rot, move, 1, 0, "rotation then translation"}, {move, rot, 1, 0, "translation then rotation"},
+        {scale, ref, 0, 1, "scaling then mirror"},      {ref, ref, 1, 0, "two mirrors make a rotation"},
+        {ref, rot, 1, 1, "mirror then rotation"},
+    };
+    const tagGPosition2d points[] = {BuildPosition2d(0, 0), BuildPosition2d(3, -1), BuildPosition2d(-2, 5)};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.why);
+        tagGTransf2d t = k.a;
+        t *= k.b;
+        for (const tagGPosition2d& p : points) {
+            const tagGPosition2d want = (p * k.a) * k.b;
+            ExpectAt(p * t, want.x, want.y, 1e-12);
+        }
+        EXPECT_EQ(t.hasRot, k.hasRot) << k.why;
+        EXPECT_EQ(t.hasRef, k.hasRef) << k.why;
+        EXPECT_TRUE(t.IsEqual(k.a * k.b)) << k.why << ": in place as the product";
+    }
+}
+
 }  // namespace

@@ -134,23 +134,26 @@ public:
         *v = static_cast<std::int32_t>(n);
         return true;
     }
-    bool Points(const char* key, tagGPosition2d* p, std::uint32_t n)
+    // Awaits the key, then its n points (or numbers) into a block of their own that grows as they
+    // arrive (FillArray): *recordCount, when given, counts the room of the block.
+    template <typename Count>
+    bool Points(const char* key, tagGPosition2d** p, Count* recordCount, std::uint64_t n)
     {
-        if (!Await(key))
-            return false;
-        for (std::uint32_t i = 0; i < n; ++i)
-            if (!XY(&p[i].x, &p[i].y))
-                return false;
-        return true;
+        return Await(key) && FillArray(st_, p, recordCount, n, [&](tagGPosition2d& q) { return XY(&q.x, &q.y); });
     }
-    bool Values(const char* key, double* v, std::uint64_t n)
+    template <typename Count>
+    bool Values(const char* key, double** v, Count* recordCount, std::uint64_t n)
     {
-        if (!Await(key))
-            return false;
-        for (std::uint64_t i = 0; i < n; ++i)
-            if (!Double(&v[i]))
-                return false;
-        return true;
+        return Await(key) && FillArray(st_, v, recordCount, n, [&](double& d) { return Double(&d); });
+    }
+    // A count that an array will have: one beyond the read bound is refused at once with 6, as
+    // the block it would size.
+    bool Bounded(std::uint64_t count)
+    {
+        if (count <= kMaxReadCount)
+            return true;
+        st_.Fail(ZK_NO_MEMORY);
+        return false;
     }
     // A zero-filled block for `count` elements; 6 when refused (also beyond the read bound).
     template <typename T>

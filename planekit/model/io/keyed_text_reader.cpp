@@ -34,11 +34,10 @@ bool ReadLineStringBody(In& in, GLineString2d* ls)
     std::uint32_t n = 0;
     if (!in.AwaitSection("GLineString2d", true) || !in.Count("numPoints", &n))
         return false;
-    if ((ls->pPoints = in.Array<tagGPosition2d>(n)) == nullptr)
+    if (!in.Bounded(n))
         return false;
-    ls->numPoints = n;
-    if (in.Points("pPoints", ls->pPoints, n) && in.Byte("form", &ls->form) && in.Byte("scope", &ls->scope) &&
-        in.AwaitSection("GLineString2d", false))
+    if (in.Points("pPoints", &ls->pPoints, &ls->numPoints, n) && in.Byte("form", &ls->form) &&
+        in.Byte("scope", &ls->scope) && in.AwaitSection("GLineString2d", false))
         return true;
     ReleaseLineString(ls);
     return false;
@@ -88,9 +87,8 @@ bool ReadBspBody(In& in, GBspCurve2d* b, int depth)
     std::uint32_t numPoles = 0, numKnots = 0;
     if (!in.AwaitSection("GBspCurve2d", true) || !in.Byte("order", &b->order) || !in.Count("numPoles", &numPoles))
         return false;
-    if ((b->pPoles = in.Array<tagGPosition2d>(numPoles)) == nullptr)
+    if (!in.Bounded(numPoles))
         return false;
-    b->numPoles = numPoles;
     if (!in.Count("numKnots", &numKnots))
         return fail();
     // Knots that disagree with the poles and the order would send every later use of the curve
@@ -99,20 +97,16 @@ bool ReadBspBody(In& in, GBspCurve2d* b, int depth)
         in.Fail(ZK_TEXT_ERROR);
         return fail();
     }
-    if ((b->pKnots = in.Array<double>(numKnots)) == nullptr)
+    if (!in.Bounded(numKnots) || !in.Flag("rational", &b->rational))
         return fail();
-    b->numKnots = numKnots;
-    if (!in.Flag("rational", &b->rational))
+    if (!in.Points("pPoles", &b->pPoles, &b->numPoles, numPoles))
         return fail();
-    if (b->rational != 0 && (b->pWeights = in.Array<double>(numPoles)) == nullptr)
-        return fail();
-    if (!in.Points("pPoles", b->pPoles, numPoles))
-        return fail();
-    if (b->rational != 0 && !in.Values("pWeights", b->pWeights, numPoles))
+    if (b->rational != 0 && !in.Values("pWeights", &b->pWeights, static_cast<std::uint32_t*>(nullptr), numPoles))
         return fail();
     std::int32_t flag = 0;
-    if (!(in.Values("pKnots", b->pKnots, numKnots) && in.Key1("length", &b->length) && in.Byte("form", &b->form) &&
-          in.Byte("scope", &b->scope) && in.Byte("properties", &b->properties) && in.Flag("curve_flag", &flag)))
+    if (!(in.Values("pKnots", &b->pKnots, &b->numKnots, numKnots) && in.Key1("length", &b->length) &&
+          in.Byte("form", &b->form) && in.Byte("scope", &b->scope) && in.Byte("properties", &b->properties) &&
+          in.Flag("curve_flag", &flag)))
         return fail();
     if (flag != 0) {
         if ((b->pCurve = in.Array<GTypedCurve2d>(1)) == nullptr)
@@ -139,10 +133,9 @@ bool ReadFitBody(In& in, GFitCurve2d* f)
     std::uint32_t n = 0;
     if (!in.AwaitSection("GFitCurve2d", true) || !in.Count("numPoints", &n))
         return false;
-    if ((f->pPoints = in.Array<tagGPosition2d>(n)) == nullptr)
+    if (!in.Bounded(n))
         return false;
-    f->numPoints = n;
-    if (!in.Points("pPoints", f->pPoints, n) || !in.Byte("fitType", &f->fitType))
+    if (!in.Points("pPoints", &f->pPoints, &f->numPoints, n) || !in.Byte("fitType", &f->fitType))
         return fail();
     if (f->fitType != 0) {
         if (!in.Byte("order", &f->order))
@@ -161,11 +154,9 @@ bool ReadFitBody(In& in, GFitCurve2d* f)
         if (!in.AwaitEither("pars", "numKnots", &which))
             return fail();
         if (which == 0) {
-            if ((f->pars = in.Array<double>(n)) == nullptr)
+            if (!FillArray(in.status(), &f->pars, static_cast<std::uint32_t*>(nullptr), n,
+                           [&](double& v) { return in.Double(&v); }))
                 return fail();
-            for (std::uint32_t i = 0; i < n; ++i)
-                if (!in.Double(&f->pars[i]))
-                    return fail();
             if (!in.Await("numKnots"))
                 return fail();
         }
@@ -177,10 +168,8 @@ bool ReadFitBody(In& in, GFitCurve2d* f)
             return fail();
         }
         if (numKnots != 0) {
-            if ((f->pKnots = in.Array<double>(static_cast<std::uint32_t>(numKnots))) == nullptr)
-                return fail();
-            f->numKnots = numKnots;
-            if (!in.Values("pKnots", f->pKnots, static_cast<std::uint32_t>(numKnots)))
+            if (!in.Bounded(static_cast<std::uint32_t>(numKnots)) ||
+                !in.Values("pKnots", &f->pKnots, &f->numKnots, static_cast<std::uint32_t>(numKnots)))
                 return fail();
         }
     }
@@ -196,14 +185,11 @@ bool ReadComplexBody(In& in, GComplexString2d* cs, int depth)
     std::uint32_t n = 0;
     if (!in.AwaitSection("GComplexString2d", true) || !in.Count("numCurves", &n))
         return false;
-    if ((cs->pCurves = in.Array<GTypedCurve2d>(n)) == nullptr)
+    if (!FillArray(in.status(), &cs->pCurves, &cs->numCurves, n,
+                   [&](GTypedCurve2d& member) { return ReadTypedBody(in, &member, "GTypedCurve2d", depth + 1); })) {
+        ReleaseComplexString(cs);
         return false;
-    cs->numCurves = n;
-    for (std::uint32_t i = 0; i < n; ++i)
-        if (!ReadTypedBody(in, &cs->pCurves[i], "GTypedCurve2d", depth + 1)) {
-            ReleaseComplexString(cs);
-            return false;
-        }
+    }
     if (in.Byte("form", &cs->form) && in.Byte("scope", &cs->scope) && in.AwaitSection("GComplexString2d", false))
         return true;
     ReleaseComplexString(cs);
@@ -218,14 +204,11 @@ bool ReadBoundariesBody(In& in, GBoundaries2d* b)
     if (!in.AwaitSection("GBoundaries2d", true) || !in.Count("numBoundaries", &n))
         return false;
     if (n != 0) {
-        if ((b->pBoundaries = in.Array<GComplexString2d>(n)) == nullptr)
+        if (!FillArray(in.status(), &b->pBoundaries, &b->numBoundaries, n,
+                       [&](GComplexString2d& string) { return ReadComplexBody(in, &string, 0); })) {
+            ReleaseBoundaries(b);
             return false;
-        b->numBoundaries = n;
-        for (std::uint32_t i = 0; i < n; ++i)
-            if (!ReadComplexBody(in, &b->pBoundaries[i], 0)) {
-                ReleaseBoundaries(b);
-                return false;
-            }
+        }
     }
     if (in.AwaitSection("GBoundaries2d", false))
         return true;

@@ -332,12 +332,10 @@ void ReadComplexBody(Reader& r, GComplexString2d* cs, int depth)
         return;
     if (n == 0)
         return;
-    cs->pCurves = r.Array<GTypedCurve2d>(n);
-    if (cs->pCurves == nullptr)
-        return;
-    cs->numCurves = n;
-    for (std::uint32_t i = 0; i < n && st.ok(); ++i)
-        ReadTyped(r, &cs->pCurves[i], depth + 1);
+    planekit::FillArray(st, &cs->pCurves, &cs->numCurves, n, [&](GTypedCurve2d& member) {
+        ReadTyped(r, &member, depth + 1);
+        return st.ok();
+    });
 }
 
 void ReadBspBody(Reader& r, GBspCurve2d* b, int depth)
@@ -352,20 +350,14 @@ void ReadBspBody(Reader& r, GBspCurve2d* b, int depth)
     std::uint32_t numPoles = 0;
     if (!r.U32(&numPoles))
         return;
-    if ((b->pPoles = r.Array<tagGPosition2d>(numPoles)) == nullptr)
+    if (!planekit::FillArray(st, &b->pPoles, &b->numPoles, numPoles, [&](tagGPosition2d& p) { return r.Pos(&p); }))
         return;
-    b->numPoles = numPoles;
-    for (std::uint32_t i = 0; i < numPoles; ++i)
-        if (!r.Pos(&b->pPoles[i]))
-            return;
     if (!r.I32(&b->rational))
         return;
     if (b->rational != 0) {
-        if ((b->pWeights = r.Array<double>(numPoles)) == nullptr)
+        if (!planekit::FillArray(st, &b->pWeights, static_cast<std::uint32_t*>(nullptr), numPoles,
+                                 [&](double& w) { return r.F64(&w); }))
             return;
-        for (std::uint32_t i = 0; i < numPoles; ++i)
-            if (!r.F64(&b->pWeights[i]))
-                return;
     }
     std::uint32_t numKnots = 0;
     if (!r.U32(&numKnots))
@@ -376,12 +368,8 @@ void ReadBspBody(Reader& r, GBspCurve2d* b, int depth)
         st.Fail(ZK_INVALID_ARG);
         return;
     }
-    if ((b->pKnots = r.Array<double>(numKnots)) == nullptr)
+    if (!planekit::FillArray(st, &b->pKnots, &b->numKnots, numKnots, [&](double& k) { return r.F64(&k); }))
         return;
-    b->numKnots = numKnots;
-    for (std::uint32_t i = 0; i < numKnots; ++i)
-        if (!r.F64(&b->pKnots[i]))
-            return;
     unsigned char flag = 0;
     if (!r.F64(&b->length) || !r.U8(&flag))
         return;
@@ -410,12 +398,8 @@ void ReadFitBody(Reader& r, GFitCurve2d* f)
     std::uint32_t n = 0;
     if (!r.U32(&n))
         return;
-    if ((f->pPoints = r.Array<tagGPosition2d>(n)) == nullptr)
+    if (!planekit::FillArray(st, &f->pPoints, &f->numPoints, n, [&](tagGPosition2d& p) { return r.Pos(&p); }))
         return;
-    f->numPoints = n;
-    for (std::uint32_t i = 0; i < n; ++i)
-        if (!r.Pos(&f->pPoints[i]))
-            return;
     if (!r.U8(&f->fitType) || f->fitType == 0)
         return;
     if (!r.U8(&f->order))
@@ -434,11 +418,9 @@ void ReadFitBody(Reader& r, GFitCurve2d* f)
     if (!r.U8(&flag))
         return;
     if (flag == 1) {
-        if ((f->pars = r.Array<double>(n)) == nullptr)
+        if (!planekit::FillArray(st, &f->pars, static_cast<std::uint32_t*>(nullptr), n,
+                                 [&](double& v) { return r.F64(&v); }))
             return;
-        for (std::uint32_t i = 0; i < n; ++i)
-            if (!r.F64(&f->pars[i]))
-                return;
     }
     if (!r.U8(&flag) || flag != 1)
         return;
@@ -449,12 +431,8 @@ void ReadFitBody(Reader& r, GFitCurve2d* f)
         st.Fail(ZK_INVALID_ARG);
         return;
     }
-    if ((f->pKnots = r.Array<double>(static_cast<std::uint32_t>(numKnots))) == nullptr)
-        return;
-    f->numKnots = numKnots;
-    for (std::int32_t i = 0; i < numKnots; ++i)
-        if (!r.F64(&f->pKnots[i]))
-            return;
+    planekit::FillArray(st, &f->pKnots, &f->numKnots, static_cast<std::uint32_t>(numKnots),
+                        [&](double& k) { return r.F64(&k); });
 }
 
 void ReadTyped(Reader& r, GTypedCurve2d* tc, int depth)
@@ -483,12 +461,7 @@ void ReadTyped(Reader& r, GTypedCurve2d* tc, int depth)
         std::uint32_t n = 0;
         if (!r.U32(&n) || !r.U8(&ls->form) || !r.U8(&ls->scope))
             break;
-        if ((ls->pPoints = r.Array<tagGPosition2d>(n)) == nullptr)
-            break;
-        ls->numPoints = n;
-        for (std::uint32_t i = 0; i < n; ++i)
-            if (!r.Pos(&ls->pPoints[i]))
-                break;
+        planekit::FillArray(st, &ls->pPoints, &ls->numPoints, n, [&](tagGPosition2d& p) { return r.Pos(&p); });
         break;
     }
     case GEOM_RECTANGLE2D: {
@@ -530,11 +503,10 @@ void ReadBoundariesBody(Reader& r, GBoundaries2d* b)
     std::uint32_t n = 0;
     if (!r.U32(&n) || n == 0)
         return;
-    if ((b->pBoundaries = r.Array<GComplexString2d>(n)) == nullptr)
-        return;
-    b->numBoundaries = n;
-    for (std::uint32_t i = 0; i < n && st.ok(); ++i)
-        ReadComplexBody(r, &b->pBoundaries[i], 0);
+    planekit::FillArray(st, &b->pBoundaries, &b->numBoundaries, n, [&](GComplexString2d& string) {
+        ReadComplexBody(r, &string, 0);
+        return st.ok();
+    });
 }
 
 // The entry check shared by every function: a null stream or record is `code`.

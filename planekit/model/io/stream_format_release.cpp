@@ -17,6 +17,32 @@ void* AllocArray(std::uint64_t count, std::size_t size)
     return block;
 }
 
+void* FirstReadBlock(std::uint64_t count, std::size_t size, std::uint64_t* room)
+{
+    *room = 0;
+    if (count > kMaxReadCount)
+        return nullptr;
+    const std::uint64_t first = count < kReadChunk ? count : kReadChunk;
+    void* block = AllocArray(first, size);
+    if (block != nullptr)
+        *room = first;
+    return block;
+}
+
+bool GrowArray(void** block, std::uint64_t* room, std::uint64_t count, std::size_t size)
+{
+    const std::uint64_t wanted = *room * 2 < count ? *room * 2 : count;
+    void* grown = AllocArray(wanted, size);
+    if (grown == nullptr)
+        return false;
+    if (*room != 0)
+        std::memcpy(grown, *block, static_cast<std::size_t>(*room * size));
+    ZKFree(*block);
+    *block = grown;
+    *room = wanted;
+    return true;
+}
+
 // A part-built record is released by its family's own FreeMem, which takes null pointers and
 // returns the record to empty; nothing here can report a failure.
 void ReleaseLineString(GLineString2d* ls)

@@ -100,14 +100,10 @@ bool LineStringNumbers(In& in, GLineString2d* ls)
     std::uint32_t n = 0;
     if (!Count(in, &n))
         return false;
-    if ((ls->pPoints = in.Array<tagGPosition2d>(n)) == nullptr)
+    if (!FillArray(in.status(), &ls->pPoints, &ls->numPoints, n, [&](tagGPosition2d& p) { return Pos(in, &p); })) {
+        ReleaseLineString(ls);
         return false;
-    ls->numPoints = n;
-    for (std::uint32_t i = 0; i < n; ++i)
-        if (!Pos(in, &ls->pPoints[i])) {
-            ReleaseLineString(ls);
-            return false;
-        }
+    }
     if (Byte(in, &ls->form) && Byte(in, &ls->scope))
         return true;
     ReleaseLineString(ls);
@@ -149,12 +145,8 @@ bool FitNumbers(In& in, GFitCurve2d* f)
     std::uint32_t n = 0;
     if (!Count(in, &n))
         return false;
-    if ((f->pPoints = in.Array<tagGPosition2d>(n)) == nullptr)
-        return false;
-    f->numPoints = n;
-    for (std::uint32_t i = 0; i < n; ++i)
-        if (!Pos(in, &f->pPoints[i]))
-            return fail();
+    if (!FillArray(in.status(), &f->pPoints, &f->numPoints, n, [&](tagGPosition2d& p) { return Pos(in, &p); }))
+        return fail();
     if (!Byte(in, &f->fitType))
         return fail();
     if (f->fitType == 0)
@@ -175,11 +167,9 @@ bool FitNumbers(In& in, GFitCurve2d* f)
     if (!Int32(in, &flag))
         return fail();
     if (flag != 0) {
-        if ((f->pars = in.Array<double>(n)) == nullptr)
+        if (!FillArray(in.status(), &f->pars, static_cast<std::uint32_t*>(nullptr), n,
+                       [&](double& v) { return D(in, &v); }))
             return fail();
-        for (std::uint32_t i = 0; i < n; ++i)
-            if (!D(in, &f->pars[i]))
-                return fail();
     }
     if (!Int32(in, &flag))
         return fail();
@@ -187,12 +177,8 @@ bool FitNumbers(In& in, GFitCurve2d* f)
         std::uint32_t k = 0;
         if (!Count(in, &k))
             return fail();
-        if ((f->pKnots = in.Array<double>(k)) == nullptr)
+        if (!FillArray(in.status(), &f->pKnots, &f->numKnots, k, [&](double& v) { return D(in, &v); }))
             return fail();
-        f->numKnots = static_cast<std::int32_t>(k);
-        for (std::uint32_t i = 0; i < k; ++i)
-            if (!D(in, &f->pKnots[i]))
-                return fail();
     }
     return true;
 }
@@ -206,15 +192,12 @@ bool ComplexNumbers(std::FILE* file, In& in, GComplexString2d* cs, int depth)
     std::uint32_t n = 0;
     if (!Count(in, &n))
         return false;
-    if ((cs->pCurves = in.Array<GTypedCurve2d>(n)) == nullptr)
+    if (!FillArray(in.status(), &cs->pCurves, &cs->numCurves, n, [&](GTypedCurve2d& member) {
+            std::int32_t flag = 0;
+            return Int32(in, &flag) && TypedOpt(file, in, flag, &member, false, depth + 1);
+        })) {
+        ReleaseComplexString(cs);
         return false;
-    cs->numCurves = n;
-    for (std::uint32_t i = 0; i < n; ++i) {
-        std::int32_t flag = 0;
-        if (!Int32(in, &flag) || !TypedOpt(file, in, flag, &cs->pCurves[i], false, depth + 1)) {
-            ReleaseComplexString(cs);
-            return false;
-        }
     }
     if (Byte(in, &cs->form) && Byte(in, &cs->scope))
         return true;
@@ -382,14 +365,9 @@ void ZKReadBoundary2d(std::FILE* f, GBoundaries2d* b, long* status)
         std::uint32_t n = 0;
         if (!Count(in, &n) || n == 0)
             return;
-        if ((r->pBoundaries = in.Array<GComplexString2d>(n)) == nullptr)
-            return;
-        r->numBoundaries = n;
-        for (std::uint32_t i = 0; i < n; ++i)
-            if (!ComplexNumbers(f, in, &r->pBoundaries[i], 0)) {
-                ReleaseBoundaries(r);
-                return;
-            }
+        if (!FillArray(in.status(), &r->pBoundaries, &r->numBoundaries, n,
+                       [&](GComplexString2d& string) { return ComplexNumbers(f, in, &string, 0); }))
+            ReleaseBoundaries(r);
     });
 }
 

@@ -78,17 +78,11 @@ unsigned char PieceType(long u, const GComplexString2d* src, const ZDLbsp_curve*
     }
 }
 
-}  // namespace
-
-void ZKGComplexStringOffset2d(const GComplexString2d* src, const tagGPosition2d* side, const double* dist,
-                              const long* mode, GComplexString2d* out, long* origins, long* status)
+// The offset into `out` (empty on entry); on failure `out` may hold part of the result, which
+// the caller releases once the records of this call are gone (their release can fail too).
+void OffsetChain(const GComplexString2d* src, const tagGPosition2d* side, const double* dist, const long* mode,
+                 GComplexString2d* out, long* origins, Status& st)
 {
-    Status st(status);
-    if (src == nullptr || src->pCurves == nullptr || src->numCurves == 0 || side == nullptr || dist == nullptr ||
-        mode == nullptr || out == nullptr) {
-        st.Fail(ZK_INVALID_ARG);
-        return;
-    }
     const std::uint32_t n = src->numCurves;
     Records members(st, n);
     for (std::uint32_t i = 0; i < n; ++i) {
@@ -130,10 +124,6 @@ void ZKGComplexStringOffset2d(const GComplexString2d* src, const tagGPosition2d*
     if (!st.Library(rc))
         return;
 
-    out->pCurves = nullptr;
-    out->numCurves = 0;
-    out->form = FORM_UNKNOWN;
-    out->scope = UNKNOWN;
     const long count = std::max<long>(numPieces, 1);
     out->pCurves = static_cast<GTypedCurve2d*>(ZKAlloc(static_cast<long>(sizeof(GTypedCurve2d)) * count));
     if (out->pCurves == nullptr) {
@@ -188,5 +178,27 @@ void ZKGComplexStringOffset2d(const GComplexString2d* src, const tagGPosition2d*
     if (st.Take(nested)) {
         ZKGComplexString2dSetForm(out, &nested);
         st.Take(nested);
+    }
+}
+
+}  // namespace
+
+void ZKGComplexStringOffset2d(const GComplexString2d* src, const tagGPosition2d* side, const double* dist,
+                              const long* mode, GComplexString2d* out, long* origins, long* status)
+{
+    Status st(status);
+    if (src == nullptr || src->pCurves == nullptr || src->numCurves == 0 || side == nullptr || dist == nullptr ||
+        mode == nullptr || out == nullptr) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
+    *out = GComplexString2d{nullptr, 0, FORM_UNKNOWN, UNKNOWN};
+    OffsetChain(src, side, dist, mode, out, origins, st);
+    // A failure at any step, even after every piece was made (the scope or form of the result,
+    // the release of a library record), leaves no result behind.
+    if (!st.ok()) {
+        long ignored = 0;
+        ZKGComplexStringFreeMem2d(out, &ignored);
+        *out = GComplexString2d{nullptr, 0, FORM_UNKNOWN, UNKNOWN};
     }
 }

@@ -74,6 +74,10 @@ void ZKTypedCurveExtendByInfOrDist2d(const GTypedCurve2d* curve, double dist, GT
     }
     *reached = 0.0;
     out->pRecord = nullptr;
+    if (curve->type == GEOM_FITCURVE2D) {
+        st.Fail(ZK_INVALID_ARG);  // no interchange form: the conversion refuses it before any closure test
+        return;
+    }
     const bool closed = IsClosed(*curve, st);
     if (!st.ok())
         return;
@@ -154,6 +158,10 @@ void ZKTypedCurveExtendToPoint2d(const GTypedCurve2d* curve, long atStart, const
         return;
     }
     out->pRecord = nullptr;
+    if (curve->type == GEOM_FITCURVE2D) {
+        st.Fail(ZK_INVALID_ARG);  // no interchange form, as above
+        return;
+    }
     const bool closed = IsClosed(*curve, st);
     if (!st.ok())
         return;
@@ -231,12 +239,10 @@ void MidOfSingle(const GTypedCurve2d& tc, tagGPosition2d* mid, bool* midSet, dou
             if (!st.Take(nested))
                 return;
             double m = a.orientation == 1 ? a.startAngle + 0.5 * sweep : a.startAngle - 0.5 * sweep;
-            // A clockwise arc that starts just past the seam runs below 0 as a counter-clockwise
-            // one runs past 2pi: both come back into one turn.
+            // Only a middle past 2pi is brought back into the turn; a clockwise middle below 0
+            // stays as it is, the value stored parameters and callers hold.
             if (m > kTwoPi)
                 m -= kTwoPi;
-            else if (m < 0.0)
-                m += kTwoPi;
             *t = m;
             return;
         }

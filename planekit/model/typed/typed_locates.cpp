@@ -255,14 +255,9 @@ void ZKTypedCurvesCenterArea2d(long count, const GTypedCurve2d curves[], double 
         m.Mx = -m.Mx;
         m.My = -m.My;
     }
-    // No curves, or a chain that encloses nothing (an area within rounding of 0), has no
-    // centroid: a failure, not a result.
-    const double tol = GetDistanceTolerance();
+    // No curves, or a chain that encloses nothing, has A = 0 and a centroid of 0/0: that is
+    // the answer, not a failure (the caller tests the centroid with isfinite).
     const tagGPosition2d c = Pos(m.Mx / m.A / 3.0, -m.My / m.A / 3.0);
-    if (!(0.5 * m.A > tol * tol) || !std::isfinite(c.x) || !std::isfinite(c.y)) {
-        st.Fail(ZK_NO_SOLUTION);
-        return;
-    }
     *centroid = c;
     *area = m.A / 2.0;
 }

@@ -56,8 +56,11 @@ void ZKTypedCurveOffset2d(const GTypedCurve2d* curve, const tagGPosition2d* side
             GComplexString2d result{};
             long nested = 0;
             ZKGComplexStringOffset2d(&cs, side, dist, mode, &result, origins, &nested);
-            if (!st.Take(nested))
+            if (!st.Take(nested)) {
+                long ignored = 0;
+                ZKGComplexStringFreeMem2d(&result, &ignored);
                 return;
+            }
             if (void* block = NewBlock(out, GEOM_COMPLEXSTRING2D, st)) {
                 *static_cast<GComplexString2d*>(block) = result;
             } else {

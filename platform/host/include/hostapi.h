@@ -51,6 +51,12 @@ HOST_DEFINE_ID(IID_ITextBoxData, 15);
 HOST_DEFINE_ID(IID_IMemberReference, 16);
 // The link every automation wrapper gives the application's automation framework.
 HOST_DEFINE_ID(IID_IAutoLink, 17);
+HOST_DEFINE_ID(IID_IStyledObject, 18);
+// The relation kind under which a style names the style related to it.
+HOST_DEFINE_ID(GUID_StyleRelation, 19);
+HOST_DEFINE_ID(IID_IDimensionValue, 20);
+HOST_DEFINE_ID(IID_IConstraintParameter, 21);
+HOST_DEFINE_ID(IID_IDimensionConstraint, 22);
 // The element kinds of the application's geometry classes, in the order the server tries them.
 HOST_DEFINE_ID(IID_PlanarKind0, 32);
 HOST_DEFINE_ID(IID_PlanarLine, 33);
@@ -269,10 +275,29 @@ struct IStyleManager : IUnknown {
 
 struct IPlacementGroup : IUnknown {};
 
+// On an annotation: the style it uses now.
+struct IStyledObject : IUnknown {
+    HOST_RESERVED(3)
+    virtual HRESULT STDMETHODCALLTYPE GetCurrentStyle(IUnknown** out) = 0;  // 4: null when it has none
+};
+
 struct IDimensionData : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE SetData(const DimensionRecord* record) = 0;          // 3
     virtual HRESULT STDMETHODCALLTYPE GetData(DimensionRecord* out) = 0;                   // 4
     virtual HRESULT STDMETHODCALLTYPE Initialise(SHORT recordType, DOUBLE parameter) = 0;  // 5
+    virtual HRESULT STDMETHODCALLTYPE SetKeyPoint(LONG which, LONG flag, LONG value,
+                                                  const tagGPosition* position) = 0;                // 6
+    virtual HRESULT STDMETHODCALLTYPE HitTest(const void* boreLine, LONG* out, LONG reserved) = 0;  // 7
+    virtual HRESULT STDMETHODCALLTYPE SetText(LONG index, BSTR text) = 0;                           // 8
+    // 9: a null buffer asks for the length in characters; otherwise *length is the buffer's
+    // size in characters, its NUL included, and the text (cut to fit) is written with its NUL.
+    virtual HRESULT STDMETHODCALLTYPE GetText(LONG index, OLECHAR* buffer, ULONG* length) = 0;
+};
+
+// The measured value of a dimension.
+struct IDimensionValue : IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE PutValue(DOUBLE value) = 0;  // 3
+    virtual HRESULT STDMETHODCALLTYPE GetValue(DOUBLE* out) = 0;   // 4
 };
 
 struct IDimensionAttach : IUnknown {
@@ -468,6 +493,12 @@ HOSTAPI bool Announced(IUnknown* native);               // added and committed
 HOSTAPI std::u16string StyleName(IUnknown* style);
 HOSTAPI IUnknown* WrapperOf(IUnknown* native, const CLSID& cls);  // not AddRef'd; null when none
 HOSTAPI const IID* DispatchIdOf(IUnknown* native);                // the id it was added under
+// Styles: the style that IRelations names under GUID_StyleRelation (held; null clears it), and
+// the last record the style took as its related record (empty when none).
+HOSTAPI void SetRelatedStyle(IUnknown* style, IUnknown* related);
+HOSTAPI std::vector<BYTE> TakenRelatedRecord(IUnknown* style);
+// Makes an annotation use a style (held), as IStyleApply does, without a journal line.
+HOSTAPI void UseStyle(IUnknown* annotation, IUnknown* style);
 
 // The module type information attached and the diagnostics reported.
 HOSTAPI long AttachedModules();

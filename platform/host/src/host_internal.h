@@ -118,6 +118,8 @@ class Native final : public HostObject,
                      public IStyleData,
                      public IStyleApply,
                      public IRelations,
+                     public IStyledObject,
+                     public IDimensionValue,
                      public IPlacementGroup {
 public:
     Native(const CLSID& cls, const std::vector<IID>& interfaces, std::size_t recordSize);
@@ -134,6 +136,10 @@ public:
     HRESULT STDMETHODCALLTYPE SetData(const DimensionRecord* record) override;
     HRESULT STDMETHODCALLTYPE GetData(DimensionRecord* out) override;
     HRESULT STDMETHODCALLTYPE Initialise(SHORT recordType, DOUBLE parameter) override;
+    HRESULT STDMETHODCALLTYPE SetKeyPoint(LONG which, LONG flag, LONG value, const tagGPosition* position) override;
+    HRESULT STDMETHODCALLTYPE HitTest(const void* boreLine, LONG* out, LONG reserved) override;
+    HRESULT STDMETHODCALLTYPE SetText(LONG index, BSTR text) override;
+    HRESULT STDMETHODCALLTYPE GetText(LONG index, OLECHAR* buffer, ULONG* length) override;
     // IDimensionAttach and IAnnotationAttach
     HRESULT STDMETHODCALLTYPE SetPlacementParent(IUnknown* parent) override;
     HRESULT STDMETHODCALLTYPE AttachStart(IUnknown* element, const LONG* keyPoint,
@@ -150,6 +156,11 @@ public:
     HRESULT STDMETHODCALLTYPE Apply(IUnknown* annotation) override;
     // IRelations
     HRESULT STDMETHODCALLTYPE GetRelated(IUnknown** out, const GUID* kind) override;
+    // IDimensionValue
+    HRESULT STDMETHODCALLTYPE PutValue(DOUBLE value) override;
+    HRESULT STDMETHODCALLTYPE GetValue(DOUBLE* out) override;
+    // IStyledObject
+    HRESULT STDMETHODCALLTYPE GetCurrentStyle(IUnknown** out) override;
 
     bool Answers(REFIID riid) const;
     void SetStyle(IUnknown* style);
@@ -158,8 +169,12 @@ public:
     CLSID cls;
     std::vector<IID> interfaces;
     std::vector<BYTE> record;
-    std::u16string name;        // styles
-    IUnknown* style = nullptr;  // applied style, held
+    std::u16string name;                   // styles
+    IUnknown* style = nullptr;             // applied style, held
+    IUnknown* related = nullptr;           // styles: the related style, held
+    std::vector<BYTE> takenRelated;        // styles: the last related record taken
+    DOUBLE value = 0;                      // dimensions: the measured value
+    std::map<LONG, std::u16string> texts;  // dimensions: the numbered texts
     IUnknown* placementParent = nullptr;
     IUnknown* parent = nullptr;
     struct Wrapper {

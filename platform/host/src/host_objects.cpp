@@ -160,6 +160,7 @@ Native::~Native()
         wrapper.inner->Release();
     }
     SafeRelease(style);
+    SafeRelease(related);
     SafeRelease(placementParent);
     SafeRelease(parent);
 }
@@ -202,6 +203,10 @@ HRESULT STDMETHODCALLTYPE Native::QueryInterface(REFIID riid, void** out)
             return Hand(this, static_cast<IStyleApply*>(this), out);
         if (IsEqualIID(riid, IID_IRelations))
             return Hand(this, static_cast<IRelations*>(this), out);
+        if (IsEqualIID(riid, IID_IStyledObject))
+            return Hand(this, static_cast<IStyledObject*>(this), out);
+        if (IsEqualIID(riid, IID_IDimensionValue))
+            return Hand(this, static_cast<IDimensionValue*>(this), out);
         // An interface of the class that needs no slots of its own (element kinds, text data).
         return Hand(this, static_cast<IPlacementGroup*>(this), out);
     }
@@ -307,6 +312,60 @@ HRESULT STDMETHODCALLTYPE Native::SetEnd(const tagGPosition* position)
     return position == nullptr ? E_POINTER : S_OK;
 }
 
+HRESULT STDMETHODCALLTYPE Native::SetKeyPoint(LONG, LONG, LONG, const tagGPosition* position)
+{
+    const HRESULT hr = Enter("IDimensionData::SetKeyPoint", {Identity()});
+    if (FAILED(hr))
+        return hr;
+    return position == nullptr ? E_POINTER : S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE Native::HitTest(const void* boreLine, LONG* out, LONG)
+{
+    const HRESULT hr = Enter("IDimensionData::HitTest", {Identity()});
+    if (FAILED(hr))
+        return hr;
+    if (boreLine == nullptr || out == nullptr)
+        return E_POINTER;
+    *out = 0;
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE Native::SetText(LONG index, BSTR text)
+{
+    const HRESULT hr = Enter("IDimensionData::SetText", {Identity()});
+    if (FAILED(hr))
+        return hr;
+    if (index < 1 || index > 11)
+        return E_INVALIDARG;
+    texts[index] = text == nullptr ? std::u16string{} : ToU16(text);
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE Native::GetText(LONG index, OLECHAR* buffer, ULONG* length)
+{
+    const HRESULT hr = Enter("IDimensionData::GetText", {Identity()});
+    if (FAILED(hr))
+        return hr;
+    if (length == nullptr)
+        return E_POINTER;
+    if (index < 1 || index > 11)
+        return E_INVALIDARG;
+    const std::u16string& text = texts[index];
+    if (buffer == nullptr) {
+        *length = static_cast<ULONG>(text.size());
+        return S_OK;
+    }
+    if (*length == 0)
+        return E_INVALIDARG;
+    const std::size_t n = std::min<std::size_t>(text.size(), *length - 1);
+    for (std::size_t i = 0; i < n; ++i)
+        buffer[i] = static_cast<OLECHAR>(text[i]);
+    buffer[n] = 0;
+    *length = static_cast<ULONG>(n);
+    return S_OK;
+}
+
 HRESULT STDMETHODCALLTYPE Native::GetData(StyleRecord* out)
 {
     const HRESULT hr = Enter("IStyleData::GetData", {Identity()});
@@ -334,7 +393,10 @@ HRESULT STDMETHODCALLTYPE Native::TakeRelated(const StyleRecord* in)
     const HRESULT hr = Enter("IStyleData::TakeRelated", {Identity()});
     if (FAILED(hr))
         return hr;
-    return in == nullptr ? E_POINTER : S_OK;
+    if (in == nullptr)
+        return E_POINTER;
+    takenRelated.assign(in->bytes, in->bytes + sizeof in->bytes);
+    return S_OK;
 }
 
 HRESULT STDMETHODCALLTYPE Native::Apply(IUnknown* annotation)
@@ -349,12 +411,56 @@ HRESULT STDMETHODCALLTYPE Native::Apply(IUnknown* annotation)
     return S_OK;
 }
 
-HRESULT STDMETHODCALLTYPE Native::GetRelated(IUnknown** out, const GUID*)
+HRESULT STDMETHODCALLTYPE Native::GetRelated(IUnknown** out, const GUID* kind)
 {
     const HRESULT hr = Enter("IRelations::GetRelated", {Identity()});
     if (out != nullptr)
         *out = nullptr;
-    return hr;
+    if (FAILED(hr))
+        return hr;
+    if (out == nullptr || kind == nullptr)
+        return E_POINTER;
+    if (related == nullptr || !IsEqualGUID(*kind, GUID_StyleRelation))
+        return S_FALSE;
+    related->AddRef();
+    *out = related;
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE Native::PutValue(DOUBLE v)
+{
+    const HRESULT hr = Enter("IDimensionValue::PutValue", {Identity()});
+    if (FAILED(hr))
+        return hr;
+    value = v;
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE Native::GetValue(DOUBLE* out)
+{
+    const HRESULT hr = Enter("IDimensionValue::GetValue", {Identity()});
+    if (FAILED(hr))
+        return hr;
+    if (out == nullptr)
+        return E_POINTER;
+    *out = value;
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE Native::GetCurrentStyle(IUnknown** out)
+{
+    if (out != nullptr)
+        *out = nullptr;
+    const HRESULT hr = Enter("IStyledObject::GetCurrentStyle", {Identity()});
+    if (FAILED(hr))
+        return hr;
+    if (out == nullptr)
+        return E_POINTER;
+    if (style != nullptr) {
+        style->AddRef();
+        *out = style;
+    }
+    return S_OK;
 }
 
 void Native::SetStyle(IUnknown* style_)

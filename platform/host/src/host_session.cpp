@@ -170,9 +170,12 @@ struct BuiltInClasses {
         auto add = [](const CLSID& cls, const char* name, std::vector<IID> faces, std::size_t size) {
             State().classes.push_back({cls, {name, std::move(faces), size}});
         };
-        add(CLSID_Dimension, "Dimension", {IID_IDimensionData, IID_IDimensionAttach}, sizeof(DimensionRecord));
+        add(CLSID_Dimension, "Dimension",
+            {IID_IDimensionData, IID_IDimensionAttach, IID_IStyledObject, IID_IDimensionValue, IID_IConstraintParameter,
+             IID_IDimensionConstraint},
+            sizeof(DimensionRecord));
         add(CLSID_Style, "Style", {IID_IStyleData, IID_IStyleApply, IID_IRelations}, sizeof(StyleRecord));
-        const std::vector<IID> annotation = {IID_IAnnotationAttach, IID_IAnnotationGraphic};
+        const std::vector<IID> annotation = {IID_IAnnotationAttach, IID_IAnnotationGraphic, IID_IStyledObject};
         add(CLSID_Leader, "Leader", annotation, 0);
         add(CLSID_DatumFrame, "DatumFrame", annotation, 0);
         add(CLSID_DatumTarget, "DatumTarget", annotation, 0);
@@ -423,6 +426,29 @@ bool Announced(IUnknown* native)
 {
     Native* n = FindAs<Native>(native);
     return n != nullptr && n->announced;
+}
+
+void SetRelatedStyle(IUnknown* style, IUnknown* related)
+{
+    Native* n = FindAs<Native>(style);
+    if (n == nullptr)
+        return;
+    if (related != nullptr)
+        related->AddRef();
+    SafeRelease(n->related);
+    n->related = related;
+}
+
+std::vector<BYTE> TakenRelatedRecord(IUnknown* style)
+{
+    Native* n = FindAs<Native>(style);
+    return n == nullptr ? std::vector<BYTE>{} : n->takenRelated;
+}
+
+void UseStyle(IUnknown* annotation, IUnknown* style)
+{
+    if (Native* n = FindAs<Native>(annotation))
+        n->SetStyle(style);
 }
 
 std::u16string StyleName(IUnknown* style)

@@ -408,7 +408,8 @@ SPLINECORE_API void BSJoinTwoCurves(const ZDLbsp_curve* first, const ZDLbsp_curv
 //   token, end of input, counts out of range or not numPoles + order, a flag not 0 or 1,
 //   decreasing knots or an empty knot range, a weight not above 0, a non-finite value.
 //   BSNOMEMORY when the heap fails; BSINARG for a null argument.  *curve is null after any
-//   failure and nothing leaks.
+//   failure and nothing leaks.  The numbers are read into scratch that grows as they arrive and
+//   the record is allocated once all are read, so counts the stream does not hold cost nothing.
 // ---------------------------------------------------------------------------------------------
 SPLINECORE_API long BSprintbspc(FILE* stream, char* scratch, const ZDLbsp_curve* curve, long reserved);
 SPLINECORE_API void BSReadCurve(FILE* stream, ZDLbsp_curve** curve, long* rc);
@@ -1214,6 +1215,94 @@ SPLINECORE_API void BSSurfaceKnotTolerance(long uNumPoles, long vNumPoles, const
                                            double* sizeU, double* sizeV, long* rc);
 // ---- end of surfaces ----
 
+// =============================================================================================
+// Lines against surfaces.  A line is infinite; t runs along its unit direction (from p1
+// toward p2 where the line is given by two points, along lineDir otherwise) and hits are
+// written in increasing t.  Every hit lies on the line and within the distance tolerance
+// (entry 1) of the surface; a line that passes within that tolerance of a surface without
+// crossing it (a tangent or grazing line) touches it, and the touch is one hit.  Hits closer
+// together than the tolerance, or joined by a stretch of the line that stays within it (a
+// line along a ruling, a flat tangency), are one hit.  Nothing here allocates except
+// BSLineSurfaceIntersect.  A null pointer or a non-finite value is BSINARG; a zero line
+// direction (p1 = p2) or normal BSDEGENERATE.
+// BSLinePlaneIntersect(rc, normal, planePoint, p1, p2, point): the point where the line meets
+//   the plane.  rc 0 with the point; BSNOINTERSECT (-12) when the line runs parallel to the
+//   plane off it, BSNOSOLUTION (46) when it lies in the plane (no single point); point is not
+//   written then.
+// BSLineSphereIntersect(p1, p2, center, radius, &count, points, rc): count 0, 1 or 2 points
+//   (room for 2).  radius above 0.  A miss is rc 0 with count 0.
+// BSLineTorusIntersect(p1, p2, center, axis, majorRadius, majorRef, tubeCenter, tubeNormal,
+//   minorRadius, minorRef, startAngle, startRef, majorSweep, minorSweep, &count, points, rc):
+//   the torus about the axis through center (both radii above 0; minorRadius above
+//   majorRadius makes the self-intersecting spindle, both of its sheets), the roots of its
+//   quartic along the line: up to 4 points, tangent points kept (a line touching the top
+//   circle is one hit).  The tube circle of the seam (tubeCenter, tubeNormal, minorRef) and
+//   the reference directions describe the parametrisation and are checked, not used for the
+//   geometry.  Only whole tori are treated: a sweep short of 2 pi in either direction is
+//   BSNOTHANDLED (48), for the caller to intersect the surface record instead.  The roots come
+//   from BSPolynomialRoots, whose codes are passed on.
+// BSLineCylinderIntersect(center, axis, radius, refDir, startAngle, axisPoint, reserved,
+//   sweep, linePoint, lineDir, &kind, &count, points, rc): the cylinder of the radius about
+//   the line through center along axis (infinite along it; axisPoint, a second point of the
+//   axis, is checked, not used), kept only where the angle about the axis, counter-clockwise
+//   from refDir, lies in [startAngle, startAngle + sweep] (a sweep of 2 pi or more keeps
+//   all).  kind: 0 no hit, 1 the line crosses (count 2 before the angle test), 2 it touches
+//   (count 1), 3 it lies on the cylinder along a ruling: count 1, the point of the line in the
+//   plane of center across the axis.  Room for 2 points.
+// BSLineConeIntersect(baseCenter, midPoint, apex, refDir, refDir2, startAngle, baseRadius,
+//   midRadius, halfAngle, sweep, option, ratio, reserved, linePoint, lineDir, &count, points,
+//   rc): the half cone from the apex through the base circle (center baseCenter, radius
+//   baseRadius > 0, in the plane across the apex-to-centre axis) and on beyond it; its
+//   geometry comes from the apex and the base circle (midPoint, midRadius, halfAngle and
+//   refDir2 describe the same cone and are not used).  ratio 0 or 1: circular sections;
+//   otherwise elliptic ones whose semi-axis along axis x refDir is ratio times the one along
+//   refDir.  The angle test about the axis as for the cylinder.  option 1: a proper cone;
+//   option 0 marks a collapsed cone (the apex on its base within the tolerance), which has no
+//   single answer: BSNOSOLUTION, as is an apex within the tolerance of the base centre.  A
+//   line through the apex is one hit there, a line along a ruling too (its stretch of contact
+//   is given by its end at the apex).  Room for 2 points; a miss is rc 0 with count 0.
+// BSLineSurfaceIntersect(descriptor, linePoint, lineDir, mode, room, points, params,
+//   &allocated, &count, &libPoints, &libParams, rc): the line against descriptor->surface, any
+//   B-spline surface (the descriptor's kind is not read).  With hasRange set, only hits whose
+//   (u, v) lie in [uStart, uEnd] x [vStart, vEnd] (clipped to the domain) count.  mode 1 (the
+//   only one): every hit along the line.  room: the capacity of points (room points) and
+//   params (room (u, v) pairs).  When count <= room the hits go there, allocated 0 and the
+//   library pointers null; beyond it they go to new arrays (BSFreeMemory) in *libPoints and
+//   *libParams, allocated 1, the buffers untouched.  A hit is the midpoint of the nearest
+//   points of line and surface.  The surface is cut at its knots into Bezier patches, each
+//   split while its net's box meets the line and the net is not yet close to bilinear or the
+//   line may run along it (down to a thousandth of the surface's size); in the last pieces
+//   Newton's method on (u, v, t) finds the crossings and, where it finds none, a
+//   least-distance search finds the touches.  count is a long whatever the caller counts in
+//   (a 16-bit count could not hold the library arrays' sizes).  rc 0 with count > 0; BSNOINTERSECT with count 0;
+//   BSNOTHANDLED (48) for a descriptor without a surface record; 2 a bad argument (also a
+//   mode other than 1, a range outside the domain); 3 no memory (count 0, nothing
+//   allocated); 12 a bad surface record.
+// ---------------------------------------------------------------------------------------------
+SPLINECORE_API void BSLinePlaneIntersect(long* rc, const double* normal, const double* planePoint, const double* p1,
+                                         const double* p2, double* point);
+SPLINECORE_API void BSLineSphereIntersect(const double* p1, const double* p2, const double* center, double radius,
+                                          int16_t* count, double* points, long* rc);
+SPLINECORE_API void BSLineTorusIntersect(const double* p1, const double* p2, const double* center, const double* axis,
+                                         double majorRadius, const double* majorRef, const double* tubeCenter,
+                                         const double* tubeNormal, double minorRadius, const double* minorRef,
+                                         double startAngle, const double* startRef, double majorSweep,
+                                         double minorSweep, int16_t* count, double* points, long* rc);
+SPLINECORE_API void BSLineCylinderIntersect(const double* center, const double* axis, double radius,
+                                            const double* refDir, double startAngle, const double* axisPoint,
+                                            double reserved, double sweep, const double* linePoint,
+                                            const double* lineDir, int16_t* kind, int16_t* count, double* points,
+                                            long* rc);
+SPLINECORE_API void BSLineConeIntersect(const double* baseCenter, const double* midPoint, const double* apex,
+                                        const double* refDir, const double* refDir2, double startAngle,
+                                        double baseRadius, double midRadius, double halfAngle, double sweep,
+                                        int16_t option, double ratio, double reserved, const double* linePoint,
+                                        const double* lineDir, int16_t* count, double* points, long* rc);
+SPLINECORE_API void BSLineSurfaceIntersect(const BSSurfaceDescriptor* descriptor, const double* linePoint,
+                                           const double* lineDir, long mode, long room, double* points, double* params,
+                                           int16_t* allocated, long* count, double** libPoints, double** libParams,
+                                           long* rc);
+// ---- end of lines against surfaces ----
 
 #ifdef __cplusplus
 }

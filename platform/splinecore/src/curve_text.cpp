@@ -16,6 +16,7 @@
 #include "numeric/number_text.h"
 #include "splinecore_internal.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
@@ -142,6 +143,48 @@ private:
     std::FILE* f_;
 };
 
+// The numbers of a record as they arrive, in library scratch that doubles as it fills (up to the
+// count the header gives), so that a header promising millions of poles over a few bytes of
+// input costs no more than the numbers the input really holds.
+class Numbers {
+public:
+    explicit Numbers(long total) : total_(total) {}
+    ~Numbers()
+    {
+        if (data_ != nullptr)
+            BSFreeTemp(data_);
+    }
+    Numbers(const Numbers&) = delete;
+    Numbers& operator=(const Numbers&) = delete;
+
+    // False when the scratch allocator refuses more room.
+    bool Push(double v)
+    {
+        if (size_ == room_) {
+            const long grown = std::min(total_, room_ == 0 ? kFirstRoom : 2 * room_);
+            auto* d = static_cast<double*>(BSAllocTemp(grown * static_cast<long>(sizeof(double))));
+            if (d == nullptr)
+                return false;
+            if (size_ != 0)
+                std::memcpy(d, data_, static_cast<std::size_t>(size_) * sizeof(double));
+            if (data_ != nullptr)
+                BSFreeTemp(data_);
+            data_ = d;
+            room_ = grown;
+        }
+        data_[size_++] = v;
+        return true;
+    }
+    const double* data() const { return data_; }
+
+private:
+    static constexpr long kFirstRoom = 4096;
+    long total_;
+    long size_ = 0;
+    long room_ = 0;
+    double* data_ = nullptr;
+};
+
 }  // namespace
 
 extern "C" {
@@ -195,6 +238,23 @@ void BSReadCurve(FILE* stream, ZDLbsp_curve** curve, long* rc)
         return;
     }
 
+    // Every number is read before the record is allocated: the record then costs only what the
+    // input held.
+    const long total = 3 * numPoles + numKnots + (rational ? numPoles : 0);
+    Numbers numbers(total);
+    bool ok = true;
+    for (long i = 0; ok && i < total; ++i) {
+        double v = 0.0;
+        ok = in.Double(v);
+        if (ok && !numbers.Push(v)) {
+            *rc = BSNOMEMORY;
+            return;
+        }
+    }
+    if (!ok || !in.Word(kClosing)) {
+        *rc = BSBADFORMAT;
+        return;
+    }
     ZDLbsp_curve* c = nullptr;
     long r = BSSUCC;
     BSAllocCurve(order, numPoles, rational, 0, &c, &r);
@@ -202,15 +262,12 @@ void BSReadCurve(FILE* stream, ZDLbsp_curve** curve, long* rc)
         *rc = r;
         return;
     }
-    bool ok = true;
-    for (long i = 0; ok && i < 3 * numPoles; ++i)
-        ok = in.Double(c->poles[i]);
-    for (long i = 0; ok && i < numKnots; ++i)
-        ok = in.Double(c->knots[i]);
-    for (long i = 0; ok && rational && i < numPoles; ++i)
-        ok = in.Double(c->weights[i]);
-    ok = ok && in.Word(kClosing) && CheckCurve(c) == BSSUCC;
-    if (!ok) {
+    const double* v = numbers.data();
+    std::memcpy(c->poles, v, static_cast<std::size_t>(3 * numPoles) * sizeof(double));
+    std::memcpy(c->knots, v + 3 * numPoles, static_cast<std::size_t>(numKnots) * sizeof(double));
+    if (rational)
+        std::memcpy(c->weights, v + 3 * numPoles + numKnots, static_cast<std::size_t>(numPoles) * sizeof(double));
+    if (CheckCurve(c) != BSSUCC) {
         long ignored = 0;
         BSfreecv(&ignored, c);
         *rc = BSBADFORMAT;

@@ -78,6 +78,12 @@ public:
     int vSpans() const { return vs_; }
     double uBreak(int a) const { return ua_[a]; }  // a = 0..uSpans
     double vBreak(int b) const { return va_[b]; }
+    int dim() const { return dim_; }
+    // The coefficients of patch (a, b), laid out as above.
+    const double* patch(int a, int b) const
+    {
+        return coef_ + (static_cast<std::size_t>(a) * vs_ + b) * (static_cast<std::size_t>(uOrder_) * vOrder_ * dim_);
+    }
 
     PowerSurface() = default;
     ~PowerSurface();

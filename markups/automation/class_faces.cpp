@@ -1,0 +1,20 @@
+// The classes whose main interface is their own rather than the collection surface.
+#include "automation/auto_wrapper.h"
+
+#include "dimensions/dimension_auto.h"
+#include "styles/styles.h"
+
+HRESULT MakeClassFace(CAutoWrapper& wrapper, ClassFace* out)
+{
+    *out = ClassFace{};
+    const CLSID& cls = *wrapper.Class().clsid;
+    if (IsEqualCLSID(cls, CLSID_DimensionAuto))
+        return MakeDimensionFace(wrapper, out);
+    if (IsEqualCLSID(cls, CLSID_StyleAuto))
+        return MakeStyleFace(wrapper, out);
+    if (IsEqualCLSID(cls, CLSID_StylesAuto))
+        return MakeStylesFace(wrapper, out);
+    if (IsEqualCLSID(cls, CLSID_ObjectStyleAuto))
+        return MakeObjectStyleFace(wrapper, out);
+    return S_OK;
+}

@@ -1,0 +1,105 @@
+// CStylesAuto: the styles of an owner, listed as a collection, and new styles made by name.
+#include "styles/styles.h"
+
+#include "automation/com_holder.h"
+
+#include <new>
+
+namespace {
+
+struct StylesFace final : IStylesAuto {
+    explicit StylesFace(CAutoWrapper* wrapper) : self(wrapper) {}
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
+    {
+        return self->FaceQueryInterface(riid, out);
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return self->FaceAddRef(); }
+    ULONG STDMETHODCALLTYPE Release() override { return self->FaceRelease(); }
+    HRESULT STDMETHODCALLTYPE get_Application(IDispatch** out) override { return self->Application(out); }
+    HRESULT STDMETHODCALLTYPE get_Count(LONG* out) override { return self->Count(out); }
+    HRESULT STDMETHODCALLTYPE get_Parent(IDispatch** out) override { return self->Parent(out); }
+    HRESULT STDMETHODCALLTYPE Item(VARIANT index, IDispatch** out) override { return self->Item(index, out); }
+    HRESULT STDMETHODCALLTYPE get__NewEnum(IUnknown** out) override { return self->NewEnum(out); }
+    HRESULT STDMETHODCALLTYPE Add(BSTR name, BSTR basedOn, IDispatch** out) override
+    {
+        return AddStyle(*self, name, basedOn, out);
+    }
+
+    CAutoWrapper* self;
+};
+
+void DestroyStylesFace(IUnknown* face)
+{
+    delete static_cast<StylesFace*>(face);
+}
+
+const OLECHAR kEmptyName[] = {0};
+
+}  // namespace
+
+HRESULT MakeStylesFace(CAutoWrapper& wrapper, ClassFace* out)
+{
+    if (!markups::AllocationAllowed())
+        return E_OUTOFMEMORY;
+    StylesFace* face = new (std::nothrow) StylesFace(&wrapper);
+    if (face == nullptr)
+        return E_OUTOFMEMORY;
+    out->face = face;
+    out->destroy = DestroyStylesFace;
+    return S_OK;
+}
+
+HRESULT AddStyle(CAutoWrapper& collection, BSTR name, BSTR basedOn, IDispatch** out)
+{
+    if (out == nullptr)
+        return E_POINTER;
+    *out = nullptr;
+    IUnknown* owner = collection.Owner();
+    if (owner == nullptr)
+        return E_POINTER;
+    ComHolder<IDocument> document;
+    HRESULT hr = owner->QueryInterface(IID_IDocument, document.put_void());
+    if (FAILED(hr))
+        return hr;
+    static const OLECHAR kManagerName[] = {'_', 'S', 't', 'd', 'S', 't', 'y', 'l', 'e',
+                                           'M', 'a', 'n', 'a', 'g', 'e', 'r', 0};
+    ComHolder<IUnknown> member;
+    hr = document->GetMemberByName(kManagerName, member.put());
+    if (FAILED(hr))
+        return hr;
+    if (!member)
+        return E_FAIL;
+    ComHolder<IMemberReference> reference;
+    hr = member->QueryInterface(IID_IMemberReference, reference.put_void());
+    if (FAILED(hr))
+        return hr;
+    ComHolder<IUnknown> managerObject;
+    hr = reference->Resolve(managerObject.put());
+    if (FAILED(hr))
+        return hr;
+    if (!managerObject)
+        return E_FAIL;
+    ComHolder<IStyleManager> manager;
+    hr = managerObject->QueryInterface(IID_IStyleManager, manager.put_void());
+    if (FAILED(hr))
+        return hr;
+    ComHolder<IUnknown> base;
+    if (basedOn != nullptr && basedOn[0] != 0) {
+        hr = manager->FindStyle(basedOn, &CLSID_Style, base.put());
+        if (FAILED(hr))
+            return hr;
+    }
+    ComHolder<IUnknown> style;
+    hr = manager->CreateStyle(&CLSID_Style, name != nullptr ? name : kEmptyName, base.get(), style.put(), 1);
+    if (FAILED(hr))
+        return hr;
+    if (!style)
+        return E_FAIL;
+    ComHolder<IUnknown> wrapper;
+    hr = WrapObjectAs(&CLSID_StyleAuto, style.get(), wrapper.put());
+    if (FAILED(hr))
+        return hr;
+    if (!wrapper)
+        return E_FAIL;
+    return wrapper->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(out));
+}
