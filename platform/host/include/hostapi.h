@@ -57,6 +57,8 @@ HOST_DEFINE_ID(GUID_StyleRelation, 19);
 HOST_DEFINE_ID(IID_IDimensionValue, 20);
 HOST_DEFINE_ID(IID_IConstraintParameter, 21);
 HOST_DEFINE_ID(IID_IDimensionConstraint, 22);
+// The enumerator of attachment records a new dimension reads the elements it measures from.
+HOST_DEFINE_ID(IID_IEnumAttachment, 23);
 // The element kinds of the application's geometry classes, in the order the server tries them.
 HOST_DEFINE_ID(IID_PlanarKind0, 32);
 HOST_DEFINE_ID(IID_PlanarLine, 33);
