@@ -2,6 +2,7 @@
 #include "automation/auto_wrapper.h"
 
 #include "dimensions/dimension_auto.h"
+#include "dimensions/dimension_collection.h"
 #include "styles/styles.h"
 
 HRESULT MakeClassFace(CAutoWrapper& wrapper, ClassFace* out)
@@ -10,6 +11,8 @@ HRESULT MakeClassFace(CAutoWrapper& wrapper, ClassFace* out)
     const CLSID& cls = *wrapper.Class().clsid;
     if (IsEqualCLSID(cls, CLSID_DimensionAuto))
         return MakeDimensionFace(wrapper, out);
+    if (IsEqualCLSID(cls, CLSID_DimensionsAuto))
+        return MakeDimensionsFace(wrapper, out);
     if (IsEqualCLSID(cls, CLSID_StyleAuto))
         return MakeStyleFace(wrapper, out);
     if (IsEqualCLSID(cls, CLSID_StylesAuto))

@@ -1,5 +1,6 @@
 // The attachment records a new dimension is given and the enumerator that hands them out.
 #include "dimensions/attachment_enum.h"
+#include "dimensions/dimension_collection.h"
 #include "markups_fixture.h"
 
 #include <cstring>
@@ -244,6 +245,167 @@ TEST_F(AttachmentEnumTest, InterfacesAndArgumentChecks)
         EXPECT_EQ(asked.get() != nullptr, c.expected == S_OK) << c.why;
     }
     EXPECT_EQ(GetObjectCount(), 0) << "an enumerator does not keep the server loaded";
+}
+
+TEST(AttachKind, TypesTakeTheirElementKinds)
+{
+    struct Case {
+        LONG type;
+        const IID* kind;
+        HRESULT expected;
+        LONG mapped;
+        const char* why;
+    };
+    const Case cases[] = {
+        {1, &IID_PlanarLine, S_OK, 1, "a linear dimension of a line"},
+        {1, &IID_SpatialLine, S_OK, 1, "of a spatial line"},
+        {1, &IID_PlanarArc, S_OK, 6, "type 1 of an arc is made as type 6"},
+        {1, &IID_SpatialArc, S_OK, 6, "and of a spatial arc"},
+        {1, &IID_PlanarEllipse, E_INVALIDARG, 1, "type 1 takes no ellipse"},
+        {2, &IID_SpatialEllipse, S_OK, 2, "type 2 takes a spatial ellipse"},
+        {2, &IID_PlanarCurveB, S_OK, 2, "and a curve"},
+        {2, &IID_PlanarLine, E_INVALIDARG, 2, "but no line"},
+        {3, &IID_PlanarArc, S_OK, 7, "type 3 of an arc is made as type 7"},
+        {3, &IID_SpatialLine, S_OK, 3, "type 3 of a line stays 3"},
+        {3, &IID_PlanarCurveA, E_INVALIDARG, 3, "type 3 takes no curve"},
+        {4, &IID_PlanarEllipse, S_OK, 4, "type 4 takes a planar ellipse"},
+        {4, &IID_SpatialEllipse, E_INVALIDARG, 4, "but not a spatial one"},
+        {5, &IID_SpatialArc, S_OK, 5, "type 5 takes an arc"},
+        {6, &IID_PlanarArc, S_OK, 6, "type 6 takes an arc"},
+        {7, &IID_PlanarEllipse, E_INVALIDARG, 7, "type 7 takes only arcs"},
+        {0, &IID_PlanarLine, E_INVALIDARG, 0, "type 0 is no type"},
+        {8, &IID_PlanarArc, E_INVALIDARG, 8, "nor is type 8"},
+        {1, &IID_IDispatch, E_NOINTERFACE, 1, "an element of no kind gives the kind's failure"},
+    };
+    for (const Case& c : cases) {
+        FakeElement element(*c.kind);
+        LONG mapped = -1;
+        CLSID kind = CLSID_NULL;
+        EXPECT_EQ(ValidateAttachKind(&element, c.type, &mapped, &kind), c.expected) << c.why;
+        EXPECT_EQ(mapped, c.mapped) << c.why;
+        if (c.expected != E_NOINTERFACE) {
+            EXPECT_TRUE(IsEqualIID(kind, *c.kind)) << c.why;
+        }
+        EXPECT_EQ(element.refs(), 1) << c.why;
+    }
+    LONG mapped = 0;
+    CLSID kind;
+    EXPECT_EQ(ValidateAttachKind(nullptr, 1, &mapped, &kind), E_POINTER);
+}
+
+class DimensionCollection : public MarkupsTest {
+protected:
+    void SetUp() override
+    {
+        MarkupsTest::SetUp();
+        group_ = host::NewGroup("Sheet1");
+        const CLSID* classes[] = {&CLSID_Dimension, &CLSID_Leader, &CLSID_Dimension};
+        for (const CLSID* cls : classes) {
+            IUnknown* native = host::NewNative(*cls);
+            ComHolder<IUnknown> wrapper;
+            ASSERT_EQ(GetObjectWrapper(cls == &CLSID_Dimension ? &CLSID_DimensionAuto : &CLSID_LeaderAuto, native,
+                                       wrapper.put()),
+                      S_OK);
+            host::AddMember(group_, native);
+            native->Release();
+        }
+        ComHolder<IUnknown> object;
+        ASSERT_EQ(MakeObject(CLSID_DimensionsAuto, group_, object.put()), S_OK);
+        ASSERT_EQ(object->QueryInterface(IID_IDimensionsAuto, dimensions_.put_void()), S_OK);
+    }
+    void TearDown() override
+    {
+        dimensions_.Reset();
+        MarkupsTest::TearDown();
+    }
+    IUnknown* group_ = nullptr;
+    ComHolder<IDimensionsAuto> dimensions_;
+};
+
+TEST_F(DimensionCollection, CountsOnlyDimensions)
+{
+    LONG count = -1;
+    EXPECT_TRUE(SUCCEEDED(dimensions_->get_Count(&count)));
+    EXPECT_EQ(count, 2) << "the leader is not counted";
+    ComHolder<IUnknown> items;
+    ASSERT_EQ(dimensions_->get__NewEnum(items.put()), S_OK);
+    ComHolder<IEnumVARIANT> walk;
+    ASSERT_EQ(items->QueryInterface(IID_IEnumVARIANT, walk.put_void()), S_OK);
+    VARIANT got[3];
+    for (VARIANT& v : got)
+        VariantInit(&v);
+    ULONG fetched = 0;
+    EXPECT_EQ(walk->Next(3, got, &fetched), S_FALSE);
+    EXPECT_EQ(fetched, 2u);
+    for (VARIANT& v : got)
+        VariantClear(&v);
+}
+
+TEST_F(DimensionCollection, SimplePropertiesStoreWhatTheyAreGiven)
+{
+    SHORT s = -1;
+    LONG l = -1;
+    EXPECT_EQ(dimensions_->get_DrivingDefault(&s), S_OK);
+    EXPECT_EQ(s, 0);
+    EXPECT_EQ(dimensions_->get_Mode(&l), S_OK);
+    EXPECT_EQ(l, 2) << "the mode starts at 2";
+    EXPECT_EQ(dimensions_->get_Flag(&s), S_OK);
+    EXPECT_EQ(s, 0);
+    struct Case {
+        SHORT driving;
+        LONG mode;
+        SHORT flag;
+        const char* why;
+    };
+    const Case cases[] = {
+        {1, 3, 7, "ordinary values"},
+        {-5, -1, -32768, "values are not checked"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(dimensions_->put_DrivingDefault(c.driving), S_OK) << c.why;
+        EXPECT_EQ(dimensions_->put_Mode(c.mode), S_OK) << c.why;
+        EXPECT_EQ(dimensions_->put_Flag(c.flag), S_OK) << c.why;
+        EXPECT_EQ(dimensions_->get_DrivingDefault(&s), S_OK);
+        EXPECT_EQ(s, c.driving) << c.why;
+        EXPECT_EQ(dimensions_->get_Mode(&l), S_OK);
+        EXPECT_EQ(l, c.mode) << c.why;
+        EXPECT_EQ(dimensions_->get_Flag(&s), S_OK);
+        EXPECT_EQ(s, c.flag) << c.why;
+    }
+    EXPECT_EQ(dimensions_->get_DrivingDefault(nullptr), E_POINTER);
+    EXPECT_EQ(dimensions_->get_Mode(nullptr), E_POINTER);
+    EXPECT_EQ(dimensions_->get_Flag(nullptr), E_POINTER);
+    EXPECT_EQ(dimensions_->Reserved14(0), E_NOTIMPL);
+    EXPECT_EQ(dimensions_->Reserved15(&l), E_NOTIMPL);
+}
+
+TEST_F(DimensionCollection, ReferenceLineMustBeALine)
+{
+    FakeElement planar(IID_PlanarLine);
+    FakeElement spatial(IID_SpatialLine);
+    FakeElement arc(IID_PlanarArc);
+    IDispatch* got = reinterpret_cast<IDispatch*>(&arc);
+    EXPECT_EQ(dimensions_->get_ReferenceLine(&got), S_FALSE) << "none is set";
+    EXPECT_EQ(got, nullptr);
+    EXPECT_EQ(dimensions_->get_ReferenceLine(nullptr), E_POINTER);
+    struct Case {
+        IUnknown* object;
+        HRESULT expected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {nullptr, E_POINTER, "no object"},
+        {&arc, E_INVALIDARG, "an arc is no line"},
+        {&planar, S_OK, "a planar line"},
+        {&spatial, S_OK, "a spatial line replaces it"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(dimensions_->put_ReferenceLine(c.object), c.expected) << c.why;
+    EXPECT_EQ(planar.refs(), 1) << "the replaced line is released";
+    EXPECT_EQ(arc.refs(), 1) << "a refused object is not kept";
+    EXPECT_EQ(spatial.refs(), 2) << "the collection holds its line";
+    dimensions_.Reset();
+    EXPECT_EQ(spatial.refs(), 1) << "and lets it go with itself";
 }
 
 }  // namespace

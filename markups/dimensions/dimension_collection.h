@@ -1,0 +1,32 @@
+// CDimensionsAuto: the native dimensions of an owner group, listed as a collection, with the
+// defaults new dimensions are made with, and the check of what a new dimension may attach to.
+#pragma once
+
+#include "automation/auto_wrapper.h"
+
+struct IDimensionsAuto : ICollectionAuto {
+    virtual HRESULT STDMETHODCALLTYPE put_DrivingDefault(SHORT value) = 0;        // 8
+    virtual HRESULT STDMETHODCALLTYPE get_DrivingDefault(SHORT* out) = 0;         // 9
+    virtual HRESULT STDMETHODCALLTYPE put_Mode(LONG value) = 0;                   // 10
+    virtual HRESULT STDMETHODCALLTYPE get_Mode(LONG* out) = 0;                    // 11
+    virtual HRESULT STDMETHODCALLTYPE put_Flag(SHORT value) = 0;                  // 12
+    virtual HRESULT STDMETHODCALLTYPE get_Flag(SHORT* out) = 0;                   // 13
+    virtual HRESULT STDMETHODCALLTYPE Reserved14(LONG value) = 0;                 // 14
+    virtual HRESULT STDMETHODCALLTYPE Reserved15(LONG* out) = 0;                  // 15
+    virtual HRESULT STDMETHODCALLTYPE put_PlacementParent(IUnknown* object) = 0;  // 16
+    virtual HRESULT STDMETHODCALLTYPE get_PlacementParent(IDispatch** out) = 0;   // 17
+    virtual HRESULT STDMETHODCALLTYPE put_Style(IUnknown* object) = 0;            // 18
+    virtual HRESULT STDMETHODCALLTYPE get_Style(IDispatch** out) = 0;             // 19
+    virtual HRESULT STDMETHODCALLTYPE put_ReferenceLine(IUnknown* object) = 0;    // 20
+    virtual HRESULT STDMETHODCALLTYPE get_ReferenceLine(IDispatch** out) = 0;     // 21
+};
+
+// The collection's own face (made with its wrapper); E_OUTOFMEMORY.
+HRESULT MakeDimensionsFace(CAutoWrapper& wrapper, ClassFace* out);
+
+// ValidateAttachKind (element, type, mapped type out, element kind out)
+//   Whether a one-element dimension of type 1 to 7 may attach to the element, and the record type
+//   it is made with.  The kind is the element's first kind (GetElementKind, whose failure is the
+//   result).  E_POINTER for a null argument; E_INVALIDARG for a type outside 1 to 7 or a kind the
+//   type does not take.  The mapped type starts as the type and changes only for types 1 and 3.
+HRESULT ValidateAttachKind(IUnknown* element, LONG type, LONG* mappedType, CLSID* kind);
