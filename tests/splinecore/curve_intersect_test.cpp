@@ -256,6 +256,41 @@ TEST(CurveCurveIntersect, TangentCirclesOverlapsAndBuffers)
         BSFreeMemory(p);
 }
 
+// A caller buffer too small for the result and no allocated-array pointers to fall back on:
+// the call fails with BSNOROOM and counts 0, so a caller trusting the count never reads past
+// its buffer.
+TEST(CurveCurveIntersect, TooSmallBufferWithoutAllocationIsNoRoom)
+{
+    const Curve line = Segment(-2, 0.5, 2, 0.5), a = Circle(0, 0, 1);
+    struct Row {
+        long capPoints;
+        long expectRc, expectPoints;
+        const char* why;
+    };
+    const Row rows[] = {
+        {1, BSNOROOM, 0, "two crossings, room for one, nowhere to allocate"},
+        {2, BSSUCC, 2, "room for both: written into the buffers"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.why);
+        double pb[6] = {}, p1[2] = {}, p2[2] = {};
+        long np = -7, no = -7, rc = -5;
+        int16_t fp = -1, fo = -1;
+        BSCurveCurveIntersect(&line.rec, &a.rec, 1, r.capPoints, 0, pb, p1, p2, nullptr, nullptr, nullptr, &np, &no,
+                              &fp, &fo, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &rc);
+        EXPECT_EQ(rc, r.expectRc);
+        EXPECT_EQ(np, r.expectPoints);
+        EXPECT_EQ(no, 0);
+        EXPECT_EQ(fp, 0);
+        for (long i = 0; i < np; ++i) {
+            double q[2];
+            a.At(p2[i], q);
+            EXPECT_NEAR(q[1], 0.5, 1e-9);
+            EXPECT_NEAR(pb[3 * i + 1], 0.5, 1e-9);
+        }
+    }
+}
+
 TEST(CurveCurveIntersect, CrossingAtAJointIsGivenOnce)
 {
     // A polygon whose vertex lies on a line, and a line through a circle's seam.
