@@ -3,8 +3,8 @@
 // rectangle to and from a box, a screen point to a pick ray.  Plain C functions exported
 // under their own names; nothing is kept between calls.
 //
-// Every function returns 0 when it converted and 2 when it refused, and then leaves the
-// destination untouched.  A null source or destination is refused by every function.
+// Every function returns G_OK when it converted and G_INVALID when it refused, and then leaves
+// the destination untouched.  A null source or destination is refused by every function.
 #pragma once
 
 #include "gdiapi.h"
@@ -25,7 +25,7 @@ extern "C" {
 // ConvertXFORMToGTransf takes only a rotation or a reflection times a uniform scale:
 // scaling = length of the first row (eM11, eM12); matrix rows (eM11, eM12, 0) / s,
 // (eM21, eM22, 0) / s and (0, 0, det / s^2); translation (eDx, eDy, 0); hasRot 1 for a positive
-// determinant, else hasRef 1; hasShe 0.  Refused (2): |det| below 2^-104, or rows of the scaled-
+// determinant, else hasRef 1; hasShe 0.  Refused (G_INVALID): |det| below 2^-104, or rows of the scaled-
 // down 2x2 that are not orthonormal within the relative tolerance (a non-uniform scale, a
 // shear), or an entry or offset that is infinite or NaN.
 // ConvertGTransfToXFORM writes the upper-left 2x2 of the matrix times the scaling and the x and
@@ -36,7 +36,7 @@ GDIBRIDGE_API long ConvertGTransfToXFORM(const tagGTransf* t, XFORM* x);
 // XFORM and 4x4 (d[4c + r] is row r, column c, applied to the column (x, y, z, 1)).
 // ConvertXFORMToG4x4: d0 = eM11, d1 = eM12, d4 = eM21, d5 = eM22, d10 = det / s with s the length
 // of the first row, d12 = eDx, d13 = eDy, d15 = 1, the rest 0: the 4x4 of the transform that
-// ConvertXFORMToGTransf makes.  Refused (2) when s is below DBL_EPSILON.  Unlike the transform,
+// ConvertXFORMToGTransf makes.  Refused (G_INVALID) when s is below DBL_EPSILON.  Unlike the transform,
 // a 4x4 takes any XFORM with a non-zero first row, shears included.
 // ConvertG4x4ToXFORM writes d0, d1, d4, d5, d12, d13, rounded to float.
 GDIBRIDGE_API long ConvertXFORMToG4x4(const XFORM* x, tagG4x4* d);

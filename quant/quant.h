@@ -101,6 +101,14 @@ QUANT_API int FormatUnit(unsigned type, double value, GUserText& text, tagQuantF
 //   8  a whole number or the sum is not finite (*out then holds the sum)
 // `status` may be null; *out is written only when the whole text was read.
 // ---------------------------------------------------------------------------------------------
+// The status codes of ParseUnit.
+enum QuantParseStatus : unsigned {
+    QUANT_PARSED = 1,            // the whole text was read (the answer is 1)
+    QUANT_PARSE_REJECTED = 1,    // the scanner rejected the text, or a word names no unit of the type
+    QUANT_PARSE_NO_DEFAULT = 2,  // a bare number whose default unit is NoUnitId
+    QUANT_PARSE_BAD_ORDER = 6,   // tokens out of the grammar's order, empty, too many components or too long
+    QUANT_PARSE_NOT_FINITE = 8,  // a whole number or the sum is not finite
+};
 QUANT_API int ParseUnit(unsigned type, int caseSensitive, GUserText& text, double* out, unsigned* status);
 
 // ---------------------------------------------------------------------------------------------

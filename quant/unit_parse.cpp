@@ -186,7 +186,7 @@ public:
     // number beyond the range of a double).
     bool NextToken(UnitToken& token, unsigned& status)
     {
-        status = 1;
+        status = QUANT_PARSE_REJECTED;
         separator_ = UserDecimalSeparator();
         SkipSpaces();
         start_ = cursor_;
@@ -331,7 +331,7 @@ private:
         token.kind = kind;
         token.value = ReadNumber(TokenText());
         if (kind == kWhole && !std::isfinite(token.value)) {
-            status = 8;
+            status = QUANT_PARSE_NOT_FINITE;
             return false;
         }
         return true;
@@ -415,16 +415,16 @@ public:
                 return Pending(token.value, kAfterWhole);
             if (token.kind == kFraction || token.kind == kReal)
                 return Pending(token.value, kAfterPart);
-            return Fail(status, 6);
+            return Fail(status, QUANT_PARSE_BAD_ORDER);
         case kAfterWhole:
             switch (token.kind) {
             case kEnd:
                 done = true;
-                return style_ == kWords ? Fail(status, 6) : AddInDefault(status);
+                return style_ == kWords ? Fail(status, QUANT_PARSE_BAD_ORDER) : AddInDefault(status);
             case kWhole:
             case kReal:
                 if (style_ == kWords)
-                    return Fail(status, 6);
+                    return Fail(status, QUANT_PARSE_BAD_ORDER);
                 style_ = kBareNumbers;
                 if (!AddInDefault(status))
                     return false;
@@ -437,7 +437,7 @@ public:
             case kWord:
                 return AddInWord(token, status, kAfterWord);
             default:
-                return Fail(status, 6);
+                return Fail(status, QUANT_PARSE_BAD_ORDER);
             }
         case kAfterWord:
             if (token.kind == kEnd) {
@@ -448,23 +448,23 @@ public:
                 return Pending(token.value, kAfterWhole);
             if (token.kind == kFraction || token.kind == kReal)
                 return Pending(token.value, kAfterPart);
-            return Fail(status, 6);
+            return Fail(status, QUANT_PARSE_BAD_ORDER);
         case kAfterPart:
             if (token.kind == kEnd) {
                 done = true;
-                return style_ == kWords ? Fail(status, 6) : AddInDefault(status);
+                return style_ == kWords ? Fail(status, QUANT_PARSE_BAD_ORDER) : AddInDefault(status);
             }
             if (token.kind == kWord)
                 return AddInWord(token, status, kAfterLastWord);
-            return Fail(status, 6);
+            return Fail(status, QUANT_PARSE_BAD_ORDER);
         case kAfterLastWord:
             if (token.kind == kEnd) {
                 done = true;
                 return true;
             }
-            return Fail(status, 6);
+            return Fail(status, QUANT_PARSE_BAD_ORDER);
         }
-        return Fail(status, 6);
+        return Fail(status, QUANT_PARSE_BAD_ORDER);
     }
 
     int Count() const { return count_; }
@@ -488,7 +488,7 @@ private:
     {
         double base = 0.0;
         if (!ConvertUnitToDbu(type_, pending_ * sign_, &base, &unit))
-            return Fail(status, 1);
+            return Fail(status, QUANT_PARSE_REJECTED);
         sum_ += base;
         return true;
     }
@@ -497,22 +497,22 @@ private:
     bool AddInDefault(unsigned& status)
     {
         if (count_ >= 3)
-            return Fail(status, 6);
+            return Fail(status, QUANT_PARSE_BAD_ORDER);
         if (defaults_[count_] == NoUnitId)
-            return Fail(status, 2);
+            return Fail(status, QUANT_PARSE_NO_DEFAULT);
         return Add(defaults_[count_], status);
     }
 
     bool AddInWord(const UnitToken& token, unsigned& status, Phase next)
     {
         if (style_ == kBareNumbers)
-            return Fail(status, 6);
+            return Fail(status, QUANT_PARSE_BAD_ORDER);
         style_ = kWords;
         unsigned unit = 0;
         GUserText word;
         word = token.word;
         if (token.wordTooLong || !GetUnitId(caseSensitive_, type_, word, &unit))
-            return Fail(status, 1);
+            return Fail(status, QUANT_PARSE_REJECTED);
         if (!Add(unit, status))
             return false;
         ++count_;

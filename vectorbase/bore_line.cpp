@@ -288,7 +288,7 @@ tagGBoreLine operator&(const tagGBoreLine& b, const tagGBox& box)
 void BuildBoreCone(const tagGBoreLine& b, const tagGPosition& eye, tagGBoreCone& c, long* status)
 {
     if (status != nullptr)
-        *status = 0;
+        *status = G_OK;
     c.line = b;
     c.eyePoint = eye;
 }

@@ -87,13 +87,13 @@ tagGClipVolume BuildClipVolume(unsigned int n, const double coef[])
 long ConvertGBoxToGClipVolume(tagGBox* box, tagGClipVolume* v)
 {
     if (box == nullptr || v == nullptr)
-        return 2;
+        return G_INVALID;
     const double planes[6][4] = {
         {0, 1, 0, -box->low.y},  {1, 0, 0, -box->low.x}, {0, -1, 0, box->high.y},
         {-1, 0, 0, box->high.x}, {0, 0, 1, -box->low.z}, {0, 0, -1, box->high.z},
     };
     *v = BuildClipVolume(6, &planes[0][0]);
-    return 0;
+    return G_OK;
 }
 
 int tagGClipVolume::operator&&(const tagGBox& box) const
@@ -129,10 +129,10 @@ int tagGClipVolume::operator>>(const tagGBox& box) const
 void IsPtInClipVolume(const tagGClipVolume& v, const tagGPosition& q, int* where, long* status)
 {
     if (status != nullptr)
-        *status = 0;
+        *status = G_OK;
     if (where == nullptr) {
         if (status != nullptr)
-            *status = 2;
+            *status = G_INVALID;
         return;
     }
     const tagGClipVolume n = Normalised(v);

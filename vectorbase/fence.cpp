@@ -29,10 +29,10 @@ void BuildPtFence(unsigned long n, const tagGPosition pts[], tagGUnitVector dir,
     long spare = 0;
     if (status == nullptr)
         status = &spare;
-    *status = 0;
+    *status = G_OK;
     if (n <= 3 || pts == nullptr || f.points == nullptr || !(GDistance(pts[0], pts[n - 1]) <= GetDistanceTolerance()) ||
         !(back <= 0) || !(front >= 0)) {
-        *status = 2;
+        *status = G_INVALID;
         return;
     }
     CopyPoints(pts, n, f.points);
@@ -61,9 +61,9 @@ void BuildPtFrustum(const tagGPtFence& f, const tagGPosition& eye, tagGPtFrustum
     long spare = 0;
     if (status == nullptr)
         status = &spare;
-    *status = 0;
+    *status = G_OK;
     if (f.pointCount > 0 && (f.points == nullptr || r.fence.points == nullptr)) {
-        *status = 2;
+        *status = G_INVALID;
         return;
     }
     if (f.pointCount > 0)

@@ -28,13 +28,13 @@ tagG4x4 FromTransf(const tagGTransf& T)
 void ClearStatus(long* status)
 {
     if (status)
-        *status = 0;
+        *status = G_OK;
 }
 
 void Refuse(long* status)
 {
     if (status)
-        *status = 2;
+        *status = G_INVALID;
 }
 
 bool OnUnitCircle(double cosA, double sinA)
@@ -319,28 +319,28 @@ long ConvertG4x4ToGTransf(const tagG4x4& D, tagGTransf& T)
 
     const double* d = D.d;
     if (!(d[15] == 1.0 && d[3] == 0.0 && d[7] == 0.0 && d[11] == 0.0))
-        return 2;
+        return G_INVALID;
     // A non-finite translation is no transform either; the block tests below are negated so
     // that NaN elements are refused instead of slipping past every bound.
     if (!(std::isfinite(d[12]) && std::isfinite(d[13]) && std::isfinite(d[14])))
-        return 2;
+        return G_INVALID;
     const double tol = GetRelativeTolerance();
     tagGMatrix block =
         BuildMatrix(BuildVector(d[0], d[1], d[2]), BuildVector(d[4], d[5], d[6]), BuildVector(d[8], d[9], d[10]), 0);
     if (!(std::fabs(GetDeterminant(block)) >= tol * tol * tol))
-        return 2;
+        return G_INVALID;
     const double s = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
     if (!(std::fabs(s) >= tol))
-        return 2;
+        return G_INVALID;
     for (auto& row : block.m)
         for (double& e : row)
             e /= s;
     const double det = GetDeterminant(block);
     if (!(std::fabs(std::fabs(det) - 1.0) <= tol))
-        return 2;
+        return G_INVALID;
     const bool proper = det >= 0.0;
     T = BuildTransf(block, BuildVector(d[12], d[13], d[14]), s, proper ? 1 : 0, proper ? 0 : 1, 0);
-    return 0;
+    return G_OK;
 }
 
 tagGTransf& tagGTransf::operator=(const tagG4x4& D)

@@ -17,10 +17,10 @@ void BuildRtPrism(const tagGTransf& T, const tagGPosition pts[], unsigned long n
     long spare = 0;
     if (status == nullptr)
         status = &spare;
-    *status = 0;
+    *status = G_OK;
     // An empty polygon has no first or last point to compare.
     if (n == 0 || pts == nullptr || r.points == nullptr || !Closed(pts, n) || height < 0 || std::isnan(height)) {
-        *status = 2;
+        *status = G_INVALID;
         return;
     }
     if (pts != r.points)
@@ -36,13 +36,13 @@ void BuildRtPrism(const tagGPosition pts[], unsigned long n, tagGUnitVector dir,
     long spare = 0;
     if (status == nullptr)
         status = &spare;
-    *status = 0;
+    *status = G_OK;
     // The x axis of the local frame runs from the first point to the second, so it takes
     // two points, and two that do not coincide.  Everything is checked before anything
     // is written, so a refused prism is left as it was.
     if (dir.IsNull() || n < 2 || pts == nullptr || r.points == nullptr || !Closed(pts, n) || back > 0 || front < 0 ||
         BuildVector(pts[0], pts[1]).IsNull()) {
-        *status = 2;
+        *status = G_INVALID;
         return;
     }
     // The axis first: the caller may pass the prism's own buffer as the fence points.
@@ -50,7 +50,7 @@ void BuildRtPrism(const tagGPosition pts[], unsigned long n, tagGUnitVector dir,
     // A first edge along the sweep leaves no y axis (dir x x vanishes): the frame would
     // collapse onto one line and its inverse throw every point to infinity.
     if (dir.IsColinear(BuildVector(x.x, x.y, x.z))) {
-        *status = 2;
+        *status = G_INVALID;
         return;
     }
     const tagGVector shift = BuildVector(back * dir.x, back * dir.y, back * dir.z);

@@ -64,9 +64,9 @@ bool Begin(std::FILE* stream, long*& status, long& spare)
 {
     if (status == nullptr)
         status = &spare;
-    *status = 0;
+    *status = G_OK;
     if (stream == nullptr) {
-        *status = 2;
+        *status = G_INVALID;
         return false;
     }
     return true;
@@ -203,7 +203,7 @@ void GPrint_to_File(FILE* stream, const tagGPtFence& v, long* status)
     if (!Begin(stream, status, spare))
         return;
     if (v.points == nullptr) {
-        *status = 2;
+        *status = G_INVALID;
         return;
     }
     DumpFence(stream, v);
@@ -216,7 +216,7 @@ void GPrint_to_File(FILE* stream, const tagGPtFrustum& v, long* status)
         return;
     std::fputs("GPtFrustum:\n", stream);
     if (v.fence.points == nullptr) {
-        *status = 2;
+        *status = G_INVALID;
         return;
     }
     DumpFence(stream, v.fence);
@@ -229,7 +229,7 @@ void GPrint_to_File(FILE* stream, const tagGRtPrism& v, long* status)
     if (!Begin(stream, status, spare))
         return;
     if (v.points == nullptr) {
-        *status = 2;
+        *status = G_INVALID;
         return;
     }
     std::fputs("GRtPrism:\n", stream);

@@ -54,9 +54,9 @@ bool Begin(std::FILE* stream, long*& status, long& spare)
 {
     if (status == nullptr)
         status = &spare;
-    *status = 0;
+    *status = G_OK;
     if (stream == nullptr) {
-        *status = 2;
+        *status = G_INVALID;
         return false;
     }
     return true;
@@ -94,13 +94,13 @@ bool ReadBoreLine(std::FILE* f, tagGBoreLine& b)
 long ReadPoints(std::FILE* f, unsigned long capacity, unsigned long& count, tagGPosition (&points)[kMaxPoints])
 {
     if (!ScanCount(f, count))
-        return 2;
+        return G_INVALID;
     if (count > kMaxPoints || count > capacity)
-        return 1;
+        return G_COUNT_TOO_LARGE;
     for (unsigned long i = 0; i < count; ++i)
         if (!Scan(f, points[i]))
-            return 2;
-    return 0;
+            return G_INVALID;
+    return G_OK;
 }
 
 void StorePoints(unsigned long count, const tagGPosition* from, tagGPosition* to)
@@ -114,9 +114,9 @@ long ReadFence(std::FILE* f, const tagGPtFence& original, tagGPtFence& fence, ta
 {
     fence = original;
     const long rc = ReadPoints(f, original.pointCount, fence.pointCount, points);
-    if (rc != 0)
+    if (rc != G_OK)
         return rc;
-    return Scan(f, fence.direction) && Scan(f, fence.front, fence.back) ? 0 : 2;
+    return Scan(f, fence.direction) && Scan(f, fence.front, fence.back) ? G_OK : G_INVALID;
 }
 
 // Hands a fence read by ReadFence over to the caller's record and buffer.
@@ -137,7 +137,7 @@ void GRead_from_File(FILE* stream, tagGMatrix& v, long* status)
         return;
     tagGMatrix m = v;
     if (!ReadMatrix(stream, m)) {
-        *status = 2;
+        *status = G_INVALID;
         return;
     }
     v = m;
@@ -150,7 +150,7 @@ void GRead_from_File(FILE* stream, tagGMatrix2d& v, long* status)
         return;
     tagGMatrix2d m = v;
     if (!ReadMatrix2d(stream, m)) {
-        *status = 2;
+        *status = G_INVALID;
         return;
     }
     v = m;
@@ -163,7 +163,7 @@ void GRead_from_File(FILE* stream, tagGTransf& v, long* status)
         return;
     tagGTransf t = v;
     if (!ReadTransf(stream, t)) {
-        *status = 2;
+        *status = G_INVALID;
         return;
     }
     v = t;
@@ -178,7 +178,7 @@ void GRead_from_File(FILE* stream, tagGTransf2d& v, long* status)
     if (!ReadMatrix2d(stream, t.matrix) || !Scan(stream, t.translation.x, t.translation.y) ||
         !Scan(stream, t.scaling) || !ScanFlag(stream, t.hasRot) || !ScanFlag(stream, t.hasRef) ||
         !ScanFlag(stream, t.hasShe)) {
-        *status = 2;
+        *status = G_INVALID;
         return;
     }
     v = t;
@@ -197,7 +197,7 @@ void GRead_from_File(FILE* stream, tagG4x4& v, long* status)
         ok = Scan(stream, d.d[4 * c], d.d[4 * c + 1], d.d[4 * c + 2]);
     ok = ok && std::fscanf(stream, "%lf %lf %lf %lf", &d.d[3], &d.d[7], &d.d[11], &d.d[15]) == 4;
     if (!ok) {
-        *status = 2;
+        *status = G_INVALID;
         return;
     }
     v = d;
@@ -210,7 +210,7 @@ void GRead_from_File(FILE* stream, tagGBox& v, long* status)
         return;
     tagGBox b = v;
     if (!Scan(stream, b.low) || !Scan(stream, b.high)) {
-        *status = 2;
+        *status = G_INVALID;
         return;
     }
     v = b;
@@ -223,7 +223,7 @@ void GRead_from_File(FILE* stream, tagGBox2d& v, long* status)
         return;
     tagGBox2d b = v;
     if (!Scan(stream, b.low.x, b.low.y) || !Scan(stream, b.high.x, b.high.y)) {
-        *status = 2;
+        *status = G_INVALID;
         return;
     }
     v = b;
@@ -236,7 +236,7 @@ void GRead_from_File(FILE* stream, tagGBoreLine& v, long* status)
         return;
     tagGBoreLine b = v;
     if (!ReadBoreLine(stream, b)) {
-        *status = 2;
+        *status = G_INVALID;
         return;
     }
     v = b;
@@ -249,7 +249,7 @@ void GRead_from_File(FILE* stream, tagGBoreCone& v, long* status)
         return;
     tagGBoreCone c = v;
     if (!ReadBoreLine(stream, c.line) || !Scan(stream, c.eyePoint)) {
-        *status = 2;
+        *status = G_INVALID;
         return;
     }
     v = c;
@@ -261,15 +261,15 @@ void GRead_from_File(FILE* stream, tagGPtFence& v, long* status)
     if (!Begin(stream, status, spare))
         return;
     if (v.points == nullptr) {
-        *status = 2;
+        *status = G_INVALID;
         return;
     }
     tagGPtFence fence;
     tagGPosition points[kMaxPoints];
     *status = ReadFence(stream, v, fence, points);
-    if (*status == 0)
+    if (*status == G_OK)
         StoreFence(fence, points, v);
-    else if (*status == 1)
+    else if (*status == G_COUNT_TOO_LARGE)
         v.pointCount = fence.pointCount;  // a refused count is kept, no point read
 }
 
@@ -279,19 +279,19 @@ void GRead_from_File(FILE* stream, tagGPtFrustum& v, long* status)
     if (!Begin(stream, status, spare))
         return;
     if (v.fence.points == nullptr) {
-        *status = 2;
+        *status = G_INVALID;
         return;
     }
     tagGPtFence fence;
     tagGPosition points[kMaxPoints];
     *status = ReadFence(stream, v.fence, fence, points);
-    if (*status == 1)
+    if (*status == G_COUNT_TOO_LARGE)
         v.fence.pointCount = fence.pointCount;
-    if (*status != 0)
+    if (*status != G_OK)
         return;
     tagGPosition eye = v.eyePoint;
     if (!Scan(stream, eye)) {
-        *status = 2;
+        *status = G_INVALID;
         return;
     }
     StoreFence(fence, points, v.fence);
@@ -304,22 +304,22 @@ void GRead_from_File(FILE* stream, tagGRtPrism& v, long* status)
     if (!Begin(stream, status, spare))
         return;
     if (v.points == nullptr) {
-        *status = 2;
+        *status = G_INVALID;
         return;
     }
     tagGRtPrism prism = v;
     tagGPosition points[kMaxPoints];
     if (!ReadTransf(stream, prism.transf)) {
-        *status = 2;
+        *status = G_INVALID;
         return;
     }
     *status = ReadPoints(stream, v.pointCount, prism.pointCount, points);
-    if (*status == 1)
+    if (*status == G_COUNT_TOO_LARGE)
         v.pointCount = prism.pointCount;
-    if (*status != 0)
+    if (*status != G_OK)
         return;
     if (!Scan(stream, prism.height)) {
-        *status = 2;
+        *status = G_INVALID;
         return;
     }
     StorePoints(prism.pointCount, points, v.points);

@@ -48,10 +48,10 @@ double GetFitTolerance()
 
 void SetDistanceTolerance(double d, long* status)
 {
-    Report(status, 0);
+    Report(status, G_OK);
     // Stored when 1000 * relative <= d < 0.1 * fit; NaN fails every comparison.
     if (std::isnan(d) || Compare(d, 0.1 * g_fit) != Side::Below || Compare(d, 1000.0 * g_relative) == Side::Below) {
-        Report(status, 2);
+        Report(status, G_INVALID);
         return;
     }
     g_distance = d;
@@ -59,10 +59,10 @@ void SetDistanceTolerance(double d, long* status)
 
 void SetRelativeTolerance(double r, long* status)
 {
-    Report(status, 0);
+    Report(status, G_OK);
     // Stored when r < 0.001 * distance; there is no lower bound.
     if (std::isnan(r) || Compare(r, 0.001 * g_distance) != Side::Below) {
-        Report(status, 2);
+        Report(status, G_INVALID);
         return;
     }
     g_relative = r;
@@ -70,10 +70,10 @@ void SetRelativeTolerance(double r, long* status)
 
 void SetFitTolerance(double f, long* status)
 {
-    Report(status, 0);
+    Report(status, G_OK);
     // Stored when f > 10 * distance.
     if (std::isnan(f) || Compare(f, 10.0 * g_distance) != Side::Above) {
-        Report(status, 2);
+        Report(status, G_INVALID);
         return;
     }
     g_fit = f;

@@ -182,19 +182,19 @@ tagGTransf CoordinateTransf(const tagGPosition& o, const tagGUnitVector& z)
 void OldToNewTransf(const tagGPosition& o1, const tagGUnitVector& x1, const tagGUnitVector& y1, const tagGPosition& o2,
                     const tagGUnitVector& x2, const tagGUnitVector& y2, tagGTransf& T, long* status)
 {
-    long scratch = 0;
+    long scratch = G_OK;
     long& st = status ? *status : scratch;
-    st = 0;
+    st = G_OK;
     const tagGUnitVector* axes[4] = {&x1, &y1, &x2, &y2};
     for (const tagGUnitVector* a : axes) {
         const double L = Length(*a);
         if (!(L >= DBL_EPSILON && std::fabs(L - 1.0) <= DBL_EPSILON)) {
-            st = 2;
+            st = G_INVALID;
             return;
         }
     }
     if (!x1.IsOrthogonal(y1) || !x2.IsOrthogonal(y2)) {
-        st = 2;
+        st = G_INVALID;
         return;
     }
     const tagGVector c1 = tagGVector(x1) * tagGVector(y1);

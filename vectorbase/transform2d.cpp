@@ -149,10 +149,10 @@ double GiveRotAngle(const tagGTransf2d& T, long* status)
     const double c = T.matrix.m[0][0];
     const double s = T.matrix.m[0][1];
     if (status != nullptr)
-        *status = 0;
+        *status = G_OK;
     if (T.hasRot == 0 || (std::fabs(c) < zero && std::fabs(s) < zero)) {
         if (status != nullptr)
-            *status = 2;
+            *status = G_INVALID;
         return 0.0;
     }
     if (std::fabs(c) < zero)
@@ -172,27 +172,27 @@ long ConvertG4x4ToGTransf2d(const tagG4x4& D, tagGTransf2d& T)
     // Only a similarity of the xy plane that leaves z alone converts: nothing may couple z
     // with x and y or move along z.  d10 (the z scale) is free.
     if (d[15] != 1.0)
-        return 2;
+        return G_INVALID;
     for (int i : {3, 7, 11, 2, 6, 8, 9, 14}) {
         if (d[i] != 0.0)
-            return 2;
+            return G_INVALID;
     }
     // A non-finite translation is no transform either (the spatial conversion refuses it
     // too); NaN block elements fail the negated comparisons below.
     if (!(std::isfinite(d[12]) && std::isfinite(d[13])))
-        return 2;
+        return G_INVALID;
     if (!(std::fabs(d[0] * d[5] - d[1] * d[4]) >= tol * tol))
-        return 2;
+        return G_INVALID;
     const double s = std::sqrt(d[0] * d[0] + d[1] * d[1]);
     if (!(std::fabs(s) >= tol))
-        return 2;
+        return G_INVALID;
     const tagGMatrix2d M = BuildMatrix2d(BuildVector2d(d[0] / s, d[1] / s), BuildVector2d(d[4] / s, d[5] / s), 0);
     const double det = GetDeterminant(M);
     if (!(std::fabs(std::fabs(det) - 1.0) <= tol))
-        return 2;
+        return G_INVALID;
     const bool proper = det >= 0;
     T = BuildTransf2d(M, BuildVector2d(d[12], d[13]), s, proper ? 1 : 0, proper ? 0 : 1, 0);
-    return 0;
+    return G_OK;
 }
 
 tagGPosition2d operator*(const tagGPosition2d& p, const tagGTransf2d& T)

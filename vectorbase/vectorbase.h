@@ -20,6 +20,16 @@
 #  define VECTORBASE_API __attribute__((visibility("default")))
 #endif
 
+// The status codes of vectorbase (and gdibridge), written to a trailing `long* status` or
+// returned by the conversions: G_OK on success, G_INVALID for invalid or degenerate input
+// (the destination is then left as it was).  G_COUNT_TOO_LARGE comes only from the text read
+// of a fence, frustum or prism whose stored point count does not fit its buffer.
+enum GStatusCode : long {
+    G_OK = 0,
+    G_COUNT_TOO_LARGE = 1,
+    G_INVALID = 2
+};
+
 struct tagGPosition;
 struct tagGVector;
 struct tagGUnitVector;
@@ -64,7 +74,7 @@ typedef tagGRtPrism GRtPrism;
 // Tolerances
 //
 // Three process-wide doubles, initially distance 1e-6, relative 1e-10 and fit 1e-3.  The
-// setters write *status = 0 and store the value, or write 2 and keep the old one when the new
+// setters write *status = G_OK and store the value, or write G_INVALID and keep the old one when the new
 // value would break the order of the three:
 //   distance d:  1000 * relative <= d < 0.1 * fit
 //   relative r:  r < 0.001 * distance (no lower bound)
@@ -88,7 +98,7 @@ VECTORBASE_API void SetFitTolerance(double f, long* status);
 // A * B of matrices or transforms applies A first.  A tagG4x4 acts on columns: D * p, and its
 // product a * b applies b first.  Value arguments are passed by const reference, results are
 // returned by value; nothing allocates, throws or reports a status except the builders and
-// conversions that carry an explicit `long` status (0 built, 2 refused).
+// conversions that carry an explicit `long` status (G_OK built, G_INVALID refused).
 //
 // The tolerance tests read the process-wide tolerances afresh on every call:
 //  - the distance test (IsEqual of positions, vectors, unit vectors, boxes and matrices):
@@ -423,7 +433,7 @@ VECTORBASE_API tagGTransf TranslateTransf(const tagGVector& v);
 VECTORBASE_API tagGTransf CoordinateTransf(const tagGPosition& o, const tagGUnitVector& x, const tagGUnitVector& y);
 // A frame at o with the given z axis (renormalised); +Z gives the world axes.
 VECTORBASE_API tagGTransf CoordinateTransf(const tagGPosition& o, const tagGUnitVector& z);
-// The transform carrying frame 1 (o1, x1, y1) onto frame 2.  *status 0 and T written; or 2
+// The transform carrying frame 1 (o1, x1, y1) onto frame 2.  *status G_OK and T written; or G_INVALID
 // and T untouched when an axis is not of unit length within DBL_EPSILON or an axis pair is
 // not IsOrthogonal.
 VECTORBASE_API void OldToNewTransf(const tagGPosition& o1, const tagGUnitVector& x1, const tagGUnitVector& y1,
@@ -439,8 +449,8 @@ VECTORBASE_API tagG4x4 operator*(const tagG4x4& a, const tagG4x4& b);
 VECTORBASE_API tagG4x4 operator*(const tagG4x4& a, const tagGTransf& T);
 // (4x4 of T) * b: b acts first.
 VECTORBASE_API tagG4x4 operator*(const tagGTransf& T, const tagG4x4& b);
-// The builders set *status to 0 first.  Rotations given by cosine and sine give 2 and leave D
-// untouched when |cosA^2 + sinA^2 - 1| > relative tolerance; Coordinate4x4 gives 2 when x
+// The builders set *status to G_OK first.  Rotations given by cosine and sine give G_INVALID and leave D
+// untouched when |cosA^2 + sinA^2 - 1| > relative tolerance; Coordinate4x4 gives G_INVALID when x
 // IsColinear with y.  Scale factors are not tested (0 is accepted).
 VECTORBASE_API void Rotate4x4(double cosA, double sinA, const tagGUnitVector& axis, tagG4x4& D, long* status);
 VECTORBASE_API void Rotate4x4(double angle, const tagGUnitVector& axis, tagG4x4& D, long* status);
@@ -457,7 +467,7 @@ VECTORBASE_API void Scale4x4(double s, tagG4x4& D, long* status);
 VECTORBASE_API void Scale4x4(double s, const tagGPosition& c, tagG4x4& D, long* status);
 VECTORBASE_API void Scale4x4(double sx, double sy, double sz, tagG4x4& D, long* status);
 VECTORBASE_API void Scale4x4(double sx, double sy, double sz, const tagGPosition& c, tagG4x4& D, long* status);
-// Returns 0 and writes the similarity of D into T, or 2 and leaves the null transform in T
+// Returns G_OK and writes the similarity of D into T, or G_INVALID and leaves the null transform in T
 // when D is projective (d3, d7, d11 not zero or d15 not exactly 1), its block is singular
 // (|det| < rtol^3), its first block row is shorter than rtol, or the block divided by that
 // length is no rotation or reflection (||det| - 1| > rtol); rtol = relative tolerance.
@@ -703,12 +713,12 @@ VECTORBASE_API tagGTransf2d TranslateTransf2d(const tagGVector2d& v);
 // to x.  A left-handed pair gives hasRef 1 and hasRot 0, a right-handed one hasRot 1.
 VECTORBASE_API tagGTransf2d CoordinateTransf2d(const tagGPosition2d& o, const tagGUnitVector2d& x,
                                                const tagGUnitVector2d& y);
-// The rotation angle in [0, 2pi) of the image of the x axis.  *status = 0 on success;
-// 2 and 0 returned when hasRot is 0 or the first matrix row is (0, 0) within 1e-12.
+// The rotation angle in [0, 2pi) of the image of the x axis.  *status = G_OK on success;
+// G_INVALID and 0 returned when hasRot is 0 or the first matrix row is (0, 0) within 1e-12.
 VECTORBASE_API double GiveRotAngle(const tagGTransf2d& T, long* status);
-// Returns 0 and writes T when D is a planar similarity (no coupling of z with x and y, no
+// Returns G_OK and writes T when D is a planar similarity (no coupling of z with x and y, no
 // z translation, bottom row (0, 0, 0, 1), a finite translation, a uniformly scaled
-// orthonormal 2x2 block within the relative tolerance); otherwise returns 2 and leaves T as
+// orthonormal 2x2 block within the relative tolerance); otherwise returns G_INVALID and leaves T as
 // it was.  d10, the z scale, is not examined.
 VECTORBASE_API long ConvertG4x4ToGTransf2d(const tagG4x4& D, tagGTransf2d& T);
 VECTORBASE_API tagGPosition2d operator*(const tagGPosition2d& p, const tagGTransf2d& T);
@@ -728,7 +738,7 @@ VECTORBASE_API tagGUnitVector2d operator^(const tagGUnitVector2d& u, const tagGT
 //
 // Plain records like the value types: nothing allocates (but the range boxes of polygons
 // above 100 points, which take and release one block within the call), nothing throws.
-// Statuses are a trailing long* written 0 first; the only other value is 2, invalid input.
+// Statuses are a trailing long* written G_OK first; the only other value is G_INVALID, invalid input.
 // =============================================================================================
 
 // The pick ray: point + t * direction for back <= t <= front, thickened by radius.  1e30 and
@@ -874,7 +884,7 @@ VECTORBASE_API tagGBoreLine operator/(const tagGBoreLine& b, double s);
 // otherwise a line from the first projected grown corner with back 0 and front the length
 // between the projections of the grown low and high corners.
 VECTORBASE_API tagGBoreLine operator&(const tagGBoreLine& b, const tagGBox& box);
-// c = b with the eye point; *status = 0 always.
+// c = b with the eye point; *status = G_OK always.
 VECTORBASE_API void BuildBoreCone(const tagGBoreLine& b, const tagGPosition& eye, tagGBoreCone& c, long* status);
 
 // ---- clip volume ----
@@ -882,11 +892,11 @@ VECTORBASE_API void BuildBoreCone(const tagGBoreLine& b, const tagGPosition& eye
 // coefficients a plane, normalised.  Null arrays give a volume of no planes.
 VECTORBASE_API tagGClipVolume BuildClipVolume(unsigned int n, const tagGPosition p[], const tagGUnitVector nrm[]);
 VECTORBASE_API tagGClipVolume BuildClipVolume(unsigned int n, const double coef[]);
-// The six planes of the box, its inside the inside of the volume; returns 0, or 2 and
+// The six planes of the box, its inside the inside of the volume; returns G_OK, or G_INVALID and
 // nothing written when either pointer is null.
 VECTORBASE_API long ConvertGBoxToGClipVolume(tagGBox* box, tagGClipVolume* v);
 // *where = 0 outside (beyond the distance tolerance of a plane), 1 inside, 2 on a plane;
-// *status = 0, or 2 when where is null.
+// *status = G_OK, or G_INVALID when where is null.
 VECTORBASE_API void IsPtInClipVolume(const tagGClipVolume& v, const tagGPosition& q, int* where, long* status);
 VECTORBASE_API tagGClipVolume operator+(const tagGClipVolume& v, const tagGVector& t);
 VECTORBASE_API tagGClipVolume operator-(const tagGClipVolume& v, const tagGVector& t);
@@ -902,19 +912,19 @@ VECTORBASE_API tagGClipVolume operator/(const tagGClipVolume& v, double s);
 
 // ---- fence, frustum and prism ----
 // A null status pointer is allowed: the builders then run without telling.
-// Status 2 and f untouched unless n > 3, the polygon is closed (first and last within the
+// Status G_INVALID and f untouched unless n > 3, the polygon is closed (first and last within the
 // distance tolerance), back <= 0 and front >= 0, and both point arrays are there.
 VECTORBASE_API void BuildPtFence(unsigned long n, const tagGPosition pts[], tagGUnitVector dir, double front,
                                  double back, tagGPtFence& f, long* status);
 // Copies the fence (its pointCount points into r.fence.points) and sets the eye point;
-// status 0, or 2 and r untouched when a point array the copy needs is missing.
+// status G_OK, or G_INVALID and r untouched when a point array the copy needs is missing.
 VECTORBASE_API void BuildPtFrustum(const tagGPtFence& f, const tagGPosition& eye, tagGPtFrustum& r, long* status);
-// The prism of a closed local polygon and a height >= 0 under T.  Status 2 and r untouched
+// The prism of a closed local polygon and a height >= 0 under T.  Status G_INVALID and r untouched
 // for an empty or open polygon, a negative height or a missing point array.
 VECTORBASE_API void BuildRtPrism(const tagGTransf& T, const tagGPosition pts[], unsigned long n, double height,
                                  tagGRtPrism& r, long* status);
 // The prism of a fence: the base moved to the back end and mapped into the frame whose x
-// axis runs from the first to the second point, height |back| + front.  Status 2 and r
+// axis runs from the first to the second point, height |back| + front.  Status G_INVALID and r
 // untouched for a null direction, fewer than two points, an open polygon, back > 0,
 // front < 0, coincident first points, a first edge along the direction or a missing point
 // array.
@@ -943,8 +953,8 @@ VECTORBASE_API tagGBox ClipVolumeRange(const tagGClipVolume& v);
 // unsigned numbers, and the exponent in two digits at least on every runtime.  Composite types
 // insert the dumps of their parts (a transform its matrix, a cone its bore line, a frustum its
 // fence, a prism its transform).  The dump is for reading, not for reading back.
-// Status (written 0 first):
-//   2  the stream is null; or a fence, frustum or prism has a null point buffer.  Nothing of
+// Status (written G_OK first):
+//   G_INVALID  the stream is null; or a fence, frustum or prism has a null point buffer.  Nothing of
 //      the record is written, but for the "GPtFrustum:" line that precedes its fence.
 // Errors of the stream itself are not reported.
 VECTORBASE_API void GPrint_to_File(FILE* stream, const tagGRtPrism& v, long* status);
@@ -974,11 +984,11 @@ VECTORBASE_API void GPrint_to_File(FILE* stream, const tagGMatrix2d& v, long* st
 // number leaves it as it was.  Points go into the caller's buffer that the fence or prism
 // already points to; the pointCount on entry is taken as the number of positions that buffer
 // holds (at most 100 are ever read), and the readers never allocate.
-// Status (written 0 first):
-//   1  the count read is above 100, or above the pointCount on entry; that count is stored in
-//      pointCount, no point is read and nothing else is changed
-//   2  the stream is null, a fence, frustum or prism has a null point buffer, or the stream
-//      ended or held something other than the next number; nothing is changed
+// Status (written G_OK first):
+//   G_COUNT_TOO_LARGE  the count read is above 100, or above the pointCount on entry; that
+//      count is stored in pointCount, no point is read and nothing else is changed
+//   G_INVALID  the stream is null, a fence, frustum or prism has a null point buffer, or the
+//      stream ended or held something other than the next number; nothing is changed
 VECTORBASE_API void GRead_from_File(FILE* stream, tagGRtPrism& v, long* status);
 VECTORBASE_API void GRead_from_File(FILE* stream, tagGPtFence& v, long* status);
 VECTORBASE_API void GRead_from_File(FILE* stream, tagGPtFrustum& v, long* status);

@@ -200,7 +200,7 @@ tagGBox ClipVolumeRange(const tagGClipVolume& v)
         if (!IntersectThreePlanes(planes[triples[t][0]], planes[triples[t][1]], planes[triples[t][2]], vertex))
             continue;
         int where = 0;
-        long status = 0;
+        long status = G_OK;
         IsPtInClipVolume(v, vertex, &where, &status);
         if (where != 0)
             kept[keptCount++] = vertex;

@@ -96,13 +96,14 @@ Parsed Parse(unsigned type, int caseSensitive, GUserText& text, bool nullStatus,
     if (nullStatus) {
         FUZZ_CHECK(p.status == 99);
     } else if (p.result == 1) {
-        FUZZ_CHECK(p.status == 1);
+        FUZZ_CHECK(p.status == QUANT_PARSED);
     } else {
-        FUZZ_CHECK(p.status == 1 || p.status == 2 || p.status == 6 || p.status == 8);
+        FUZZ_CHECK(p.status == QUANT_PARSE_REJECTED || p.status == QUANT_PARSE_NO_DEFAULT ||
+                   p.status == QUANT_PARSE_BAD_ORDER || p.status == QUANT_PARSE_NOT_FINITE);
     }
     if (p.result == 1 && !nullOut)
         FUZZ_CHECK(std::isfinite(p.out));
-    if (p.result == 0 && !nullStatus && p.status != 8)
+    if (p.result == 0 && !nullStatus && p.status != QUANT_PARSE_NOT_FINITE)
         FUZZ_CHECK(std::memcmp(&p.out, &kUntouched, sizeof p.out) == 0);
     if (nullOut)
         FUZZ_CHECK(std::memcmp(&p.out, &kUntouched, sizeof p.out) == 0);

@@ -64,13 +64,13 @@ TEST_P(XformToTransf, MapsPointsAsTheXformDoesAndComesBack)
 {
     const XformCase& c = GetParam();
     tagGTransf t{};
-    ASSERT_EQ(ConvertXFORMToGTransf(&c.xform, &t), 0);
+    ASSERT_EQ(ConvertXFORMToGTransf(&c.xform, &t), G_OK);
     EXPECT_EQ(t.hasRot, c.hasRot);
     EXPECT_EQ(t.hasRef, c.hasRef);
     EXPECT_EQ(t.hasShe, 0);
     EXPECT_NEAR(t.scaling, c.scaling, 1e-7 * c.scaling) << "float entries: scaling to float precision";
     tagG4x4 d{};
-    ASSERT_EQ(ConvertXFORMToG4x4(&c.xform, &d), 0);
+    ASSERT_EQ(ConvertXFORMToG4x4(&c.xform, &d), G_OK);
     for (const auto& p : kProbes) {
         const Point2 want = MapByXform(c.xform, p[0], p[1]);
         const tagGPosition got = MapByTransf(t, p[0], p[1], 0);
@@ -88,10 +88,10 @@ TEST_P(XformToTransf, MapsPointsAsTheXformDoesAndComesBack)
         EXPECT_NEAR(a.z, b.z, kTol) << "z " << z;
     }
     XFORM back{};
-    ASSERT_EQ(ConvertGTransfToXFORM(&t, &back), 0);
+    ASSERT_EQ(ConvertGTransfToXFORM(&t, &back), G_OK);
     EXPECT_EQ(std::memcmp(&back, &c.xform, sizeof back), 0) << "the XFORM comes back exactly";
     XFORM from4x4{};
-    ASSERT_EQ(ConvertG4x4ToXFORM(&d, &from4x4), 0);
+    ASSERT_EQ(ConvertG4x4ToXFORM(&d, &from4x4), G_OK);
     EXPECT_EQ(std::memcmp(&from4x4, &c.xform, sizeof from4x4), 0);
 }
 
@@ -110,7 +110,7 @@ TEST(XformToTransf, IdentityGivesTheIdentities)
 {
     const XFORM f = {1, 0, 0, 1, 0, 0};
     tagGTransf t{};
-    ASSERT_EQ(ConvertXFORMToGTransf(&f, &t), 0);
+    ASSERT_EQ(ConvertXFORMToGTransf(&f, &t), G_OK);
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
             EXPECT_EQ(t.matrix.m[r][c], r == c ? 1 : 0) << r << ", " << c;
@@ -121,7 +121,7 @@ TEST(XformToTransf, IdentityGivesTheIdentities)
     EXPECT_EQ(t.translation.z, 0);
     tagG4x4 d;
     std::memset(&d, 0x5A, sizeof d);
-    ASSERT_EQ(ConvertXFORMToG4x4(&f, &d), 0);
+    ASSERT_EQ(ConvertXFORMToG4x4(&f, &d), G_OK);
     for (int k = 0; k < 16; ++k)
         EXPECT_EQ(d.d[k], k % 5 == 0 ? 1 : 0) << "d" << k << ": every element written";
 }
@@ -130,7 +130,7 @@ TEST(XformToTransf, RotationByNinetyDegreesHasTheExpectedRecord)
 {
     const XFORM f = {0, 2, -2, 0, 5, 7};
     tagGTransf t{};
-    ASSERT_EQ(ConvertXFORMToGTransf(&f, &t), 0);
+    ASSERT_EQ(ConvertXFORMToGTransf(&f, &t), G_OK);
     const double rows[3][3] = {{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}};
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
@@ -139,7 +139,7 @@ TEST(XformToTransf, RotationByNinetyDegreesHasTheExpectedRecord)
     EXPECT_EQ(t.translation.y, 7);
     EXPECT_EQ(t.translation.z, 0);
     tagG4x4 d{};
-    ASSERT_EQ(ConvertXFORMToG4x4(&f, &d), 0);
+    ASSERT_EQ(ConvertXFORMToG4x4(&f, &d), G_OK);
     EXPECT_EQ(d.d[1], 2);
     EXPECT_EQ(d.d[4], -2);
     const tagGPosition p = MapBy4x4(d, 1, 0, 0);
@@ -170,7 +170,7 @@ TEST_P(XformRefused, LeavesTheDestinationUntouched)
     tagGTransf before;
     std::memcpy(&before, &t, sizeof t);
     EXPECT_EQ(ConvertXFORMToGTransf(&c.xform, &t), c.transf);
-    if (c.transf != 0) {
+    if (c.transf != G_OK) {
         EXPECT_EQ(std::memcmp(&t, &before, sizeof t), 0);
     }
     tagG4x4 d;
@@ -178,22 +178,22 @@ TEST_P(XformRefused, LeavesTheDestinationUntouched)
     tagG4x4 dBefore;
     std::memcpy(&dBefore, &d, sizeof d);
     EXPECT_EQ(ConvertXFORMToG4x4(&c.xform, &d), c.fourByFour);
-    if (c.fourByFour != 0) {
+    if (c.fourByFour != G_OK) {
         EXPECT_EQ(std::memcmp(&d, &dBefore, sizeof d), 0);
     }
 }
 
 const RefusalCase kRefusalCases[] = {
-    {{1, 0, 0, 2, 0, 0}, 2, 0, "a non-uniform scale is no similarity; its 4x4 is fine"},
-    {{1, 0, 1, 1, 0, 0}, 2, 0, "a shear with determinant 1 is no similarity either"},
-    {{0, 0, 0, 0, 1, 1}, 2, 2, "all zero"},
-    {{1, 2, 2, 4, 0, 0}, 2, 0, "rows in one direction: singular"},
-    {{1e-17f, 0, 0, 1e-17f, 0, 0}, 2, 2, "determinant below 2^-104, first row below DBL_EPSILON"},
-    {{0, 0, 1, 1, 0, 0}, 2, 2, "a zero first row"},
-    {{INFINITY, 0, 0, INFINITY, 0, 0}, 2, 0, "infinite entries make no transform"},
-    {{NAN, 0, 0, 1, 0, 0}, 2, 2, "NaN entries make neither"},
-    {{1, 0, 0, 1, INFINITY, 0}, 2, 0, "an infinite offset makes no transform"},
-    {{0, 2, -2, 0, 5, NAN}, 2, 0, "nor does a NaN offset"},
+    {{1, 0, 0, 2, 0, 0}, G_INVALID, G_OK, "a non-uniform scale is no similarity; its 4x4 is fine"},
+    {{1, 0, 1, 1, 0, 0}, G_INVALID, G_OK, "a shear with determinant 1 is no similarity either"},
+    {{0, 0, 0, 0, 1, 1}, G_INVALID, G_INVALID, "all zero"},
+    {{1, 2, 2, 4, 0, 0}, G_INVALID, G_OK, "rows in one direction: singular"},
+    {{1e-17f, 0, 0, 1e-17f, 0, 0}, G_INVALID, G_INVALID, "determinant below 2^-104, first row below DBL_EPSILON"},
+    {{0, 0, 1, 1, 0, 0}, G_INVALID, G_INVALID, "a zero first row"},
+    {{INFINITY, 0, 0, INFINITY, 0, 0}, G_INVALID, G_OK, "infinite entries make no transform"},
+    {{NAN, 0, 0, 1, 0, 0}, G_INVALID, G_INVALID, "NaN entries make neither"},
+    {{1, 0, 0, 1, INFINITY, 0}, G_INVALID, G_OK, "an infinite offset makes no transform"},
+    {{0, 2, -2, 0, 5, NAN}, G_INVALID, G_OK, "nor does a NaN offset"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, XformRefused, ::testing::ValuesIn(kRefusalCases));
@@ -203,15 +203,15 @@ TEST(XformToTransf, SimilarityTestFollowsTheRelativeTolerance)
     ToleranceGuard guard;
     const XFORM f = {1, 0, 0, 1.00001f, 0, 0};  // second row 1e-5 too long
     tagGTransf t{};
-    EXPECT_EQ(ConvertXFORMToGTransf(&f, &t), 2);
-    long status = 0;
+    EXPECT_EQ(ConvertXFORMToGTransf(&f, &t), G_INVALID);
+    long status = G_OK;
     SetFitTolerance(1.0, &status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, G_OK);
     SetDistanceTolerance(0.09, &status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, G_OK);
     SetRelativeTolerance(4e-5, &status);
-    ASSERT_EQ(status, 0);
-    EXPECT_EQ(ConvertXFORMToGTransf(&f, &t), 0) << "within a coarser relative tolerance";
+    ASSERT_EQ(status, G_OK);
+    EXPECT_EQ(ConvertXFORMToGTransf(&f, &t), G_OK) << "within a coarser relative tolerance";
     EXPECT_NEAR(t.matrix.m[2][2], 1.00001, 1e-7);
 }
 
@@ -232,7 +232,7 @@ TEST_P(BoxToRect, GrowsByHalfAPixelAndTruncatesTowardZero)
 {
     const BoxCase& c = GetParam();
     RECT r{};
-    ASSERT_EQ(ConvertGBoxToRECT(&c.box, &r), 0);
+    ASSERT_EQ(ConvertGBoxToRECT(&c.box, &r), G_OK);
     EXPECT_EQ(r.left, c.rect.left);
     EXPECT_EQ(r.top, c.rect.top);
     EXPECT_EQ(r.right, c.rect.right);
@@ -252,7 +252,7 @@ TEST(RectToBox, OrdersTheCorners)
 {
     const RECT r = {10, 20, 0, 5};
     tagGBox b{};
-    ASSERT_EQ(ConvertRECTToGBox(&r, &b), 0);
+    ASSERT_EQ(ConvertRECTToGBox(&r, &b), G_OK);
     EXPECT_EQ(b.low.x, 0);
     EXPECT_EQ(b.low.y, 5);
     EXPECT_EQ(b.low.z, 0);
@@ -260,7 +260,7 @@ TEST(RectToBox, OrdersTheCorners)
     EXPECT_EQ(b.high.y, 20);
     EXPECT_EQ(b.high.z, 0);
     RECT back{};
-    ASSERT_EQ(ConvertGBoxToRECT(&b, &back), 0);
+    ASSERT_EQ(ConvertGBoxToRECT(&b, &back), G_OK);
     EXPECT_EQ(back.left, 0) << "trunc(-0.5) = 0";
     EXPECT_EQ(back.top, 4) << "trunc(4.5) = 4";
     EXPECT_EQ(back.right, 10);
@@ -271,7 +271,7 @@ TEST(PointToBoreLine, RayAlongZThroughThePoint)
 {
     const POINT p = {-3, 12};
     tagGBoreLine b{};
-    ASSERT_EQ(ConvertPOINTToGBoreLine(&p, 4, &b), 0);
+    ASSERT_EQ(ConvertPOINTToGBoreLine(&p, 4, &b), G_OK);
     EXPECT_EQ(b.point.x, -3);
     EXPECT_EQ(b.point.y, 12);
     EXPECT_EQ(b.point.z, 0);
@@ -292,20 +292,20 @@ TEST(NullArguments, AreRefused)
     RECT r{};
     POINT p{};
     tagGBoreLine line{};
-    EXPECT_EQ(ConvertXFORMToGTransf(nullptr, &t), 2);
-    EXPECT_EQ(ConvertXFORMToGTransf(&f, nullptr), 2);
-    EXPECT_EQ(ConvertGTransfToXFORM(nullptr, &f), 2);
-    EXPECT_EQ(ConvertGTransfToXFORM(&t, nullptr), 2);
-    EXPECT_EQ(ConvertXFORMToG4x4(nullptr, &d), 2);
-    EXPECT_EQ(ConvertXFORMToG4x4(&f, nullptr), 2);
-    EXPECT_EQ(ConvertG4x4ToXFORM(nullptr, &f), 2);
-    EXPECT_EQ(ConvertG4x4ToXFORM(&d, nullptr), 2);
-    EXPECT_EQ(ConvertGBoxToRECT(nullptr, &r), 2);
-    EXPECT_EQ(ConvertGBoxToRECT(&b, nullptr), 2);
-    EXPECT_EQ(ConvertRECTToGBox(nullptr, &b), 2);
-    EXPECT_EQ(ConvertRECTToGBox(&r, nullptr), 2);
-    EXPECT_EQ(ConvertPOINTToGBoreLine(nullptr, 1, &line), 2);
-    EXPECT_EQ(ConvertPOINTToGBoreLine(&p, 1, nullptr), 2);
+    EXPECT_EQ(ConvertXFORMToGTransf(nullptr, &t), G_INVALID);
+    EXPECT_EQ(ConvertXFORMToGTransf(&f, nullptr), G_INVALID);
+    EXPECT_EQ(ConvertGTransfToXFORM(nullptr, &f), G_INVALID);
+    EXPECT_EQ(ConvertGTransfToXFORM(&t, nullptr), G_INVALID);
+    EXPECT_EQ(ConvertXFORMToG4x4(nullptr, &d), G_INVALID);
+    EXPECT_EQ(ConvertXFORMToG4x4(&f, nullptr), G_INVALID);
+    EXPECT_EQ(ConvertG4x4ToXFORM(nullptr, &f), G_INVALID);
+    EXPECT_EQ(ConvertG4x4ToXFORM(&d, nullptr), G_INVALID);
+    EXPECT_EQ(ConvertGBoxToRECT(nullptr, &r), G_INVALID);
+    EXPECT_EQ(ConvertGBoxToRECT(&b, nullptr), G_INVALID);
+    EXPECT_EQ(ConvertRECTToGBox(nullptr, &b), G_INVALID);
+    EXPECT_EQ(ConvertRECTToGBox(&r, nullptr), G_INVALID);
+    EXPECT_EQ(ConvertPOINTToGBoreLine(nullptr, 1, &line), G_INVALID);
+    EXPECT_EQ(ConvertPOINTToGBoreLine(&p, 1, nullptr), G_INVALID);
 }
 
 }  // namespace

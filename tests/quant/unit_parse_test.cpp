@@ -66,76 +66,76 @@ TEST_P(ParseTable, ReadsTheText)
     EXPECT_EQ(status, c.status);
     if (c.result == 1) {
         EXPECT_NEAR(out, c.value, 1e-12 * std::max(1.0, std::fabs(c.value)));
-    } else if (c.status != 8) {
+    } else if (c.status != QUANT_PARSE_NOT_FINITE) {
         EXPECT_EQ(out, -12345.0) << "nothing written on failure";
     }
 }
 
 const ParseCase kParseCases[] = {
     // Components.
-    {1, "12", 1, 1, 12 * kIn, "a bare number takes the primary default"},
-    {1, "  12  ", 1, 1, 12 * kIn, "blanks around"},
-    {1, "12 3", 0, 2, 0, "a second bare number needs a secondary default"},
-    {1, "5 ft 3 in", 1, 1, 5 * kFt + 3 * kIn, "two components with unit words are added"},
-    {1, "-5 ft 3 in", 1, 1, -(5 * kFt + 3 * kIn), "a leading minus makes both negative"},
-    {1, "+2 in", 1, 1, 2 * kIn, "a leading plus"},
-    {1, "1 m 2 m 3 m", 1, 1, 6.0, "three word components"},
-    {1, "1 m 2 m 3 m 4 m", 0, 6, 0, "four components"},
-    {1, "1 3/4 in", 1, 1, 1.75 * kIn, "a whole number and a fraction form one mixed number"},
-    {1, "3/4 in", 1, 1, 0.75 * kIn, "a fraction alone"},
-    {1, "3/4", 1, 1, 0.75 * kIn, "a bare fraction"},
-    {1, "2in", 1, 1, 2 * kIn, "a word may follow the digits directly"},
-    {1, "5' 3\"", 1, 1, 5 * kFt + 3 * kIn, "the foot and inch symbols"},
-    {1, "1.5 m", 1, 1, 1.5, "a real number"},
-    {1, ".5 m", 1, 1, 0.5, "a leading separator"},
-    {1, "1.5e3 mm", 1, 1, 1.5, "an exponent"},
-    {1, "2E-3 m", 1, 1, 0.002, "a signed exponent"},
-    {1, "1e+3mm", 1, 1, 1.0, "an exponent then a word"},
-    {1, "12em", 1, 1, 12.0, "a lone e is skipped: neither number nor word"},
-    {1, "1.5", 1, 1, 1.5 * kIn, "a bare real takes the default"},
-    {1, "5 FT", 1, 1, 5 * kFt, "case ignored"},
-    {2, "90\u00b0", 1, 1, 90 * kDeg, "the degree sign after the digits"},
-    {2, "10\u00b0 30'", 1, 1, 10.5 * kDeg, "degrees and minutes by their symbols"},
-    {5, "-40 degF", 1, 1, -40 * 0.5555555555555556 + 255.37222222222223, "the sign goes through the offset"},
-    {5, "20 degC", 1, 1, 293.15, "an offset unit"},
+    {1, "12", 1, QUANT_PARSED, 12 * kIn, "a bare number takes the primary default"},
+    {1, "  12  ", 1, QUANT_PARSED, 12 * kIn, "blanks around"},
+    {1, "12 3", 0, QUANT_PARSE_NO_DEFAULT, 0, "a second bare number needs a secondary default"},
+    {1, "5 ft 3 in", 1, QUANT_PARSED, 5 * kFt + 3 * kIn, "two components with unit words are added"},
+    {1, "-5 ft 3 in", 1, QUANT_PARSED, -(5 * kFt + 3 * kIn), "a leading minus makes both negative"},
+    {1, "+2 in", 1, QUANT_PARSED, 2 * kIn, "a leading plus"},
+    {1, "1 m 2 m 3 m", 1, QUANT_PARSED, 6.0, "three word components"},
+    {1, "1 m 2 m 3 m 4 m", 0, QUANT_PARSE_BAD_ORDER, 0, "four components"},
+    {1, "1 3/4 in", 1, QUANT_PARSED, 1.75 * kIn, "a whole number and a fraction form one mixed number"},
+    {1, "3/4 in", 1, QUANT_PARSED, 0.75 * kIn, "a fraction alone"},
+    {1, "3/4", 1, QUANT_PARSED, 0.75 * kIn, "a bare fraction"},
+    {1, "2in", 1, QUANT_PARSED, 2 * kIn, "a word may follow the digits directly"},
+    {1, "5' 3\"", 1, QUANT_PARSED, 5 * kFt + 3 * kIn, "the foot and inch symbols"},
+    {1, "1.5 m", 1, QUANT_PARSED, 1.5, "a real number"},
+    {1, ".5 m", 1, QUANT_PARSED, 0.5, "a leading separator"},
+    {1, "1.5e3 mm", 1, QUANT_PARSED, 1.5, "an exponent"},
+    {1, "2E-3 m", 1, QUANT_PARSED, 0.002, "a signed exponent"},
+    {1, "1e+3mm", 1, QUANT_PARSED, 1.0, "an exponent then a word"},
+    {1, "12em", 1, QUANT_PARSED, 12.0, "a lone e is skipped: neither number nor word"},
+    {1, "1.5", 1, QUANT_PARSED, 1.5 * kIn, "a bare real takes the default"},
+    {1, "5 FT", 1, QUANT_PARSED, 5 * kFt, "case ignored"},
+    {2, "90\u00b0", 1, QUANT_PARSED, 90 * kDeg, "the degree sign after the digits"},
+    {2, "10\u00b0 30'", 1, QUANT_PARSED, 10.5 * kDeg, "degrees and minutes by their symbols"},
+    {5, "-40 degF", 1, QUANT_PARSED, -40 * 0.5555555555555556 + 255.37222222222223, "the sign goes through the offset"},
+    {5, "20 degC", 1, QUANT_PARSED, 293.15, "an offset unit"},
     // The grammar.
-    {1, "", 0, 6, 0, "an empty text"},
-    {1, "   ", 0, 6, 0, "an all-blank text"},
-    {1, "5 ft 3", 0, 6, 0, "a bare number after a unit word"},
-    {1, "5 6 ft", 0, 6, 0, "a unit word after two bare numbers"},
-    {1, "m", 0, 6, 0, "a word first"},
-    {1, "-", 0, 6, 0, "a sign alone"},
-    {1, "- -5", 0, 6, 0, "two signs"},
-    {1, "5 -3", 0, 6, 0, "a sign after a number"},
-    {1, "1 1/2 3/4", 0, 6, 0, "a fraction ends the quantity"},
-    {1, "1.5 2", 0, 6, 0, "a real ends the quantity"},
-    {1, "1.5 m 2", 0, 6, 0, "nothing after a real and its unit"},
-    {1, "5 ft in", 0, 6, 0, "two words"},
+    {1, "", 0, QUANT_PARSE_BAD_ORDER, 0, "an empty text"},
+    {1, "   ", 0, QUANT_PARSE_BAD_ORDER, 0, "an all-blank text"},
+    {1, "5 ft 3", 0, QUANT_PARSE_BAD_ORDER, 0, "a bare number after a unit word"},
+    {1, "5 6 ft", 0, QUANT_PARSE_BAD_ORDER, 0, "a unit word after two bare numbers"},
+    {1, "m", 0, QUANT_PARSE_BAD_ORDER, 0, "a word first"},
+    {1, "-", 0, QUANT_PARSE_BAD_ORDER, 0, "a sign alone"},
+    {1, "- -5", 0, QUANT_PARSE_BAD_ORDER, 0, "two signs"},
+    {1, "5 -3", 0, QUANT_PARSE_BAD_ORDER, 0, "a sign after a number"},
+    {1, "1 1/2 3/4", 0, QUANT_PARSE_BAD_ORDER, 0, "a fraction ends the quantity"},
+    {1, "1.5 2", 0, QUANT_PARSE_BAD_ORDER, 0, "a real ends the quantity"},
+    {1, "1.5 m 2", 0, QUANT_PARSE_BAD_ORDER, 0, "nothing after a real and its unit"},
+    {1, "5 ft in", 0, QUANT_PARSE_BAD_ORDER, 0, "two words"},
     // The scanner and the words.
-    {1, "3 / 4 in", 0, 1, 0, "blanks around '/': the '/' starts a word"},
-    {1, "3/0 in", 0, 1, 0, "a zero denominator"},
-    {1, "3/ in", 0, 1, 0, "a bar without a denominator"},
-    {1, "1.2.3", 0, 1, 0, "two separators"},
-    {1, "12-3", 0, 1, 0, "a sign inside digits"},
-    {1, "1e m", 1, 1, 1.0, "a lone e before a blank is skipped too"},
-    {1, "3/4in", 1, 1, 0.75 * kIn, "a letter ends a fraction and starts its word"},
-    {1, "3/4\"", 1, 1, 0.75 * kIn, "punctuation ends a fraction and starts its word"},
-    {1, "1.5'", 1, 1, 1.5 * kFt, "punctuation ends a real number"},
-    {1, "1e1'", 1, 1, 10 * kFt, "punctuation ends exponent digits"},
-    {1, ". m", 0, 1, 0, "a separator without digits is rejected, not read as a word"},
-    {1, "5 furlongs", 0, 1, 0, "a word that names no unit"},
-    {1, "5 kg", 0, 1, 0, "a unit of another type"},
-    {1, "5ft3in", 0, 1, 0, "letters and digits run on in one word"},
-    {1, "1,5 m", 0, 1, 0, "a comma is not the separator of a '.' locale"},
-    {1, "5 m+", 0, 1, 0, "'+' inside a word"},
-    {1, "5 \x01", 0, 1, 0, "a control character"},
+    {1, "3 / 4 in", 0, QUANT_PARSE_REJECTED, 0, "blanks around '/': the '/' starts a word"},
+    {1, "3/0 in", 0, QUANT_PARSE_REJECTED, 0, "a zero denominator"},
+    {1, "3/ in", 0, QUANT_PARSE_REJECTED, 0, "a bar without a denominator"},
+    {1, "1.2.3", 0, QUANT_PARSE_REJECTED, 0, "two separators"},
+    {1, "12-3", 0, QUANT_PARSE_REJECTED, 0, "a sign inside digits"},
+    {1, "1e m", 1, QUANT_PARSED, 1.0, "a lone e before a blank is skipped too"},
+    {1, "3/4in", 1, QUANT_PARSED, 0.75 * kIn, "a letter ends a fraction and starts its word"},
+    {1, "3/4\"", 1, QUANT_PARSED, 0.75 * kIn, "punctuation ends a fraction and starts its word"},
+    {1, "1.5'", 1, QUANT_PARSED, 1.5 * kFt, "punctuation ends a real number"},
+    {1, "1e1'", 1, QUANT_PARSED, 10 * kFt, "punctuation ends exponent digits"},
+    {1, ". m", 0, QUANT_PARSE_REJECTED, 0, "a separator without digits is rejected, not read as a word"},
+    {1, "5 furlongs", 0, QUANT_PARSE_REJECTED, 0, "a word that names no unit"},
+    {1, "5 kg", 0, QUANT_PARSE_REJECTED, 0, "a unit of another type"},
+    {1, "5ft3in", 0, QUANT_PARSE_REJECTED, 0, "letters and digits run on in one word"},
+    {1, "1,5 m", 0, QUANT_PARSE_REJECTED, 0, "a comma is not the separator of a '.' locale"},
+    {1, "5 m+", 0, QUANT_PARSE_REJECTED, 0, "'+' inside a word"},
+    {1, "5 \x01", 0, QUANT_PARSE_REJECTED, 0, "a control character"},
     // Non-finite.
-    {1, "1e400 m", 0, 8, 0, "a real beyond the double range"},
-    {1, "1e400", 0, 8, 0, "and bare"},
-    {1, "1e-400 m", 1, 1, 0.0, "a real below the range is 0"},
+    {1, "1e400 m", 0, QUANT_PARSE_NOT_FINITE, 0, "a real beyond the double range"},
+    {1, "1e400", 0, QUANT_PARSE_NOT_FINITE, 0, "and bare"},
+    {1, "1e-400 m", 1, QUANT_PARSED, 0.0, "a real below the range is 0"},
     // Unlisted type.
-    {99, "5", 0, 2, 0, "an unlisted type has no default units"},
-    {99, "5 m", 0, 1, 0, "nor units"},
+    {99, "5", 0, QUANT_PARSE_NO_DEFAULT, 0, "an unlisted type has no default units"},
+    {99, "5 m", 0, QUANT_PARSE_REJECTED, 0, "nor units"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Grammar, ParseTable, ::testing::ValuesIn(kParseCases));
@@ -152,12 +152,12 @@ TEST_F(ParseTest, BareNumbersFillTheDefaultsInOrder)
     EXPECT_EQ(Parse(1, u"-1 2 3 1/2", &out, &status), 1);
     EXPECT_NEAR(out, -(kYd + 2 * kFt + 3.5 * kIn), 1e-12);
     EXPECT_EQ(Parse(1, u"1 2 3 4", &out, &status), 0);
-    EXPECT_EQ(status, 6u) << "no default at a fourth position";
+    EXPECT_EQ(status, QUANT_PARSE_BAD_ORDER) << "no default at a fourth position";
     SetLengthDefaults(65, 64, NoUnitId);
     EXPECT_EQ(Parse(1, u"5 3", &out, &status), 1);
     EXPECT_NEAR(out, 5 * kFt + 3 * kIn, 1e-12);
     EXPECT_EQ(Parse(1, u"5 3 1", &out, &status), 0);
-    EXPECT_EQ(status, 2u) << "no tertiary";
+    EXPECT_EQ(status, QUANT_PARSE_NO_DEFAULT) << "no tertiary";
 }
 
 TEST_F(ParseTest, CaseSensitivity)
@@ -165,7 +165,7 @@ TEST_F(ParseTest, CaseSensitivity)
     double out = 0.0;
     unsigned status = 0;
     EXPECT_EQ(Parse(1, u"5 FT", &out, &status, 1), 0);
-    EXPECT_EQ(status, 1u);
+    EXPECT_EQ(status, QUANT_PARSE_REJECTED);
     EXPECT_EQ(Parse(1, u"5 ft", &out, &status, 1), 1);
     EXPECT_EQ(Parse(3, u"5 MG", &out, &status, 0), 1);
     EXPECT_NEAR(out, 5e-6, 1e-20);
@@ -177,15 +177,15 @@ TEST_F(ParseTest, BoundsOfWordsAndTexts)
     unsigned status = 0;
     std::u16string longWord = u"5 " + std::u16string(200, u'm');
     EXPECT_EQ(Parse(1, longWord, &out, &status), 0);
-    EXPECT_EQ(status, 1u) << "a word past 128 characters names no unit";
+    EXPECT_EQ(status, QUANT_PARSE_REJECTED) << "a word past 128 characters names no unit";
     std::u16string longNumber(400, u'9');
     EXPECT_EQ(Parse(1, longNumber + u" m", &out, &status), 0);
-    EXPECT_EQ(status, 8u) << "a whole number beyond the double range";
+    EXPECT_EQ(status, QUANT_PARSE_NOT_FINITE) << "a whole number beyond the double range";
     std::u16string padded = u"5 ft" + std::u16string(1019, u' ');
     ASSERT_EQ(padded.size(), 1023u);
     EXPECT_EQ(Parse(1, padded, &out, &status), 1) << "1023 characters are read";
     EXPECT_EQ(Parse(1, padded + u"3", &out, &status), 0);
-    EXPECT_EQ(status, 6u) << "a longer text is refused, not read in part";
+    EXPECT_EQ(status, QUANT_PARSE_BAD_ORDER) << "a longer text is refused, not read in part";
     EXPECT_EQ(Parse(1, u"12 in", &out, nullptr), 1) << "a null status is allowed";
     EXPECT_EQ(Parse(1, u"12 in", nullptr, &status), 1) << "a null out is allowed";
 }

@@ -72,9 +72,9 @@ INSTANTIATE_TEST_SUITE_P(Table, BoreLineOverlap, ::testing::ValuesIn(kOverlapCas
 TEST(BoreLine, FlatBoxWithoutAnyGrowthIsMetWhereTheLineCrossesIt)
 {
     ToleranceGuard guard;
-    long status = 0;
+    long status = G_OK;
     SetRelativeTolerance(0, &status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, G_OK);
     const tagGBox flat = {{0, 0, 1}, {4, 4, 1}};
     EXPECT_EQ(BuildBoreLine(P(2, 2, 0), U(0, 0, 1), 1e30, -1e30, 0) && flat, 1);
     EXPECT_EQ(BuildBoreLine(P(2, 2, 0), U(0, 0, 1), 0.5, -1e30, 0) && flat, 0) << "the segment stops short";
@@ -128,9 +128,9 @@ TEST(BoreLine, NullSurvivesASmallChangeOfTheRelativeTolerance)
 {
     const tagGBoreLine null = BuildBoreLine(P(0, 0, 0), U(1, 0, 0));
     ToleranceGuard guard;
-    long status = 0;
+    long status = G_OK;
     SetRelativeTolerance(5e-10, &status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, G_OK);
     EXPECT_EQ(null.IsNull(), 1);
     EXPECT_EQ(BuildBoreLine(P(0, 0, 0), U(0, 1, 0)).IsNull(), 0);
 }
@@ -261,7 +261,7 @@ TEST(BoreCone, BuildAndMove)
     tagGBoreCone c;
     long status = 9;
     BuildBoreCone(BuildBoreLine(P(0, 0, 0), U(0, 0, 1), 1, 0, 0.5), P(0, 0, -10), c, &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, G_OK);
     c *= TranslateTransf(BuildVector(1, 0, 0));
     EXPECT_TRUE(c.eyePoint.IsEqual(P(1, 0, -10)));
     EXPECT_TRUE(c.line.point.IsEqual(P(1, 0, 0)));

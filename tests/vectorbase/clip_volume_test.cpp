@@ -18,7 +18,7 @@ tagGClipVolume UnitCubeVolume()
 {
     tagGBox box = BuildBox(0, 0, 0, 1, 1, 1);
     tagGClipVolume v;
-    EXPECT_EQ(ConvertGBoxToGClipVolume(&box, &v), 0);
+    EXPECT_EQ(ConvertGBoxToGClipVolume(&box, &v), G_OK);
     return v;
 }
 
@@ -27,7 +27,7 @@ int Where(const tagGClipVolume& v, const tagGPosition& q)
     int where = -1;
     long status = 9;
     IsPtInClipVolume(v, q, &where, &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, G_OK);
     return where;
 }
 
@@ -84,11 +84,11 @@ TEST(ClipVolume, BadArgumentsAreRefused)
 {
     tagGBox box = BuildBox(0, 0, 0, 1, 1, 1);
     tagGClipVolume v = UnitCubeVolume();
-    EXPECT_EQ(ConvertGBoxToGClipVolume(nullptr, &v), 2);
-    EXPECT_EQ(ConvertGBoxToGClipVolume(&box, nullptr), 2);
-    long status = 0;
+    EXPECT_EQ(ConvertGBoxToGClipVolume(nullptr, &v), G_INVALID);
+    EXPECT_EQ(ConvertGBoxToGClipVolume(&box, nullptr), G_INVALID);
+    long status = G_OK;
     IsPtInClipVolume(v, P(0, 0, 0), nullptr, &status);
-    EXPECT_EQ(status, 2);
+    EXPECT_EQ(status, G_INVALID);
 }
 
 TEST(ClipVolume, StoredCountAboveSixReadsSixPlanes)

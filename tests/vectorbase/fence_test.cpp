@@ -41,7 +41,7 @@ TEST_P(BuildPtFenceChecks, RefusalLeavesTheFenceAlone)
     long status = 9;
     BuildPtFence(c.n, pts.data(), BuildUnitVector(0, 0, 1), c.front, c.back, f, &status);
     EXPECT_EQ(status, c.status);
-    if (c.status == 0) {
+    if (c.status == G_OK) {
         EXPECT_EQ(f.pointCount, c.n);
         EXPECT_TRUE(f.points[2].IsEqual(kSquare[2]));
         EXPECT_EQ(f.direction.z, 1);
@@ -55,23 +55,23 @@ TEST_P(BuildPtFenceChecks, RefusalLeavesTheFenceAlone)
 }
 
 const FenceCase kFenceCases[] = {
-    {5, 0, 2, -1, 0, "a closed square"},    {3, 0, 2, -1, 2, "three points are too few"},
-    {5, 0.1, 2, -1, 2, "an open polygon"},  {5, 0.5e-6, 2, -1, 0, "closed within the distance tolerance"},
-    {5, 0, 2, 0.1, 2, "a positive back"},   {5, 0, -0.1, -1, 2, "a negative front"},
-    {5, 0, 0, 0, 0, "both distances zero"},
+    {5, 0, 2, -1, G_OK, "a closed square"},        {3, 0, 2, -1, G_INVALID, "three points are too few"},
+    {5, 0.1, 2, -1, G_INVALID, "an open polygon"}, {5, 0.5e-6, 2, -1, G_OK, "closed within the distance tolerance"},
+    {5, 0, 2, 0.1, G_INVALID, "a positive back"},  {5, 0, -0.1, -1, G_INVALID, "a negative front"},
+    {5, 0, 0, 0, G_OK, "both distances zero"},
 };
 INSTANTIATE_TEST_SUITE_P(Table, BuildPtFenceChecks, ::testing::ValuesIn(kFenceCases));
 
 TEST(PtFence, MissingBuffersAreRefused)
 {
     tagGPtFence f = {0, nullptr, BuildUnitVector(0, 0, 1), 0, 0};
-    long status = 0;
+    long status = G_OK;
     BuildPtFence(5, kSquare, BuildUnitVector(0, 0, 1), 1, -1, f, &status);
-    EXPECT_EQ(status, 2);
+    EXPECT_EQ(status, G_INVALID);
     tagGPosition buffer[5];
     f.points = buffer;
     BuildPtFence(5, nullptr, BuildUnitVector(0, 0, 1), 1, -1, f, &status);
-    EXPECT_EQ(status, 2);
+    EXPECT_EQ(status, G_INVALID);
 }
 
 TEST(PtFence, BuildersRunWithoutAStatus)
@@ -99,9 +99,9 @@ TEST(PtFence, TransformMovesPointsDirectionAndDistances)
 {
     tagGPosition buffer[5];
     tagGPtFence f = {0, buffer, {}, 0, 0};
-    long status = 0;
+    long status = G_OK;
     BuildPtFence(5, kSquare, BuildUnitVector(0, 0, 1), 2, -1, f, &status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, G_OK);
     const tagGTransf T = RotateTransf(1.5707963267948966, BuildUnitVector(1, 0, 0)) * ScaleTransf(2);
     f *= T;
     EXPECT_TRUE(f.points[2].IsEqual(P(2, 0, 2)));
@@ -118,13 +118,13 @@ TEST(PtFrustum, BuildCopiesAndMoves)
 {
     tagGPosition source[5];
     tagGPtFence f = {0, source, {}, 0, 0};
-    long status = 0;
+    long status = G_OK;
     BuildPtFence(5, kSquare, BuildUnitVector(0, 0, 1), 2, -1, f, &status);
     tagGPosition target[5] = {};
     tagGPtFrustum r;
     r.fence.points = target;
     BuildPtFrustum(f, P(0, 0, -5), r, &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, G_OK);
     EXPECT_EQ(r.fence.pointCount, 5ul);
     EXPECT_TRUE(target[1].IsEqual(kSquare[1]));
     EXPECT_EQ(r.fence.front, 2);
@@ -139,7 +139,7 @@ TEST(PtFrustum, BuildCopiesAndMoves)
     tagGPtFrustum empty;
     empty.fence.points = nullptr;
     BuildPtFrustum(f, P(0, 0, 0), empty, &status);
-    EXPECT_EQ(status, 2) << "no buffer to copy into";
+    EXPECT_EQ(status, G_INVALID) << "no buffer to copy into";
 }
 
 struct PrismCase {
@@ -172,7 +172,7 @@ TEST_P(BuildRtPrismChecks, FromALocalPolygon)
     long status = 9;
     BuildRtPrism(TranslateTransf(BuildVector(0, 0, 1)), pts.data(), c.n, c.height, r, &status);
     EXPECT_EQ(status, c.status);
-    if (c.status == 0) {
+    if (c.status == G_OK) {
         EXPECT_EQ(r.pointCount, c.n);
         EXPECT_EQ(r.height, c.height);
         EXPECT_EQ(r.transf.translation.z, 1);
@@ -183,9 +183,9 @@ TEST_P(BuildRtPrismChecks, FromALocalPolygon)
 }
 
 const PrismCase kPrismCases[] = {
-    {5, 0, 3, 0, "a closed square"},   {0, 0, 3, 2, "no points: nothing to compare, nothing read"},
-    {5, 0.2, 3, 2, "an open polygon"}, {5, 0, -0.5, 2, "a negative height"},
-    {5, 0, 0, 0, "a flat prism"},
+    {5, 0, 3, G_OK, "a closed square"},        {0, 0, 3, G_INVALID, "no points: nothing to compare, nothing read"},
+    {5, 0.2, 3, G_INVALID, "an open polygon"}, {5, 0, -0.5, G_INVALID, "a negative height"},
+    {5, 0, 0, G_OK, "a flat prism"},
 };
 INSTANTIATE_TEST_SUITE_P(Table, BuildRtPrismChecks, ::testing::ValuesIn(kPrismCases));
 
@@ -193,11 +193,11 @@ TEST(RtPrism, EmptyPolygonReadsNothing)
 {
     tagGRtPrism r;
     r.points = nullptr;
-    long status = 0;
+    long status = G_OK;
     BuildRtPrism(ScaleTransf(1), nullptr, 0, 1, r, &status);
-    EXPECT_EQ(status, 2);
+    EXPECT_EQ(status, G_INVALID);
     BuildRtPrism(nullptr, 0, BuildUnitVector(0, 0, 1), 1, -1, r, &status);
-    EXPECT_EQ(status, 2);
+    EXPECT_EQ(status, G_INVALID);
 }
 
 TEST(RtPrism, FromAFenceMapsBackOntoTheFence)
@@ -214,7 +214,7 @@ TEST(RtPrism, FromAFenceMapsBackOntoTheFence)
     r.points = buffer;
     long status = 9;
     BuildRtPrism(pts, 5, dir, front, back, r, &status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, G_OK);
     EXPECT_EQ(r.pointCount, 5ul);
     EXPECT_DOUBLE_EQ(r.height, 3.5);
     const tagGVector toBack = BuildVector(back * dir.x, back * dir.y, back * dir.z);
@@ -258,9 +258,9 @@ TEST_P(BuildRtPrismFromFenceRefusals, NothingWritten)
     tagGRtPrism r;
     r.points = buffer;
     r.pointCount = 42;
-    long status = 0;
+    long status = G_OK;
     BuildRtPrism(pts, c.n, c.dir, c.front, c.back, r, &status);
-    EXPECT_EQ(status, 2);
+    EXPECT_EQ(status, G_INVALID);
     EXPECT_EQ(r.pointCount, 42ul);
     EXPECT_EQ(buffer[0].x, 9) << "nothing written on a refusal";
 }

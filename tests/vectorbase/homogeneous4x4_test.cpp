@@ -197,7 +197,7 @@ TEST_P(Rotate4x4Test, CosineAndSineOnTheUnitCircle)
         else
             Rotate4x4(c.c, c.s, axis, D, &status);
         EXPECT_EQ(status, c.status);
-        if (c.status != 0) {
+        if (c.status != G_OK) {
             EXPECT_TRUE(D.IsEqual(before)) << "D untouched";
             continue;
         }
@@ -207,11 +207,11 @@ TEST_P(Rotate4x4Test, CosineAndSineOnTheUnitCircle)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Rotate4x4Test,
-                         ::testing::Values(RotateCase{0.6, 0.8, 0, "3-4-5 pair"},
-                                           RotateCase{0.6, 0.6, 2, "off the unit circle"},
-                                           RotateCase{1 + 0.4e-10, 0, 0, "within the relative tolerance"},
-                                           RotateCase{1 + 1e-10, 0, 2, "beyond the relative tolerance"},
-                                           RotateCase{std::nan(""), 0, 2, "NaN cosine"}));
+                         ::testing::Values(RotateCase{0.6, 0.8, G_OK, "3-4-5 pair"},
+                                           RotateCase{0.6, 0.6, G_INVALID, "off the unit circle"},
+                                           RotateCase{1 + 0.4e-10, 0, G_OK, "within the relative tolerance"},
+                                           RotateCase{1 + 1e-10, 0, G_INVALID, "beyond the relative tolerance"},
+                                           RotateCase{std::nan(""), 0, G_INVALID, "NaN cosine"}));
 
 TEST(Rotate4x4, AngleForms)
 {
@@ -219,11 +219,11 @@ TEST(Rotate4x4, AngleForms)
     tagG4x4 D;
     long status = 99;
     Rotate4x4(pi / 2, axis, D, &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, G_OK);
     EXPECT_TRUE(Near3(D * BuildPosition(1, 0, 0), BuildPosition(0, 1, 0), 1e-15));
     status = 99;
     Rotate4x4(pi / 2, axis, BuildPosition(1, 0, 0), D, &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, G_OK);
     EXPECT_TRUE(Near3(D * BuildPosition(2, 0, 0), BuildPosition(1, 1, 0), 1e-15));
 }
 
@@ -232,34 +232,34 @@ TEST(G4x4Builders, ReflectTranslateCoordinateScale)
     tagG4x4 D;
     long status = 99;
     Reflect4x4(Unit(0, 0, 1), BuildPosition(0, 0, 5), D, &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, G_OK);
     EXPECT_TRUE(Near3(D * BuildPosition(1, 2, 3), BuildPosition(1, 2, 7), 1e-15));
     Reflect4x4(Unit(1, 0, 0), D, &status);
     EXPECT_TRUE(Near3(D * BuildPosition(1, 2, 3), BuildPosition(-1, 2, 3), 0));
     status = 99;
     Translate4x4(BuildVector(1, -1, 2), D, &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, G_OK);
     EXPECT_TRUE(Near3(D * BuildPosition(0, 0, 0), BuildPosition(1, -1, 2), 0));
 
     status = 99;
     Coordinate4x4(BuildPosition(1, 1, 1), Unit(1, 0, 0), Unit(0, 1, 0), D, &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, G_OK);
     EXPECT_TRUE(Near3(D * BuildPosition(0, 0, 0), BuildPosition(1, 1, 1), 0));
     const tagG4x4 kept = D;
     Coordinate4x4(BuildPosition(0, 0, 0), Unit(1, 0, 0), Unit(-1, 0, 0), D, &status);
-    EXPECT_EQ(status, 2) << "colinear axes";
+    EXPECT_EQ(status, G_INVALID) << "colinear axes";
     EXPECT_TRUE(D.IsEqual(kept));
 
     status = 99;
     Scale4x4(2, 3, 4, BuildPosition(1, 1, 1), D, &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, G_OK);
     EXPECT_TRUE(Near3(D * BuildPosition(1, 1, 1), BuildPosition(1, 1, 1), 0));
     EXPECT_TRUE(Near3(D * BuildPosition(2, 1, 1), BuildPosition(3, 1, 1), 0));
     EXPECT_TRUE(Near3(D * BuildPosition(1, 2, 2), BuildPosition(1, 4, 5), 0));
     Scale4x4(2, BuildPosition(1, 1, 1), D, &status);
     EXPECT_TRUE(Near3(D * BuildPosition(2, 1, 0), BuildPosition(3, 1, -1), 0));
     Scale4x4(0, D, &status);
-    EXPECT_EQ(status, 0) << "a zero scale is accepted";
+    EXPECT_EQ(status, G_OK) << "a zero scale is accepted";
     Scale4x4(1, 2, 3, D, &status);
     EXPECT_TRUE(Near3(D * BuildPosition(1, 1, 1), BuildPosition(1, 2, 3), 0));
 }
@@ -314,7 +314,7 @@ TEST_P(ConvertG4x4Test, OnlySimilaritiesConvert)
     tagGTransf U = ScaleTransf(5);
     U = D;
     EXPECT_TRUE(U.IsEqual(T)) << "operator= converts the same way";
-    if (c.status != 0) {
+    if (c.status != G_OK) {
         EXPECT_TRUE(T.IsNull()) << "a refusal leaves the null transform";
         return;
     }
@@ -335,27 +335,27 @@ std::vector<double> Changed(std::vector<double> d, int i, double v)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ConvertG4x4Test,
-    ::testing::Values(ConvertCase{Of(Sample()), 0, "scaled rotation with a translation"},
-                      ConvertCase{Of(ReflectTransf(Unit(1, 2, 2), BuildPosition(1, 0, 0))), 0, "a reflection"},
-                      ConvertCase{Changed(Of(Sample()), 15, 2), 2, "d15 = 2"},
-                      ConvertCase{Changed(Of(Sample()), 7, 1e-300), 2, "a perspective term"},
-                      ConvertCase{Changed(Of(Sample()), 3, -0.0), 0, "negative zero is zero"},
-                      ConvertCase{{1, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, 2, "scaled on one axis"},
-                      ConvertCase{{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}, 2, "a singular block"},
-                      ConvertCase{Changed(Of(Sample()), 5, std::nan("")), 2, "a NaN in the block"},
-                      ConvertCase{Changed(Of(Sample()), 13, std::nan("")), 2, "a NaN translation"}));
+    ::testing::Values(ConvertCase{Of(Sample()), G_OK, "scaled rotation with a translation"},
+                      ConvertCase{Of(ReflectTransf(Unit(1, 2, 2), BuildPosition(1, 0, 0))), G_OK, "a reflection"},
+                      ConvertCase{Changed(Of(Sample()), 15, 2), G_INVALID, "d15 = 2"},
+                      ConvertCase{Changed(Of(Sample()), 7, 1e-300), G_INVALID, "a perspective term"},
+                      ConvertCase{Changed(Of(Sample()), 3, -0.0), G_OK, "negative zero is zero"},
+                      ConvertCase{{1, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, G_INVALID, "scaled on one axis"},
+                      ConvertCase{{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}, G_INVALID, "a singular block"},
+                      ConvertCase{Changed(Of(Sample()), 5, std::nan("")), G_INVALID, "a NaN in the block"},
+                      ConvertCase{Changed(Of(Sample()), 13, std::nan("")), G_INVALID, "a NaN translation"}));
 
 TEST(ConvertG4x4, GivesBackTheTransformAndItsFlags)
 {
     const tagGTransf S = Sample();
     tagGTransf T;
-    ASSERT_EQ(ConvertG4x4ToGTransf(From(S), T), 0);
+    ASSERT_EQ(ConvertG4x4ToGTransf(From(S), T), G_OK);
     EXPECT_NEAR(T.scaling, 2.0, 1e-15);
     EXPECT_TRUE(NearMatrix(T.matrix, S.matrix, 1e-15));
     EXPECT_TRUE(Near3(T.translation, S.translation, 0));
     EXPECT_EQ(T.hasRot, 1);
     EXPECT_EQ(T.hasRef, 0);
-    ASSERT_EQ(ConvertG4x4ToGTransf(From(ReflectTransf(Unit(0, 0, 1))), T), 0);
+    ASSERT_EQ(ConvertG4x4ToGTransf(From(ReflectTransf(Unit(0, 0, 1))), T), G_OK);
     EXPECT_EQ(T.hasRot, 0);
     EXPECT_EQ(T.hasRef, 1);
 }

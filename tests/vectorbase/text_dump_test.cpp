@@ -119,7 +119,7 @@ TEST_P(TextDump, WritesTheFormatByteForByte)
     ASSERT_NE(out.get(), nullptr);
     long status = 99;
     c.dump(out.get(), &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, G_OK);
     EXPECT_EQ(out.Text(), c.expected);
 }
 
@@ -283,12 +283,12 @@ TEST(TextDumpRefusals, NullBufferOrStreamWritesNothing)
         Stream out;
         long status = 99;
         c.dump(out.get(), &status);
-        EXPECT_EQ(status, 2) << c.why;
+        EXPECT_EQ(status, G_INVALID) << c.why;
         EXPECT_EQ(out.Text(), c.written) << c.why;
     }
     long status = 99;
     GPrint_to_File(nullptr, Identity(), &status);
-    EXPECT_EQ(status, 2) << "null stream";
+    EXPECT_EQ(status, G_INVALID) << "null stream";
 }
 
 TEST(TextDumpRefusals, FenceOfMoreThanAHundredPointsDumpsThemAll)
@@ -298,7 +298,7 @@ TEST(TextDumpRefusals, FenceOfMoreThanAHundredPointsDumpsThemAll)
     Stream out;
     long status = 99;
     GPrint_to_File(out.get(), fence, &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, G_OK);
     const std::string text = out.Text();
     EXPECT_NE(text.find(" number of points: 101\n"), std::string::npos);
     EXPECT_NE(text.find(" [100] " ONE " " TWO " " ZERO "\n direction: "), std::string::npos);
@@ -328,20 +328,20 @@ bool Untouched(const T& a, const T& b)
 TEST(TextRead, ValuesComeInTheirOrder)
 {
     tagGMatrix m;
-    ASSERT_EQ(ReadText("1 2 3\n4 5 6\n7 8 9\n", tagGMatrix{}, m), 0);
+    ASSERT_EQ(ReadText("1 2 3\n4 5 6\n7 8 9\n", tagGMatrix{}, m), G_OK);
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
             EXPECT_EQ(m.m[r][c], 3 * r + c + 1) << "row " << r << " column " << c;
 
     tagGMatrix2d m2;
-    ASSERT_EQ(ReadText("1 2 3 4", tagGMatrix2d{}, m2), 0);
+    ASSERT_EQ(ReadText("1 2 3 4", tagGMatrix2d{}, m2), G_OK);
     EXPECT_EQ(m2.m[0][1], 2);
     EXPECT_EQ(m2.m[1][0], 3);
 
     tagGTransf start{};
     start.hasRot = start.hasRef = start.hasShe = 7;
     tagGTransf t;
-    ASSERT_EQ(ReadText("1 0 0 0 1 0 0 0 1\n5 6 7\n2.5\n1 0 1\n", start, t), 0);
+    ASSERT_EQ(ReadText("1 0 0 0 1 0 0 0 1\n5 6 7\n2.5\n1 0 1\n", start, t), G_OK);
     EXPECT_EQ(t.matrix.m[2][2], 1);
     EXPECT_EQ(t.translation.y, 6);
     EXPECT_EQ(t.scaling, 2.5);
@@ -350,7 +350,7 @@ TEST(TextRead, ValuesComeInTheirOrder)
     EXPECT_EQ(t.hasShe, 1);
 
     tagGTransf2d t2;
-    ASSERT_EQ(ReadText("1 2 3 4  5 6  7  0 1 255", tagGTransf2d{}, t2), 0);
+    ASSERT_EQ(ReadText("1 2 3 4  5 6  7  0 1 255", tagGTransf2d{}, t2), G_OK);
     EXPECT_EQ(t2.matrix.m[1][1], 4);
     EXPECT_EQ(t2.translation.x, 5);
     EXPECT_EQ(t2.scaling, 7);
@@ -358,17 +358,17 @@ TEST(TextRead, ValuesComeInTheirOrder)
     EXPECT_EQ(t2.hasShe, 255);
 
     tagGBox b;
-    ASSERT_EQ(ReadText("-1 -2 -3\t4 5 6", tagGBox{}, b), 0);
+    ASSERT_EQ(ReadText("-1 -2 -3\t4 5 6", tagGBox{}, b), G_OK);
     EXPECT_EQ(b.low.z, -3);
     EXPECT_EQ(b.high.x, 4);
 
     tagGBox2d b2;
-    ASSERT_EQ(ReadText("1e-3 2 3 4e3", tagGBox2d{}, b2), 0);
+    ASSERT_EQ(ReadText("1e-3 2 3 4e3", tagGBox2d{}, b2), G_OK);
     EXPECT_EQ(b2.low.x, 1e-3);
     EXPECT_EQ(b2.high.y, 4e3);
 
     tagGBoreCone cone;
-    ASSERT_EQ(ReadText("1 2 3  0 0 2  10 -10  0.5  7 8 9", tagGBoreCone{}, cone), 0);
+    ASSERT_EQ(ReadText("1 2 3  0 0 2  10 -10  0.5  7 8 9", tagGBoreCone{}, cone), G_OK);
     EXPECT_EQ(cone.line.direction.z, 2) << "the direction is taken as it is";
     EXPECT_EQ(cone.line.front, 10);
     EXPECT_EQ(cone.line.back, -10);
@@ -381,7 +381,7 @@ TEST(TextRead, ValuesComeInTheirOrder)
 TEST(TextRead, FourByFourTakesColumnsThenTheBottomRow)
 {
     tagG4x4 d;
-    ASSERT_EQ(ReadText("1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16", tagG4x4{}, d), 0);
+    ASSERT_EQ(ReadText("1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16", tagG4x4{}, d), G_OK);
     const int order[16] = {0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 3, 7, 11, 15};
     for (int k = 0; k < 16; ++k)
         EXPECT_EQ(d.d[order[k]], k + 1) << "number " << k + 1;
@@ -390,11 +390,11 @@ TEST(TextRead, FourByFourTakesColumnsThenTheBottomRow)
     for (int k = 0; k < 16; ++k)
         dumped.d[k] = k + 1;
     Stream out;
-    long status = 0;
+    long status = G_OK;
     GPrint_to_File(out.get(), dumped, &status);
     std::string numbers = out.Text();
     numbers.erase(0, numbers.find('\n') + 1);
-    ASSERT_EQ(ReadText(numbers, tagG4x4{}, d), 0);
+    ASSERT_EQ(ReadText(numbers, tagG4x4{}, d), G_OK);
     EXPECT_NE(std::memcmp(d.d, dumped.d, sizeof d.d), 0) << "the dump's numbers do not read back the matrix";
     EXPECT_EQ(d.d[1], 5) << "the second number of the dump is d4";
 }
@@ -431,7 +431,7 @@ TEST_P(FenceRead, CountIsCheckedBeforeAnyPoint)
     EXPECT_EQ(status, c.status);
     EXPECT_EQ(fence.pointCount, c.countAfter);
     EXPECT_EQ(fence.points, buffer.data());
-    const unsigned long written = c.status == 0 ? c.countAfter : 0;
+    const unsigned long written = c.status == G_OK ? c.countAfter : 0;
     for (unsigned long i = 0; i < buffer.size(); ++i) {
         if (i < written) {
             EXPECT_EQ(buffer[i].x, static_cast<double>(i + 1)) << "point " << i;
@@ -439,14 +439,14 @@ TEST_P(FenceRead, CountIsCheckedBeforeAnyPoint)
             EXPECT_EQ(buffer[i].x, kCanary.x) << "point " << i << " must stay untouched";
         }
     }
-    if (c.status != 0) {
+    if (c.status != G_OK) {
         tagGPtFence expected;
         std::memcpy(static_cast<void*>(&expected), &start, sizeof expected);
-        if (c.status == 1)
+        if (c.status == G_COUNT_TOO_LARGE)
             expected.pointCount = c.countAfter;  // the refused count is kept
         EXPECT_TRUE(Untouched(fence, expected));
         double next = 0;
-        if (c.status == 1 && std::fscanf(in.get(), "%lf", &next) == 1) {
+        if (c.status == G_COUNT_TOO_LARGE && std::fscanf(in.get(), "%lf", &next) == 1) {
             EXPECT_EQ(next, 1) << "no point was read after the count";
         }
     }
@@ -463,12 +463,12 @@ std::string FenceText(unsigned long count)
 }
 
 const FencePointsCase kFenceCases[] = {
-    {"2\n1 0 0\n2 0 0\n0 0 1\n5 -5\n", 5, 0, 2, "fewer points than the buffer holds"},
-    {"0\n0 0 1\n5 -5\n", 5, 0, 0, "no points"},
-    {"3\n1 0 0\n2 0 0\n3 0 0\n0 0 1\n5 -5\n", 2, 1, 3, "more points than the buffer holds"},
-    {"101\n1 0 0\n", 110, 1, 101, "a count above 100 is refused before any point and kept"},
-    {"4294967295\n1 0 0\n", 110, 1, 4294967295ul, "a huge count"},
-    {"-1\n1 0 0\n", 110, 1, static_cast<unsigned long>(-1), "a negative count wraps to a huge one"},
+    {"2\n1 0 0\n2 0 0\n0 0 1\n5 -5\n", 5, G_OK, 2, "fewer points than the buffer holds"},
+    {"0\n0 0 1\n5 -5\n", 5, G_OK, 0, "no points"},
+    {"3\n1 0 0\n2 0 0\n3 0 0\n0 0 1\n5 -5\n", 2, G_COUNT_TOO_LARGE, 3, "more points than the buffer holds"},
+    {"101\n1 0 0\n", 110, G_COUNT_TOO_LARGE, 101, "a count above 100 is refused before any point and kept"},
+    {"4294967295\n1 0 0\n", 110, G_COUNT_TOO_LARGE, 4294967295ul, "a huge count"},
+    {"-1\n1 0 0\n", 110, G_COUNT_TOO_LARGE, static_cast<unsigned long>(-1), "a negative count wraps to a huge one"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, FenceRead, ::testing::ValuesIn(kFenceCases));
@@ -478,7 +478,7 @@ TEST(TextRead, HundredPointsAreReadInFull)
     std::vector<tagGPosition> buffer(100, kCanary);
     tagGPtFence fence = {100, buffer.data(), {0, 0, 0}, 0, 0};
     tagGPtFence out;
-    ASSERT_EQ(ReadText(FenceText(100), fence, out), 0);
+    ASSERT_EQ(ReadText(FenceText(100), fence, out), G_OK);
     EXPECT_EQ(out.pointCount, 100u);
     EXPECT_EQ(buffer[99].x, 100);
     EXPECT_EQ(out.front, 5);
@@ -491,11 +491,11 @@ TEST(TextRead, FrustumAndPrismKeepTheirBuffersSafe)
     tagGPosition buffer[3] = {kCanary, kCanary, kCanary};
     const tagGPtFrustum frustum = {{2, buffer, {0, 0, 0}, 0, 0}, {0, 0, 0}};
     tagGPtFrustum fr;
-    ASSERT_EQ(ReadText("2  1 0 0  2 0 0  0 0 1  5 -5  9 9 9", frustum, fr), 0);
+    ASSERT_EQ(ReadText("2  1 0 0  2 0 0  0 0 1  5 -5  9 9 9", frustum, fr), G_OK);
     EXPECT_EQ(fr.eyePoint.z, 9);
     EXPECT_EQ(buffer[1].x, 2);
     EXPECT_EQ(buffer[2].x, kCanary.x);
-    EXPECT_EQ(ReadText("3  1 0 0  2 0 0  3 0 0  0 0 1  5 -5  9 9 9", frustum, fr), 1);
+    EXPECT_EQ(ReadText("3  1 0 0  2 0 0  3 0 0  0 0 1  5 -5  9 9 9", frustum, fr), G_COUNT_TOO_LARGE);
     tagGPtFrustum refused;
     std::memcpy(static_cast<void*>(&refused), &frustum, sizeof refused);
     refused.fence.pointCount = 3;
@@ -505,14 +505,14 @@ TEST(TextRead, FrustumAndPrismKeepTheirBuffersSafe)
     const tagGRtPrism prism = {SomeTransf(), buffer, 2, 0};
     const std::string transf = "1 0 0 0 1 0 0 0 1  0 0 0  1  1 0 0\n";
     tagGRtPrism p;
-    ASSERT_EQ(ReadText(transf + "1  4 5 6  2.5", prism, p), 0);
+    ASSERT_EQ(ReadText(transf + "1  4 5 6  2.5", prism, p), G_OK);
     EXPECT_EQ(p.pointCount, 1u);
     EXPECT_EQ(p.height, 2.5);
     EXPECT_EQ(p.transf.scaling, 1);
     EXPECT_EQ(buffer[0].z, 6);
     EXPECT_EQ(buffer[1].x, kCanary.x);
     buffer[0] = kCanary;
-    EXPECT_EQ(ReadText(transf + "101  4 5 6", prism, p), 1);
+    EXPECT_EQ(ReadText(transf + "101  4 5 6", prism, p), G_COUNT_TOO_LARGE);
     tagGRtPrism refusedPrism;
     std::memcpy(static_cast<void*>(&refusedPrism), &prism, sizeof refusedPrism);
     refusedPrism.pointCount = 101;
@@ -527,19 +527,19 @@ TEST(TextRead, NullBufferOrStreamReadsNothing)
     tagGPtFence fence = noPoints;
     long status = 99;
     GRead_from_File(in.get(), fence, &status);
-    EXPECT_EQ(status, 2);
+    EXPECT_EQ(status, G_INVALID);
     tagGPtFrustum frustum = {noPoints, {0, 0, 0}};
     GRead_from_File(in.get(), frustum, &status);
-    EXPECT_EQ(status, 2);
+    EXPECT_EQ(status, G_INVALID);
     tagGRtPrism prism = {SomeTransf(), nullptr, 2, 0};
     GRead_from_File(in.get(), prism, &status);
-    EXPECT_EQ(status, 2);
+    EXPECT_EQ(status, G_INVALID);
     unsigned long count = 0;
     EXPECT_EQ(std::fscanf(in.get(), "%lu", &count), 1);
     EXPECT_EQ(count, 2u) << "the stream was not read";
     tagGBox box{};
     GRead_from_File(nullptr, box, &status);
-    EXPECT_EQ(status, 2) << "null stream";
+    EXPECT_EQ(status, G_INVALID) << "null stream";
 }
 
 std::vector<std::string> Tokens(const std::string& text)
@@ -566,15 +566,15 @@ void ExpectShortOrSpoiledInputRefused(const char* why, const std::string& full, 
 {
     SCOPED_TRACE(why);
     T out;
-    ASSERT_EQ(ReadText(full, start, out), 0) << "the whole input reads";
+    ASSERT_EQ(ReadText(full, start, out), G_OK) << "the whole input reads";
     const std::vector<std::string> tokens = Tokens(full);
     for (std::size_t k = 0; k < tokens.size(); ++k) {
         const std::vector<std::string> head(tokens.begin(), tokens.begin() + static_cast<std::ptrdiff_t>(k));
-        EXPECT_EQ(ReadText(Joined(head), start, out), 2) << "cut after " << k << " numbers";
+        EXPECT_EQ(ReadText(Joined(head), start, out), G_INVALID) << "cut after " << k << " numbers";
         EXPECT_TRUE(Untouched(out, start)) << "cut after " << k << " numbers";
         std::vector<std::string> spoiled = tokens;
         spoiled[k] = "x";
-        EXPECT_EQ(ReadText(Joined(spoiled), start, out), 2) << "number " << k << " spoiled";
+        EXPECT_EQ(ReadText(Joined(spoiled), start, out), G_INVALID) << "number " << k << " spoiled";
         EXPECT_TRUE(Untouched(out, start)) << "number " << k << " spoiled";
     }
 }
@@ -602,9 +602,9 @@ TEST(TextRead, FlagOutsideItsByteIsRefused)
 {
     const tagGTransf start = SomeTransf();
     tagGTransf t;
-    EXPECT_EQ(ReadText("1 0 0 0 1 0 0 0 1 0 0 0 1 256 0 0", start, t), 2);
+    EXPECT_EQ(ReadText("1 0 0 0 1 0 0 0 1 0 0 0 1 256 0 0", start, t), G_INVALID);
     EXPECT_TRUE(Untouched(t, start));
-    EXPECT_EQ(ReadText("1 0 0 0 1 0 0 0 1 0 0 0 1 1 -1 0", start, t), 2);
+    EXPECT_EQ(ReadText("1 0 0 0 1 0 0 0 1 0 0 0 1 1 -1 0", start, t), G_INVALID);
     EXPECT_TRUE(Untouched(t, start));
 }
 

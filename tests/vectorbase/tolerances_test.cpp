@@ -62,25 +62,25 @@ TEST_P(ToleranceSetter, AcceptsOrRefusesAgainstTheFreshOthers)
         break;
     }
     EXPECT_EQ(status, c.status) << c.why;
-    if (c.status == 0)
+    if (c.status == G_OK)
         EXPECT_EQ(after, c.value) << c.why;
     else
         EXPECT_EQ(after, before) << c.why;
 }
 
 const SetterCase kSetterCases[] = {
-    {Which::Distance, 1e-4, 2, "equal to 0.1 * fit is refused"},
-    {Which::Distance, 9.9e-5, 0, "just below 0.1 * fit is stored"},
-    {Which::Distance, 1e-7, 0, "equal to 1000 * relative is stored"},
-    {Which::Distance, 9e-8, 2, "below 1000 * relative is refused"},
-    {Which::Distance, NAN, 2, "NaN is refused"},
-    {Which::Relative, 1e-9, 2, "equal to 0.001 * distance is refused"},
-    {Which::Relative, 9.9e-10, 0, "just below 0.001 * distance is stored"},
-    {Which::Relative, 0.0, 0, "zero is stored: no lower bound"},
-    {Which::Relative, -1.0, 0, "negative is stored: no lower bound"},
-    {Which::Fit, 1e-5, 2, "equal to 10 * distance is refused"},
-    {Which::Fit, 1.1e-5, 0, "just above 10 * distance is stored"},
-    {Which::Fit, NAN, 2, "NaN is refused"},
+    {Which::Distance, 1e-4, G_INVALID, "equal to 0.1 * fit is refused"},
+    {Which::Distance, 9.9e-5, G_OK, "just below 0.1 * fit is stored"},
+    {Which::Distance, 1e-7, G_OK, "equal to 1000 * relative is stored"},
+    {Which::Distance, 9e-8, G_INVALID, "below 1000 * relative is refused"},
+    {Which::Distance, NAN, G_INVALID, "NaN is refused"},
+    {Which::Relative, 1e-9, G_INVALID, "equal to 0.001 * distance is refused"},
+    {Which::Relative, 9.9e-10, G_OK, "just below 0.001 * distance is stored"},
+    {Which::Relative, 0.0, G_OK, "zero is stored: no lower bound"},
+    {Which::Relative, -1.0, G_OK, "negative is stored: no lower bound"},
+    {Which::Fit, 1e-5, G_INVALID, "equal to 10 * distance is refused"},
+    {Which::Fit, 1.1e-5, G_OK, "just above 10 * distance is stored"},
+    {Which::Fit, NAN, G_INVALID, "NaN is refused"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, ToleranceSetter, ::testing::ValuesIn(kSetterCases));
@@ -88,26 +88,26 @@ INSTANTIATE_TEST_SUITE_P(Table, ToleranceSetter, ::testing::ValuesIn(kSetterCase
 TEST(Tolerances, CoarseningNeedsTheFitFirst)
 {
     ToleranceGuard guard;
-    long status = 0;
+    long status = G_OK;
     SetDistanceTolerance(1e-3, &status);
-    EXPECT_EQ(status, 2);
+    EXPECT_EQ(status, G_INVALID);
     EXPECT_EQ(GetDistanceTolerance(), 1e-6);
     SetFitTolerance(1e-2, &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, G_OK);
     SetDistanceTolerance(1e-3, &status);
-    EXPECT_EQ(status, 2) << "fit 1e-2 is not above 1e-2";
+    EXPECT_EQ(status, G_INVALID) << "fit 1e-2 is not above 1e-2";
     SetFitTolerance(2e-2, &status);
     SetDistanceTolerance(1e-3, &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, G_OK);
     EXPECT_EQ(GetDistanceTolerance(), 1e-3);
 }
 
 TEST(Tolerances, AcceptanceClearsAStaleStatus)
 {
     ToleranceGuard guard;
-    long status = 2;
+    long status = G_INVALID;
     SetFitTolerance(5e-3, &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, G_OK);
 }
 
 TEST(Tolerances, NoStatusStillChecksTheValue)

@@ -225,16 +225,16 @@ TEST_P(GiveRotAngleTable, AngleInZeroTwoPi)
 }
 
 const AngleCase kAngleCases[] = {
-    {RotateTransf2d(-kPi / 4), 7 * kPi / 4, 0, "negative eighth turn wraps"},
-    {RotateTransf2d(kPi), kPi, 0, "half turn"},
-    {RotateTransf2d(kPi / 2), kPi / 2, 0, "quarter turn, zero cosine"},
-    {RotateTransf2d(-kPi / 2), 4.71238898038469, 0, "three quarter turn"},
-    {RotateTransf2d(0), 0, 0, "no turn"},
-    {RotateTransf2d(2.5), 2.5, 0, "second quadrant"},
-    {RotateTransf2d(4), 4, 0, "third quadrant"},
-    {ScaleTransf2d(2), 0, 2, "no hasRot"},
-    {BuildTransf2d(BuildMatrix2d(BuildVector2d(0, 0), BuildVector2d(0, 1), 0), BuildVector2d(0, 0), 1, 1, 0, 0), 0, 2,
-     "a zero first row"},
+    {RotateTransf2d(-kPi / 4), 7 * kPi / 4, G_OK, "negative eighth turn wraps"},
+    {RotateTransf2d(kPi), kPi, G_OK, "half turn"},
+    {RotateTransf2d(kPi / 2), kPi / 2, G_OK, "quarter turn, zero cosine"},
+    {RotateTransf2d(-kPi / 2), 4.71238898038469, G_OK, "three quarter turn"},
+    {RotateTransf2d(0), 0, G_OK, "no turn"},
+    {RotateTransf2d(2.5), 2.5, G_OK, "second quadrant"},
+    {RotateTransf2d(4), 4, G_OK, "third quadrant"},
+    {ScaleTransf2d(2), 0, G_INVALID, "no hasRot"},
+    {BuildTransf2d(BuildMatrix2d(BuildVector2d(0, 0), BuildVector2d(0, 1), 0), BuildVector2d(0, 0), 1, 1, 0, 0), 0,
+     G_INVALID, "a zero first row"},
 };
 INSTANTIATE_TEST_SUITE_P(Table, GiveRotAngleTable, ::testing::ValuesIn(kAngleCases));
 
@@ -296,12 +296,12 @@ TEST(Transf2d, ConvertG4x4AcceptsPlanarSimilarities)
 {
     const tagGTransf2d T = RotateTransf2d(0.7) * ScaleTransf2d(3) * TranslateTransf2d(BuildVector2d(1, 2));
     tagGTransf2d out = ScaleTransf2d(9);
-    EXPECT_EQ(ConvertG4x4ToGTransf2d(FourByFour(T, 42), out), 0) << "the z scale is not examined";
+    EXPECT_EQ(ConvertG4x4ToGTransf2d(FourByFour(T, 42), out), G_OK) << "the z scale is not examined";
     EXPECT_NEAR(out.scaling, 3, 1e-14);
     EXPECT_EQ(out.hasRot, 1);
     EXPECT_EQ(out.IsEqual(T), 1);
     const tagGTransf2d M = ReflectTransf2d(BuildUnitVector2d(1, 1)) * ScaleTransf2d(2);
-    EXPECT_EQ(ConvertG4x4ToGTransf2d(FourByFour(M, 1), out), 0);
+    EXPECT_EQ(ConvertG4x4ToGTransf2d(FourByFour(M, 1), out), G_OK);
     EXPECT_EQ(out.hasRef, 1);
     EXPECT_EQ(out.hasRot, 0);
 }
@@ -324,7 +324,7 @@ TEST_P(ConvertG4x4Refusals, LeavesTheTransformAsItWas)
     tagG4x4 D = FourByFour(RotateTransf2d(0.3), 1);
     D.d[c.index] = c.value;
     tagGTransf2d out = TranslateTransf2d(BuildVector2d(4, 5));
-    EXPECT_EQ(ConvertG4x4ToGTransf2d(D, out), 2);
+    EXPECT_EQ(ConvertG4x4ToGTransf2d(D, out), G_INVALID);
     EXPECT_EQ(out.translation.x, 4);
     EXPECT_EQ(out.scaling, 1);
 }
@@ -351,7 +351,7 @@ TEST(Transf2d, ConvertG4x4RefusesASingularBlock)
     tagG4x4 D = {};
     D.d[15] = 1;
     tagGTransf2d out = ScaleTransf2d(5);
-    EXPECT_EQ(ConvertG4x4ToGTransf2d(D, out), 2);
+    EXPECT_EQ(ConvertG4x4ToGTransf2d(D, out), G_INVALID);
     EXPECT_EQ(out.scaling, 5);
 }
 
@@ -364,7 +364,7 @@ TEST(Transf2d, ConvertG4x4OfASpatialRotationAboutZ)
     tagG4x4 D;
     D = RotateTransf(0.8, BuildUnitVector(0, 0, 1)) * ScaleTransf(3) * TranslateTransf(BuildVector(1, -2, 0));
     tagGTransf2d T = ScaleTransf2d(7);
-    ASSERT_EQ(ConvertG4x4ToGTransf2d(D, T), 0);
+    ASSERT_EQ(ConvertG4x4ToGTransf2d(D, T), G_OK);
     EXPECT_NEAR(T.scaling, 3, 1e-14);
     EXPECT_EQ(T.hasRot, 1);
     const tagGTransf2d expected = RotateTransf2d(0.8) * ScaleTransf2d(3) * TranslateTransf2d(BuildVector2d(1, -2));
@@ -375,7 +375,7 @@ TEST(Transf2d, ConvertG4x4OfASpatialRotationAboutZ)
     }
     D.d[14] = 1;
     tagGTransf2d untouched = ScaleTransf2d(7);
-    EXPECT_EQ(ConvertG4x4ToGTransf2d(D, untouched), 2);
+    EXPECT_EQ(ConvertG4x4ToGTransf2d(D, untouched), G_INVALID);
     EXPECT_EQ(untouched.scaling, 7);
 }
 

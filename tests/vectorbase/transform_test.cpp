@@ -248,7 +248,7 @@ TEST_P(OldToNewTest, CarriesFrameOneOntoFrameTwo)
     long status = 99;
     OldToNewTransf(o1, c.x1, c.y1, o2, c.x2, c.y2, T, &status);
     EXPECT_EQ(status, c.status);
-    if (c.status != 0) {
+    if (c.status != G_OK) {
         EXPECT_TRUE(T.IsEqual(ScaleTransf(7))) << "T is not written on a refusal";
         return;
     }
@@ -260,14 +260,16 @@ TEST_P(OldToNewTest, CarriesFrameOneOntoFrameTwo)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, OldToNewTest,
-    ::testing::Values(
-        OldToNewCase{Unit(1, 0, 0), Unit(0, 1, 0), Unit(0, 1, 0), Unit(-1, 0, 0), 0, "quarter turn"},
-        OldToNewCase{Unit(1, 1, 0), Unit(-1, 2, 1), Unit(0, 0, 1), Unit(1, 0, 0), 2, "x1 and y1 not orthogonal"},
-        OldToNewCase{Unit(1, 1, 0), Unit(-1, 1, 0), Unit(0, 0, 1), Unit(1, 0, 0), 0, "oblique frame"},
-        OldToNewCase{RawUnit(1 + 1e-12, 0, 0), Unit(0, 1, 0), Unit(1, 0, 0), Unit(0, 1, 0), 2,
-                     "x1 of length 1 + 1e-12"},
-        OldToNewCase{Unit(1, 0, 0), Unit(0, 1, 0), Unit(1, 0, 0), RawUnit(0, 0, 0), 2, "a zero y2"},
-        OldToNewCase{Unit(1, 0, 0), Unit(0, 1, 0), Unit(1, 0, 0), Unit(1, 1e-3, 0), 2, "x2 and y2 nearly parallel"}));
+    ::testing::Values(OldToNewCase{Unit(1, 0, 0), Unit(0, 1, 0), Unit(0, 1, 0), Unit(-1, 0, 0), G_OK, "quarter turn"},
+                      OldToNewCase{Unit(1, 1, 0), Unit(-1, 2, 1), Unit(0, 0, 1), Unit(1, 0, 0), G_INVALID,
+                                   "x1 and y1 not orthogonal"},
+                      OldToNewCase{Unit(1, 1, 0), Unit(-1, 1, 0), Unit(0, 0, 1), Unit(1, 0, 0), G_OK, "oblique frame"},
+                      OldToNewCase{RawUnit(1 + 1e-12, 0, 0), Unit(0, 1, 0), Unit(1, 0, 0), Unit(0, 1, 0), G_INVALID,
+                                   "x1 of length 1 + 1e-12"},
+                      OldToNewCase{Unit(1, 0, 0), Unit(0, 1, 0), Unit(1, 0, 0), RawUnit(0, 0, 0), G_INVALID,
+                                   "a zero y2"},
+                      OldToNewCase{Unit(1, 0, 0), Unit(0, 1, 0), Unit(1, 0, 0), Unit(1, 1e-3, 0), G_INVALID,
+                                   "x2 and y2 nearly parallel"}));
 
 TEST(OldToNewTransf, NullStatusIsTolerated)
 {

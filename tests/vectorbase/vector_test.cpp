@@ -235,7 +235,7 @@ TEST(GiveAngle, NeverNaNWithAZeroRelativeTolerance)
     ToleranceGuard guard;
     long status = 1;
     SetRelativeTolerance(0.0, &status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, G_OK);
     for (int i = 1; i < 200; ++i) {
         const tagGVector v = BuildVector(i * 0.37, -i * 1.1, 3.0 / i);
         const double same = GiveAngle(v, v);

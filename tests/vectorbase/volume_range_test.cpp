@@ -41,7 +41,7 @@ TEST_P(ClipVolumeRangeOfABox, GivesBackTheBox)
 {
     tagGBox box = GetParam().box;
     tagGClipVolume v;
-    ASSERT_EQ(ConvertGBoxToGClipVolume(&box, &v), 0);
+    ASSERT_EQ(ConvertGBoxToGClipVolume(&box, &v), G_OK);
     EXPECT_TRUE(Near(ClipVolumeRange(v), box, 1e-12));
 }
 
@@ -97,9 +97,9 @@ TEST(RtPrismRange, UnitSquareOfHeightThree)
     tagGPosition pts[5] = {P(0, 0, 0), P(1, 0, 0), P(1, 1, 0), P(0, 1, 0), P(0, 0, 0)};
     tagGRtPrism r;
     r.points = pts;
-    long status = 0;
+    long status = G_OK;
     BuildRtPrism(ScaleTransf(1), pts, 5, 3, r, &status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, G_OK);
     EXPECT_TRUE(Near(RtPrismRange(r), BuildBox(0, 0, 0, 1, 1, 3), 0));
     r *= TranslateTransf(BuildVector(5, 0, 0));
     EXPECT_TRUE(Near(RtPrismRange(r), BuildBox(5, 0, 0, 6, 1, 3), 0));
@@ -120,7 +120,7 @@ TEST(PtFrustumRange, RaysFromTheEyeThroughThePolygon)
 TEST(BoreConeRange, SquareAroundTheLineSeenFromTheEye)
 {
     tagGBoreCone c;
-    long status = 0;
+    long status = G_OK;
     BuildBoreCone(BuildBoreLine(P(0, 0, 0), BuildUnitVector(0, 0, 1), 1, 0, 1), P(0, 0, -1), c, &status);
     EXPECT_TRUE(Near(BoreConeRange(c), BuildBox(-2, -2, 0, 2, 2, 1), 1e-12));
 }
