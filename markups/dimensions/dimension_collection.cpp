@@ -87,6 +87,54 @@ struct DimensionsFace final : IDimensionsAuto {
         return referenceLine->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(out));
     }
 
+    // The adds are not made yet: they answer so rather than pretend.
+    HRESULT STDMETHODCALLTYPE Add1(IUnknown*, IDispatch** out) override { return NotMadeYet(out); }
+    HRESULT STDMETHODCALLTYPE Add3(IUnknown*, IDispatch** out) override { return NotMadeYet(out); }
+    HRESULT STDMETHODCALLTYPE Add2(IUnknown*, IDispatch** out) override { return NotMadeYet(out); }
+    HRESULT STDMETHODCALLTYPE Add4(IUnknown*, IDispatch** out) override { return NotMadeYet(out); }
+    HRESULT STDMETHODCALLTYPE Add5(IUnknown*, IDispatch** out) override { return NotMadeYet(out); }
+    HRESULT STDMETHODCALLTYPE AddBetween1(IUnknown*, DOUBLE, DOUBLE, DOUBLE, SHORT, IUnknown*, DOUBLE, DOUBLE, DOUBLE,
+                                          SHORT, IDispatch** out) override
+    {
+        return NotMadeYet(out);
+    }
+    HRESULT STDMETHODCALLTYPE AddBetween3(IUnknown*, DOUBLE, DOUBLE, DOUBLE, SHORT, IUnknown*, DOUBLE, DOUBLE, DOUBLE,
+                                          SHORT, IDispatch** out) override
+    {
+        return NotMadeYet(out);
+    }
+    HRESULT STDMETHODCALLTYPE AddByThree(IUnknown*, DOUBLE, DOUBLE, DOUBLE, SHORT, IUnknown*, DOUBLE, DOUBLE, DOUBLE,
+                                         SHORT, IUnknown*, DOUBLE, DOUBLE, DOUBLE, SHORT, IDispatch** out) override
+    {
+        return NotMadeYet(out);
+    }
+    HRESULT STDMETHODCALLTYPE Reserved30(LONG, LONG, LONG, LONG, LONG, LONG, LONG, LONG, LONG) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE Reserved31(LONG, LONG, LONG, LONG, LONG, LONG, LONG, LONG, LONG, LONG, LONG, LONG, LONG,
+                                         LONG, LONG, LONG, LONG) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE ClearPlacementParent() override { return self->ClearPlacementParent(); }
+    HRESULT STDMETHODCALLTYPE ClearStyle() override { return self->ClearStyle(); }
+    HRESULT STDMETHODCALLTYPE ClearReferenceLine() override
+    {
+        if (referenceLine != nullptr)
+            referenceLine->Release();
+        referenceLine = nullptr;
+        return S_OK;
+    }
+
+    static HRESULT NotMadeYet(IDispatch** out)
+    {
+        if (out == nullptr)
+            return E_POINTER;
+        *out = nullptr;
+        return E_NOTIMPL;
+    }
+
     template <typename T>
     static HRESULT Give(T value, T* out)
     {

@@ -404,6 +404,11 @@ TEST_F(DimensionCollection, ReferenceLineMustBeALine)
     EXPECT_EQ(planar.refs(), 1) << "the replaced line is released";
     EXPECT_EQ(arc.refs(), 1) << "a refused object is not kept";
     EXPECT_EQ(spatial.refs(), 2) << "the collection holds its line";
+    EXPECT_EQ(dimensions_->ClearReferenceLine(), S_OK);
+    EXPECT_EQ(spatial.refs(), 1) << "clearing releases it";
+    EXPECT_EQ(dimensions_->get_ReferenceLine(&got), S_FALSE) << "and none is set again";
+    EXPECT_EQ(dimensions_->ClearReferenceLine(), S_OK) << "clearing nothing is fine";
+    EXPECT_EQ(dimensions_->put_ReferenceLine(&spatial), S_OK);
     dimensions_.Reset();
     EXPECT_EQ(spatial.refs(), 1) << "and lets it go with itself";
 }
