@@ -180,6 +180,49 @@ TEST_F(TrimByCutters, CircleCutByOneLine)
     }
 }
 
+TEST_F(TrimByCutters, CircleWithSixCutsRemovesTheStretchAroundThePick)
+{
+    // Radius 2: the zigzag crosses at x = 1 and x = 0, the line at x = -1, six cuts at
+    // 60, 90, 120, 240, 270 and 300 degrees, listed by cutter rather than along the circle.
+    const double r = 2.0, deg = kPi / 180.0;
+    auto at = [&](double a) { return P(r * std::cos(a * deg), r * std::sin(a * deg)); };
+    Curve zig = Curve::Bsp({P(1, -3), P(1, 3), P(0, 3), P(0, -3)}, 2, {0, 0, 1.0 / 3.0, 2.0 / 3.0, 1, 1});
+    Curve line = Curve::Line(P(-1, -3), P(-1, 3));
+    struct Case {
+        double pick, from, to;
+        const char* why;
+    };
+    const Case cases[] = {
+        {0.0, 300.0, 420.0, "pick on the seam: the stretch through it"},
+        {75.0, 60.0, 90.0, "between the first two cuts by angle"},
+        {100.0, 90.0, 120.0, "between cuts of the zigzag and the line"},
+        {180.0, 120.0, 240.0, "the long stretch opposite the seam"},
+        {285.0, 270.0, 300.0, "the last stretch before the seam"},
+        {330.0, 300.0, 420.0, "pick just below the seam"},
+    };
+    for (const unsigned char ccw : {1, 0})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.why);
+            SCOPED_TRACE(ccw ? "counter-clockwise" : "clockwise");
+            Curve circle = Curve::Ellipse(P(0, 0), V(r, 0), 1.0, ccw);
+            Result res;
+            Trim(circle, &zig, &line, at(c.pick), res);
+            ASSERT_EQ(res.status, ZK_OK);
+            ASSERT_EQ(res.pieces, 1);
+            EXPECT_TRUE(RunsBetween(res.removed.c, at(c.from), at(c.to)));
+            double removed = 0.0, kept = 0.0;
+            long st = kDirty;
+            ZKTypedCurveLength2d(&res.removed.c, &removed, &st);
+            ZKTypedCurveLength2d(&res.p1.c, &kept, &st);
+            EXPECT_NEAR(removed, r * (c.to - c.from) * deg, 1e-7);
+            EXPECT_NEAR(removed + kept, r * kTwoPi, 1e-7) << "kept and removed make the circle";
+            double d = -1.0;
+            const tagGPosition2d pk = at(c.pick);
+            ZKMinDistPtTCv2d(&res.removed.c, &pk, &d, &st);
+            EXPECT_LT(d, 1e-7) << "the removed stretch holds the pick";
+        }
+}
+
 TEST_F(TrimByCutters, PickBeyondTheEndAndNoIntersection)
 {
     Curve line = Curve::Line(P(0, 0), P(10, 0));
