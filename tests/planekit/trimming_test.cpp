@@ -116,6 +116,39 @@ TEST_F(TrimToFillet, ClosedCurveGetsNoOutputsAndTwoClosedAreRefused)
     EXPECT_EQ(st, ZK_INVALID_ARG);
 }
 
+TEST_F(TrimToFillet, LineAndArcCutBackToTheTangentPoints)
+{
+    // The lower half of a radius-2 circle about (0, 3) over the x axis; the radius-1 fillet
+    // right of it has its centre at (sqrt 5, 1), touching the line at (sqrt 5, 0) and the
+    // circle at (2 sqrt 5 / 3, 5 / 3).
+    const double r5 = std::sqrt(5.0);
+    const tagGPosition2d onLine = P(r5, 0), onArc = P(2.0 * r5 / 3.0, 5.0 / 3.0);
+    Curve line = Curve::Line(P(-10, 0), P(10, 0));
+    Curve arc = Curve::Arc(P(0, 3), V(2, 0), 1.0, 1, kPi, kTwoPi);
+    GArc2d fillet{};
+    long st = kDirty;
+    const tagGPosition2d side = P(2.3, 0.5);
+    ZKFilletLnAr2d(&line.line, &arc.arc, 1.0, &side, 0, &fillet, &st);
+    ASSERT_EQ(st, ZK_OK);
+    ASSERT_TRUE(Near(fillet.center, P(r5, 1), 1e-9));
+    for (const bool lineFirst : {true, false}) {
+        SCOPED_TRACE(lineFirst ? "line first" : "arc first");
+        Owned k1, k2, r1, r2;
+        st = kDirty;
+        if (lineFirst)
+            ZKTrimTCTCFill2d(line.Typed(), arc.Typed(), &fillet, &k1.c, &k2.c, &r1.c, &r2.c, &st);
+        else
+            ZKTrimTCTCFill2d(arc.Typed(), line.Typed(), &fillet, &k2.c, &k1.c, &r2.c, &r1.c, &st);
+        ASSERT_EQ(st, ZK_OK);
+        // The line keeps the stretch running on from the fillet, the arc the stretch from the
+        // tangent point round to (2, 3).
+        EXPECT_TRUE(RunsBetween(k1.c, onLine, P(10, 0)));
+        EXPECT_TRUE(RunsBetween(r1.c, P(-10, 0), onLine));
+        EXPECT_TRUE(RunsBetween(k2.c, onArc, P(2, 3)));
+        EXPECT_TRUE(RunsBetween(r2.c, P(-2, 3), onArc));
+    }
+}
+
 class TrimByCutters : public HeapCheckedTest {};
 
 struct Result {
