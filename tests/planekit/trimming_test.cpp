@@ -256,6 +256,46 @@ TEST_F(TrimByCutters, CircleWithSixCutsRemovesTheStretchAroundThePick)
         }
 }
 
+TEST_F(TrimByCutters, ArcOverItsSeamWithThreeCuts)
+{
+    // The radius-2 arc from 280 degrees through 0 to 120 degrees, either way round; the zigzag
+    // cuts it at 300, 60 and 90 degrees (its crossing at 270 lies off the arc).
+    const double r = 2.0, deg = kPi / 180.0;
+    auto at = [&](double a) { return P(r * std::cos(a * deg), r * std::sin(a * deg)); };
+    Curve zig = Curve::Bsp({P(1, -3), P(1, 3), P(0, 3), P(0, -3)}, 2, {0, 0, 1.0 / 3.0, 2.0 / 3.0, 1, 1});
+    struct Case {
+        double pick, from, to;
+        long pieces;
+        const char* why;
+    };
+    const Case cases[] = {
+        {0.0, 300.0, 420.0, 2, "the stretch over the seam"},
+        {75.0, 60.0, 90.0, 2, "between the cuts past the seam"},
+        {290.0, 280.0, 300.0, 1, "from the start of the ccw arc to its first cut"},
+        {100.0, 90.0, 120.0, 1, "from the last cut to the end of the ccw arc"},
+    };
+    for (const unsigned char ccw : {1, 0})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.why);
+            SCOPED_TRACE(ccw ? "counter-clockwise" : "clockwise");
+            Curve arc = ccw ? Curve::Arc(P(0, 0), V(r, 0), 1.0, 1, 280.0 * deg, 120.0 * deg)
+                            : Curve::Arc(P(0, 0), V(r, 0), 1.0, 0, 120.0 * deg, 280.0 * deg);
+            Result res;
+            Trim(arc, &zig, nullptr, at(c.pick), res);
+            ASSERT_EQ(res.status, ZK_OK);
+            ASSERT_EQ(res.pieces, c.pieces);
+            EXPECT_TRUE(RunsBetween(res.removed.c, at(c.from), at(c.to)));
+            double removed = 0.0, kept = 0.0, second = 0.0;
+            long st = kDirty;
+            ZKTypedCurveLength2d(&res.removed.c, &removed, &st);
+            ZKTypedCurveLength2d(&res.p1.c, &kept, &st);
+            if (c.pieces == 2)
+                ZKTypedCurveLength2d(&res.p2.c, &second, &st);
+            EXPECT_NEAR(removed, r * (c.to - c.from) * deg, 1e-7);
+            EXPECT_NEAR(removed + kept + second, r * 200.0 * deg, 1e-7) << "the pieces make the arc";
+        }
+}
+
 TEST_F(TrimByCutters, PickBeyondTheEndAndNoIntersection)
 {
     Curve line = Curve::Line(P(0, 0), P(10, 0));
