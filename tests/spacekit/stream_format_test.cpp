@@ -738,3 +738,59 @@ TEST_F(SpatialStream, ComplexStringConeAndPolyMeshGoldenBytes)
 }
 
 }  // namespace
+
+namespace {
+
+// Every surface kind, and the curve sample, broken at every byte and starved at every allocation:
+// status 4 or 6, and the half-read record released by its FreeMem without a leak.
+TEST_F(SpatialStream, EveryKindBreaksAndStarvesCleanly)
+{
+    for (unsigned char type : kSurfaceTypes) {
+        SCOPED_TRACE(static_cast<int>(type));
+        GTypedSurface t = SampleSurface(type);
+        const auto bytes = Written([&](IStream* s, long* st) { ZKGTypedSurfaceWriteToStream(s, &t, st); });
+        Release(t);
+        for (std::size_t k = 0; k < bytes.size(); ++k) {
+            const long before = BSHeapOutstanding();
+            FaultyStream in(bytes, k, FaultyStream::Mode::Short);
+            GTypedSurface back{};
+            long st = ZK_OK, f = -1;
+            ZKGTypedSurfaceReadFromStream(&in, &back, &st);
+            ZKGTypedSurfaceFreeMem(&back, &f);
+            ASSERT_EQ(st, ZK_STREAM_ERROR) << "read breaking at byte " << k;
+            ASSERT_EQ(f, ZK_OK);
+            ASSERT_EQ(BSHeapOutstanding(), before) << "byte " << k;
+        }
+        ForEachAllocationFailure(
+            [&] {
+                comapi::MemoryStream in(bytes.data(), bytes.size());
+                GTypedSurface back{};
+                long st = ZK_OK, f = -1;
+                ZKGTypedSurfaceReadFromStream(&in, &back, &st);
+                if (st != ZK_OK) {
+                    EXPECT_EQ(st, ZK_NO_MEMORY);
+                }
+                ZKGTypedSurfaceFreeMem(&back, &f);
+                EXPECT_EQ(f, ZK_OK);
+            },
+            [&](long, long before) { EXPECT_EQ(BSHeapOutstanding(), before); });
+    }
+    GTypedCurve c = SampleString();
+    const auto cb = Written([&](IStream* s, long* st) { ZKGTypedCurveWriteToStream(s, &c, st); });
+    Release(c);
+    ForEachAllocationFailure(
+        [&] {
+            comapi::MemoryStream in(cb.data(), cb.size());
+            GTypedCurve back{};
+            long st = ZK_OK, f = -1;
+            ZKGTypedCurveReadFromStream(&in, &back, &st);
+            if (st != ZK_OK) {
+                EXPECT_EQ(st, ZK_NO_MEMORY);
+            }
+            ZKGTypedCurveFreeMem(&back, &f);
+            EXPECT_EQ(f, ZK_OK);
+        },
+        [&](long, long before) { EXPECT_EQ(BSHeapOutstanding(), before); });
+}
+
+}  // namespace
