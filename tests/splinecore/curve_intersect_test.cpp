@@ -256,6 +256,41 @@ TEST(CurveCurveIntersect, TangentCirclesOverlapsAndBuffers)
         BSFreeMemory(p);
 }
 
+// A caller buffer too small for the result and no allocated-array pointers to fall back on:
+// the call fails with BSNOROOM and counts 0, so a caller trusting the count never reads past
+// its buffer.
+TEST(CurveCurveIntersect, TooSmallBufferWithoutAllocationIsNoRoom)
+{
+    const Curve line = Segment(-2, 0.5, 2, 0.5), a = Circle(0, 0, 1);
+    struct Row {
+        long capPoints;
+        long expectRc, expectPoints;
+        const char* why;
+    };
+    const Row rows[] = {
+        {1, BSNOROOM, 0, "two crossings, room for one, nowhere to allocate"},
+        {2, BSSUCC, 2, "room for both: written into the buffers"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.why);
+        double pb[6] = {}, p1[2] = {}, p2[2] = {};
+        long np = -7, no = -7, rc = -5;
+        int16_t fp = -1, fo = -1;
+        BSCurveCurveIntersect(&line.rec, &a.rec, 1, r.capPoints, 0, pb, p1, p2, nullptr, nullptr, nullptr, &np, &no,
+                              &fp, &fo, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &rc);
+        EXPECT_EQ(rc, r.expectRc);
+        EXPECT_EQ(np, r.expectPoints);
+        EXPECT_EQ(no, 0);
+        EXPECT_EQ(fp, 0);
+        for (long i = 0; i < np; ++i) {
+            double q[2];
+            a.At(p2[i], q);
+            EXPECT_NEAR(q[1], 0.5, 1e-9);
+            EXPECT_NEAR(pb[3 * i + 1], 0.5, 1e-9);
+        }
+    }
+}
+
 TEST(CurveCurveIntersect, CrossingAtAJointIsGivenOnce)
 {
     // A polygon whose vertex lies on a line, and a line through a circle's seam.
@@ -333,6 +368,91 @@ TEST(PolynomialRoots, SimpleDoubleAndNone)
         ASSERT_EQ(n, static_cast<long>(r.roots.size()));
         for (long i = 0; i < n; ++i)
             EXPECT_NEAR(roots[i], r.roots[i], 1e-6);
+    }
+}
+
+// Coefficients (ascending) of scale * prod (x - r).
+static std::vector<double> FromRoots(const std::vector<double>& roots, double scale = 1.0)
+{
+    std::vector<double> c{scale};
+    for (double r : roots) {
+        std::vector<double> n(c.size() + 1, 0.0);
+        for (std::size_t j = 0; j < c.size(); ++j) {
+            n[j + 1] += c[j];
+            n[j] -= r * c[j];
+        }
+        c = n;
+    }
+    return c;
+}
+
+// Roots are checked by meaning: the value at each is within rounding of the terms' size, each
+// lies by a known root, and there are exactly as many as distinct known roots in the interval.
+TEST(PolynomialRoots, WideBoundsClosePairsScalesAndEnds)
+{
+    struct Row {
+        std::vector<double> c;
+        double lo, hi;
+        std::vector<double> roots;  // distinct, ascending
+        double tol;                 // on the position of each root, relative (absolute at 0)
+        const char* why;
+    };
+    const double W = 1e30;
+    const Row rows[] = {
+        {{1, 0, 1}, -W, W, {}, 0, "x^2+1: its vertex is no root"},
+        {{9.000001, -6, 1}, -W, W, {}, 0, "(x-3)^2+1e-6: a vertex just above zero"},
+        {{1e-20, 0, 1}, -W, W, {}, 0, "x^2+1e-20: a tiny gap above zero"},
+        {{9 + 1e-13, -6, 1}, -W, W, {}, 0, "(x-3)^2+1e-13: a gap Horner's rule resolves exactly"},
+        {{25 + 1e-13, -10, 1}, 0, 10, {}, 0, "(x-5)^2+1e-13 in bounds: no root at its vertex"},
+        {FromRoots({2, 2}), -W, W, {2}, 1e-7, "(x-2)^2: a double root once"},
+        {FromRoots({1, 1, 1}), -W, W, {1}, 1e-4, "(x-1)^3: a triple root once"},
+        {FromRoots({-2, 1, 1 + 1e-6}), -W, W, {-2, 1, 1 + 1e-6}, 1e-9, "cubic with a close pair"},
+        {FromRoots({-4, 1, 1 + 1e-6, 3}), -W, W, {-4, 1, 1 + 1e-6, 3}, 1e-9, "quartic with a close pair"},
+        {FromRoots({-2, -2, 1, 1}), -W, W, {-2, 1}, 1e-7, "quartic with two double roots"},
+        {{1.000001, -2, 2.000001, -2, 1}, -W, W, {}, 0, "(x^2+1)((x-1)^2+1e-6): no real root"},
+        {FromRoots({1, 2, 3}, 1e-8), -W, W, {1, 2, 3}, 1e-9, "scaled by 1e-8"},
+        {FromRoots({1, 2, 3}, 1e8), -W, W, {1, 2, 3}, 1e-9, "scaled by 1e8"},
+        {FromRoots({2, 2}, 1e-8), -W, W, {2}, 1e-7, "double root scaled by 1e-8"},
+        {FromRoots({3, 3}, 1e8), -W, W, {3}, 1e-7, "double root scaled by 1e8"},
+        {FromRoots({1, 2, 3}), 1, 3, {1, 2, 3}, 1e-12, "roots at both ends of the interval"},
+        {FromRoots({1, 2, 3}), 1.5, 2, {2}, 1e-12, "a root at the upper end only"},
+        {FromRoots({1, 2, 3}), 2.5, 2.9, {}, 0, "no root inside the interval"},
+        {FromRoots({-1e3, 1e-3, 5}), -W, W, {-1e3, 1e-3, 5}, 1e-9, "roots far apart in size"},
+        {FromRoots({1e-6, 5e-6}), -W, W, {1e-6, 5e-6}, 1e-12, "tiny roots found to full relative precision"},
+        {FromRoots({-3e-9, 2e-9, 7e-9}, 1e8), -1, 1, {-3e-9, 2e-9, 7e-9}, 1e-12, "tiny roots in bounds, scaled"},
+        {{5}, -W, W, {}, 0, "degree 0, non-zero"},
+        {{-2, 1, 0, 0}, -W, W, {2}, 1e-12, "leading zeros: really a line"},
+        {{1, 0, 1, 0, 0}, -W, W, {}, 0, "leading zeros: really x^2+1"},
+        {{0, 0, 0, 1}, -W, W, {0}, 1e-9, "x^3: a triple root at 0"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.why);
+        const int16_t degree = static_cast<int16_t>(r.c.size() - 1);
+        long rc = -5;
+        int16_t n = -1;
+        double roots[16];
+        BSPolynomialRoots(&rc, degree, r.c.data(), &r.lo, &r.hi, &n, roots);
+        ASSERT_EQ(rc, BSSUCC);
+        EXPECT_EQ(n, static_cast<int16_t>(r.roots.size()));
+        if (n != static_cast<int16_t>(r.roots.size()))
+            continue;
+        for (int16_t i = 0; i < n; ++i) {
+            const double x = roots[i];
+            EXPECT_GE(x, r.lo);
+            EXPECT_LE(x, r.hi);
+            if (i > 0) {
+                EXPECT_LT(roots[i - 1], x);
+            }
+            double value = 0.0, size = 0.0, power = 1.0;
+            for (double cj : r.c) {
+                value += cj * power;
+                size += std::fabs(cj) * std::fabs(power);
+                power *= x;
+            }
+            EXPECT_LE(std::fabs(value), 1e-12 * size) << "x = " << x;
+            const double known = r.roots[static_cast<std::size_t>(i)];
+            EXPECT_NEAR(x, known, r.tol * (known != 0.0 ? std::fabs(known) : 1.0));
+        }
     }
 }
 

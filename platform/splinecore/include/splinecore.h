@@ -838,7 +838,8 @@ SPLINECORE_API void BSLinkCurveEnds(const BSLinkInput* input, BSCurveChains* cha
 //   point at an overlap end only as that end.  Results go to the caller's buffers when their
 //   capacity holds them (flag 0); otherwise (capacity 0, or more results than it) to new
 //   arrays, flag 1, the buffers untouched.  The allocated-array pointers may be null when the
-//   capacity is always enough.  flag (the 3rd argument) is reserved (pass 1).
+//   capacity is always enough; when it is not, the call fails with BSNOROOM (11), both counts 0
+//   and nothing allocated.  flag (the 3rd argument) is reserved (pass 1).
 // BSCurveSelfIntersect(rc, curve, &numPoints, &params1, &params2, &numOverlaps, &ovA, &ovB,
 //   &ovC, &ovD): the points where the curve crosses or touches itself, each as its two
 //   parameters (params1 < params2); the joints of pieces and the seam of a closed curve are no

@@ -586,26 +586,70 @@ void PolygonSelfIntersect(long* rc, long count, const double* points, const doub
 
 namespace {
 
-double Horner(const double* c, long degree, double x)
+// Horner's rule at x with its running rounding-error bound (the value lies within err of the
+// polynomial's value at x): sharp where the terms cancel exactly, unlike the a-priori bound of
+// the sum of |c_j||x|^j, which would take the low vertex of a root-free polynomial for a root.
+struct Value {
+    double v, err;
+};
+
+Value Horner(const double* c, long degree, double x)
 {
     double v = c[degree];
-    for (long j = degree - 1; j >= 0; --j)
+    double mu = 0.5 * std::fabs(v);
+    const double ax = std::fabs(x);
+    for (long j = degree - 1; j >= 0; --j) {
         v = v * x + c[j];
-    return v;
+        mu = mu * ax + std::fabs(v);
+    }
+    // Twice the unit roundoff of the textbook bound, for the terms of second order.
+    return Value{v, DBL_EPSILON * (2.0 * mu - std::fabs(v)) + DBL_MIN};
 }
 
-// The rounding bound of Horner's rule at x: a value within it may be a root.
-double ZeroBound(const double* c, long degree, double x)
+int Sign(const Value& f)
 {
-    double v = std::fabs(c[degree]);
-    for (long j = degree - 1; j >= 0; --j)
-        v = v * std::fabs(x) + std::fabs(c[j]);
-    return 8.0 * (degree + 1) * DBL_EPSILON * v;
+    return std::fabs(f.v) <= f.err ? 0 : (f.v < 0.0 ? -1 : 1);
+}
+
+// A root bracketed by a sign change on a monotone piece [a, b]: bisection until the value
+// reads as zero or no double is left between the ends, then Newton steps kept only while they
+// stay in the bracket and shrink the value.
+double Bracketed(const double* c, const double* d, long degree, double a, double b, int signA)
+{
+    double x = 0.5 * (a + b);
+    for (int it = 0; it < 4096; ++it) {
+        x = 0.5 * (a + b);
+        if (!(x > a && x < b))
+            break;
+        const Value f = Horner(c, degree, x);
+        const int s = Sign(f);
+        if (s == 0)
+            break;
+        if (s == signA)
+            a = x;
+        else
+            b = x;
+    }
+    double fx = std::fabs(Horner(c, degree, x).v);
+    for (int it = 0; it < 3 && fx > 0.0; ++it) {
+        const double slope = Horner(d, degree - 1, x).v;
+        if (slope == 0.0)
+            break;
+        const double y = x - Horner(c, degree, x).v / slope;
+        const double fy = std::fabs(Horner(c, degree, y).v);
+        if (!(y >= a && y <= b) || !(fy < fx))
+            break;
+        x = y;
+        fx = fy;
+    }
+    return x;
 }
 
 // Roots of the polynomial in [lo, hi] from the roots of its derivative: between consecutive
-// critical points it is monotone, so each sign change holds one root, found by bisection; a
-// critical point where the value vanishes (within rounding) is a multiple root.
+// critical points it is monotone, so each strict sign change holds one simple root.  A knot
+// whose value reads as zero is a root when it is an end of the interval, or a critical point
+// where the slopes on either side show the curve touching zero there (falling to it and rising
+// again on the side of its sign) or passing through it flat (a root of odd multiplicity).
 void Roots(const double* c, long degree, double lo, double hi, std::vector<double>& out)
 {
     while (degree > 0 && c[degree] == 0.0)
@@ -634,34 +678,38 @@ void Roots(const double* c, long degree, double lo, double hi, std::vector<doubl
     Roots(d.data(), degree - 1, lo, hi, crit);
     std::vector<double> knots;
     knots.push_back(lo);
-    knots.insert(knots.end(), crit.begin(), crit.end());
-    knots.push_back(hi);
+    for (double x : crit)
+        if (x > knots.back() && x < hi)
+            knots.push_back(x);
+    if (hi > knots.back())
+        knots.push_back(hi);
+    const std::size_t n = knots.size();
+    std::vector<int> sign(n);
+    for (std::size_t k = 0; k < n; ++k)
+        sign[k] = Sign(Horner(c, degree, knots[k]));
     auto add = [&](double x) {
-        if (out.empty() || std::fabs(out.back() - x) > 1e-12 * (1.0 + std::fabs(x)))
+        if (out.empty() ||
+            std::fabs(out.back() - x) > 16.0 * DBL_EPSILON * std::max(std::fabs(x), std::fabs(out.back())))
             out.push_back(x);
     };
-    for (std::size_t k = 0; k + 1 < knots.size(); ++k) {
-        double a = knots[k], b = knots[k + 1];
-        double fa = Horner(c, degree, a);
-        const double fb = Horner(c, degree, b);
-        if (std::fabs(fa) <= ZeroBound(c, degree, a)) {
-            add(a);
-            continue;
+    // The sign of the slope halfway between two knots (monotone there).
+    auto slope = [&](double a, double b) { return Sign(Horner(d.data(), degree - 1, 0.5 * (a + b))); };
+    for (std::size_t k = 0; k < n; ++k) {
+        if (sign[k] == 0) {
+            bool root = k == 0 || k + 1 == n;
+            if (!root) {
+                const int left = sign[k - 1], right = sign[k + 1];
+                const int dl = slope(knots[k - 1], knots[k]), dr = slope(knots[k], knots[k + 1]);
+                const bool touch = left != 0 && left == right && dl == -left && dr == left;
+                const bool flat = left != 0 && right == -left && dl == dr && dl == right;
+                root = touch || flat;
+            }
+            if (root)
+                add(knots[k]);
         }
-        if (std::fabs(fb) <= ZeroBound(c, degree, b) || (fa < 0.0) == (fb < 0.0))
-            continue;  // a root at b is taken with the next interval (or at the end)
-        for (int it = 0; it < 200 && b - a > 4 * DBL_EPSILON * (1.0 + std::fabs(a)); ++it) {
-            const double m = 0.5 * (a + b);
-            const double fm = Horner(c, degree, m);
-            if ((fm < 0.0) == (fa < 0.0))
-                a = m, fa = fm;
-            else
-                b = m;
-        }
-        add(0.5 * (a + b));
+        if (k + 1 < n && sign[k] != 0 && sign[k + 1] == -sign[k])
+            add(Bracketed(c, d.data(), degree, knots[k], knots[k + 1], sign[k]));
     }
-    if (std::fabs(Horner(c, degree, hi)) <= ZeroBound(c, degree, hi))
-        add(hi);
 }
 
 }  // namespace

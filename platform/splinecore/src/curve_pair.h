@@ -111,8 +111,10 @@ bool HandOver(const std::vector<double>& values, double** out);
 // ---- results handed to the caller -----------------------------------------------------------
 
 // Writes a result of count entries of width doubles each: into the caller's buffer when it has
-// room (flag 0), else into a new heap block (flag 1). false when the heap failed.
-inline bool Deliver(const std::vector<double>& values, long count, long cap, double* buffer, int16_t* flag,
+// room (flag 0), else into a new heap block (flag 1).  rc style: BSNOMEMORY when the heap
+// failed, BSNOROOM when the buffer is too small and there is no out-pointer to hand a block to
+// (nothing written then: the count alone would send the caller past its buffer).
+inline long Deliver(const std::vector<double>& values, long count, long cap, double* buffer, int16_t* flag,
                     double** out)
 {
     if (out)
@@ -120,20 +122,19 @@ inline bool Deliver(const std::vector<double>& values, long count, long cap, dou
     if (flag)
         *flag = 0;
     if (count == 0)
-        return true;
+        return BSSUCC;
     if (cap >= count && buffer) {
         std::copy(values.begin(), values.end(), buffer);
-        return true;
+        return BSSUCC;
     }
     if (!out)
-        return true;
+        return BSNOROOM;
     if (!HandOver(values, out))
-        return false;
+        return BSNOMEMORY;
     if (flag)
         *flag = 1;
-    return true;
+    return BSSUCC;
 }
-
 
 // Everything BSCurveCurveIntersect and BSConicConicIntersect hand back.
 struct Outputs {
@@ -169,16 +170,21 @@ struct Outputs {
                const std::vector<double>& ov, const std::vector<double>& ovp1, const std::vector<double>& ovp2)
     {
         const long np = static_cast<long>(par1.size()), no = static_cast<long>(ovp1.size() / 2);
-        int16_t f1 = 0, f2 = 0, f3 = 0;
-        bool ok = Deliver(pts, np, capPoints, pointsBuf, flagPoints, points) &&
-                  Deliver(par1, np, capPoints, params1Buf, &f1, params1) &&
-                  Deliver(par2, np, capPoints, params2Buf, &f1, params2) &&
-                  Deliver(ov, no, capOverlaps, overlapsBuf, flagOverlaps, overlaps) &&
-                  Deliver(ovp1, no, capOverlaps, overlapParams1Buf, &f2, overlapParams1) &&
-                  Deliver(ovp2, no, capOverlaps, overlapParams2Buf, &f3, overlapParams2);
-        if (!ok) {
+        int16_t f1 = 0, f2 = 0, f3 = 0, f4 = 0;
+        long r = Deliver(pts, np, capPoints, pointsBuf, flagPoints, points);
+        if (r == BSSUCC)
+            r = Deliver(par1, np, capPoints, params1Buf, &f1, params1);
+        if (r == BSSUCC)
+            r = Deliver(par2, np, capPoints, params2Buf, &f4, params2);
+        if (r == BSSUCC)
+            r = Deliver(ov, no, capOverlaps, overlapsBuf, flagOverlaps, overlaps);
+        if (r == BSSUCC)
+            r = Deliver(ovp1, no, capOverlaps, overlapParams1Buf, &f2, overlapParams1);
+        if (r == BSSUCC)
+            r = Deliver(ovp2, no, capOverlaps, overlapParams2Buf, &f3, overlapParams2);
+        if (r != BSSUCC) {
             Release();
-            return BSNOMEMORY;
+            return r;
         }
         *numPoints = np;
         *numOverlaps = no;
