@@ -7,6 +7,9 @@ namespace richtext {
 
 namespace {
 
+constexpr int64_t kFirstBlock = 16;
+constexpr int64_t kBlock = 256;
+
 int g_growthSkip = 0;
 int g_growthFailures = 0;
 
@@ -43,8 +46,18 @@ void CTextString::Grow(int32_t need)
 {
     if (need < capacity_)
         return;
-    // Whole blocks of 256, one more than the need rounded down: 300 gives 512, 256 gives 512.
-    int64_t capacity = (static_cast<int64_t>(need) / 256) * 256 + 256;
+    // A short text (most paragraphs) stays cheap: below a block the capacity doubles from a
+    // first block of kFirstBlock, always above the need (15 gives 16, 16 gives 32).  From a
+    // need of 256 on, whole blocks of 256, one more than the need rounded down: 300 gives 512,
+    // 256 gives 512, so that a long text does not double its footprint.
+    int64_t capacity = 0;
+    if (need < kBlock) {
+        capacity = kFirstBlock;
+        while (capacity <= need)
+            capacity *= 2;
+    } else {
+        capacity = (static_cast<int64_t>(need) / kBlock) * kBlock + kBlock;
+    }
     void* grown = nullptr;
     if (capacity <= INT32_MAX && !GrowthShouldFail())
         grown = std::realloc(buffer_, static_cast<std::size_t>(capacity) * sizeof(TextChar));

@@ -1,5 +1,5 @@
-// The wide-character string of the text model: UTF-16 code units, NUL-terminated, grown in
-// blocks of 256 characters.
+// The wide-character string of the text model: UTF-16 code units, NUL-terminated.  The buffer
+// doubles from 16 characters up to 256, then grows in blocks of 256 characters.
 #pragma once
 
 #include <cstdint>

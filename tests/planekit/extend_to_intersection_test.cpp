@@ -197,6 +197,51 @@ TEST_F(ExtendToIntersection, NoMeetingReachesTowardsTheNearestPoint)
     EXPECT_TRUE(Near(e, P(0, 3), 1e-6)) << "the foot nearest the circle";
 }
 
+TEST_F(ExtendToIntersection, CurvesThatCanNeverMeetOrAlreadyTouch)
+{
+    struct Case {
+        Curve a, b;
+        long status;
+        unsigned char typeA, typeB;  // 0: no output
+        const char* why;
+    };
+    Case cases[] = {
+        {Curve::Line(P(0, 0), P(1, 0)), Curve::Line(P(0, 1), P(1, 1)), ZK_PARALLEL, 0, 0,
+         "parallel lines never meet: refused, no outputs"},
+        {Curve::Arc(P(0, 0), V(1, 0), 1.0, 1, 0.0, 1.0), Curve::Arc(P(0, 0), V(2, 0), 1.0, 1, 2.0, 3.0), ZK_OK,
+         GEOM_ELLIPSE2D, GEOM_ELLIPSE2D, "concentric arcs never meet: each becomes its whole circle"},
+        {Curve::Arc(P(0, 0), V(2, 0), 1.0, 1, 0.0, 0.5 * kPi), Curve::Line(P(-5, 2), P(0, 2)), ZK_OK, GEOM_ARC2D,
+         GEOM_LINE2D, "an arc ending on a line: both stay"},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        Outs out;
+        long st = kDirty;
+        ZKTCTCExtendToInt2d(c.a.Typed(), c.b.Typed(), &out.a, &out.b, &st);
+        ASSERT_EQ(st, c.status);
+        if (c.typeA == 0) {
+            EXPECT_EQ(out.a.pRecord, nullptr);
+            EXPECT_EQ(out.b.pRecord, nullptr);
+            continue;
+        }
+        ASSERT_EQ(out.a.type, c.typeA);
+        ASSERT_EQ(out.b.type, c.typeB);
+        // What was there stays there.
+        tagGPosition2d s{}, e{};
+        EndsOf(c.a.Typed(), s, e);
+        EXPECT_LT(OffCurve(&out.a, s), 1e-9);
+        EXPECT_LT(OffCurve(&out.a, e), 1e-9);
+        EndsOf(c.b.Typed(), s, e);
+        EXPECT_LT(OffCurve(&out.b, s), 1e-9);
+        EXPECT_LT(OffCurve(&out.b, e), 1e-9);
+        if (c.typeA == GEOM_ARC2D) {
+            const auto* a = static_cast<const GArc2d*>(out.a.pRecord);
+            EXPECT_DOUBLE_EQ(a->startAngle, c.a.arc.startAngle);
+            EXPECT_DOUBLE_EQ(a->endAngle, c.a.arc.endAngle);
+        }
+    }
+}
+
 TEST_F(ExtendToIntersection, AllocationFailureLeavesNothing)
 {
     Curve circle = Curve::Ellipse(P(0, 0), V(2, 0), 1.0);

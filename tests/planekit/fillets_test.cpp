@@ -243,6 +243,19 @@ const FilletCase kFillets[] = {
     {kEllA, kEllB, 0.2, P(1.9, 1.3), 0, ZK_OK, 1e-6, "ellipses inside the first, outside the second"},
     {kCircE1, kEllB, 0.2, P(1.5, 1.8), 0, ZK_OK, 1e-6, "a circle and an ellipse take the spline path"},
     {kEllA, Ellipse(P(20, 0), V(1, 0), 0.5), 0.2, P(10, 0.5), 0, ZK_LIBRARY_ERROR, 0, "ellipses far apart"},
+    // nearly parallel lines: they cross some 20000 units away
+    {kX, Line(P(-10, 1.999), P(10, 2.001)), 1.0, P(0, 1.2), 0, ZK_OK, 1e-7, "nearly parallel lines, between them"},
+    {kX, Line(P(-10, 1.999), P(10, 2.001)), 1.0, P(0, -1), 0, ZK_NO_SOLUTION, 0,
+     "nearly parallel lines, outside: the fillet lies beyond both ends"},
+    // a small circle inside a large one: the fillet in the gap between them
+    {Arc(P(1, 0), 1.0, 0.0, kTwoPi - 1e-3), Arc(P(0, 0), 5.0, 0.0, kTwoPi - 1e-3), 1.8, P(1.5, 2.5), 0, ZK_OK, 1e-9,
+     "circle inside a circle, the fillet in the gap"},
+    {Arc(P(1, 0), 1.0, 0.0, kTwoPi - 1e-3), Arc(P(0, 0), 5.0, 0.0, kTwoPi - 1e-3), 3.0, P(1.5, 2.5), 0, ZK_NO_SOLUTION,
+     0, "circle inside a circle, radius too large for the gap"},
+    {Arc(P(1, 0), 1.0, 0.0, kTwoPi - 1e-3), Arc(P(0, 0), 5.0, 0.0, kTwoPi - 1e-3), 1.0, P(1.5, 2.5), 0, ZK_NO_SOLUTION,
+     0, "circle inside a circle, radius too small to span the gap"},
+    {Arc(P(0, 0), 1.0, 0.0, kTwoPi - 1e-3), Arc(P(0, 0), 5.0, 0.0, kTwoPi - 1e-3), 2.0, P(0, 3), 0, ZK_NO_SOLUTION, 0,
+     "concentric circles: the offsets coincide, no single fillet"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Pairs, FilletTable, ::testing::ValuesIn(kFillets), Why<FilletCase>);

@@ -287,6 +287,15 @@ TEST_F(PartialDelete, RefusedKindsAndComplexStringRanges)
     tagGPosition2d s{}, e{};
     Ends(&got->pCurves[0], s, e);
     EXPECT_TRUE(Near(s, P(1, 0)));
+    // Asked again into the same output, parameters the other way round: the same part, and the
+    // block it held before is not leaked (the heap check of the fixture sees to that).
+    ZKTypedCurvePartOfCurve2d(&tc, 2.0, 0.0, 0.5, &part, &st);
+    ASSERT_EQ(st, ZK_OK);
+    EXPECT_NEAR(LengthOf(&part), 3.0, 1e-12);
+    got = static_cast<const GComplexString2d*>(part.pRecord);
+    ASSERT_EQ(got->numCurves, 2u);
+    Ends(&got->pCurves[0], s, e);
+    EXPECT_TRUE(Near(s, P(1, 0)));
     ZKGTypedCurveFreeMem2d(&part, &st);
     EXPECT_EQ(st, ZK_OK);
 }

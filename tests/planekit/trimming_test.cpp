@@ -116,6 +116,39 @@ TEST_F(TrimToFillet, ClosedCurveGetsNoOutputsAndTwoClosedAreRefused)
     EXPECT_EQ(st, ZK_INVALID_ARG);
 }
 
+TEST_F(TrimToFillet, LineAndArcCutBackToTheTangentPoints)
+{
+    // The lower half of a radius-2 circle about (0, 3) over the x axis; the radius-1 fillet
+    // right of it has its centre at (sqrt 5, 1), touching the line at (sqrt 5, 0) and the
+    // circle at (2 sqrt 5 / 3, 5 / 3).
+    const double r5 = std::sqrt(5.0);
+    const tagGPosition2d onLine = P(r5, 0), onArc = P(2.0 * r5 / 3.0, 5.0 / 3.0);
+    Curve line = Curve::Line(P(-10, 0), P(10, 0));
+    Curve arc = Curve::Arc(P(0, 3), V(2, 0), 1.0, 1, kPi, kTwoPi);
+    GArc2d fillet{};
+    long st = kDirty;
+    const tagGPosition2d side = P(2.3, 0.5);
+    ZKFilletLnAr2d(&line.line, &arc.arc, 1.0, &side, 0, &fillet, &st);
+    ASSERT_EQ(st, ZK_OK);
+    ASSERT_TRUE(Near(fillet.center, P(r5, 1), 1e-9));
+    for (const bool lineFirst : {true, false}) {
+        SCOPED_TRACE(lineFirst ? "line first" : "arc first");
+        Owned k1, k2, r1, r2;
+        st = kDirty;
+        if (lineFirst)
+            ZKTrimTCTCFill2d(line.Typed(), arc.Typed(), &fillet, &k1.c, &k2.c, &r1.c, &r2.c, &st);
+        else
+            ZKTrimTCTCFill2d(arc.Typed(), line.Typed(), &fillet, &k2.c, &k1.c, &r2.c, &r1.c, &st);
+        ASSERT_EQ(st, ZK_OK);
+        // The line keeps the stretch running on from the fillet, the arc the stretch from the
+        // tangent point round to (2, 3).
+        EXPECT_TRUE(RunsBetween(k1.c, onLine, P(10, 0)));
+        EXPECT_TRUE(RunsBetween(r1.c, P(-10, 0), onLine));
+        EXPECT_TRUE(RunsBetween(k2.c, onArc, P(2, 3)));
+        EXPECT_TRUE(RunsBetween(r2.c, P(-2, 3), onArc));
+    }
+}
+
 class TrimByCutters : public HeapCheckedTest {};
 
 struct Result {
@@ -178,6 +211,89 @@ TEST_F(TrimByCutters, CircleCutByOneLine)
         // x = 1 cuts the radius-2 circle at +-60 degrees: a third of it holds (2, 0).
         EXPECT_NEAR(len, pick.x > 0 ? 4.0 * kPi / 3.0 : 8.0 * kPi / 3.0, 1e-6);
     }
+}
+
+TEST_F(TrimByCutters, CircleWithSixCutsRemovesTheStretchAroundThePick)
+{
+    // Radius 2: the zigzag crosses at x = 1 and x = 0, the line at x = -1, six cuts at
+    // 60, 90, 120, 240, 270 and 300 degrees, listed by cutter rather than along the circle.
+    const double r = 2.0, deg = kPi / 180.0;
+    auto at = [&](double a) { return P(r * std::cos(a * deg), r * std::sin(a * deg)); };
+    Curve zig = Curve::Bsp({P(1, -3), P(1, 3), P(0, 3), P(0, -3)}, 2, {0, 0, 1.0 / 3.0, 2.0 / 3.0, 1, 1});
+    Curve line = Curve::Line(P(-1, -3), P(-1, 3));
+    struct Case {
+        double pick, from, to;
+        const char* why;
+    };
+    const Case cases[] = {
+        {0.0, 300.0, 420.0, "pick on the seam: the stretch through it"},
+        {75.0, 60.0, 90.0, "between the first two cuts by angle"},
+        {100.0, 90.0, 120.0, "between cuts of the zigzag and the line"},
+        {180.0, 120.0, 240.0, "the long stretch opposite the seam"},
+        {285.0, 270.0, 300.0, "the last stretch before the seam"},
+        {330.0, 300.0, 420.0, "pick just below the seam"},
+    };
+    for (const unsigned char ccw : {1, 0})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.why);
+            SCOPED_TRACE(ccw ? "counter-clockwise" : "clockwise");
+            Curve circle = Curve::Ellipse(P(0, 0), V(r, 0), 1.0, ccw);
+            Result res;
+            Trim(circle, &zig, &line, at(c.pick), res);
+            ASSERT_EQ(res.status, ZK_OK);
+            ASSERT_EQ(res.pieces, 1);
+            EXPECT_TRUE(RunsBetween(res.removed.c, at(c.from), at(c.to)));
+            double removed = 0.0, kept = 0.0;
+            long st = kDirty;
+            ZKTypedCurveLength2d(&res.removed.c, &removed, &st);
+            ZKTypedCurveLength2d(&res.p1.c, &kept, &st);
+            EXPECT_NEAR(removed, r * (c.to - c.from) * deg, 1e-7);
+            EXPECT_NEAR(removed + kept, r * kTwoPi, 1e-7) << "kept and removed make the circle";
+            double d = -1.0;
+            const tagGPosition2d pk = at(c.pick);
+            ZKMinDistPtTCv2d(&res.removed.c, &pk, &d, &st);
+            EXPECT_LT(d, 1e-7) << "the removed stretch holds the pick";
+        }
+}
+
+TEST_F(TrimByCutters, ArcOverItsSeamWithThreeCuts)
+{
+    // The radius-2 arc from 280 degrees through 0 to 120 degrees, either way round; the zigzag
+    // cuts it at 300, 60 and 90 degrees (its crossing at 270 lies off the arc).
+    const double r = 2.0, deg = kPi / 180.0;
+    auto at = [&](double a) { return P(r * std::cos(a * deg), r * std::sin(a * deg)); };
+    Curve zig = Curve::Bsp({P(1, -3), P(1, 3), P(0, 3), P(0, -3)}, 2, {0, 0, 1.0 / 3.0, 2.0 / 3.0, 1, 1});
+    struct Case {
+        double pick, from, to;
+        long pieces;
+        const char* why;
+    };
+    const Case cases[] = {
+        {0.0, 300.0, 420.0, 2, "the stretch over the seam"},
+        {75.0, 60.0, 90.0, 2, "between the cuts past the seam"},
+        {290.0, 280.0, 300.0, 1, "from the start of the ccw arc to its first cut"},
+        {100.0, 90.0, 120.0, 1, "from the last cut to the end of the ccw arc"},
+    };
+    for (const unsigned char ccw : {1, 0})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.why);
+            SCOPED_TRACE(ccw ? "counter-clockwise" : "clockwise");
+            Curve arc = ccw ? Curve::Arc(P(0, 0), V(r, 0), 1.0, 1, 280.0 * deg, 120.0 * deg)
+                            : Curve::Arc(P(0, 0), V(r, 0), 1.0, 0, 120.0 * deg, 280.0 * deg);
+            Result res;
+            Trim(arc, &zig, nullptr, at(c.pick), res);
+            ASSERT_EQ(res.status, ZK_OK);
+            ASSERT_EQ(res.pieces, c.pieces);
+            EXPECT_TRUE(RunsBetween(res.removed.c, at(c.from), at(c.to)));
+            double removed = 0.0, kept = 0.0, second = 0.0;
+            long st = kDirty;
+            ZKTypedCurveLength2d(&res.removed.c, &removed, &st);
+            ZKTypedCurveLength2d(&res.p1.c, &kept, &st);
+            if (c.pieces == 2)
+                ZKTypedCurveLength2d(&res.p2.c, &second, &st);
+            EXPECT_NEAR(removed, r * (c.to - c.from) * deg, 1e-7);
+            EXPECT_NEAR(removed + kept + second, r * 200.0 * deg, 1e-7) << "the pieces make the arc";
+        }
 }
 
 TEST_F(TrimByCutters, PickBeyondTheEndAndNoIntersection)

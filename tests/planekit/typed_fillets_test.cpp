@@ -117,6 +117,7 @@ const auto kCircle = Of(Curve::Arc(P(0, 1), V(2, 0), 1.0, 1, 0.0, kTwoPi - 1e-3)
 const auto kEllipse = Of(Curve::Ellipse(P(0, 1), V(3, 0), 0.5));
 const auto kString = String({P(-3, -4), P(1, 4), P(6, 4)});
 const auto kWave = Of(Curve::Bsp({P(-4, -3), P(-1, -2), P(1, 2), P(4, 3)}, 4));
+const auto kFlatWave = Of(Curve::Bsp({P(-4, 0.2), P(-1, 0.1), P(1, -0.1), P(4, -0.2)}, 4));
 
 const TypedCase kTypedCases[] = {
     {kUpright, kAxis, 1.0, P(2, 3), ZK_OK, 1e-9, "line and line, first quadrant"},
@@ -139,6 +140,11 @@ const TypedCase kTypedCases[] = {
     {kWave, kAxis, 0.3, P(-0.8, 0.5), ZK_OK, 1e-6, "B-spline and line, left above"},
     {kWave, kAxis, 0.3, P(-0.8, -0.5), ZK_OK, 1e-6, "B-spline and line, left below"},
     {kWave, kAxis, 0.3, P(0.8, -0.5), ZK_OK, 1e-6, "B-spline and line, right below"},
+    {kWave, kFlatWave, 0.3, P(0.8, 0.5), ZK_OK, 1e-6, "two B-splines, right above"},
+    {kWave, kFlatWave, 0.3, P(-0.8, 0.5), ZK_OK, 1e-6, "two B-splines, left above"},
+    {kWave, kFlatWave, 0.3, P(-0.8, -0.5), ZK_OK, 1e-6, "two B-splines, left below"},
+    {kWave, kFlatWave, 0.3, P(0.8, -0.5), ZK_OK, 1e-6, "two B-splines, right below"},
+    {kCircle, kString, 0.3, P(0.9, 2.3), ZK_OK, 1e-6, "arc and line string"},
     {kUpright, kAxis, 0.0, P(2, 3), ZK_INVALID_ARG, 0, "radius 0"},
 };
 

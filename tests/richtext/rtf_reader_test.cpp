@@ -283,20 +283,26 @@ long HeapInUse()
     return static_cast<long>(info.uordblks + info.hblkhd);
 }
 
-// What the text of n input bytes may hold.  The costliest input is one paragraph per 4 bytes
-// (\par), each paragraph holding a block of 256 characters: about 160 bytes per input byte.
+// What the text of n input bytes may hold, in bytes per input byte.  The costliest input is one
+// paragraph per few bytes: an empty paragraph costs its slot in the paragraph list, one run and
+// the first small block of its text (about 170 bytes with the heap's own overhead), so that a
+// paragraph end of two bytes (backslash and newline) comes to about 85 bytes per input byte and
+// \par to about 43.  Before text buffers started small, every paragraph took a block of 256
+// characters and these rows cost 160 and 325 times the input.
 TEST(RtfReader, AllocationStaysProportionalToTheInput)
 {
     struct Case {
         std::string unit;
+        long bytesPerInputByte;
         const char* why;
     };
     const Case cases[] = {
-        {"\\par", "a paragraph per four bytes"},
-        {"{\\b a}", "a run per group"},
-        {"{", "open groups"},
-        {"a;", "a run per token"},
-        {"\\u8364?", "Unicode escapes"},
+        {"\\par", 64, "a paragraph per four bytes"},
+        {"\\\n", 96, "a paragraph per backslash and newline"},
+        {"{\\b a}", 64, "a run per group"},
+        {"{", 64, "open groups"},
+        {"a;", 64, "a run per token"},
+        {"\\u8364?", 64, "Unicode escapes"},
     };
     for (const Case& c : cases) {
         std::string rtf = "{\\rtf1 ";
@@ -306,7 +312,7 @@ TEST(RtfReader, AllocationStaysProportionalToTheInput)
         CTextDocument document;
         ReadRtfIntoDocument(rtf.data(), rtf.size(), document);
         long used = HeapInUse() - before;
-        EXPECT_LT(used, 256L * static_cast<long>(rtf.size())) << c.why;
+        EXPECT_LT(used, c.bytesPerInputByte * static_cast<long>(rtf.size())) << c.why;
     }
 }
 

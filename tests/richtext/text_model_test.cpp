@@ -1,6 +1,8 @@
 #include "text_fixtures.h"
 
 #include <random>
+#include <string>
+#include <vector>
 
 using namespace richtext;
 using namespace richtext_test;
@@ -39,7 +41,11 @@ struct CountedObject : IRunObject {
 #endif
 };
 
-TEST(TextString, GrowsInBlocksOf256)
+// A short text (an empty paragraph, a line) takes a small buffer that doubles up to one block of
+// 256; from there it grows in blocks of 256.  The capacity always exceeds the need (the NUL
+// included), as the block rule always did.  This replaces the old rule of a first block of 256
+// for every text, which made each empty paragraph cost 512 bytes.
+TEST(TextString, GrowsGeometricallyThenInBlocksOf256)
 {
     struct Case {
         int32_t length;
@@ -47,17 +53,35 @@ TEST(TextString, GrowsInBlocksOf256)
         const char* why;
     };
     const Case cases[] = {
-        {0, 256, "an empty text still gets a first block"},
+        {0, 16, "an empty text gets a small first block"},
+        {14, 16, "14 characters and the NUL fit in the first block"},
+        {15, 32, "a need of 16 is not below the first block: it doubles"},
+        {100, 128, "doubling below one block"},
         {254, 256, "254 characters and the NUL fit in one block"},
         {255, 512, "a need of 256 is not below one block: two"},
         {299, 512, "a need of 300 rounds down to 256, plus one block"},
+        {600, 768, "past one block the growth stays in blocks of 256"},
     };
     for (const Case& c : cases) {
         std::u16string text(static_cast<std::size_t>(c.length), u'x');
         CTextString s(text.c_str());
         EXPECT_EQ(s.Length(), c.length) << c.why;
         EXPECT_EQ(s.Capacity(), c.capacity) << c.why;
+        EXPECT_EQ(std::u16string(s.Buffer()), text) << c.why;
     }
+
+    // Appending one character at a time passes through exactly these capacities.
+    const std::vector<int32_t> expected = {16, 32, 64, 128, 256, 512, 768};
+    std::vector<int32_t> seen;
+    CTextString s;
+    for (int i = 0; i < 600; ++i) {
+        s.Append(u"y", 1);
+        if (seen.empty() || seen.back() != s.Capacity())
+            seen.push_back(s.Capacity());
+    }
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(s.Length(), 600);
+    EXPECT_EQ(std::u16string(s.Buffer()), std::u16string(600, u'y'));
 }
 
 TEST(TextString, RangesAreChecked)

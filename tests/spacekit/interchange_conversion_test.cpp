@@ -44,6 +44,9 @@ TEST_F(SpatialInterchange, ArcsAndEllipsesRoundTripThroughTheLibrary)
         {TiltedArc(0.5, 2.5), "a tilted elliptic arc"},
         {TiltedArc(5.0, 1.0), "an elliptic arc through angle 0"},
         {MakeArc(P(0, 0, 0), U(1, 0, 0), V(0, 3, 0), 1.0, 1.0, 6.0), "a circular arc of most of a turn"},
+        {MakeArc(P(1, -1, 2), U(0, 0, -1), V(2, 0, 0), 1.0, 0.5, 2.0), "a clockwise circular arc seen from +z"},
+        {MakeArc(P(0, 0, 0), U(0, 0, 1), V(0, 2, 0), 1.0, 5.5, 0.7), "a circular arc through angle 0"},
+        {MakeArc(P(0, 0, 0), U(0, 0, -1), V(3, 0, 0), 1.0, 4.0, 1.0), "a clockwise circular arc through angle 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -63,6 +66,22 @@ TEST_F(SpatialInterchange, ArcsAndEllipsesRoundTripThroughTheLibrary)
         ZKGetGArcEndPts(&back, &s1, &e1, &st);
         EXPECT_TRUE(Near(s0, s1, 1e-9));
         EXPECT_TRUE(Near(e0, e1, 1e-9));
+        // The B-spline's own points lie on the original ellipse, and its middle is the arc's middle
+        // (not the complementary arc's, which has the same ends).
+        const double u0 = b.pKnots[0], u1 = b.pKnots[b.numKnots - 1];
+        for (int k = 0; k <= 16; ++k)
+            EXPECT_LT(OffEllipse(EllipseOf(c.arc), EvalNurbs(b, u0 + (u1 - u0) * k / 16.0), nullptr), 1e-9);
+        auto middle = [&](const GArc& a) {
+            double sweep = a.endAngle - a.startAngle;
+            if (sweep < 0)
+                sweep += 2 * kPi;
+            tagGPosition m{};
+            long s2 = 0;
+            const GEllipse e = EllipseOf(a);
+            ZKGetGEllipseGPositionFromPar(&e, a.startAngle + 0.5 * sweep, &m, &s2);
+            return m;
+        };
+        EXPECT_TRUE(Near(middle(back), middle(c.arc), 1e-9));
         // Same ellipse: every point of the recovered arc lies on the original ellipse.
         for (double f = 0; f <= 1.0; f += 0.125) {
             double sweep = back.endAngle - back.startAngle;

@@ -639,4 +639,158 @@ TEST_F(SpatialStream, ValueTypesRoundTripAndReportTheirOwnCodes)
     EXPECT_EQ(cb.numPlanes, 0);
 }
 
+
+// Golden bytes of records whose nesting or optional parts the cases above do not reach: a complex
+// string holding a type byte per member, a cone with its range and cap byte, a poly mesh with
+// only some of its per-point arrays. Each read back writes the same bytes.
+template <class Rec, class Write, class Read, class Free>
+void ExpectGoldenAndRoundTrip(const Rec& rec, const std::vector<unsigned char>& expect, Write write, Read read,
+                              Free release)
+{
+    const auto bytes = Written([&](IStream* s, long* st) { write(s, &rec, st); });
+    EXPECT_EQ(bytes, expect);
+    comapi::MemoryStream in(expect.data(), expect.size());
+    Rec back{};
+    long st = -1;
+    read(&in, &back, &st);
+    ASSERT_EQ(st, ZK_OK);
+    EXPECT_EQ(in.position(), expect.size());
+    EXPECT_EQ(Written([&](IStream* s, long* st2) { write(s, &back, st2); }), expect);
+    release(back);
+}
+
+TEST_F(SpatialStream, ComplexStringConeAndPolyMeshGoldenBytes)
+{
+    long st = 0;
+    GTypedCurve tc{};
+    ZKGTypedCurveAllocMem(GEOM_COMPLEXSTRING, 0, 0, 0, &tc, &st);
+    GComplexString& cs = *static_cast<GComplexString*>(tc.pRecord);
+    const unsigned char types[] = {GEOM_ARC, GEOM_LINE};
+    ZKComplexStringAlloc(2, types, nullptr, nullptr, nullptr, &cs, &st);
+    ASSERT_EQ(st, ZK_OK);
+    cs.form = FORM_OPEN;
+    cs.scope = PLANAR;
+    *static_cast<GArc*>(cs.pCurves[0].pRecord) = MakeArc(P(0, 0, 0), U(0, 0, 1), V(2, 0, 0), 1.0, 0.0, 1.5);
+    GLine& ln = *static_cast<GLine*>(cs.pCurves[1].pRecord);
+    ln.rootPoint = P(0, 2, 0);
+    ln.direction = U(-1, 0, 0);
+    ln.start = 0;
+    ln.end = 3;
+    Bytes e;
+    e.U8(12).U32(2).U8(FORM_OPEN).U8(PLANAR);
+    e.U8(16).XYZ(0, 0, 0).XYZ(0, 0, 1).XYZ(2, 0, 0).F64(1.0).F64(0.0).F64(1.5);
+    e.U8(3).XYZ(0, 2, 0).XYZ(-1, 0, 0).F64(0).F64(3);
+    ASSERT_EQ(e.b.size(), 1u + 6 + 97 + 1 + 64);
+    ExpectGoldenAndRoundTrip(
+        tc, e.b, [](IStream* s, const GTypedCurve* r, long* st2) { ZKGTypedCurveWriteToStream(s, r, st2); },
+        [](IStream* s, GTypedCurve* r, long* st2) { ZKGTypedCurveReadFromStream(s, r, st2); },
+        [](GTypedCurve& r) { Release(r); });
+    Release(tc);
+
+    GTypedSurface cone{};
+    ZKGTypedSurfaceAllocMem(GEOM_CONE, 0, 0, 0, 0, 0, &cone, &st);
+    GCone& c = *static_cast<GCone*>(cone.pRecord);
+    c.ellipse = MakeEllipse(P(1, 2, 3), U(0, 0, 1), V(2, 0, 0), 0.5);
+    c.sineAngle = 0.6;
+    c.cosineAngle = 0.8;
+    c.reverseU = 1;
+    c.uvRange = UV_RANGE_PARAMETERS;
+    c.uMin = 0.25;
+    c.vMin = -1;
+    c.uMax = 6;
+    c.vMax = 2;
+    c.cappedWPlanes = 1;
+    Bytes ce;
+    ce.U8(23).XYZ(1, 2, 3).XYZ(0, 0, 1).XYZ(2, 0, 0).F64(0.5).F64(0.6).F64(0.8).U32(0).U8(1).U8(2);
+    ce.F64(0.25).F64(-1).F64(6).F64(2).U8(1);
+    ASSERT_EQ(ce.b.size(), 1u + 80 + 16 + 4 + 2 + 32 + 1);
+    auto writeS = [](IStream* s, const GTypedSurface* r, long* st2) { ZKGTypedSurfaceWriteToStream(s, r, st2); };
+    auto readS = [](IStream* s, GTypedSurface* r, long* st2) { ZKGTypedSurfaceReadFromStream(s, r, st2); };
+    auto freeS = [](GTypedSurface& r) { Release(r); };
+    ExpectGoldenAndRoundTrip(cone, ce.b, writeS, readS, freeS);
+    Release(cone);
+
+    GTypedSurface mesh{};
+    ZKGTypedSurfaceAllocMem(GEOM_POLYMESH, 0, 0, 0, 0, 0, &mesh, &st);
+    GPolyMesh& m = *static_cast<GPolyMesh*>(mesh.pRecord);
+    ZKPolyMeshAllocMem(3, 0, 1, 0, 1, &m, &st);
+    ASSERT_EQ(st, ZK_OK);
+    Bytes me;
+    me.U8(50).U32(3);
+    for (int i = 1; i <= 3; ++i) {
+        m.pPoints[i] = P(i, 0.5 * i, -i);
+        me.XYZ(i, 0.5 * i, -i);
+    }
+    me.U8(0).U8(1);
+    for (int i = 1; i <= 3; ++i) {
+        m.pU[i] = 0.1 * i;
+        me.F64(0.1 * i);
+    }
+    me.U8(0).U32(1);
+    const std::int32_t f[4] = {1, 2, 3, 0};
+    for (int k = 0; k < 4; ++k) {
+        m.pFacets[k] = f[k];
+        me.U32(static_cast<std::uint32_t>(f[k]));
+    }
+    ASSERT_EQ(me.b.size(), 1u + 4 + 72 + 1 + 1 + 24 + 1 + 4 + 16);
+    ExpectGoldenAndRoundTrip(mesh, me.b, writeS, readS, freeS);
+    Release(mesh);
+}
+
+}  // namespace
+
+namespace {
+
+// Every surface kind, and the curve sample, broken at every byte and starved at every allocation:
+// status 4 or 6, and the half-read record released by its FreeMem without a leak.
+TEST_F(SpatialStream, EveryKindBreaksAndStarvesCleanly)
+{
+    for (unsigned char type : kSurfaceTypes) {
+        SCOPED_TRACE(static_cast<int>(type));
+        GTypedSurface t = SampleSurface(type);
+        const auto bytes = Written([&](IStream* s, long* st) { ZKGTypedSurfaceWriteToStream(s, &t, st); });
+        Release(t);
+        for (std::size_t k = 0; k < bytes.size(); ++k) {
+            const long before = BSHeapOutstanding();
+            FaultyStream in(bytes, k, FaultyStream::Mode::Short);
+            GTypedSurface back{};
+            long st = ZK_OK, f = -1;
+            ZKGTypedSurfaceReadFromStream(&in, &back, &st);
+            ZKGTypedSurfaceFreeMem(&back, &f);
+            ASSERT_EQ(st, ZK_STREAM_ERROR) << "read breaking at byte " << k;
+            ASSERT_EQ(f, ZK_OK);
+            ASSERT_EQ(BSHeapOutstanding(), before) << "byte " << k;
+        }
+        ForEachAllocationFailure(
+            [&] {
+                comapi::MemoryStream in(bytes.data(), bytes.size());
+                GTypedSurface back{};
+                long st = ZK_OK, f = -1;
+                ZKGTypedSurfaceReadFromStream(&in, &back, &st);
+                if (st != ZK_OK) {
+                    EXPECT_EQ(st, ZK_NO_MEMORY);
+                }
+                ZKGTypedSurfaceFreeMem(&back, &f);
+                EXPECT_EQ(f, ZK_OK);
+            },
+            [&](long, long before) { EXPECT_EQ(BSHeapOutstanding(), before); });
+    }
+    GTypedCurve c = SampleString();
+    const auto cb = Written([&](IStream* s, long* st) { ZKGTypedCurveWriteToStream(s, &c, st); });
+    Release(c);
+    ForEachAllocationFailure(
+        [&] {
+            comapi::MemoryStream in(cb.data(), cb.size());
+            GTypedCurve back{};
+            long st = ZK_OK, f = -1;
+            ZKGTypedCurveReadFromStream(&in, &back, &st);
+            if (st != ZK_OK) {
+                EXPECT_EQ(st, ZK_NO_MEMORY);
+            }
+            ZKGTypedCurveFreeMem(&back, &f);
+            EXPECT_EQ(f, ZK_OK);
+        },
+        [&](long, long before) { EXPECT_EQ(BSHeapOutstanding(), before); });
+}
+
 }  // namespace

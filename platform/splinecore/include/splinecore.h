@@ -414,6 +414,24 @@ SPLINECORE_API void BSJoinTwoCurves(const ZDLbsp_curve* first, const ZDLbsp_curv
 SPLINECORE_API long BSprintbspc(FILE* stream, char* scratch, const ZDLbsp_curve* curve, long reserved);
 SPLINECORE_API void BSReadCurve(FILE* stream, ZDLbsp_curve** curve, long* rc);
 
+// ---------------------------------------------------------------------------------------------
+// Text form of a surface, the twin of the curve's.
+// BSPrintSurface(stream, scratch, surface, 0): writes the surface as "splinecore-surface 1", a
+//   line of uOrder, vOrder, uPeriodic, vPeriodic, uNonUniform, vNonUniform, rational, planar,
+//   uClosed, vClosed and posOrient, a line of uNumPoles, vNumPoles, uNumKnots and vNumKnots,
+//   one pole (x y z) per line (u fastest), the u knots then the v knots one per line, and (when
+//   rational) one weight per line, then "splinecore-end".  Doubles as the curve's.  Returns 1 on
+//   success; 0 (and nothing written) for a null stream or surface, a record that is not well
+//   formed or a flag not 0 or 1; 0 after a failed write.  scratch is not read; the last
+//   argument is reserved (pass 0).  reserved and the boundaries are not written.
+// BSReadSurface(stream, &surface, rc): reads one surface written by BSPrintSurface into a new
+//   record (BSFreeSurface), with the reading rules and codes of BSReadCurve; the pole counts are
+//   bounded as BSAllocSurface bounds them (their product at most BS_MAX_POLES) before anything
+//   is sized.  *surface is null after any failure and nothing leaks.
+// ---------------------------------------------------------------------------------------------
+SPLINECORE_API long BSPrintSurface(FILE* stream, char* scratch, const ZDLbsp_surface* surface, long reserved);
+SPLINECORE_API void BSReadSurface(FILE* stream, ZDLbsp_surface** surface, long* rc);
+
 // ---- evaluation, measures, knots and fitting ----
 // Common rules of this section.  Curves are read as the library keeps them (poles weighted)
 // and every answer is about the real curve.  The domain is [knots[order-1], knots[numPoles]].
