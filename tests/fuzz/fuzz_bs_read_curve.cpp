@@ -4,16 +4,12 @@
 // for bit; a refused text leaves no record and no block behind; and a heap that fails at any
 // allocation of an accepted read gives a failure with nothing allocated.  The reader is called
 // until it refuses, as records follow one another inside the keyed sections above.
-#include "fuzz_support.h"
-#include "splinecore.h"
+#include "spline_text_fuzz.h"
 
 #include <cmath>
 #include <cstring>
 
 namespace {
-
-const int kMaxRecords = 4;
-const long kMaxFailureWalk = 8;
 
 bool Flag(int16_t v)
 {
@@ -60,82 +56,19 @@ void CheckSame(const ZDLbsp_curve* a, const ZDLbsp_curve* b)
         FUZZ_CHECK(SameDoubles(a->weights, b->weights, a->numPoles));
 }
 
-// The printed record reads back as the same record, and the reader stops right after it.
-void CheckRoundTrip(const ZDLbsp_curve* c)
-{
-    fuzz::OutputStream out;
-    FUZZ_CHECK(BSprintbspc(out.get(), nullptr, c, 0) == 1);
-    const std::string text = out.text();
-    fuzz::InputStream in(reinterpret_cast<const uint8_t*>(text.data()), text.size());
-    ZDLbsp_curve* back = nullptr;
-    long rc = -1;
-    BSReadCurve(in.get(), &back, &rc);
-    FUZZ_CHECK(rc == BSSUCC);
-    CheckWellFormed(back);
-    CheckSame(c, back);
-    long ignored = 0;
-    BSfreecv(&ignored, back);
-}
-
-void Release(ZDLbsp_curve* c)
-{
-    long rc = -1;
-    BSfreecv(&rc, c);
-    FUZZ_CHECK(rc == BSSUCC);
-}
-
-// Reads the first record again with the k-th allocation failing, for every k the read reaches.
-void CheckHeapFailures(const uint8_t* data, std::size_t size, long start)
-{
-    for (long k = 1; k <= kMaxFailureWalk; ++k) {
-        fuzz::InputStream in(data, size);
-        ZDLbsp_curve* c = nullptr;
-        long rc = -1;
-        BSHeapFailAt(k);
-        BSReadCurve(in.get(), &c, &rc);
-        if (BSHeapFailPending()) {
-            // The read needs fewer than k allocations: it reads as it did without the failure.
-            BSHeapFailAt(0);
-            FUZZ_CHECK(rc == BSSUCC);
-            Release(c);
-            FUZZ_CHECK(BSHeapOutstanding() == start);
-            return;
-        }
-        FUZZ_CHECK(rc == BSNOMEMORY);
-        FUZZ_CHECK(c == nullptr);
-        FUZZ_CHECK(BSHeapOutstanding() == start);
-    }
-}
+struct CurveText {
+    using Record = ZDLbsp_curve;
+    static constexpr const char* kReader = "BSReadCurve";
+    static long Print(std::FILE* stream, const Record* r) { return BSprintbspc(stream, nullptr, r, 0); }
+    static void Read(std::FILE* stream, Record** r, long* rc) { BSReadCurve(stream, r, rc); }
+    static void Free(long* rc, Record* r) { BSfreecv(rc, r); }
+    static void CheckWellFormed(const Record* r) { ::CheckWellFormed(r); }
+    static void CheckSame(const Record* a, const Record* b) { ::CheckSame(a, b); }
+};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
-    const long start = BSHeapOutstanding();
-    bool firstRead = false;
-    {
-        fuzz::InputStream in(data, size);
-        for (int record = 0; record < kMaxRecords; ++record) {
-            ZDLbsp_curve* c = reinterpret_cast<ZDLbsp_curve*>(&in);  // a value the reader must overwrite
-            long rc = -1;
-            BSReadCurve(in.get(), &c, &rc);
-            fuzz::Trace("BSReadCurve", rc);
-            if (rc != BSSUCC) {
-                FUZZ_CHECK(rc == BSBADFORMAT || rc == BSNOMEMORY);
-                FUZZ_CHECK(c == nullptr);
-                FUZZ_CHECK(BSHeapOutstanding() == start);
-                break;
-            }
-            if (record == 0)
-                firstRead = true;
-            CheckWellFormed(c);
-            CheckRoundTrip(c);
-            Release(c);
-            FUZZ_CHECK(BSHeapOutstanding() == start);
-        }
-    }
-    if (firstRead)
-        CheckHeapFailures(data, size, start);
-    FUZZ_CHECK(BSHeapOutstanding() == start);
-    return 0;
+    return fuzz::SplineTextFuzz<CurveText>::Run(data, size);
 }
