@@ -696,6 +696,54 @@ SPACEKIT_API void ZKZDLbsp_surfaceToGPlane(const ZDLbsp_surface* surface, int wi
                                            long* status);
 
 // =============================================================================================
+// B-spline surfaces through the spline library
+// =============================================================================================
+// Each converts the surface to a temporary interchange surface, released on every path (a failed
+// release is 1 when nothing failed before).  Status 1 for a failed library step, 5 for a bad
+// argument, 6 when ZKAlloc fails; the interchange conversions' codes pass on.  Arrays handed to
+// the caller come from ZKAlloc and are freed with ZKFree.
+// - ZKCreateGBspSurface: the surface through the uCount x vCount points (the library's grid order,
+//   u fastest), weighted by weights when given (then rational, poles returned unweighted), over
+//   the caller's knots (both or neither: one alone is 5) or knots from the points; orders uOrder,
+//   vOrder.  Forms, collapsed edges and closure as the library finds them; posOrient as given;
+//   no boundaries, uvRange 0, length -1.0.  source (may be null) is copied into a new pSurface of
+//   the record's own.  Arrays allocated before a failure stay in the record (ZKGBspSurfaceFreeMem).
+//   ZKCreateGBspSurfaceOpt: sameFit non-zero is the same fit, 0 the library's alternative fit
+//   (points reached at the Greville parameters of the knots).
+// - ZKSubDivideBspSurface: the patches cut at uPieces (vPieces) equal intervals, or at every knot
+//   for 0 or less: *uCount x *vCount new records (ZKGBspSurfaceFreeAll each, ZKFree the array),
+//   patch (i, j) at j * uCount + i, and the uCount + 1 and vCount + 1 cuts.  A failure hands
+//   nothing over: outputs null and 0, and the first failure's status.
+// - ZKGBspSurfaceArrEv: positions[j * uCount + i] = the point at (uParams[i], vParams[j]).
+//   ZKGBspSurfacePtsEval: positions[k] = the point at (params[2k], params[2k+1]).
+// - ZKGBspSurfaceChtPts: a new grid of *uCount x *vCount points (at least uMin x vMin) whose
+//   facets keep within chordHeight of the surface; the library's chord-height tolerance (entry
+//   10) is set for the call and restored on every path.  A chord height that is not positive is 1.
+// - ZKGBspSurfaceMultEndKnots: both ends of both directions clamped in place, the point set kept;
+//   the record's boundaries, range and pSurface stay.  A clamp the library refuses is 1 and leaves
+//   the record as it was.
+// - ZKGBspSurfaceTstPln: planar = 1 when the poles span one plane, else 0.
+SPACEKIT_API void ZKCreateGBspSurface(const tagGPosition* points, const double* weights, const double* uKnots,
+                                      const double* vKnots, long uCount, long vCount, const GTypedSurface* source,
+                                      unsigned char uOrder, unsigned char vOrder, int uWrap, int vWrap,
+                                      unsigned char posOrient, GBspSurface* out, long* status);
+SPACEKIT_API void ZKCreateGBspSurfaceOpt(const tagGPosition* points, const double* weights, const double* uKnots,
+                                         const double* vKnots, long uCount, long vCount, const GTypedSurface* source,
+                                         unsigned char uOrder, unsigned char vOrder, int uWrap, int vWrap,
+                                         unsigned char posOrient, std::int32_t sameFit, GBspSurface* out, long* status);
+SPACEKIT_API void ZKSubDivideBspSurface(const GBspSurface* srf, std::int32_t uPieces, std::int32_t vPieces,
+                                        long* uCount, long* vCount, GBspSurface*** patches, double** uParams,
+                                        double** vParams, long* status);
+SPACEKIT_API void ZKGBspSurfaceArrEv(const GBspSurface* srf, long uCount, const double* uParams, long vCount,
+                                     const double* vParams, tagGPosition* positions, long* status);
+SPACEKIT_API void ZKGBspSurfacePtsEval(const GBspSurface* srf, long count, const double* params,
+                                       tagGPosition* positions, long* status);
+SPACEKIT_API void ZKGBspSurfaceChtPts(const GBspSurface* srf, double chordHeight, long* uCount, long* vCount,
+                                      tagGPosition** positions, std::int32_t uMin, std::int32_t vMin, long* status);
+SPACEKIT_API void ZKGBspSurfaceMultEndKnots(GBspSurface* srf, long* status);
+SPACEKIT_API void ZKGBspSurfaceTstPln(const GBspSurface* srf, int* planar, long* status);
+
+// =============================================================================================
 // Stream format of spatial records and value types
 // =============================================================================================
 
