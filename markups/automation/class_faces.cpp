@@ -5,6 +5,8 @@
 #include "dimensions/dimension_collection.h"
 #include "styles/styles.h"
 
+#include "HFEACTRS/feature_control_frames.h"
+
 HRESULT MakeClassFace(CAutoWrapper& wrapper, ClassFace* out)
 {
     *out = ClassFace{};
@@ -19,5 +21,10 @@ HRESULT MakeClassFace(CAutoWrapper& wrapper, ClassFace* out)
         return MakeStylesFace(wrapper, out);
     if (IsEqualCLSID(cls, CLSID_ObjectStyleAuto))
         return MakeObjectStyleFace(wrapper, out);
+    // The symbol annotations.
+    if (IsEqualCLSID(cls, CLSID_FeatureControlFrameAuto))
+        return MakeFeatureControlFrameFace(wrapper, out);
+    if (IsEqualCLSID(cls, CLSID_FeatureControlFramesAuto))
+        return MakeFeatureControlFramesFace(wrapper, out);
     return S_OK;
 }
