@@ -789,18 +789,72 @@ SPACEKIT_API void ZKGBspCurveChtPts(const GBspCurve* bsp, double chordHeight, lo
 SPACEKIT_API void ZKGBspCurveMultEndKnots(GBspCurve* bsp, long* status);
 
 // Complex strings: member j covers the string parameters [j, j + 1) (a value on a joint belongs
-// to the member ending there), mapped linearly onto the member's own range (an ellipse [0, 2pi]).
+// to the member ending there), mapped linearly onto the member's own range (an ellipse [0, 2pi], a B-spline its valid range).
 // A string without members is 5.
 // ZKGetGComplexStringEndPts: the start of the first member and the end of the last.
 // ZKGComplexStringPtTan: 5 for t outside [0, numCurves] beyond the distance tolerance.
-// ZKGetGComplexStringParFromGPosition: numCurves times the parameter of the nearest point on the
-//   string as one re-parameterised interchange curve.
+// ZKGetGComplexStringParFromGPosition: the string parameter of the nearest point, through the
+//   parameter of the member nearest to the position (the inverse of ZKGComplexStringPtTan).
 SPACEKIT_API void ZKGetGComplexStringEndPts(const GComplexString* cs, tagGPosition* start, tagGPosition* end,
                                             long* status);
 SPACEKIT_API void ZKGComplexStringPtTan(const GComplexString* cs, double t, tagGPosition* point,
                                         tagGUnitVector* tangent, long* status);
 SPACEKIT_API void ZKGetGComplexStringParFromGPosition(const GComplexString* cs, const tagGPosition* p, double* t,
                                                       long* status);
+
+// Complex strings and boundaries as a whole.  A string without members, or a member of a type
+// an operation does not handle, is 5; a library failure 1; a failed ZKAlloc 6 (what was
+// allocated staying in the destination for its FreeMem).
+// ZKComplexStringCheckScope: the scope of points spanning the members (a line its ends, a line
+//   string its points, a B-spline its poles, an ellipse or arc three points of its ellipse; a
+//   shared end taken once) and, for PLANAR and NON_PLANAR, the least-squares normal.  A string
+//   whose members give no point is 5.  ZKGComplexStringSetScope stores the scope.
+// ZKGComplexStringSetForm: FORM_OPEN when the ends differ, else FORM_CLOSED, raised to
+//   FORM_CLOSED_WITH_TANGENT when the end tangent continues the start tangent; an undefined
+//   tangent leaves FORM_CLOSED with status 0.
+// ZKComplexStringOrientNorm: the unit normal about which a closed string runs counter-clockwise
+//   (5 for an open string, or several members one of which is an ellipse); 4 when the polygon
+//   of more than 100 points cannot be had.
+// ZKComplexStringOrient: a copy (reversed 0) when the string runs counter-clockwise about dir,
+//   that is its orientation normal has a dot product >= 0 with dir, else the reversed string
+//   (reversed 1).
+// ZKComplexStringExtrema: least and greatest (P - origin) . dir over the members; kind 1 when
+//   equal, else 2.  ZKComplexStringRangeBox: the union of the members' boxes.
+// ZKComplexStringTransform: noAlloc 0: new members shaped like the source's (the destination must
+//   be another record), otherwise ZKComplexStringTransformNoAlloc: into the destination's
+//   existing members.  Form and scope are classified anew; 5 for a singular matrix.
+// ZKComplexStringFlatten: the leaf members of every level of nesting in order (at most 32
+//   levels), form and scope of the source; a source without nesting is copied.
+// ZKGComplexStringReverse: the members reversed in reverse order (the source may be the
+//   destination).  ZKGComplexStringChkPar: a copy whose members are turned to run end to start;
+//   5 where two members do not meet.
+// ZKComplexStringValid / ZKBoundariesValid: 1 valid, 0 not (members that are invalid, nested or
+//   do not run on from one another; code bytes out of their tables or not what the string gives;
+//   counts and arrays that disagree; loops not closed).  A nested status passes on.
+// ZKGBoundariesFromNGPositions: one loop of one line string through the n >= 1 points and back
+//   to the first, classified.  ZKBoundariesTransform: every loop moved into the destination's
+//   loops (shaped like the source's when it has none); a source without loops empties it.
+SPACEKIT_API void ZKComplexStringCheckScope(const GComplexString* cs, unsigned char* scope, tagGUnitVector* normal,
+                                            long* status);
+SPACEKIT_API void ZKGComplexStringSetScope(GComplexString* cs, long* status);
+SPACEKIT_API void ZKGComplexStringSetForm(GComplexString* cs, long* status);
+SPACEKIT_API void ZKComplexStringOrientNorm(const GComplexString* cs, tagGUnitVector* normal, long* status);
+SPACEKIT_API void ZKComplexStringOrient(const GComplexString* cs, const tagGUnitVector* dir, GComplexString* out,
+                                        long* reversed, long* status);
+SPACEKIT_API void ZKComplexStringExtrema(const GComplexString* cs, const double* origin, const double* dir,
+                                         unsigned char* kind, double* min, double* max, long* status);
+SPACEKIT_API void ZKComplexStringRangeBox(const GComplexString* cs, tagGBox* box, long* status);
+SPACEKIT_API void ZKComplexStringTransform(const GComplexString* from, const tagGTransf* T, long noAlloc,
+                                           GComplexString* to, long* status);
+SPACEKIT_API void ZKComplexStringTransformNoAlloc(const GComplexString* from, const tagGTransf* T, GComplexString* to,
+                                                  long* status);
+SPACEKIT_API void ZKComplexStringFlatten(const GComplexString* from, GComplexString* to, long* status);
+SPACEKIT_API void ZKGComplexStringReverse(const GComplexString* from, GComplexString* to, long* status);
+SPACEKIT_API void ZKGComplexStringChkPar(const GComplexString* from, GComplexString* to, long* status);
+SPACEKIT_API void ZKComplexStringValid(const GComplexString* cs, long* valid, long* status);
+SPACEKIT_API void ZKGBoundariesFromNGPositions(long n, const tagGPosition points[], GBoundaries* b, long* status);
+SPACEKIT_API void ZKBoundariesTransform(const GBoundaries* from, const tagGTransf* T, GBoundaries* to, long* status);
+SPACEKIT_API void ZKBoundariesValid(const GBoundaries* b, long* valid, long* status);
 
 // =============================================================================================
 // Typed spatial curves
