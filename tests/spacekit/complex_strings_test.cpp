@@ -508,10 +508,40 @@ TEST_F(ComplexStrings, AllocationFailuresAreReportedAndLeakNothing)
     AddLine(s.cs, many.back(), P(0, 0, 0));
     const tagGTransf T = BuildTransf(BuildMatrix(V(1, 0, 0), V(0, 1, 0), V(0, 0, 1), 0), V(1, 0, 0), 1.0, 0, 0, 0);
     const tagGPosition pts[4] = {P(0, 0, 0), P(2, 0, 0), P(2, 1, 0), P(0, 1, 0)};
+    // A string holding s's members and a nested copy of them, and boundaries of one loop.
+    String nesting;
+    AddLine(nesting.cs, P(-1, 0, 0), P(0, 0, 0));
+    GTypedCurve* nested = Grow(nesting.cs);
+    nested->type = GEOM_COMPLEXSTRING;
+    nested->pRecord = ZKAlloc(ZK_CURVE_BLOCK_SIZE);
+    long made = ZK_OK;
+    ZKGComplexStringCopy(&s.cs, static_cast<GComplexString*>(nested->pRecord), &made);
+    ASSERT_EQ(made, ZK_OK);
+    GBoundaries loops{};
+    ZKGBoundariesFromNGPositions(4, pts, &loops, &made);
+    ASSERT_EQ(made, ZK_OK);
     struct Case {
         const char* why;
         std::function<long(GComplexString&, GBoundaries&)> call;
     } cases[] = {
+        {"flatten",
+         [&](GComplexString& out, GBoundaries&) {
+             long st = ZK_OK;
+             ZKComplexStringFlatten(&nesting.cs, &out, &st);
+             return st;
+         }},
+        {"chain",
+         [&](GComplexString& out, GBoundaries&) {
+             long st = ZK_OK;
+             ZKGComplexStringChkPar(&s.cs, &out, &st);
+             return st;
+         }},
+        {"boundaries transform",
+         [&](GComplexString&, GBoundaries& b) {
+             long st = ZK_OK;
+             ZKBoundariesTransform(&loops, &T, &b, &st);
+             return st;
+         }},
         {"transform",
          [&](GComplexString& out, GBoundaries&) {
              long st = ZK_OK;
@@ -570,6 +600,8 @@ TEST_F(ComplexStrings, AllocationFailuresAreReportedAndLeakNothing)
                 EXPECT_EQ(BSHeapOutstanding(), before);
             });
     }
+    long ignored = ZK_OK;
+    ZKGBoundariesFreeMem(&loops, &ignored);
 }
 
 }  // namespace
