@@ -837,19 +837,130 @@ SPACEKIT_API void ZKGetGBspCurveParFromGPosition(const GBspCurve* bsp, const tag
 SPACEKIT_API void ZKBspCurveRangeBox(const GBspCurve* bsp, tagGBox* box, long* status);
 SPACEKIT_API void ZKGBspCurveReverse(const GBspCurve* from, GBspCurve* to, long* status);
 
+// Spatial B-spline curves: making, evaluating, measuring and changing them.  The valid range of
+// a curve runs from knot order - 1 to knot numPoles.  A curve whose arrays do not match its
+// counts is 5, a library failure 1, a failed ZKAlloc 6 (what was allocated staying in the
+// record for ZKGBspCurveFreeMem).
+// ZKCreateGBspCurve: a complete record from numPoles poles (order <= numPoles, else 5), weights
+//   (null: non-rational) and knots (null: from the chord lengths of the poles, uniform when
+//   periodic); scope and form classified, length -1, properties 0.  source (may be null) is
+//   copied into a typed curve of the record's own (pCurve), never taken over.
+// ZKFitGBspCurve: the non-rational curve of the order through count >= 2 points; the tangents
+//   (3 doubles) count only when their flag is 1; flag is the library's parameter spacing (0
+//   chord length, 1 centripetal, 2 uniform).
+// ZKBspCurveGetPositionFromParameter: the point at u (no range check).  ZKBspCurveArrev0: the
+//   points at count parameters.  ZKBspCurvePtDrvs: point, first and second derivative; 5 for
+//   u outside the valid range.  ZKGBspCurveRadCenCrv: radius and centre of curvature at u (-1 and
+//   the curve point where the curve is straight there).
+// ZKBspCurveExtrema: least and greatest (P - origin) . dir over the curve; kind 1 when they are
+//   equal, else 2.
+// ZKBspCurveGetKnotTolerance: the distance tolerance in knot units (over the length, or the pole
+//   polygon's, at least 1), lowered to a tenth of every shorter non-empty span.
+// ZKBspCurveOrientNorm: the unit normal about which a closed planar curve runs counter-clockwise.
+// ZKBspCurveTstPlan: the least-squares fit of the poles: kind 1 point, 2 line (its direction),
+//   3 plane (its normal), 4 none of them; written also when the library fails (1).
+// ZKBspCurveTransform: the curve moved by T, its source curve too (5 for a singular matrix);
+//   missing destination arrays and source curve are allocated and, on a later failure, released
+//   again.  rational is copied; scope and form are classified anew; a length scales with a
+//   similarity and becomes -1 otherwise.
+// ZKBspCurveValid: valid 1, or 0 for missing arrays, order < 2, counts that disagree, a weight
+//   not above 0, knots refused by ZKCheckKnots, code bytes out of their tables or not what the
+//   poles give, properties above 3, an invalid source curve.  A nested status passes on.
+// ZKGBspCurveChtPts: points along the curve within the chord height, a new ZKAlloc array of count
+//   positions for the caller; the library's chord height is restored on every path.
+// ZKGBspCurveMultEndKnots: the ends clamped in place (new arrays; pCurve, length and properties
+//   kept); a refusal of the library is 1 with the record unchanged.
+SPACEKIT_API void ZKCreateGBspCurve(const tagGPosition* poles, const double* weights, const double* knots,
+                                    unsigned long numPoles, const GTypedCurve* source, unsigned char order,
+                                    long periodic, GBspCurve* out, long* status);
+SPACEKIT_API void ZKFitGBspCurve(const tagGPosition* points, long count, unsigned char order, unsigned char startFlag,
+                                 unsigned char endFlag, long flag, const double* startTangent, const double* endTangent,
+                                 GBspCurve* out, long* status);
+SPACEKIT_API void ZKBspCurveGetPositionFromParameter(const GBspCurve* bsp, double u, tagGPosition* point, long* status);
+SPACEKIT_API void ZKBspCurveArrev0(const GBspCurve* bsp, long count, const double* params, tagGPosition* points,
+                                   long* status);
+SPACEKIT_API void ZKBspCurvePtDrvs(const GBspCurve* bsp, double u, tagGPosition* point, tagGVector* first,
+                                   tagGVector* second, long* status);
+SPACEKIT_API void ZKGBspCurveRadCenCrv(const GBspCurve* bsp, double u, double* radius, tagGPosition* center,
+                                       long* status);
+SPACEKIT_API void ZKBspCurveExtrema(const GBspCurve* bsp, tagGPosition origin, tagGUnitVector dir, unsigned char* kind,
+                                    double* min, double* max, long* status);
+SPACEKIT_API void ZKBspCurveGetKnotTolerance(const GBspCurve* bsp, double* tolerance, long* status);
+SPACEKIT_API void ZKBspCurveOrientNorm(const GBspCurve* bsp, tagGUnitVector* normal, long* status);
+SPACEKIT_API void ZKBspCurveTstPlan(const GBspCurve* bsp, long* kind, tagGUnitVector* direction, long* status);
+SPACEKIT_API void ZKBspCurveTransform(const GBspCurve* from, const tagGTransf* T, GBspCurve* to, long* status);
+SPACEKIT_API void ZKBspCurveValid(const GBspCurve* bsp, long* valid, long* status);
+SPACEKIT_API void ZKGBspCurveChtPts(const GBspCurve* bsp, double chordHeight, long* count, tagGPosition** points,
+                                    long mode, long* status);
+SPACEKIT_API void ZKGBspCurveMultEndKnots(GBspCurve* bsp, long* status);
+
 // Complex strings: member j covers the string parameters [j, j + 1) (a value on a joint belongs
-// to the member ending there), mapped linearly onto the member's own range (an ellipse [0, 2pi]).
+// to the member ending there), mapped linearly onto the member's own range (an ellipse [0, 2pi], a B-spline its valid range).
 // A string without members is 5.
 // ZKGetGComplexStringEndPts: the start of the first member and the end of the last.
 // ZKGComplexStringPtTan: 5 for t outside [0, numCurves] beyond the distance tolerance.
-// ZKGetGComplexStringParFromGPosition: numCurves times the parameter of the nearest point on the
-//   string as one re-parameterised interchange curve.
+// ZKGetGComplexStringParFromGPosition: the string parameter of the nearest point, through the
+//   parameter of the member nearest to the position (the inverse of ZKGComplexStringPtTan).
 SPACEKIT_API void ZKGetGComplexStringEndPts(const GComplexString* cs, tagGPosition* start, tagGPosition* end,
                                             long* status);
 SPACEKIT_API void ZKGComplexStringPtTan(const GComplexString* cs, double t, tagGPosition* point,
                                         tagGUnitVector* tangent, long* status);
 SPACEKIT_API void ZKGetGComplexStringParFromGPosition(const GComplexString* cs, const tagGPosition* p, double* t,
                                                       long* status);
+
+// Complex strings and boundaries as a whole.  A string without members, or a member of a type
+// an operation does not handle, is 5; a library failure 1; a failed ZKAlloc 6 (what was
+// allocated staying in the destination for its FreeMem).
+// ZKComplexStringCheckScope: the scope of points spanning the members (a line its ends, a line
+//   string its points, a B-spline its poles, an ellipse or arc three points of its ellipse; a
+//   shared end taken once) and, for PLANAR and NON_PLANAR, the least-squares normal.  A string
+//   whose members give no point is 5.  ZKGComplexStringSetScope stores the scope.
+// ZKGComplexStringSetForm: FORM_OPEN when the ends differ, else FORM_CLOSED, raised to
+//   FORM_CLOSED_WITH_TANGENT when the end tangent continues the start tangent; an undefined
+//   tangent leaves FORM_CLOSED with status 0.
+// ZKComplexStringOrientNorm: the unit normal about which a closed string runs counter-clockwise
+//   (5 for an open string, or several members one of which is an ellipse); 4 when the polygon
+//   of more than 100 points cannot be had.
+// ZKComplexStringOrient: a copy (reversed 0) when the string runs counter-clockwise about dir,
+//   that is its orientation normal has a dot product >= 0 with dir, else the reversed string
+//   (reversed 1).
+// ZKComplexStringExtrema: least and greatest (P - origin) . dir over the members; kind 1 when
+//   equal, else 2.  ZKComplexStringRangeBox: the union of the members' boxes.
+// ZKComplexStringTransform: noAlloc 0: new members shaped like the source's (the destination must
+//   be another record), otherwise ZKComplexStringTransformNoAlloc: into the destination's
+//   existing members.  Form and scope are classified anew; 5 for a singular matrix.
+// ZKComplexStringFlatten: the leaf members of every level of nesting in order (at most 32
+//   levels), form and scope of the source; a source without nesting is copied.
+// ZKGComplexStringReverse: the members reversed in reverse order (the source may be the
+//   destination).  ZKGComplexStringChkPar: a copy whose members are turned to run end to start;
+//   5 where two members do not meet.
+// ZKComplexStringValid / ZKBoundariesValid: 1 valid, 0 not (members that are invalid, nested or
+//   do not run on from one another; code bytes out of their tables or not what the string gives;
+//   counts and arrays that disagree; loops not closed).  A nested status passes on.
+// ZKGBoundariesFromNGPositions: one loop of one line string through the n >= 1 points and back
+//   to the first, classified.  ZKBoundariesTransform: every loop moved into the destination's
+//   loops (shaped like the source's when it has none); a source without loops empties it.
+SPACEKIT_API void ZKComplexStringCheckScope(const GComplexString* cs, unsigned char* scope, tagGUnitVector* normal,
+                                            long* status);
+SPACEKIT_API void ZKGComplexStringSetScope(GComplexString* cs, long* status);
+SPACEKIT_API void ZKGComplexStringSetForm(GComplexString* cs, long* status);
+SPACEKIT_API void ZKComplexStringOrientNorm(const GComplexString* cs, tagGUnitVector* normal, long* status);
+SPACEKIT_API void ZKComplexStringOrient(const GComplexString* cs, const tagGUnitVector* dir, GComplexString* out,
+                                        long* reversed, long* status);
+SPACEKIT_API void ZKComplexStringExtrema(const GComplexString* cs, const double* origin, const double* dir,
+                                         unsigned char* kind, double* min, double* max, long* status);
+SPACEKIT_API void ZKComplexStringRangeBox(const GComplexString* cs, tagGBox* box, long* status);
+SPACEKIT_API void ZKComplexStringTransform(const GComplexString* from, const tagGTransf* T, long noAlloc,
+                                           GComplexString* to, long* status);
+SPACEKIT_API void ZKComplexStringTransformNoAlloc(const GComplexString* from, const tagGTransf* T, GComplexString* to,
+                                                  long* status);
+SPACEKIT_API void ZKComplexStringFlatten(const GComplexString* from, GComplexString* to, long* status);
+SPACEKIT_API void ZKGComplexStringReverse(const GComplexString* from, GComplexString* to, long* status);
+SPACEKIT_API void ZKGComplexStringChkPar(const GComplexString* from, GComplexString* to, long* status);
+SPACEKIT_API void ZKComplexStringValid(const GComplexString* cs, long* valid, long* status);
+SPACEKIT_API void ZKGBoundariesFromNGPositions(long n, const tagGPosition points[], GBoundaries* b, long* status);
+SPACEKIT_API void ZKBoundariesTransform(const GBoundaries* from, const tagGTransf* T, GBoundaries* to, long* status);
+SPACEKIT_API void ZKBoundariesValid(const GBoundaries* b, long* valid, long* status);
 
 // =============================================================================================
 // Typed spatial curves

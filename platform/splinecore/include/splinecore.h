@@ -598,6 +598,29 @@ SPLINECORE_API void BSCurveProjectToPlane(long* rc, const ZDLbsp_curve* curve, c
                                           const double* planeNormal, const double* direction, ZDLbsp_curve* result);
 // ---- end of evaluation, measures, knots and fitting ----
 
+// ---- knots from poles and extreme points of spatial curves ----
+// BSCurveKnotsFromPoints(rc, numPoles, poles, order, periodic, knots): knots receives
+//   numPoles + order values for the poles (3 doubles each, taken as given: weighted poles of a
+//   rational curve are measured weighted).  Not periodic: clamped on [0, 1], the interior knots
+//   de Boor's averages of order - 1 chord-length parameters of the poles, so spans follow the
+//   pole polygon; a polygon without length, or whose coinciding poles would empty a span, gets
+//   uniform interior knots.  periodic non-zero: uniform unclamped knots with the domain [0, 1].
+//   BSINARG for a null array, order outside 2..BS_MAX_ORDER, numPoles below order or above
+//   BS_MAX_POLES, a pole not finite; BSNOMEMORY when the scratch fails.
+// BSCurveExtrema(curve, direction, &count, work1, work2, params, points, rc): the points of the
+//   domain where the height C(u) . direction is stationary (its derivative vanishes), span by
+//   span in increasing parameter, count of them, with their parameters; the ends of the domain
+//   are not added (a caller folding extremes takes them itself).  A span on which the height is
+//   constant gives none.  params and points (3 doubles each) need room for (numPoles - order +
+//   1) * order entries, which is never exceeded.  work1 and work2 are reserved workspace that
+//   this library does not read (may be null).  BSINARG for a record that fails the check, a
+//   null argument or a zero or non-finite direction; BSNOMEMORY when the scratch fails (count
+//   0).
+SPLINECORE_API void BSCurveKnotsFromPoints(long* rc, long numPoles, const double* poles, long order, long periodic,
+                                           double* knots);
+SPLINECORE_API void BSCurveExtrema(const ZDLbsp_curve* curve, const double* direction, long* count, int32_t* work1,
+                                   double* work2, double* params, double* points, long* rc);
+
 // ---- offsets, fitting, extension, locates and linking ----
 // Shared rules of this section: every curve handed back is a new record (free it with
 // BSfreecv) and every array of records a BSAllocMemory block (free it with BSFreeMemory after
