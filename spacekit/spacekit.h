@@ -991,10 +991,6 @@ SPACEKIT_API void ZKGTypedCurvePtTan(const GTypedCurve* tc, double t, tagGPositi
 //   (with its source curve) and complex string (members in place); a destination without a block
 //   gets one (6), missing arrays are allocated (6; a B-spline releases what it allocated when a
 //   later step fails).
-// ZKLineStringOrientNorm: the unit normal of a closed line string's plane by the library (5 for
-//   an open string, 1 on a library failure, 4 when the copy of more than 100 points fails).
-// ZKPointsProjectToPlane: each point moved along dir into the plane (planePoint, normal); 5 when
-//   dir runs in the plane (|dir . normal| below the library's projection tolerance).
 // ZKTypedCurveValid: valid 1, then 0 for a null block, a type outside the six curve codes, or a
 //   record its kind's rules refuse: a line with a direction not of unit length or start > end; a
 //   line string of fewer than 2 points; an ellipse or arc refused by its validity function; a
@@ -1003,26 +999,218 @@ SPACEKIT_API void ZKGTypedCurvePtTan(const GTypedCurve* tc, double t, tagGPositi
 //   string without members, with a nested string or an invalid member, or whose members do not
 //   run on from one another.  Code bytes above their tables (form 6, scope 4) are invalid for
 //   every kind.  A nested status passes on, the flag then as far as it got.
-// ZKPointInTypedCurve: inside 1 when the point lies inside the closed curve, or on it within the
-//   tolerance, as seen along the normal of the plane through planePoint; 5 for an open curve or a
-//   tolerance below the relative tolerance.  A tolerance below the distance tolerance lowers the
-//   distance and relative tolerances to 0.1 x and 1e-5 x it for the test and restores them.
-// ZKSetForm: the form of weighted poles: periodic FORM_CLOSED_PERIODIC, degenerate or open ends
-//   FORM_OPEN, else FORM_CLOSED raised to FORM_CLOSED_WITH_TANGENT when the end tangents agree.
 SPACEKIT_API void ZKGTypedCurveReverse(const GTypedCurve* from, GTypedCurve* to, long* status);
 SPACEKIT_API void ZKTypedCurveLength(const GTypedCurve* tc, double* length, long* status);
 SPACEKIT_API void ZKTypedCurveRangeBox(const GTypedCurve* tc, tagGBox* box, long* status);
 SPACEKIT_API void ZKTypedCurveExtrema(const GTypedCurve* tc, tagGPosition origin, tagGUnitVector dir,
                                       unsigned char* kind, double* min, double* max, long* status);
 SPACEKIT_API void ZKTypedCurveTransform(const GTypedCurve* from, const tagGTransf* T, GTypedCurve* to, long* status);
-SPACEKIT_API void ZKLineStringOrientNorm(const GLineString* ls, tagGUnitVector* normal, long* status);
-SPACEKIT_API void ZKPointsProjectToPlane(long count, const tagGPosition* points, const tagGPosition* planePoint,
-                                         const tagGUnitVector* planeNormal, const tagGUnitVector* dir,
-                                         tagGPosition* out, long* status);
 SPACEKIT_API void ZKTypedCurveValid(const GTypedCurve* tc, long* valid, long* status);
-SPACEKIT_API void ZKPointInTypedCurve(const GTypedCurve* tc, const tagGPosition* point, const tagGUnitVector* normal,
-                                      const tagGPosition* planePoint, double tolerance, long* inside, long* status);
-SPACEKIT_API void ZKSetForm(long numPoles, unsigned char order, const double* poles, const double* weights,
-                            const double* knots, unsigned char scope, long periodic, unsigned char* form, long* status);
+
+// =============================================================================================
+// Line operations
+// =============================================================================================
+
+// Every function sets its status 0 first; 5 for a null argument.
+// ZKLine2dToLine3d / ZKLine3dToLine2d: rootPoint and direction with z = 0, or with z dropped (the
+//   planar direction is not normalised again: (0.6, 0, 0.8) becomes (0.6, 0)); start, end copied.
+// ZKGLineCopy: the record.  ZKGLineReverse: the same points the other way (direction negated,
+//   start' = -end, end' = -start); the destination may be the source.
+// ZKLineExtrema: the least and greatest (P - origin) . dir over the two end points; count 1 when
+//   they are equal, else 2.  ZKLineRangeBox: the box of the end points.
+// ZKLineTransform: 5 when |det| of the matrix is below the relative tolerance; the root point and
+//   the direction (as a unit vector) mapped, start and end multiplied by the scaling.
+// ZKLineValid: 0 when |direction| is farther than the distance tolerance from 1 or end < start.
+// ZKLineThroughRangeBox: the part of the line through point along direction that spans the box:
+//   rootPoint the first of the corners' feet along the direction, start 0, end the spread; a box
+//   that projects to one point gives the segment of length 2 centred on it.  1 when the library's
+//   sort fails.
+// ZKGLineToGBspCurve: the order-2 curve of the segment into the caller's record (poles and knots
+//   from ZKAlloc, owned by the record; 6 with nothing kept when one fails): knots 0, 0, 1, 1, form
+//   open, length -1, scope degenerate for a segment shorter than the distance tolerance, else
+//   collinear.
+// ZKLine2dInLineStringFence: relation 3 first, then the library's relation (BS_RELATION_*) of the
+//   planar line to the polygon of the fence's x and y; 6 when the copy of more than 100 fence
+//   points cannot be had, 1 on a library failure.
+SPACEKIT_API void ZKLine2dToLine3d(const GLine2d* from, GLine* to, long* status);
+SPACEKIT_API void ZKLine3dToLine2d(const GLine* from, GLine2d* to, long* status);
+SPACEKIT_API void ZKGLineCopy(const GLine* from, GLine* to, long* status);
+SPACEKIT_API void ZKGLineReverse(const GLine* from, GLine* to, long* status);
+SPACEKIT_API void ZKLineExtrema(const GLine* line, tagGPosition origin, tagGUnitVector dir, unsigned char* count,
+                                double* minValue, double* maxValue, long* status);
+SPACEKIT_API void ZKLineRangeBox(const GLine* line, tagGBox* box, long* status);
+SPACEKIT_API void ZKLineTransform(const GLine* from, const tagGTransf* T, GLine* to, long* status);
+SPACEKIT_API void ZKLineValid(const GLine* line, int* valid, long* status);
+SPACEKIT_API void ZKLineThroughRangeBox(const tagGPosition* point, const tagGUnitVector* direction, const tagGBox* box,
+                                        GLine* out, long* status);
+SPACEKIT_API void ZKGLineToGBspCurve(const GLine* line, GBspCurve* bsp, long* status);
+SPACEKIT_API void ZKLine2dInLineStringFence(const GLine2d* line, const GLineString* fence, int* relation, long* status);
+
+// =============================================================================================
+// Line string operations, least-squares fit and eigenvectors
+// =============================================================================================
+
+// Every function sets its status 0 first; 5 for a null argument or a missing point array.
+// ZKLineString2dToLineString3d / ZKLineString3dToLineString2d / ZKGLineStringCopy: the points into
+//   the destination's existing array (z = 0, or dropped), numPoints, form and scope copied.
+// ZKGLineStringReverse: the points in reverse order through a buffer (the destination may be the
+//   source; 6 when the buffer of more than 100 points cannot be had).
+// ZKGLineStringToGBspCurve: the order-2 curve through the points with chord-length knots (a
+//   segment shorter than the distance tolerance takes half the next one's length; 5 when there is
+//   none or it is short too), normalised to [0, 1]; form and scope copied, length -1.  The arrays
+//   belong to the record; on a failure nothing is kept and both pointers are null (6, 1).
+// ZKLineStringIsClosed: writes the record's form: two points or first != last FORM_OPEN (closed
+//   0); else FORM_CLOSED, or FORM_CLOSED_WITH_TANGENT for five points or more whose last leg runs
+//   on into the first.
+// ZKLineStringExtrema: as ZKLineExtrema over the points.  ZKLineStringGetLength: the sum of the
+//   segments.  ZKLineStringRangeBox: the box of the points.
+// ZKLineStringOrientNorm: the unit normal about which a closed line string turns counter-
+//   clockwise; 5 when it is open, 4 when the copy of more than 100 points cannot be had, 1 when
+//   the library fails (a polygon without area).
+// ZKLineStringTstPlan: the library's kind of the points (1 degenerate, 2 collinear, 3 planar,
+//   4 non-planar) with its normal (the line's direction for kind 2).
+// ZKLineStringTransform: 5 for |det| below the relative tolerance; a missing destination array
+//   is allocated (6); the points mapped, then form and scope computed again.
+// ZKLineStringValid: 0 for fewer than two points, a code byte above its table, or a stored scope
+//   or form (0 accepts anything) that the points do not give.
+// ZKLsqPtLnPl: the least-squares point (kind 1), line (2: point, unit direction) or plane (3:
+//   point, unit normal) of the points; kind 4 when not even a plane fits (the plane's fit given).
+// ZKMatrixEigValVec: count = 3 eigenvalues of the symmetric matrix, ascending, with their unit
+//   eigenvectors; 1 for a matrix the library refuses (not symmetric, not finite).
+SPACEKIT_API void ZKLineString2dToLineString3d(const GLineString2d* from, GLineString* to, long* status);
+SPACEKIT_API void ZKLineString3dToLineString2d(const GLineString* from, GLineString2d* to, long* status);
+SPACEKIT_API void ZKGLineStringCopy(const GLineString* from, GLineString* to, long* status);
+SPACEKIT_API void ZKGLineStringReverse(const GLineString* from, GLineString* to, long* status);
+SPACEKIT_API void ZKGLineStringToGBspCurve(const GLineString* ls, GBspCurve* bsp, long* status);
+SPACEKIT_API void ZKLineStringIsClosed(GLineString* ls, int* closed, long* status);
+SPACEKIT_API void ZKLineStringExtrema(const GLineString* ls, tagGPosition origin, tagGUnitVector dir,
+                                      unsigned char* count, double* minValue, double* maxValue, long* status);
+SPACEKIT_API void ZKLineStringGetLength(const GLineString* ls, double* length, long* status);
+SPACEKIT_API void ZKLineStringOrientNorm(const GLineString* ls, tagGUnitVector* normal, long* status);
+SPACEKIT_API void ZKLineStringTstPlan(const GLineString* ls, int* kind, tagGUnitVector* normal, long* status);
+SPACEKIT_API void ZKLineStringRangeBox(const GLineString* ls, tagGBox* box, long* status);
+SPACEKIT_API void ZKLineStringTransform(const GLineString* from, const tagGTransf* T, GLineString* to, long* status);
+SPACEKIT_API void ZKLineStringValid(const GLineString* ls, int* valid, long* status);
+SPACEKIT_API void ZKLsqPtLnPl(int numPoints, const tagGPosition* points, int* kind, tagGPosition* point,
+                              tagGVector* direction, long* status);
+SPACEKIT_API void ZKMatrixEigValVec(const double matrix[3][3], int* count, double* values, tagGVector* vectors,
+                                    long* status);
+
+// =============================================================================================
+// Minimum distance and projection onto curves
+// =============================================================================================
+
+// ZKMinDistBet2TypedCurves: every closest pair of the two curves (two lines exactly, any other
+//   pair through the library) with their parameters on the records (a B-spline's own, any other
+//   kind's recomputed from its point) and the distance.  count and the four array pointers are
+//   set (0, null) before anything can fail; when count > 0 the arrays are new ZKAlloc blocks of
+//   count entries the caller frees with ZKFree.  1 on a library failure, 6 when an array cannot
+//   be had (nothing then kept).
+// ZKMinDistLineLine: the closest pair of two bounded lines: the closest points of the carriers
+//   when both lie on their segments, else the nearest of up to eight pairs of an end point with
+//   its foot on the other segment (or, when the foot falls outside, with that segment's ends), the
+//   first in the order start 1, end 1, start 2, end 2 on a tie; par1, par2 on the carriers.
+// ZKMinDistPtTCv: the distance from the position to the curve.
+// ZKProjGPosGCurve: the nearest curve point and its parameter: a line the foot, or outside the
+//   segment the nearer end (the end on a tie); a line string its nearest point; an ellipse its
+//   nearest point; an arc the nearest point of its ellipse when that lies within the arc (also
+//   across angle 0), else the nearer end; a B-spline through the library.  5 for a complex string.
+SPACEKIT_API void ZKMinDistBet2TypedCurves(const GTypedCurve* curve1, const GTypedCurve* curve2, int* count,
+                                           double** pars1, double** pars2, tagGPosition** points1,
+                                           tagGPosition** points2, double* minDist, long* status);
+SPACEKIT_API void ZKMinDistLineLine(const GLine* line1, const GLine* line2, double* minDist, tagGPosition* point1,
+                                    tagGPosition* point2, double* par1, double* par2, long* status);
+SPACEKIT_API void ZKMinDistPtTCv(const GTypedCurve* curve, const tagGPosition* position, double* minDist, long* status);
+SPACEKIT_API void ZKProjGPosGCurve(const tagGPosition* position, const GTypedCurve* curve, tagGPosition* nearest,
+                                   double* par, long* status);
+
+// =============================================================================================
+// Form, closure and degeneracy of spatial curves
+// =============================================================================================
+
+// ZKSetForm: the form of a B-spline given by parts (poles weighted when weights are given, n + k
+//   knots): periodic FORM_CLOSED_PERIODIC; scope degenerate, distinct end points or (scope
+//   unknown) poles on one point FORM_OPEN; else FORM_CLOSED, raised to FORM_CLOSED_WITH_TANGENT
+//   when the end derivatives (both longer than 2.22e-15) point the same way, and for order 3 and
+//   up to FORM_CLOSED_WITH_CURVATURE when the end radii of curvature agree within the distance
+//   tolerance with their centres on one normal line.  1 when a library step fails (the form
+//   holds what was decided).
+// ZKTypedCurveIsClosed: line and arc 0, ellipse 1; a line string, complex string or B-spline by
+//   its form (form > FORM_OPEN), an unknown form computed first and stored in the record (a
+//   complex string's unknown form is not computed here: 8); other codes set nothing.  6 when the
+//   pole copy of more than 16 poles cannot be had.
+// ZKTypedCurveCheckDegen: degenerate 1 when the curve has no extent, with a representative point
+//   (the midpoint of a line or of a complex string's ends, the mean of a line string's points or
+//   of a B-spline's poles, an ellipse's or arc's centre); an unknown scope of a line string or
+//   B-spline is computed and stored (a complex string's: 8).  5 for a code that is no curve.
+SPACEKIT_API void ZKSetForm(unsigned long numPoles, unsigned char order, const tagGPosition* poles,
+                            const double* weights, const double* knots, unsigned char scope, int periodic,
+                            unsigned char* form, long* status);
+SPACEKIT_API void ZKTypedCurveIsClosed(GTypedCurve* curve, int* closed, long* status);
+SPACEKIT_API void ZKTypedCurveCheckDegen(GTypedCurve* curve, int* degenerate, tagGPosition* point, long* status);
+
+// =============================================================================================
+// Typed curves shaped like a model
+// =============================================================================================
+
+// ZKTypedCurveAllocWithCurve: a new block of ZK_CURVE_BLOCK_SIZE (6) with the model's code and
+//   the arrays of a line string, complex string (members shaped like the model's) or B-spline of
+//   the model's sizes; nothing is copied.  What a failure left allocated stays in out for
+//   ZKGTypedCurveFreeMem.
+SPACEKIT_API void ZKTypedCurveAllocWithCurve(const GTypedCurve* model, GTypedCurve* out, long* status);
+
+// =============================================================================================
+// Points against typed curves, planes and lines
+// =============================================================================================
+
+// ZKPointInTypedCurve: the library's relation (BS_RELATION_*) of the disc of radius tolerance
+//   about the point to the area the closed planar curve encloses, seen in the plane through
+//   planePoint with that normal.  5 for an open curve, a point off the plane by more than the
+//   distance tolerance, a curve that is not planar, no frame, or a tolerance below the relative
+//   tolerance; 3 when a tolerance setter refuses.  A tolerance not above the distance tolerance
+//   lowers the distance and relative tolerances to 0.1 x and 1e-5 x it for the locate; they are
+//   restored on every path (not thread-safe).  Everything made for the test is released.
+// ZKPtAtDistanceAlongBspCurve: the point and parameter reached by walking distance from
+//   startParameter (5 when it lies outside the knot range by more than the distance tolerance);
+//   third is the library's accuracy of the walk; 1 when the library fails (a curve that ends
+//   first).
+// ZKPointsProjectToPlane: each point moved along direction into the plane (out may be points);
+//   5 with nothing written when the direction runs in the plane (|direction . normal| below the
+//   library's projection tolerance).
+// ZKPointsSortOnLine: parameters[i] = (points[i] - origin) . direction, order the ascending
+//   permutation, firstAhead the first position in that order of a point not behind the origin
+//   (-1 when none); 1 when the sort fails.
+// ZKGPointToGLine: the line of no length at the point (direction (0, 0, 1), start = end = 0).
+SPACEKIT_API void ZKPointInTypedCurve(const GTypedCurve* curve, tagGPosition planePoint, tagGVector planeNormal,
+                                      tagGPosition point, double tolerance, int* answer, long* status);
+SPACEKIT_API void ZKPtAtDistanceAlongBspCurve(const GBspCurve* curve, double startParameter, double distance,
+                                              double third, tagGPosition* point, double* parameter, long* status);
+SPACEKIT_API void ZKPointsProjectToPlane(int numPoints, const tagGPosition* points, const GPlane* plane,
+                                         const tagGUnitVector* direction, tagGPosition* out, long* status);
+SPACEKIT_API void ZKPointsSortOnLine(const tagGPosition* origin, const tagGUnitVector* direction, int numPoints,
+                                     const tagGPosition* points, double* parameters, int* order, int* firstAhead,
+                                     long* status);
+SPACEKIT_API void ZKGPointToGLine(const GPoint* point, GLine* out, long* status);
+
+// =============================================================================================
+// Planar curves in the frame of a plane
+// =============================================================================================
+
+// Frame of a plane: origin rootPoint, x uDirection, y the unit vector of normal x uDirection; 5
+//   when that is shorter than DBL_EPSILON (parallel or zero axes).  Codes pair as planar = spatial
+//   + 100 for lines, line strings, ellipses, arcs and B-splines; others are 5, complex strings 8.
+// ZKTypedCurve2dToTypedCurve3d / ZKTypedCurve3dToTypedCurve2d: into dst's existing block of the
+//   right shape; dst's code set to the partner (untouched for a code without one).
+// ZKTransformPlaneXy: the transform taking world coordinates into the plane's frame.
+// ZKTransform2dTo3d: the planar curve placed in the plane; out's block is allocated when null
+//   (ZKTypedCurveTransform), else must be of the right shape.
+// ZKTransform3dTo2d: the spatial curve in the plane's x-y coordinates (z dropped) in new storage:
+//   on success out holds it and any storage out held before is released; on a failure out is
+//   left as it was and nothing stays allocated.
+SPACEKIT_API void ZKTypedCurve2dToTypedCurve3d(const GTypedCurve2d* src, GTypedCurve* dst, long* status);
+SPACEKIT_API void ZKTypedCurve3dToTypedCurve2d(const GTypedCurve* src, GTypedCurve2d* dst, long* status);
+SPACEKIT_API void ZKTransformPlaneXy(const GPlane* plane, tagGTransf* out, long* status);
+SPACEKIT_API void ZKTransform2dTo3d(const GTypedCurve2d* curve, const GPlane* plane, GTypedCurve* out, long* status);
+SPACEKIT_API void ZKTransform3dTo2d(const GTypedCurve* curve, const GPlane* plane, GTypedCurve2d* out, long* status);
 
 }  // extern "C"

@@ -312,6 +312,21 @@ SPLINECORE_API void BSLinearSystemFactor(long* rc, const long* n, double* matrix
 SPLINECORE_API void BSLinearSystemSolve(long* rc, const long* n, const double* matrix, double* vector);
 
 // ---------------------------------------------------------------------------------------------
+// Eigen decomposition and plane distance.
+// BSEigen(matrix, &count, values, vectors, rc): the symmetric 3x3 matrix (9 doubles, row by
+//   row) as count = 3 eigenpairs: values ascending, vectors (count rows of 3 doubles) the unit
+//   eigenvectors in the same order, mutually orthogonal.  A matrix that is not symmetric within
+//   1e-12 of its largest entry, or not finite, is BSINARG; BSNOCONVERGE when the rotations fail
+//   to settle.  Allocates nothing.
+// BSPointPlaneDistance(rc, point, planePoint, planeNormal, &distance): the distance (0 or more)
+//   of the point from the plane through planePoint with that normal (any length);
+//   BSDEGENERATE for a normal shorter than entry 6.
+// ---------------------------------------------------------------------------------------------
+SPLINECORE_API void BSEigen(const double* matrix, long* count, double* values, double* vectors, long* rc);
+SPLINECORE_API void BSPointPlaneDistance(long* rc, const double* point, const double* planePoint,
+                                         const double* planeNormal, double* distance);
+
+// ---------------------------------------------------------------------------------------------
 // Conics and simple curves.  Every builder writes into a caller-allocated record (room as in the
 // conventions above; BSNOROOM when it is too small) and sets its counts to what it wrote.  Knots
 // run from 0 to 1.
