@@ -771,9 +771,11 @@ SPACEKIT_API void ZKGTypedCurvePtTan(const GTypedCurve* tc, double t, tagGPositi
 //   or B-spline curve (its stationary points found span by span); kind 1 when they are equal,
 //   else 2.
 // ZKTypedCurveTransform: 5 for a singular matrix; line, line string, ellipse, arc, B-spline curve
-//   (with its source curve) and complex string (members in place); a destination without a block
-//   gets one (6), missing arrays are allocated (6; a B-spline releases what it allocated when a
-//   later step fails).
+//   (with its source curve) and complex string (members in place); the destination takes the
+//   source's code.  A destination without a block gets one (6), missing arrays are allocated (6);
+//   a destination block holding another kind is released with its arrays first and made anew
+//   (never written through as the wrong kind); existing arrays too small for the source are 5.
+//   On a failure a block this call made is released again, arrays first.
 // ZKLineStringOrientNorm: the unit normal of a closed line string's plane by the library (5 for
 //   an open string, 1 on a library failure, 4 when the copy of more than 100 points fails).
 // ZKPointsProjectToPlane: each point moved along dir into the plane (planePoint, normal); 5 when
@@ -807,5 +809,48 @@ SPACEKIT_API void ZKPointInTypedCurve(const GTypedCurve* tc, const tagGPosition*
                                       const tagGPosition* planePoint, double tolerance, long* inside, long* status);
 SPACEKIT_API void ZKSetForm(long numPoles, unsigned char order, const double* poles, const double* weights,
                             const double* knots, unsigned char scope, long periodic, unsigned char* form, long* status);
+
+// =============================================================================================
+// Typed spatial curves: parameter space
+// =============================================================================================
+
+// The parameter of each kind: a line its t from start to end; a line string the arc length from
+// its first point (0 to its length); a complex string the member index plus the fraction along
+// that member (0 to numCurves); an ellipse the angle from majorAxis (0 to 2pi); an arc its angle
+// from startAngle to endAngle, an arc through angle 0 running on to endAngle + 2pi; a B-spline
+// curve its knot value from knots[order - 1] to knots[numPoles].
+// ZKTypedCurveGetParameterRange: lo and hi of that range; 5 and nothing written for another code.
+SPACEKIT_API void ZKTypedCurveGetParameterRange(const GTypedCurve* tc, double* lo, double* hi, long* status);
+
+// =============================================================================================
+// Typed spatial curves: self intersection and transforms
+// =============================================================================================
+
+// ZKTypedCurveSelfIntersect: the points where the curve crosses or touches itself, each as its
+//   parameter on the first and on the second passage (params1 < params2 along the curve), and
+//   the stretches it retraces (start and end on the first passage, then on the second), all in
+//   the typed curve's own parameters: a B-spline curve's knots, a line string's arc length, a
+//   complex string's member index plus fraction (found from the point on its member).  The
+//   arrays are new ZKAlloc blocks the caller frees with ZKFree, null when the count is 0; every
+//   output is set (0, null) before anything can fail.  1 a library failure; 5 a null argument or
+//   a curve the library cannot take; 6 out of memory (nothing handed back).
+// ZKTypedCurveTransform4x4: the image of the curve under the homogeneous matrix (columns, D * p,
+//   divided by w).  A kind is kept where its image is still of that kind: a line stays a line, a
+//   line string a line string, a circle or ellipse whose half axes map to equal halves an ellipse
+//   (an arc an arc, its angles increasing from start to end also under a mirror), a B-spline
+//   curve a B-spline curve.  Otherwise the image is reduced: to a B-spline curve (a conic under
+//   a perspective), a line (an image that is flat) or a point.  A point result sets reduced and
+//   isPoint and writes point, and makes no curve; any other result is a new block in result (a
+//   block result already held is released first), reduced 1 when its code differs from the
+//   curve's.  The image of a B-spline curve under a perspective is the exact rational image:
+//   the homogeneous factor of each pole's image joins its weight.  5 a null argument, result
+//   the curve itself, an unhandled code, or an image through infinity (a pole, end or axis
+//   point on the vanishing plane); 8 a complex string; 1 a library failure; 6 out of memory.
+//   On failure nothing is made and result is untouched.
+SPACEKIT_API void ZKTypedCurveSelfIntersect(const GTypedCurve* tc, long* numPoints, double** params1, double** params2,
+                                            long* numOverlaps, double** overlapStart1, double** overlapEnd1,
+                                            double** overlapStart2, double** overlapEnd2, long* status);
+SPACEKIT_API void ZKTypedCurveTransform4x4(const tagG4x4* matrix, const GTypedCurve* tc, long* reduced, long* isPoint,
+                                           GTypedCurve* result, tagGPosition* point, long* status);
 
 }  // extern "C"
