@@ -853,4 +853,41 @@ SPACEKIT_API void ZKTypedCurveSelfIntersect(const GTypedCurve* tc, long* numPoin
 SPACEKIT_API void ZKTypedCurveTransform4x4(const tagG4x4* matrix, const GTypedCurve* tc, long* reduced, long* isPoint,
                                            GTypedCurve* result, tagGPosition* point, long* status);
 
+// =============================================================================================
+// Typed spatial curves: locates in pick volumes
+// =============================================================================================
+
+// Answers: the fence locates write the library's relation (BS_RELATION_OUTSIDE 0, _INSIDE 1,
+// _OVERLAP 2: greater than 0 is inside or touching); the frustum locate writes 2 for a curve that
+// meets the frustum's boundary inside the frustum and otherwise where its start point lies (0
+// outside, 1 inside, 2 on a plane); the ray and cone locates write located 1 when that code is
+// greater than 0, else 0.  Answers are meaningful only with status 0.
+// ZKTypedCurveFenceLocate: the curve against the right prism (its frame-to-world transform, base
+//   polygon in the local x-y plane, height along local z).
+// ZKTypedCurvePointFenceLocate: the fence swept from back to front along its direction, as a
+//   prism (4 when vectorbase cannot build it; 6 when its buffer of more than 50 points fails).
+// ZKTypedCurvePtFrustumLocate: the frustum of the fence seen from the eye point, bounded by the
+//   planes at front and back and one plane through the eye per fence side (all sides are kept,
+//   whatever their number).  A curve whose box misses the frustum's is 0 at once; a curve that is
+//   a point answers where it lies.  13 for a side plane that cannot be had (an eye on a side).
+// ZKTypedCurveBoreLocate: the ray's prism: a square of half-side radius round it, from back to
+//   front along the direction (13 for a direction that gives no frame).
+// ZKTypedCurveBoreConeLocate: the cone's frustum: a square of half-side radius round its point,
+//   seen from its eye point; 0 at once when the boxes miss.
+// ZKTypedCurve2dFenceLocate: the planar curve against the prism.  Without a frame and with a prism
+//   standing on z = 0 (identity matrix and scale, |translation z| below the distance tolerance)
+//   the planar fence test answers on the base moved by the translation.
+// All: 5 for a null argument or an unhandled code; 1 for a library failure; 6 out of memory.
+SPACEKIT_API void ZKTypedCurveFenceLocate(const tagGRtPrism* prism, const GTypedCurve* tc, long* relation,
+                                          long* status);
+SPACEKIT_API void ZKTypedCurvePointFenceLocate(const tagGPtFence* fence, const GTypedCurve* tc, long* relation,
+                                               long* status);
+SPACEKIT_API void ZKTypedCurvePtFrustumLocate(const tagGPtFrustum* frustum, const GTypedCurve* tc, long* relation,
+                                              long* status);
+SPACEKIT_API void ZKTypedCurveBoreLocate(const tagGBoreLine* bore, const GTypedCurve* tc, long* located, long* status);
+SPACEKIT_API void ZKTypedCurveBoreConeLocate(const tagGBoreCone* cone, const GTypedCurve* tc, long* located,
+                                             long* status);
+SPACEKIT_API void ZKTypedCurve2dFenceLocate(const tagGRtPrism* prism, const GTypedCurve2d* tc, const GPlane* frame,
+                                            long* relation, long* status);
+
 }  // extern "C"
