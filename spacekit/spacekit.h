@@ -988,9 +988,11 @@ SPACEKIT_API void ZKGTypedCurvePtTan(const GTypedCurve* tc, double t, tagGPositi
 //   or B-spline curve (its stationary points found span by span); kind 1 when they are equal,
 //   else 2.
 // ZKTypedCurveTransform: 5 for a singular matrix; line, line string, ellipse, arc, B-spline curve
-//   (with its source curve) and complex string (members in place); a destination without a block
-//   gets one (6), missing arrays are allocated (6; a B-spline releases what it allocated when a
-//   later step fails).
+//   (with its source curve) and complex string (members in place); the destination takes the
+//   source's code.  A destination without a block gets one (6), missing arrays are allocated (6);
+//   a destination block holding another kind is released with its arrays first and made anew
+//   (never written through as the wrong kind); existing arrays too small for the source are 5.
+//   On a failure a block this call made is released again, arrays first.
 // ZKTypedCurveValid: valid 1, then 0 for a null block, a type outside the six curve codes, or a
 //   record its kind's rules refuse: a line with a direction not of unit length or start > end; a
 //   line string of fewer than 2 points; an ellipse or arc refused by its validity function; a
@@ -1212,5 +1214,85 @@ SPACEKIT_API void ZKTypedCurve3dToTypedCurve2d(const GTypedCurve* src, GTypedCur
 SPACEKIT_API void ZKTransformPlaneXy(const GPlane* plane, tagGTransf* out, long* status);
 SPACEKIT_API void ZKTransform2dTo3d(const GTypedCurve2d* curve, const GPlane* plane, GTypedCurve* out, long* status);
 SPACEKIT_API void ZKTransform3dTo2d(const GTypedCurve* curve, const GPlane* plane, GTypedCurve2d* out, long* status);
+
+// =============================================================================================
+// Typed spatial curves: parameter space
+// =============================================================================================
+
+// The parameter of each kind: a line its t from start to end; a line string the arc length from
+// its first point (0 to its length); a complex string the member index plus the fraction along
+// that member (0 to numCurves); an ellipse the angle from majorAxis (0 to 2pi); an arc its angle
+// from startAngle to endAngle, an arc through angle 0 running on to endAngle + 2pi; a B-spline
+// curve its knot value from knots[order - 1] to knots[numPoles].
+// ZKTypedCurveGetParameterRange: lo and hi of that range; 5 and nothing written for another code.
+SPACEKIT_API void ZKTypedCurveGetParameterRange(const GTypedCurve* tc, double* lo, double* hi, long* status);
+
+// =============================================================================================
+// Typed spatial curves: self intersection and transforms
+// =============================================================================================
+
+// ZKTypedCurveSelfIntersect: the points where the curve crosses or touches itself, each as its
+//   parameter on the first and on the second passage (params1 < params2 along the curve), and
+//   the stretches it retraces (start and end on the first passage, then on the second), all in
+//   the typed curve's own parameters: a B-spline curve's knots, a line string's arc length, a
+//   complex string's member index plus fraction (found from the point on its member).  The
+//   arrays are new ZKAlloc blocks the caller frees with ZKFree, null when the count is 0; every
+//   output is set (0, null) before anything can fail.  1 a library failure; 5 a null argument or
+//   a curve the library cannot take; 6 out of memory (nothing handed back).
+// ZKTypedCurveTransform4x4: the image of the curve under the homogeneous matrix (columns, D * p,
+//   divided by w).  A kind is kept where its image is still of that kind: a line stays a line, a
+//   line string a line string, a circle or ellipse whose half axes map to equal halves an ellipse
+//   (an arc an arc, its angles increasing from start to end also under a mirror), a B-spline
+//   curve a B-spline curve.  Otherwise the image is reduced: to a B-spline curve (a conic under
+//   a perspective), a line (an image that is flat) or a point.  A point result sets reduced and
+//   isPoint and writes point, and makes no curve; any other result is a new block in result (a
+//   block result already held is released first), reduced 1 when its code differs from the
+//   curve's.  The image of a B-spline curve under a perspective is the exact rational image:
+//   the homogeneous factor of each pole's image joins its weight.  5 a null argument, result
+//   the curve itself, an unhandled code, or an image through infinity (a pole, end or axis
+//   point on the vanishing plane); 8 a complex string; 1 a library failure; 6 out of memory.
+//   On failure nothing is made and result is untouched.
+SPACEKIT_API void ZKTypedCurveSelfIntersect(const GTypedCurve* tc, long* numPoints, double** params1, double** params2,
+                                            long* numOverlaps, double** overlapStart1, double** overlapEnd1,
+                                            double** overlapStart2, double** overlapEnd2, long* status);
+SPACEKIT_API void ZKTypedCurveTransform4x4(const tagG4x4* matrix, const GTypedCurve* tc, long* reduced, long* isPoint,
+                                           GTypedCurve* result, tagGPosition* point, long* status);
+
+// =============================================================================================
+// Typed spatial curves: locates in pick volumes
+// =============================================================================================
+
+// Answers: the fence locates write the library's relation (BS_RELATION_OUTSIDE 0, _INSIDE 1,
+// _OVERLAP 2: greater than 0 is inside or touching); the frustum locate writes 2 for a curve that
+// meets the frustum's boundary inside the frustum and otherwise where its start point lies (0
+// outside, 1 inside, 2 on a plane); the ray and cone locates write located 1 when that code is
+// greater than 0, else 0.  Answers are meaningful only with status 0.
+// ZKTypedCurveFenceLocate: the curve against the right prism (its frame-to-world transform, base
+//   polygon in the local x-y plane, height along local z).
+// ZKTypedCurvePointFenceLocate: the fence swept from back to front along its direction, as a
+//   prism (4 when vectorbase cannot build it; 6 when its buffer of more than 50 points fails).
+// ZKTypedCurvePtFrustumLocate: the frustum of the fence seen from the eye point, bounded by the
+//   planes at front and back and one plane through the eye per fence side (all sides are kept,
+//   whatever their number).  A curve whose box misses the frustum's is 0 at once; a curve that is
+//   a point answers where it lies.  13 for a side plane that cannot be had (an eye on a side).
+// ZKTypedCurveBoreLocate: the ray's prism: a square of half-side radius round it, from back to
+//   front along the direction (13 for a direction that gives no frame).
+// ZKTypedCurveBoreConeLocate: the cone's frustum: a square of half-side radius round its point,
+//   seen from its eye point; 0 at once when the boxes miss.
+// ZKTypedCurve2dFenceLocate: the planar curve against the prism.  Without a frame and with a prism
+//   standing on z = 0 (identity matrix and scale, |translation z| below the distance tolerance)
+//   the planar fence test answers on the base moved by the translation.
+// All: 5 for a null argument or an unhandled code; 1 for a library failure; 6 out of memory.
+SPACEKIT_API void ZKTypedCurveFenceLocate(const tagGRtPrism* prism, const GTypedCurve* tc, long* relation,
+                                          long* status);
+SPACEKIT_API void ZKTypedCurvePointFenceLocate(const tagGPtFence* fence, const GTypedCurve* tc, long* relation,
+                                               long* status);
+SPACEKIT_API void ZKTypedCurvePtFrustumLocate(const tagGPtFrustum* frustum, const GTypedCurve* tc, long* relation,
+                                              long* status);
+SPACEKIT_API void ZKTypedCurveBoreLocate(const tagGBoreLine* bore, const GTypedCurve* tc, long* located, long* status);
+SPACEKIT_API void ZKTypedCurveBoreConeLocate(const tagGBoreCone* cone, const GTypedCurve* tc, long* located,
+                                             long* status);
+SPACEKIT_API void ZKTypedCurve2dFenceLocate(const tagGRtPrism* prism, const GTypedCurve2d* tc, const GPlane* frame,
+                                            long* relation, long* status);
 
 }  // extern "C"
