@@ -1,0 +1,92 @@
+// Trimming boundaries of the analytic surfaces, seen through the typed-curve layer: each loop
+// is a complex string, queried and mapped as a typed curve of code 12 over the loop itself.
+#include "surface_support.h"
+
+namespace spacekit {
+
+namespace {
+
+GTypedCurve View(const GComplexString& loop)
+{
+    GTypedCurve view{};
+    view.pRecord = const_cast<GComplexString*>(&loop);
+    view.type = GEOM_COMPLEXSTRING;
+    return view;
+}
+
+}  // namespace
+
+bool BoundariesRangeBox(const GBoundaries& b, tagGBox& box, Status& st)
+{
+    if (b.numBoundaries != 0 && b.pBoundaries == nullptr)
+        return st.Fail(ZK_INVALID_ARG);
+    for (std::uint32_t i = 0; i < b.numBoundaries; ++i) {
+        const GTypedCurve view = View(b.pBoundaries[i]);
+        tagGBox one{};
+        if (!Run(st, [&](long* s) { ZKTypedCurveRangeBox(&view, &one, s); }))
+            return false;
+        if (i == 0)
+            box = one;
+        else
+            box |= one;
+    }
+    return true;
+}
+
+bool TransformBoundaries(const GBoundaries& from, const tagGTransf& T, GBoundaries& to, Status& st)
+{
+    if (from.numBoundaries != 0 && from.pBoundaries == nullptr)
+        return st.Fail(ZK_INVALID_ARG);
+    if (&from != &to) {
+        if (!Run(st, [&](long* s) { ZKGBoundariesFreeMem(&to, s); }))
+            return false;
+        if (from.numBoundaries == 0)
+            return true;
+        if (!Run(st, [&](long* s) { ZKGBoundariesCopy(&from, &to, s); }))
+            return false;
+    }
+    for (std::uint32_t i = 0; i < to.numBoundaries; ++i) {
+        const GTypedCurve view = View(to.pBoundaries[i]);
+        GTypedCurve target = view;
+        if (!Run(st, [&](long* s) { ZKTypedCurveTransform(&view, &T, &target, s); }))
+            return false;
+    }
+    return true;
+}
+
+bool BoundariesValid(const GBoundaries& b, int& valid, Status& st)
+{
+    if (b.numBoundaries != 0 && b.pBoundaries == nullptr) {
+        valid = 0;
+        return true;
+    }
+    for (std::uint32_t i = 0; i < b.numBoundaries; ++i) {
+        const GTypedCurve view = View(b.pBoundaries[i]);
+        long loopValid = 0;
+        if (!Run(st, [&](long* s) { ZKTypedCurveValid(&view, &loopValid, s); }))
+            return false;
+        if (loopValid == 0) {
+            valid = 0;
+            return true;
+        }
+        tagGPosition first{}, last{};
+        if (!Run(st, [&](long* s) { ZKGetGTypedCurveEndPts(&view, &first, &last, s); }))
+            return false;
+        if (!first.IsEqual(last)) {
+            valid = 0;
+            return true;
+        }
+    }
+    return true;
+}
+
+bool PlaneAngle(const tagGPosition& origin, const tagGVector& x, const tagGVector& y, const tagGVector& z,
+                const tagGPosition& p, double& angle, Status& st)
+{
+    long rc = BSSUCC;
+    std::int16_t offPlane = 0;
+    BSPlaneAngle(0, Raw(origin), Raw(x), Raw(y), Raw(z), Raw(p), &offPlane, &angle, &rc);
+    return st.Library(rc);
+}
+
+}  // namespace spacekit
