@@ -855,13 +855,6 @@ SPACEKIT_API void ZKPlaneValid(const GPlane* plane, int reserved, int* valid, lo
 // ZKProjectionValid: invalid for a missing curve, a short projVec, an invalid curve, a closed
 //   planar curve swept in its own plane, a straight curve swept along itself; isOrtho and
 //   cappedWPlanes need the shapes they name.
-// ZKProjectionBreak: pieces (a new GTypedSurface array, null entries never left) are bounded
-//   planes (14) for lines and line-string segments, bounded cylinders (23) for ellipses and arcs
-//   swept along their normal, and projections (31, curve copied, cappedWPlanes 0) for any other
-//   curve.  A line string of fewer than two points gives no piece (no piece at all is 5); a
-//   line swept along itself is 5; 6 when memory runs out.  Every failure releases the pieces
-//   made, frees the array, answers pieces null and numPieces 0.  Release each piece with
-//   ZKGTypedSurfaceFreeMem and the array with ZKFree.
 SPACEKIT_API void ZKProjectionParFromPosition(const GProjection* proj, const tagGPosition* p, double* u, double* v,
                                               long* status);
 SPACEKIT_API void ZKProjectionPointOutwardNorm(const GProjection* proj, double u, double v, int wantNormal,
@@ -870,7 +863,6 @@ SPACEKIT_API void ZKProjectionRangeBox(const GProjection* proj, tagGBox* box, lo
 SPACEKIT_API void ZKProjectionTransform(const GProjection* proj, const tagGTransf* T, GProjection* result,
                                         long* status);
 SPACEKIT_API void ZKProjectionValid(const GProjection* proj, int* valid, long* status);
-SPACEKIT_API void ZKProjectionBreak(const GProjection* proj, int* numPieces, GTypedSurface** pieces, long* status);
 
 // Spheres: P(u, v) = center - R cos u poleDir + R sin u (cos v originDir + sin v w), w =
 //   unit(poleDir x originDir) negated by reverseV, R = |radius|, u in [0, pi] from the pole

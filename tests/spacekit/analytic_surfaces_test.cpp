@@ -562,3 +562,166 @@ TEST(AnalyticSurfaces, TorusTransformAndValidity)
         EXPECT_EQ(valid, c.valid) << c.why;
     }
 }
+
+namespace {
+
+// A projection over a curve record held by the test (no heap).
+struct LocalProjection {
+    GArc arc{};
+    GLine line{};
+    GEllipse ellipse{};
+    std::vector<tagGPosition> points;
+    GLineString ls{};
+    GTypedCurve curve{};
+    GProjection proj{};
+    LocalProjection(tagGVector projVec) { proj.projVec = projVec; }
+    void Use(void* record, unsigned char type)
+    {
+        curve.pRecord = record;
+        curve.type = type;
+        proj.pCurve = &curve;
+    }
+};
+
+Eval ProjectionEval(const GProjection& pr)
+{
+    return {
+        [&pr](double u, double v, tagGPosition* p, tagGUnitVector* n, long* s) {
+            ZKProjectionPointOutwardNorm(&pr, u, v, 1, p, n, s);
+        },
+        [&pr](const tagGPosition& p, double* u, double* v, long* s) { ZKProjectionParFromPosition(&pr, &p, u, v, s); }};
+}
+
+}  // namespace
+
+TEST(AnalyticSurfaces, ProjectionKindsRoundTripWithNormals)
+{
+    {
+        LocalProjection lp(V(0, 0, 3));
+        lp.arc = MakeArc(P(1, 1, 0), U(0, 0, 1), V(2, 0, 0), 1.0, 0.2, 5.0);
+        lp.Use(&lp.arc, GEOM_ARC);
+        const GArc arc = lp.arc;
+        CheckSurface(
+            ProjectionEval(lp.proj), 0.2, 5.0, 0, 3, 8,
+            [arc](const tagGPosition& p) { return V(p.x - arc.center.x, p.y - arc.center.y, 0); },
+            "arc swept along its normal: normal away from the axis");
+        lp.proj.isRevNormal = 1;
+        CheckSurface(
+            ProjectionEval(lp.proj), 0.2, 5.0, 0, 3, 4,
+            [arc](const tagGPosition& p) { return V(arc.center.x - p.x, arc.center.y - p.y, 0); },
+            "isRevNormal turns it inward");
+    }
+    {
+        LocalProjection lp(V(1, 0, 2));
+        lp.ellipse = MakeEllipse(P(0, 0, 0), U(0, 0, 1), V(3, 0, 0), 0.5);
+        lp.Use(&lp.ellipse, GEOM_ELLIPSE);
+        // An oblique sweep of a counter-clockwise ellipse: T x d leans away from the sweep axis.
+        CheckSurface(
+            ProjectionEval(lp.proj), 0.1, 6.2, 0, std::sqrt(5.0), 8,
+            [](const tagGPosition& p) {
+                const double t = p.z / 2;  // back along the sweep to the ellipse's plane
+                return V(p.x - t, p.y * 4, 0);
+            },
+            "ellipse swept obliquely");
+    }
+    {
+        LocalProjection lp(V(0, 0, -2));
+        lp.points = {P(0, 0, 0), P(4, 0, 0), P(4, 3, 0)};
+        lp.ls.pPoints = lp.points.data();
+        lp.ls.numPoints = 3;
+        lp.Use(&lp.ls, GEOM_LINESTRING);
+        // T x d with d = -z: the first leg (+x) gives +y, the second (+y) gives -x.
+        CheckSurface(
+            ProjectionEval(lp.proj), 0.05, 6.95, 0, 2, 7,
+            [](const tagGPosition& p) { return p.y < 1e-9 ? V(0, 1, 0) : V(-1, 0, 0); },
+            "line string swept downwards, vertices avoided");
+    }
+}
+
+TEST(AnalyticSurfaces, ProjectionParametersKeepTheSignOfV)
+{
+    LocalProjection lp(V(0, 0, 3));
+    lp.line = GLine{P(0, 0, 0), U(1, 0, 0), 0, 10};
+    lp.Use(&lp.line, GEOM_LINE);
+    const tagGPosition below = P(4, 0, -1.5);
+    double u = 0, v = 0;
+    long st = -1;
+    ZKProjectionParFromPosition(&lp.proj, &below, &u, &v, &st);
+    ASSERT_EQ(st, ZK_OK);
+    EXPECT_NEAR(u, 4, 1e-9);
+    EXPECT_NEAR(v, -1.5, 1e-9) << "a point below the base curve lies at negative v";
+    tagGPosition p{};
+    ZKProjectionPointOutwardNorm(&lp.proj, 4, 3, 0, &p, nullptr, &st);
+    EXPECT_EQ(st, ZK_OK) << "v = |projVec| is on the surface";
+    ZKProjectionPointOutwardNorm(&lp.proj, 4, 3 + 1e-9, 0, &p, nullptr, &st);
+    EXPECT_EQ(st, ZK_INVALID_ARG);
+    ZKProjectionPointOutwardNorm(&lp.proj, 10.5, 1, 0, &p, nullptr, &st);
+    EXPECT_EQ(st, ZK_INVALID_ARG);
+    lp.proj.projVec = V(0, 0, 0);
+    ZKProjectionParFromPosition(&lp.proj, &below, &u, &v, &st);
+    EXPECT_EQ(st, ZK_INVALID_ARG);
+}
+
+TEST(AnalyticSurfaces, ProjectionBoxAndTransform)
+{
+    LocalProjection lp(V(1, 2, 3));
+    lp.line = GLine{P(0, 0, 0), U(1, 0, 0), 0, 10};
+    lp.Use(&lp.line, GEOM_LINE);
+    tagGBox box{};
+    long st = -1;
+    ZKProjectionRangeBox(&lp.proj, &box, &st);
+    ASSERT_EQ(st, ZK_OK);
+    EXPECT_TRUE(Near(box.low, P(0, 0, 0), 1e-12));
+    EXPECT_TRUE(Near(box.high, P(11, 2, 3), 1e-12));
+
+    LocalProjection out(V(0, 0, 0));
+    out.Use(&out.line, GEOM_LINE);
+    const tagGTransf T = TranslateTransf(V(5, 0, 0)) * ScaleTransf(2.0);
+    ZKProjectionTransform(&lp.proj, &T, &out.proj, &st);
+    ASSERT_EQ(st, ZK_OK);
+    EXPECT_TRUE(Near(out.proj.projVec, V(2, 4, 6), 1e-12));
+    tagGPosition a{}, b{};
+    ZKProjectionPointOutwardNorm(&lp.proj, 3, 1, 0, &a, nullptr, &st);
+    ZKProjectionPointOutwardNorm(&out.proj, 6, 2, 0, &b, nullptr, &st);
+    a *= T;
+    EXPECT_TRUE(Near(a, b, 1e-12));
+}
+
+TEST(AnalyticSurfaces, ProjectionValidityTable)
+{
+    GEllipse circle = MakeEllipse(P(0, 0, 0), U(0, 0, 1), V(1, 0, 0), 1.0);
+    GArc open = MakeArc(P(0, 0, 0), U(0, 0, 1), V(1, 0, 0), 1.0, 0, 2);
+    GLine line{P(0, 0, 0), U(1, 0, 0), 0, 1};
+    struct Case {
+        void* record;
+        unsigned char type;
+        tagGVector projVec;
+        unsigned char isOrtho, capped;
+        int valid;
+        const char* why;
+    } cases[] = {
+        {&circle, GEOM_ELLIPSE, V(0, 0, 2), 1, 0, 1, "closed planar curve, orthogonal sweep"},
+        {&circle, GEOM_ELLIPSE, V(1, 1, 0), 0, 0, 0, "closed curve swept in its own plane"},
+        {&circle, GEOM_ELLIPSE, V(1, 0, 1), 1, 0, 0, "isOrtho with an oblique sweep"},
+        {&circle, GEOM_ELLIPSE, V(1, 0, 1), 0, 1, 1, "capped closed planar curve"},
+        {&open, GEOM_ARC, V(0, 0, 1), 0, 1, 0, "capped open arc"},
+        {&open, GEOM_ARC, V(1, 0, 0), 0, 0, 1, "open arc swept in its plane"},
+        {&line, GEOM_LINE, V(0, 1, 0), 1, 0, 1, "line swept across itself"},
+        {&line, GEOM_LINE, V(2, 0, 0), 0, 0, 0, "line swept along itself"},
+        {&line, GEOM_LINE, V(0, 0, 1e-9), 0, 0, 0, "sweep too short"},
+    };
+    for (const Case& c : cases) {
+        GTypedCurve tc{c.record, c.type};
+        GProjection pr{c.projVec, &tc, 0, c.isOrtho, c.capped};
+        int valid = -1;
+        long st = -1;
+        ZKProjectionValid(&pr, &valid, &st);
+        EXPECT_EQ(st, ZK_OK) << c.why;
+        EXPECT_EQ(valid, c.valid) << c.why;
+    }
+    GProjection none{V(0, 0, 1), nullptr, 0, 0, 0};
+    int valid = -1;
+    long st = -1;
+    ZKProjectionValid(&none, &valid, &st);
+    EXPECT_EQ(valid, 0) << "no curve";
+}

@@ -29,3 +29,22 @@ bool PlaneAngle(const tagGPosition& origin, const tagGVector& x, const tagGVecto
                 const tagGPosition& p, double& angle, Status& st);
 
 }  // namespace spacekit
+
+namespace spacekit {
+
+// The spline library's numbering of a curve's scope.
+constexpr long kScopeDegenerate = 1;
+constexpr long kScopeCollinear = 2;
+constexpr long kScopePlanar = 3;
+
+// What the swept-surface checks ask of a profile: closed (its ends meet), its scope in the spline
+// library's numbering, and for a planar curve its plane normal, for a collinear one its unit
+// tangent at the start.
+struct CurveShape {
+    bool closed;
+    long scope;
+    tagGUnitVector direction;
+};
+bool ShapeOfCurve(const GTypedCurve& curve, CurveShape& shape, Status& st);
+
+}  // namespace spacekit

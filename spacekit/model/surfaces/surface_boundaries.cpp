@@ -90,3 +90,33 @@ bool PlaneAngle(const tagGPosition& origin, const tagGVector& x, const tagGVecto
 }
 
 }  // namespace spacekit
+
+namespace spacekit {
+
+bool ShapeOfCurve(const GTypedCurve& curve, CurveShape& shape, Status& st)
+{
+    tagGPosition first{}, last{};
+    if (!Run(st, [&](long* s) { ZKGetGTypedCurveEndPts(&curve, &first, &last, s); }))
+        return false;
+    shape.closed = first.IsEqual(last) != 0;
+    LibraryCurve library(st);
+    if (!Run(st, [&](long* s) { ZKGTypedCurveToZDLbsp_curve(&curve, library.address(), s); }))
+        return false;
+    const ZDLbsp_curve& c = *library.get();
+    double normal[3] = {0.0, 0.0, 0.0};
+    long rc = BSSUCC;
+    BSScopeOfPoints(c.numPoles, c.poles, c.rational != 0 ? c.weights : nullptr, &shape.scope, normal, &rc);
+    if (!st.Library(rc))
+        return false;
+    shape.direction = BuildUnitVector(normal[0], normal[1], normal[2]);
+    if (shape.scope == kScopeCollinear) {
+        double t = 0.0;
+        tagGPosition at{};
+        if (!Run(st, [&](long* s) { ZKGetGTypedCurveParFromGPosition(&curve, &first, &t, s); }) ||
+            !Run(st, [&](long* s) { ZKGTypedCurvePtTan(&curve, t, &at, &shape.direction, s); }))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace spacekit
