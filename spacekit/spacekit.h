@@ -907,6 +907,32 @@ SPACEKIT_API void ZKTorusRangeBox(const GTorus* torus, tagGBox* box, long* statu
 SPACEKIT_API void ZKTorusTransform(const GTorus* torus, const tagGTransf* T, GTorus* result, long* status);
 SPACEKIT_API void ZKTorusValid(const GTorus* torus, int reserved, int* valid, long* status);
 
+// Surfaces of revolution: P(u, v) = F + r (cos v e1 + sin v e2) for the profile point C(u) at
+//   distance r from its foot F on the axis, e1 towards it, e2 = unit(axis x e1); u the profile's
+//   own parameter (as for projections), v the turn 0..sweepAngle.  The normal is unit(T' x W),
+//   T' the profile tangent turned by v, W the direction of growing v; negated by isRevNormal.
+// ZKRevolutionParFromPosition: u of the profile point on the position's circle about the axis
+//   (the nearest one), v the turn from that point to the position; a point on the axis answers
+//   its profile parameter and v = 0.
+// ZKRevolutionPointOutwardNorm: the normal is always written (wantNormal is not read); 5 for u
+//   outside the profile (by more than the distance tolerance) or v outside [0, sweepAngle];
+//   where the profile touches the axis the point is the pole and the frame that of a profile
+//   point a tenth of the way along (12 when that one is on the axis too); 13 for no normal.
+// ZKRevolutionRangeBox: the arcs of the turn at the profile's lowest and highest heights along
+//   the axis, at its least and greatest distances from it; 5 for a profile whose middle lies on
+//   the axis.
+// ZKRevolutionTransform: the result's curve record must exist (the profile is mapped into it).
+// ZKRevolutionValid: the profile valid, meeting the axis at most at its ends, reaching off the
+//   axis, a turn of at most 2pi, not a closed planar profile across the axis; isCoplanar and
+//   cappedWPlanes need the shapes they name.
+SPACEKIT_API void ZKRevolutionParFromPosition(const GRevolution* rev, const tagGPosition* p, double* u, double* v,
+                                              long* status);
+SPACEKIT_API void ZKRevolutionPointOutwardNorm(const GRevolution* rev, double u, double v, int wantNormal,
+                                               tagGPosition* point, tagGUnitVector* normal, long* status);
+SPACEKIT_API void ZKRevolutionRangeBox(const GRevolution* rev, tagGBox* box, long* status);
+SPACEKIT_API void ZKRevolutionTransform(const GRevolution* rev, const tagGTransf* T, GRevolution* result, long* status);
+SPACEKIT_API void ZKRevolutionValid(const GRevolution* rev, int* valid, long* status);
+
 // Poly meshes (points numbered from 1, entry 0 of every per-point array never touched).
 // ZKPolyMeshValid: 0 for missing arrays, no point or facet, an all-empty facet or a corner
 //   naming a point beyond numPoints (by magnitude); status always 0 but for null arguments.

@@ -725,3 +725,215 @@ TEST(AnalyticSurfaces, ProjectionValidityTable)
     ZKProjectionValid(&none, &valid, &st);
     EXPECT_EQ(valid, 0) << "no curve";
 }
+
+namespace {
+
+Eval RevolutionEval(const GRevolution& rv)
+{
+    return {
+        [&rv](double u, double v, tagGPosition* p, tagGUnitVector* n, long* s) {
+            ZKRevolutionPointOutwardNorm(&rv, u, v, 1, p, n, s);
+        },
+        [&rv](const tagGPosition& p, double* u, double* v, long* s) { ZKRevolutionParFromPosition(&rv, &p, u, v, s); }};
+}
+
+// The normal of a revolution runs along Pu x Pv (the turned tangent across the direction of the
+// turn), flipped by isRevNormal: measured by differences at the parameters of the point.
+std::function<tagGVector(const tagGPosition&)> AlongPuCrossPv(const GRevolution& rv)
+{
+    return [&rv](const tagGPosition& p) {
+        double u = 0, v = 0;
+        long st = -1;
+        ZKRevolutionParFromPosition(&rv, &p, &u, &v, &st);
+        const double h = 1e-5;
+        tagGPosition a{}, b{}, c{}, d{};
+        tagGUnitVector n{};
+        // One-sided where a step would leave the surface.
+        const auto at = [&](double uu, double vv, tagGPosition& q, double fu, double fv) {
+            ZKRevolutionPointOutwardNorm(&rv, uu, vv, 1, &q, &n, &st);
+            if (st != ZK_OK)
+                ZKRevolutionPointOutwardNorm(&rv, fu, fv, 1, &q, &n, &st);
+        };
+        at(u - h, v, a, u, v);
+        at(u + h, v, b, u, v);
+        at(u, v - h, c, u, v);
+        at(u, v + h, d, u, v);
+        const tagGVector pu = Minus(b, a), pv = Minus(d, c);
+        const tagGVector x = V(pu.y * pv.z - pu.z * pv.y, pu.z * pv.x - pu.x * pv.z, pu.x * pv.y - pu.y * pv.x);
+        return rv.isRevNormal ? V(-x.x, -x.y, -x.z) : x;
+    };
+}
+
+struct LocalRevolution {
+    GLine line{};
+    GArc arc{};
+    std::vector<tagGPosition> points;
+    GLineString ls{};
+    GTypedCurve curve{};
+    GRevolution rev{};
+    LocalRevolution(tagGPosition c, tagGUnitVector axis, double sweep)
+    {
+        rev.center = c;
+        rev.axis = axis;
+        rev.sweepAngle = sweep;
+        rev.pCurve = &curve;
+    }
+    void Use(void* record, unsigned char type)
+    {
+        curve.pRecord = record;
+        curve.type = type;
+    }
+};
+
+}  // namespace
+
+TEST(AnalyticSurfaces, RevolutionKindsRoundTripWithNormals)
+{
+    {
+        LocalRevolution lr(P(0, 0, 0), U(0, 0, 1), 5.0);
+        lr.line = GLine{P(1, 0, 0), U(1, 0, 3), 0, std::sqrt(10.0)};
+        lr.Use(&lr.line, GEOM_LINE);
+        lr.rev.isCoplanar = 1;
+        CheckSurface(RevolutionEval(lr.rev), 0.01, std::sqrt(10.0) - 0.01, 0, 5.0, 6, AlongPuCrossPv(lr.rev),
+                     "cone from a line");
+        lr.rev.isRevNormal = 1;
+        CheckSurface(RevolutionEval(lr.rev), 0.01, std::sqrt(10.0) - 0.01, 0, 5.0, 3, AlongPuCrossPv(lr.rev),
+                     "isRevNormal");
+    }
+    {
+        LocalRevolution lr(P(1, 2, 3), U(0, 1, 0), 2 * kPi);
+        // A quarter of a circle in the plane z = 3 through the axis: half a sphere when turned.
+        lr.arc = MakeArc(P(1, 2, 3), U(0, 0, 1), V(2, 0, 0), 1.0, 0.1, kPi / 2 - 0.1);
+        lr.Use(&lr.arc, GEOM_ARC);
+        CheckSurface(RevolutionEval(lr.rev), 0.1, kPi / 2 - 0.1, 0, 2 * kPi - 0.05, 8, AlongPuCrossPv(lr.rev),
+                     "sphere band from an arc");
+    }
+    {
+        LocalRevolution lr(P(0, 0, 0), U(0, 0, 1), kPi);
+        lr.points = {P(1, 0, 0), P(2, 0, 1), P(2, 0, 3)};
+        lr.ls.pPoints = lr.points.data();
+        lr.ls.numPoints = 3;
+        lr.Use(&lr.ls, GEOM_LINESTRING);
+        const double L = std::sqrt(2.0) + 2;
+        CheckSurface(RevolutionEval(lr.rev), 0.05, L - 0.05, 0, kPi, 7, AlongPuCrossPv(lr.rev),
+                     "half turn of a line string");
+    }
+}
+
+TEST(AnalyticSurfaces, RevolutionParameterEdgesAndThePole)
+{
+    LocalRevolution lr(P(0, 0, 0), U(0, 0, 1), kPi);
+    // A quarter circle from the equator (2, 0, 0) up to the pole (0, 0, 2).
+    lr.arc = MakeArc(P(0, 0, 0), U(0, -1, 0), V(2, 0, 0), 1.0, 0, kPi / 2);
+    lr.Use(&lr.arc, GEOM_ARC);
+    tagGPosition p{};
+    tagGUnitVector n{};
+    long st = -1;
+    ZKRevolutionPointOutwardNorm(&lr.rev, 0.3, kPi, 1, &p, &n, &st);
+    EXPECT_EQ(st, ZK_OK) << "v = sweepAngle";
+    ZKRevolutionPointOutwardNorm(&lr.rev, 0.3, -0.001, 1, &p, &n, &st);
+    EXPECT_EQ(st, ZK_INVALID_ARG);
+    for (double v : {0.0, 1.0, kPi}) {
+        ZKRevolutionPointOutwardNorm(&lr.rev, kPi / 2, v, 1, &p, &n, &st);
+        ASSERT_EQ(st, ZK_OK);
+        EXPECT_TRUE(Near(p, P(0, 0, 2), 1e-12)) << "the pole for every v";
+        EXPECT_NEAR(std::fabs(n.z), 1.0, 0.2) << "normal from a point near the pole";
+    }
+    double u = -1, v = -1;
+    const tagGPosition pole = P(0, 0, 2);
+    ZKRevolutionParFromPosition(&lr.rev, &pole, &u, &v, &st);
+    EXPECT_EQ(st, ZK_OK);
+    EXPECT_NEAR(u, kPi / 2, 1e-9);
+    EXPECT_EQ(v, 0);
+
+    // Half a turn of the quarter circle: a quarter sphere, x in [-2, 2], y in [0, 2] (the arc
+    // turns from +x through +y), z in [0, 2].
+    tagGBox box{};
+    lr.rev.isCoplanar = 1;
+    ZKRevolutionRangeBox(&lr.rev, &box, &st);
+    ASSERT_EQ(st, ZK_OK);
+    EXPECT_TRUE(Near(box.low, P(-2, 0, 0), 1e-9));
+    EXPECT_TRUE(Near(box.high, P(2, 2, 2), 1e-9));
+}
+
+TEST(AnalyticSurfaces, RevolutionBoxHoldsThePointsOfAShortTurn)
+{
+    // A short turn of a line running out from the axis: its inner end is not inside the box of
+    // the arcs of its outer end alone.
+    LocalRevolution lr(P(0, 0, 0), U(0, 0, 1), 0.5);
+    lr.line = GLine{P(1, 0, 0), U(1, 0, 1), 0, 3};
+    lr.Use(&lr.line, GEOM_LINE);
+    lr.rev.isCoplanar = 1;
+    for (unsigned char coplanar : {1, 0}) {
+        lr.rev.isCoplanar = coplanar;
+        tagGBox box{};
+        long st = -1;
+        ZKRevolutionRangeBox(&lr.rev, &box, &st);
+        ASSERT_EQ(st, ZK_OK);
+        for (double u : {0.0, 1.0, 3.0})
+            for (double v : {0.0, 0.25, 0.5}) {
+                tagGPosition p{};
+                tagGUnitVector n{};
+                ZKRevolutionPointOutwardNorm(&lr.rev, u, v, 1, &p, &n, &st);
+                for (int k = 0; k < 3; ++k) {
+                    EXPECT_GE(p[k], box.low[k] - 1e-9) << "u " << u << " v " << v << " coplanar " << int(coplanar);
+                    EXPECT_LE(p[k], box.high[k] + 1e-9) << "u " << u << " v " << v << " coplanar " << int(coplanar);
+                }
+            }
+    }
+}
+
+TEST(AnalyticSurfaces, RevolutionTransformAndValidity)
+{
+    LocalRevolution lr(P(0, 0, 0), U(0, 0, 1), kPi);
+    lr.line = GLine{P(1, 0, 0), U(0, 0, 1), 0, 2};
+    lr.Use(&lr.line, GEOM_LINE);
+    LocalRevolution out(P(0, 0, 0), U(1, 0, 0), 0);
+    out.Use(&out.line, GEOM_LINE);
+    const tagGTransf T = TranslateTransf(V(1, 2, 3)) * RotateTransf(0.3, U(1, 1, 1));
+    long st = -1;
+    ZKRevolutionTransform(&lr.rev, &T, &out.rev, &st);
+    ASSERT_EQ(st, ZK_OK);
+    EXPECT_EQ(out.rev.sweepAngle, kPi);
+    tagGPosition a{}, b{};
+    tagGUnitVector na{}, nb{};
+    ZKRevolutionPointOutwardNorm(&lr.rev, 1.5, 2.0, 1, &a, &na, &st);
+    ZKRevolutionPointOutwardNorm(&out.rev, 1.5, 2.0, 1, &b, &nb, &st);
+    a *= T;
+    na *= T;
+    EXPECT_TRUE(Near(a, b, 1e-12));
+    EXPECT_TRUE(Near(na, nb, 1e-12));
+
+    GLine alongAxis{P(0, 0, 0), U(0, 0, 1), 0, 2};
+    GLine offAxis{P(1, 0, 0), U(0, 0, 1), 0, 2};
+    GLine outFromAxis{P(0, 0, 1), U(1, 0, 0), 0, 2};
+    GLine crossing{P(-1, 0, 1), U(1, 0, 0), 0, 2};
+    GEllipse across = MakeEllipse(P(0, 0, 1), U(0, 0, 1), V(2, 0, 0), 1.0);
+    GEllipse beside = MakeEllipse(P(3, 0, 0), U(0, 1, 0), V(1, 0, 0), 1.0);
+    struct Case {
+        void* record;
+        unsigned char type;
+        double sweep;
+        unsigned char coplanar, capped;
+        int valid;
+        const char* why;
+    } cases[] = {{&offAxis, GEOM_LINE, kPi, 1, 0, 1, "cylinder band"},
+                 {&offAxis, GEOM_LINE, 2 * kPi, 0, 0, 1, "a full turn"},
+                 {&offAxis, GEOM_LINE, 2 * kPi + 1e-3, 0, 0, 0, "more than a turn"},
+                 {&alongAxis, GEOM_LINE, kPi, 0, 0, 0, "the profile on the axis"},
+                 {&outFromAxis, GEOM_LINE, kPi, 1, 0, 1, "a disc from an end on the axis"},
+                 {&crossing, GEOM_LINE, kPi, 1, 0, 0, "crossing the axis inside"},
+                 {&across, GEOM_ELLIPSE, kPi, 0, 0, 0, "a closed curve across the axis"},
+                 {&beside, GEOM_ELLIPSE, kPi, 1, 1, 1, "a torus, capped over a partial turn"},
+                 {&beside, GEOM_ELLIPSE, 2 * kPi, 1, 1, 0, "capped full turn of a closed profile"},
+                 {&offAxis, GEOM_LINE, kPi, 0, 1, 1, "capped cylinder: straight, not across the axis"},
+                 {&outFromAxis, GEOM_LINE, kPi, 0, 1, 0, "capped disc"}};
+    for (const Case& c : cases) {
+        GTypedCurve tc{c.record, c.type};
+        GRevolution rv{P(0, 0, 0), U(0, 0, 1), c.sweep, &tc, 0, c.coplanar, c.capped};
+        int valid = -1;
+        ZKRevolutionValid(&rv, &valid, &st);
+        EXPECT_EQ(st, ZK_OK) << c.why;
+        EXPECT_EQ(valid, c.valid) << c.why;
+    }
+}

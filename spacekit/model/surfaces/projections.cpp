@@ -7,48 +7,6 @@ using namespace spacekit;
 
 namespace {
 
-// The curve's own parameter range; a line string's is its arc length.
-bool CurveRange(const GTypedCurve& c, double& lo, double& hi, Status& st)
-{
-    switch (c.type) {
-    case GEOM_LINE: {
-        const GLine& l = *static_cast<const GLine*>(c.pRecord);
-        lo = l.start;
-        hi = l.end;
-        return true;
-    }
-    case GEOM_LINESTRING:
-        lo = 0.0;
-        return Run(st, [&](long* s) { ZKTypedCurveLength(&c, &hi, s); });
-    case GEOM_COMPLEXSTRING:
-        lo = 0.0;
-        hi = static_cast<const GComplexString*>(c.pRecord)->numCurves;
-        return true;
-    case GEOM_ELLIPSE:
-        lo = -kHuge;
-        hi = kHuge;
-        return true;
-    case GEOM_ARC: {
-        const GArc& a = *static_cast<const GArc*>(c.pRecord);
-        lo = a.startAngle;
-        hi = a.endAngle;
-        if (hi < lo)
-            std::swap(lo, hi);
-        return true;
-    }
-    case GEOM_BSPCURVE: {
-        const GBspCurve& b = *static_cast<const GBspCurve*>(c.pRecord);
-        if (b.pKnots == nullptr || b.order == 0 || b.numPoles < b.order)
-            return st.Fail(ZK_INVALID_ARG);
-        lo = b.pKnots[b.order - 1];
-        hi = b.pKnots[b.numPoles];
-        return true;
-    }
-    default:
-        return st.Fail(ZK_INVALID_ARG);
-    }
-}
-
 bool Usable(const GProjection* proj)
 {
     return proj != nullptr && proj->pCurve != nullptr && proj->pCurve->pRecord != nullptr;
@@ -69,43 +27,14 @@ void ZKProjectionParFromPosition(const GProjection* proj, const tagGPosition* p,
         return;
     }
     const tagGVector d = Scale(1.0 / height, proj->projVec);
-    // The line through the position along the sweep, long enough to reach the curve from any
-    // point of the surface; the curve point nearest it is the foot of the position.
-    GLine line{*p, Unit(d), -1.1 * height, 1.1 * height};
-    LibraryCurve lineCurve(st);
-    LibraryCurve sweptCurve(st);
-    if (!Run(st, [&](long* s) { ZKGLineToZDLbsp_curve(&line, lineCurve.address(), s); }) ||
-        !Run(st, [&](long* s) { ZKGTypedCurveToZDLbsp_curve(proj->pCurve, sweptCurve.address(), s); }))
+    // The curve point nearest the line through the position along the sweep is its foot.
+    LibraryCurve swept(st);
+    if (!Run(st, [&](long* s) { ZKGTypedCurveToZDLbsp_curve(proj->pCurve, swept.address(), s); }))
         return;
-    long count = 0;
-    double *params1 = nullptr, *params2 = nullptr, *points1 = nullptr, *points2 = nullptr;
-    double distance = 0.0;
-    long rc = BSSUCC;
-    BSCurveCurveMinDist(lineCurve.get(), sweptCurve.get(), &count, &params1, &params2, &points1, &points2, &distance,
-                        &rc);
     tagGPosition foot{};
-    const bool found = rc == BSSUCC && count > 0 && points1 != nullptr && points2 != nullptr;
-    // Of the pairs the library reports, the curve point nearest the line itself: the pairs are
-    // near-equal in distance, and each is measured again against the exact line.
-    double best = kHuge;
-    for (long i = 0; found && i < count; ++i) {
-        const tagGPosition b = Pos(points2[3 * i], points2[3 * i + 1], points2[3 * i + 2]);
-        const double off = Length(Cross(Diff(b, *p), d));
-        if (off < best) {
-            best = off;
-            foot = b;
-        }
-    }
-    BSFreeMemory(params1);
-    BSFreeMemory(params2);
-    BSFreeMemory(points1);
-    BSFreeMemory(points2);
-    if (!st.Library(rc))
+    const auto offLine = [&](const tagGPosition& b) { return Length(Cross(Diff(b, *p), d)); };
+    if (!NearestCurvePoint(*swept.get(), offLine, foot, st))
         return;
-    if (!found) {
-        st.Fail(ZK_NO_SOLUTION);
-        return;
-    }
     double t = 0.0;
     if (!Run(st, [&](long* s) { ZKGetGTypedCurveParFromGPosition(proj->pCurve, &foot, &t, s); }))
         return;

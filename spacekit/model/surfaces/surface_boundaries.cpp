@@ -2,6 +2,8 @@
 // is a complex string, queried and mapped as a typed curve of code 12 over the loop itself.
 #include "surface_support.h"
 
+#include <utility>
+
 namespace spacekit {
 
 namespace {
@@ -117,6 +119,52 @@ bool ShapeOfCurve(const GTypedCurve& curve, CurveShape& shape, Status& st)
             return false;
     }
     return true;
+}
+
+}  // namespace spacekit
+
+namespace spacekit {
+
+// The curve's own parameter range; a line string's is its arc length.
+bool CurveRange(const GTypedCurve& c, double& lo, double& hi, Status& st)
+{
+    switch (c.type) {
+    case GEOM_LINE: {
+        const GLine& l = *static_cast<const GLine*>(c.pRecord);
+        lo = l.start;
+        hi = l.end;
+        return true;
+    }
+    case GEOM_LINESTRING:
+        lo = 0.0;
+        return Run(st, [&](long* s) { ZKTypedCurveLength(&c, &hi, s); });
+    case GEOM_COMPLEXSTRING:
+        lo = 0.0;
+        hi = static_cast<const GComplexString*>(c.pRecord)->numCurves;
+        return true;
+    case GEOM_ELLIPSE:
+        lo = -kHuge;
+        hi = kHuge;
+        return true;
+    case GEOM_ARC: {
+        const GArc& a = *static_cast<const GArc*>(c.pRecord);
+        lo = a.startAngle;
+        hi = a.endAngle;
+        if (hi < lo)
+            std::swap(lo, hi);
+        return true;
+    }
+    case GEOM_BSPCURVE: {
+        const GBspCurve& b = *static_cast<const GBspCurve*>(c.pRecord);
+        if (b.pKnots == nullptr || b.order == 0 || b.numPoles < b.order)
+            return st.Fail(ZK_INVALID_ARG);
+        lo = b.pKnots[b.order - 1];
+        hi = b.pKnots[b.numPoles];
+        return true;
+    }
+    default:
+        return st.Fail(ZK_INVALID_ARG);
+    }
 }
 
 }  // namespace spacekit
