@@ -6,6 +6,7 @@
 
 #include "heap_fixture.h"
 
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -936,4 +937,79 @@ TEST(AnalyticSurfaces, RevolutionTransformAndValidity)
         EXPECT_EQ(st, ZK_OK) << c.why;
         EXPECT_EQ(valid, c.valid) << c.why;
     }
+}
+
+namespace {
+
+class TrimmedPlanes : public HeapCheckedTest {};
+
+// A plane trimmed by the unit square of lines around its root, loops on the heap.
+void SquarePlane(GPlane& pl)
+{
+    pl = MakePlane(P(0, 0, 0), U(0, 0, 1), U(1, 0, 0), 0);
+    pl.uvRange = UV_RANGE_BOUNDARIES;
+    pl.boundaries.pBoundaries = static_cast<GComplexString*>(ZKAlloc(sizeof(GComplexString)));
+    std::memset(pl.boundaries.pBoundaries, 0, sizeof(GComplexString));
+    pl.boundaries.numBoundaries = 1;
+    const unsigned char types[4] = {GEOM_LINE, GEOM_LINE, GEOM_LINE, GEOM_LINE};
+    long st = -1;
+    ZKComplexStringAlloc(4, types, nullptr, nullptr, nullptr, &pl.boundaries.pBoundaries[0], &st);
+    ASSERT_EQ(st, ZK_OK);
+    const tagGPosition corners[5] = {P(0, 0, 0), P(1, 0, 0), P(1, 1, 0), P(0, 1, 0), P(0, 0, 0)};
+    for (int i = 0; i < 4; ++i)
+        ZKGLineBy2Pts(&corners[i], &corners[i + 1],
+                      static_cast<GLine*>(pl.boundaries.pBoundaries[0].pCurves[i].pRecord), &st);
+}
+
+}  // namespace
+
+TEST_F(TrimmedPlanes, BoundariesFollowTheTransformAndReplaceTheOldOnes)
+{
+    GPlane pl{};
+    SquarePlane(pl);
+    int valid = -1;
+    long st = -1;
+    ZKPlaneValid(&pl, 0, &valid, &st);
+    EXPECT_EQ(valid, 1);
+    tagGBox box{};
+    ZKPlaneRangeBox(&pl, &box, &st);
+    EXPECT_TRUE(Near(box.low, P(0, 0, 0), 1e-12));
+    EXPECT_TRUE(Near(box.high, P(1, 1, 0), 1e-12));
+
+    GPlane out{};
+    const tagGTransf T = TranslateTransf(V(0, 0, 5));
+    ZKPlaneTransform(&pl, &T, &out, &st);
+    ASSERT_EQ(st, ZK_OK);
+    ASSERT_EQ(out.boundaries.numBoundaries, 1u);
+    EXPECT_NE(out.boundaries.pBoundaries, pl.boundaries.pBoundaries);
+    ZKPlaneRangeBox(&out, &box, &st);
+    EXPECT_TRUE(Near(box.low, P(0, 0, 5), 1e-12));
+    ZKPlaneRangeBox(&pl, &box, &st);
+    EXPECT_TRUE(Near(box.low, P(0, 0, 0), 1e-12)) << "the source is left alone";
+
+    // Turned into a record that already holds loops: those are released (the fixture counts).
+    ZKPlaneRotateByAngles(&pl, 0, 0, kPi / 2, &out, &st);
+    ASSERT_EQ(st, ZK_OK);
+    ZKPlaneRangeBox(&out, &box, &st);
+    EXPECT_TRUE(Near(box.low, P(-1, 0, 0), 1e-12));
+    EXPECT_TRUE(Near(box.high, P(0, 1, 0), 1e-12));
+    // In place: the loops turn where they are.
+    ZKPlaneRotateByAngles(&out, 0, 0, -kPi / 2, &out, &st);
+    ZKPlaneRangeBox(&out, &box, &st);
+    EXPECT_TRUE(Near(box.high, P(1, 1, 0), 1e-12));
+    ZKGPlaneFreeMem(&out, &st);
+
+    // Every allocation failure: a status, and the result's FreeMem gives back what it got.
+    ForEachAllocationFailure(
+        [&] {
+            GPlane r{};
+            long s = -1;
+            ZKPlaneTransform(&pl, &T, &r, &s);
+            if (BSHeapFailPending() == 0) {
+                EXPECT_EQ(s, ZK_NO_MEMORY);
+            }
+            ZKGPlaneFreeMem(&r, &s);
+        },
+        [&](long, long before) { EXPECT_EQ(BSHeapOutstanding(), before); });
+    ZKGPlaneFreeMem(&pl, &st);
 }
