@@ -8,6 +8,7 @@
 #include "HDATFRMS/datum_frames.h"
 #include "HDATTRGS/datum_targets.h"
 #include "HFEACTRS/feature_control_frames.h"
+#include "HSURFINS/surface_finishes.h"
 
 HRESULT MakeClassFace(CAutoWrapper& wrapper, ClassFace* out)
 {
@@ -36,5 +37,9 @@ HRESULT MakeClassFace(CAutoWrapper& wrapper, ClassFace* out)
         return MakeDatumTargetFace(wrapper, out);
     if (IsEqualCLSID(cls, CLSID_DatumTargetsAuto))
         return MakeDatumTargetsFace(wrapper, out);
+    if (IsEqualCLSID(cls, CLSID_SurfaceFinishAuto))
+        return MakeSurfaceFinishFace(wrapper, out);
+    if (IsEqualCLSID(cls, CLSID_SurfaceFinishesAuto))
+        return MakeSurfaceFinishesFace(wrapper, out);
     return S_OK;
 }
