@@ -9,6 +9,7 @@
 #include "HDATTRGS/datum_targets.h"
 #include "HFEACTRS/feature_control_frames.h"
 #include "HSURFINS/surface_finishes.h"
+#include "HWLDSYMS/weld_symbols.h"
 
 HRESULT MakeClassFace(CAutoWrapper& wrapper, ClassFace* out)
 {
@@ -41,5 +42,9 @@ HRESULT MakeClassFace(CAutoWrapper& wrapper, ClassFace* out)
         return MakeSurfaceFinishFace(wrapper, out);
     if (IsEqualCLSID(cls, CLSID_SurfaceFinishesAuto))
         return MakeSurfaceFinishesFace(wrapper, out);
+    if (IsEqualCLSID(cls, CLSID_WeldSymbolAuto))
+        return MakeWeldSymbolFace(wrapper, out);
+    if (IsEqualCLSID(cls, CLSID_WeldSymbolsAuto))
+        return MakeWeldSymbolsFace(wrapper, out);
     return S_OK;
 }
