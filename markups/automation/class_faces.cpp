@@ -5,6 +5,7 @@
 #include "dimensions/dimension_collection.h"
 #include "styles/styles.h"
 
+#include "HBALOONS/balloons.h"
 #include "HDATFRMS/datum_frames.h"
 #include "HDATTRGS/datum_targets.h"
 #include "HFEACTRS/feature_control_frames.h"
@@ -46,5 +47,9 @@ HRESULT MakeClassFace(CAutoWrapper& wrapper, ClassFace* out)
         return MakeWeldSymbolFace(wrapper, out);
     if (IsEqualCLSID(cls, CLSID_WeldSymbolsAuto))
         return MakeWeldSymbolsFace(wrapper, out);
+    if (IsEqualCLSID(cls, CLSID_BalloonAuto))
+        return MakeBalloonFace(wrapper, out);
+    if (IsEqualCLSID(cls, CLSID_BalloonsAuto))
+        return MakeBalloonsFace(wrapper, out);
     return S_OK;
 }
