@@ -4,6 +4,8 @@
 #include "dimensions/dimension_auto.h"
 #include "dimensions/dimension_collection.h"
 #include "styles/styles.h"
+// Leaders, polylines, generic and forwarding objects, center lines and marks, collections.
+#include "HLEADERS/leaders.h"
 
 HRESULT MakeClassFace(CAutoWrapper& wrapper, ClassFace* out)
 {
@@ -19,5 +21,10 @@ HRESULT MakeClassFace(CAutoWrapper& wrapper, ClassFace* out)
         return MakeStylesFace(wrapper, out);
     if (IsEqualCLSID(cls, CLSID_ObjectStyleAuto))
         return MakeObjectStyleFace(wrapper, out);
+    // Leaders, polylines, generic and forwarding objects, center lines and marks, collections.
+    if (IsEqualCLSID(cls, CLSID_LeaderAuto))
+        return MakeLeaderFace(wrapper, out);
+    if (IsEqualCLSID(cls, CLSID_LeadersAuto))
+        return MakeLeadersFace(wrapper, out);
     return S_OK;
 }
