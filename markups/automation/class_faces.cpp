@@ -6,6 +6,7 @@
 #include "styles/styles.h"
 // Leaders, polylines, generic and forwarding objects, center lines and marks, collections.
 #include "HLEADERS/leaders.h"
+#include "polylines/polylines.h"
 
 HRESULT MakeClassFace(CAutoWrapper& wrapper, ClassFace* out)
 {
@@ -26,5 +27,7 @@ HRESULT MakeClassFace(CAutoWrapper& wrapper, ClassFace* out)
         return MakeLeaderFace(wrapper, out);
     if (IsEqualCLSID(cls, CLSID_LeadersAuto))
         return MakeLeadersFace(wrapper, out);
+    if (IsEqualCLSID(cls, CLSID_PolylineAuto))
+        return MakePolylineFace(wrapper, out);
     return S_OK;
 }
