@@ -7,6 +7,7 @@
 // Leaders, polylines, generic and forwarding objects, center lines and marks, collections.
 #include "HLEADERS/leaders.h"
 #include "polylines/polylines.h"
+#include "HUTILS/graphic_objects.h"
 
 HRESULT MakeClassFace(CAutoWrapper& wrapper, ClassFace* out)
 {
@@ -29,5 +30,9 @@ HRESULT MakeClassFace(CAutoWrapper& wrapper, ClassFace* out)
         return MakeLeadersFace(wrapper, out);
     if (IsEqualCLSID(cls, CLSID_PolylineAuto))
         return MakePolylineFace(wrapper, out);
+    if (IsEqualCLSID(cls, CLSID_GraphicAuto))
+        return MakeGraphicFace(wrapper, out);
+    if (IsEqualCLSID(cls, CLSID_ForwardingAuto))
+        return MakeForwardingFace(wrapper, out);
     return S_OK;
 }
