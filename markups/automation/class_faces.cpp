@@ -9,6 +9,10 @@
 #include "polylines/polylines.h"
 #include "HUTILS/graphic_objects.h"
 
+#include "HDATFRMS/datum_frames.h"
+#include "HDATTRGS/datum_targets.h"
+#include "HFEACTRS/feature_control_frames.h"
+
 HRESULT MakeClassFace(CAutoWrapper& wrapper, ClassFace* out)
 {
     *out = ClassFace{};
@@ -23,6 +27,19 @@ HRESULT MakeClassFace(CAutoWrapper& wrapper, ClassFace* out)
         return MakeStylesFace(wrapper, out);
     if (IsEqualCLSID(cls, CLSID_ObjectStyleAuto))
         return MakeObjectStyleFace(wrapper, out);
+    // The symbol annotations.
+    if (IsEqualCLSID(cls, CLSID_FeatureControlFrameAuto))
+        return MakeFeatureControlFrameFace(wrapper, out);
+    if (IsEqualCLSID(cls, CLSID_FeatureControlFramesAuto))
+        return MakeFeatureControlFramesFace(wrapper, out);
+    if (IsEqualCLSID(cls, CLSID_DatumFrameAuto))
+        return MakeDatumFrameFace(wrapper, out);
+    if (IsEqualCLSID(cls, CLSID_DatumFramesAuto))
+        return MakeDatumFramesFace(wrapper, out);
+    if (IsEqualCLSID(cls, CLSID_DatumTargetAuto))
+        return MakeDatumTargetFace(wrapper, out);
+    if (IsEqualCLSID(cls, CLSID_DatumTargetsAuto))
+        return MakeDatumTargetsFace(wrapper, out);
     // Leaders, polylines, generic and forwarding objects, center lines and marks, collections.
     if (IsEqualCLSID(cls, CLSID_LeaderAuto))
         return MakeLeaderFace(wrapper, out);

@@ -158,6 +158,8 @@ Native::~Native()
     SafeRelease(related);
     SafeRelease(placementParent);
     SafeRelease(parent);
+    for (auto& facet : facets)
+        delete facet.second;
     SafeRelease(referenceElement);
 }
 
@@ -203,6 +205,8 @@ HRESULT STDMETHODCALLTYPE Native::QueryInterface(REFIID riid, void** out)
             return Hand(this, static_cast<IStyledObject*>(this), out);
         if (IsEqualIID(riid, IID_IDimensionValue))
             return Hand(this, static_cast<IDimensionValue*>(this), out);
+        if (NativeFacet* facet = FacetOf(*this, riid))
+            return Hand(this, facet->Face(), out);
         if (IsEqualIID(riid, IID_IRangeBox))
             return Hand(this, static_cast<IRangeBox*>(this), out);
         if (IsEqualIID(riid, IID_IForwardTarget))
