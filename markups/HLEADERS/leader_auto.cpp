@@ -3,6 +3,7 @@
 #include "HLEADERS/leaders.h"
 
 #include "automation/annotation_ends.h"
+#include "automation/slot_protocol.h"
 
 #include <new>
 
@@ -20,7 +21,7 @@ struct LeaderFace final : ILeaderAuto {
 
     HRESULT STDMETHODCALLTYPE get_Style(IDispatch** out) override
     {
-        return self->Controlling()->QueryInterface(DIID_ObjectStyleAuto, reinterpret_cast<void**>(out));
+        return GetAnnotationStyle(self->Controlling(), out);
     }
     HRESULT STDMETHODCALLTYPE AttachStart(IDispatch* element, DOUBLE x, DOUBLE y, DOUBLE z, SHORT keyPoint) override
     {

@@ -2,43 +2,32 @@
 #include "automation/annotation_ends.h"
 
 #include "automation/com_holder.h"
+#include "automation/slot_protocol.h"
 
 #include "vectorbase.h"
 
 HRESULT AttachAnnotationEnd(IUnknown* object, int which, IUnknown* element, DOUBLE x, DOUBLE y, DOUBLE z,
                             SHORT keyPoint)
 {
+    // The start is placed as every annotation's start is.
+    if (which == 0)
+        return AttachAnnotationStart(object, element, x, y, z, keyPoint, false);
     const tagGPosition position = BuildPosition(x, y, z);
     const LONG key = keyPoint;
     if (element == nullptr)
         return E_POINTER;
-    ComHolder<IAnnotationAttach> attach;
-    HRESULT hr = object->QueryInterface(IID_IAnnotationAttach, attach.put_void());
-    if (FAILED(hr))
-        return hr;
-    hr = AnnounceModify(object, &IID_IAnnotationAttach);
-    if (FAILED(hr))
-        return hr;
-    hr = which == 0 ? attach->AttachStart(element, &key, &position) : attach->AttachEnd(element, &key, &position);
-    if (FAILED(hr))
-        return hr;
-    return CommitModifications();
+    return WriteSlot<IAnnotationAttach>(object, IID_IAnnotationAttach, [&](IAnnotationAttach* attach) {
+        return attach->AttachEnd(element, &key, &position);
+    });
 }
 
 HRESULT SetAnnotationEnd(IUnknown* object, int which, DOUBLE x, DOUBLE y, DOUBLE z)
 {
+    if (which == 0)
+        return SetAnnotationStart(object, x, y, z);
     const tagGPosition position = BuildPosition(x, y, z);
-    ComHolder<IAnnotationGraphic> graphic;
-    HRESULT hr = object->QueryInterface(IID_IAnnotationGraphic, graphic.put_void());
-    if (FAILED(hr))
-        return hr;
-    hr = AnnounceModify(object, &IID_IAnnotationGraphic);
-    if (FAILED(hr))
-        return hr;
-    hr = which == 0 ? graphic->SetStart(&position) : graphic->SetEnd(&position);
-    if (FAILED(hr))
-        return hr;
-    return CommitModifications();
+    return WriteSlot<IAnnotationGraphic>(object, IID_IAnnotationGraphic,
+                                         [&](IAnnotationGraphic* graphic) { return graphic->SetEnd(&position); });
 }
 
 HRESULT GetAnnotationEnd(IUnknown* object, int which, DOUBLE* x, DOUBLE* y, DOUBLE* z)

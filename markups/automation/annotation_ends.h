@@ -2,12 +2,13 @@
 // marks): each end is placed freely through the graphic or attached to an element at a key point.
 //
 // AttachAnnotationEnd (object, which, element, x, y, z, keyPoint)
-//   E_POINTER for a null element (its kind is not tested: the native object judges it).  Asks the
-//   object for IAnnotationAttach, announces the change for it (AnnounceModify), attaches the start
-//   (which 0, slot 3) or the end (which 1, slot 5) with the key point widened with its sign, and
-//   commits.  The first failure is the result; nothing is committed after a failed attach.
+//   The start (which 0) as AttachAnnotationStart places it, without a kind test; the end (which
+//   1) the same way through IAnnotationAttach slot 5: E_POINTER for a null element (the native
+//   object judges its kind), then a WriteSlot under IID_IAnnotationAttach with the key point
+//   widened with its sign.
 // SetAnnotationEnd (object, which, x, y, z)
-//   The same through IAnnotationGraphic slot 3 (start) or 5 (end).  No argument is tested.
+//   The start as SetAnnotationStart places it; the end through IAnnotationGraphic slot 5, the same
+//   way.  No argument is tested.
 // GetAnnotationEnd (object, which, x, y, z)
 //   E_POINTER for a null out pointer; IAnnotationGraphic slot 4 (start) or 6 (end) into a local
 //   position whose coordinates go out on success only.  Nothing is announced.
