@@ -8,6 +8,8 @@
 #include "HLEADERS/leaders.h"
 #include "polylines/polylines.h"
 #include "HUTILS/graphic_objects.h"
+#include "HCLINES/center_lines.h"
+#include "HCMARKS/center_marks.h"
 
 #include "HDATFRMS/datum_frames.h"
 #include "HDATTRGS/datum_targets.h"
@@ -51,5 +53,13 @@ HRESULT MakeClassFace(CAutoWrapper& wrapper, ClassFace* out)
         return MakeGraphicFace(wrapper, out);
     if (IsEqualCLSID(cls, CLSID_ForwardingAuto))
         return MakeForwardingFace(wrapper, out);
+    if (IsEqualCLSID(cls, CLSID_CenterLineAuto))
+        return MakeCenterLineFace(wrapper, out);
+    if (IsEqualCLSID(cls, CLSID_CenterLinesAuto))
+        return MakeCenterLinesFace(wrapper, out);
+    if (IsEqualCLSID(cls, CLSID_CenterMarkAuto))
+        return MakeCenterMarkFace(wrapper, out);
+    if (IsEqualCLSID(cls, CLSID_CenterMarksAuto))
+        return MakeCenterMarksFace(wrapper, out);
     return S_OK;
 }
