@@ -10,6 +10,7 @@
 #include "HUTILS/graphic_objects.h"
 #include "HCLINES/center_lines.h"
 #include "HCMARKS/center_marks.h"
+#include "annotation_collections/annotation_collections.h"
 
 #include "HDATFRMS/datum_frames.h"
 #include "HDATTRGS/datum_targets.h"
@@ -61,5 +62,7 @@ HRESULT MakeClassFace(CAutoWrapper& wrapper, ClassFace* out)
         return MakeCenterMarkFace(wrapper, out);
     if (IsEqualCLSID(cls, CLSID_CenterMarksAuto))
         return MakeCenterMarksFace(wrapper, out);
+    if (IsEqualCLSID(cls, CLSID_AnnotationCollectionsAuto))
+        return MakeAnnotationCollectionsFace(wrapper, out);
     return S_OK;
 }

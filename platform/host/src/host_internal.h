@@ -256,6 +256,7 @@ class Group final : public HostObject,
                     public IOwnerNaming {
 public:
     Group(Document* document, std::string name);
+    ~Group() override;
     IUnknown* Identity() override { return static_cast<IObjectGroup*>(this); }
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override;
     ULONG STDMETHODCALLTYPE AddRef() override { return AddRefObject(); }
@@ -267,6 +268,10 @@ public:
     // The naming face of an owner (host_graphics.cpp), answered under `namingIid` once set.
     HRESULT STDMETHODCALLTYPE TypeName(VARIANT qualified, LONG locale, BSTR* out) override;
     HRESULT STDMETHODCALLTYPE Name(VARIANT qualified, BSTR* out) override;
+    // The automation wrappers aggregated into the group (a group's collections of collections),
+    // as a native object keeps them.
+    std::vector<Native::Wrapper> wrappers;
+    bool dying = false;
     bool hasNaming = false;
     IID namingIid{};
     std::string ownerName;

@@ -496,6 +496,19 @@ void Native::SetParent(IUnknown* parent_)
 Group::Group(Document* document_, std::string name_) : HostObject("Group"), document(document_), name(std::move(name_))
 {}
 
+Group::~Group()
+{
+    // Wrappers first, unlinked so that their last references count on themselves.
+    dying = true;
+    std::vector<Native::Wrapper> wrappersLeft;
+    wrappersLeft.swap(wrappers);
+    for (auto& wrapper : wrappersLeft) {
+        static_cast<IAutoLink*>(wrapper.link)->Detach(Identity());
+        wrapper.link->Release();
+        wrapper.inner->Release();
+    }
+}
+
 HRESULT STDMETHODCALLTYPE Group::QueryInterface(REFIID riid, void** out)
 {
     if (out == nullptr)
@@ -515,6 +528,11 @@ HRESULT STDMETHODCALLTYPE Group::QueryInterface(REFIID riid, void** out)
         return Hand(this, static_cast<IClassIdSource*>(this), out);
     if (hasNaming && IsEqualIID(riid, namingIid))
         return Hand(this, static_cast<IOwnerNaming*>(this), out);
+    for (const auto& wrapper : wrappers) {
+        if (wrapper.linked && SUCCEEDED(wrapper.inner->QueryInterface(riid, out)))
+            return S_OK;
+    }
+    *out = nullptr;
     return E_NOINTERFACE;
 }
 
