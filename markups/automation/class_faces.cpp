@@ -4,6 +4,13 @@
 #include "dimensions/dimension_auto.h"
 #include "dimensions/dimension_collection.h"
 #include "styles/styles.h"
+// Leaders, polylines, generic and forwarding objects, center lines and marks, collections.
+#include "HLEADERS/leaders.h"
+#include "polylines/polylines.h"
+#include "HUTILS/graphic_objects.h"
+#include "HCLINES/center_lines.h"
+#include "HCMARKS/center_marks.h"
+#include "annotation_collections/annotation_collections.h"
 
 #include "HBALOONS/balloons.h"
 #include "HDATFRMS/datum_frames.h"
@@ -51,5 +58,26 @@ HRESULT MakeClassFace(CAutoWrapper& wrapper, ClassFace* out)
         return MakeBalloonFace(wrapper, out);
     if (IsEqualCLSID(cls, CLSID_BalloonsAuto))
         return MakeBalloonsFace(wrapper, out);
+    // Leaders, polylines, generic and forwarding objects, center lines and marks, collections.
+    if (IsEqualCLSID(cls, CLSID_LeaderAuto))
+        return MakeLeaderFace(wrapper, out);
+    if (IsEqualCLSID(cls, CLSID_LeadersAuto))
+        return MakeLeadersFace(wrapper, out);
+    if (IsEqualCLSID(cls, CLSID_PolylineAuto))
+        return MakePolylineFace(wrapper, out);
+    if (IsEqualCLSID(cls, CLSID_GraphicAuto))
+        return MakeGraphicFace(wrapper, out);
+    if (IsEqualCLSID(cls, CLSID_ForwardingAuto))
+        return MakeForwardingFace(wrapper, out);
+    if (IsEqualCLSID(cls, CLSID_CenterLineAuto))
+        return MakeCenterLineFace(wrapper, out);
+    if (IsEqualCLSID(cls, CLSID_CenterLinesAuto))
+        return MakeCenterLinesFace(wrapper, out);
+    if (IsEqualCLSID(cls, CLSID_CenterMarkAuto))
+        return MakeCenterMarkFace(wrapper, out);
+    if (IsEqualCLSID(cls, CLSID_CenterMarksAuto))
+        return MakeCenterMarksFace(wrapper, out);
+    if (IsEqualCLSID(cls, CLSID_AnnotationCollectionsAuto))
+        return MakeAnnotationCollectionsFace(wrapper, out);
     return S_OK;
 }
