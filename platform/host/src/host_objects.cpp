@@ -163,6 +163,7 @@ Native::~Native()
     SafeRelease(related);
     SafeRelease(placementParent);
     SafeRelease(parent);
+    DestroyTextBoxFaces(textBox);
 }
 
 bool Native::Answers(REFIID riid) const
@@ -207,6 +208,9 @@ HRESULT STDMETHODCALLTYPE Native::QueryInterface(REFIID riid, void** out)
             return Hand(this, static_cast<IStyledObject*>(this), out);
         if (IsEqualIID(riid, IID_IDimensionValue))
             return Hand(this, static_cast<IDimensionValue*>(this), out);
+        // Text boxes: their frame, origin and content.
+        if (const HRESULT answered = TextBoxAnswer(*this, riid, out); answered != E_NOINTERFACE)
+            return answered;
         // An interface of the class that needs no slots of its own (element kinds, text data).
         return Hand(this, static_cast<IPlacementGroup*>(this), out);
     }
