@@ -8,6 +8,12 @@
 
 #include <string>
 
+// A UTF-16 literal as the platform's wide string.
+inline LPCOLESTR W(const char16_t* text)
+{
+    return reinterpret_cast<LPCOLESTR>(text);
+}
+
 // The edit view the rich-text object is edited in.
 class TestEditView final : public IEditView, public IViewWindow {
 public:
@@ -66,7 +72,10 @@ protected:
     {
         MarkupsTest::SetUp();
 #if defined(_WIN32)
+        // A message-only window when there is no desktop to show one on.
         window_ = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+        if (window_ == nullptr)
+            window_ = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
 #else
         user32test::ResetInput();
         user32test::ResetClipboard();

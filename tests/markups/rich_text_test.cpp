@@ -21,7 +21,7 @@ TEST_F(RichTextTest, NotAggregatedEverySlotRefusesAndUnusedSlotsAreNotImplemente
     BSTR text = nullptr;
     EXPECT_EQ(alone->BeginEdit(static_cast<IEditView*>(view_)), E_FAIL);
     EXPECT_EQ(alone->EndEdit(), E_FAIL);
-    EXPECT_EQ(alone->put_Text(u"abc"), E_FAIL);
+    EXPECT_EQ(alone->put_Text(W(u"abc")), E_FAIL);
     EXPECT_EQ(alone->get_Text(&text), E_FAIL);
     EXPECT_EQ(alone->GetSelection(&a, &b), E_FAIL);
     EXPECT_EQ(alone->SetSelection(0, 1, 0), E_FAIL);
@@ -44,7 +44,7 @@ TEST_F(RichTextTest, NewObjectIsNotReadyUntilClearedOrEdited)
     EXPECT_EQ(rich_->Cut(), E_FAIL);
     EXPECT_EQ(rich_->KeyDown(VK_LEFT, 0), E_FAIL);
     EXPECT_EQ(rich_->Char(u'a', 0), E_FAIL);
-    EXPECT_EQ(rich_->put_Text(u"abc"), S_OK) << "text put needs no session";
+    EXPECT_EQ(rich_->put_Text(W(u"abc")), S_OK) << "text put needs no session";
     EXPECT_EQ(Text(), u"abc");
     ASSERT_EQ(rich_->Clear(), S_OK);
     EXPECT_EQ(Text(), u"");
@@ -55,14 +55,14 @@ TEST_F(RichTextTest, NewObjectIsNotReadyUntilClearedOrEdited)
 
 TEST_F(RichTextTest, TextPutPlacesTheCaretAfterTheInsertedText)
 {
-    ASSERT_EQ(rich_->put_Text(u"abcdef"), S_OK);
+    ASSERT_EQ(rich_->put_Text(W(u"abcdef")), S_OK);
     EXPECT_EQ(Selection(), std::make_pair(LONG{6}, LONG{6})) << "appended: caret at the end";
     ASSERT_EQ(rich_->SetSelection(3, 3, 0), S_OK);
-    ASSERT_EQ(rich_->put_Text(u"XY"), S_OK);
+    ASSERT_EQ(rich_->put_Text(W(u"XY")), S_OK);
     EXPECT_EQ(Text(), u"abcXYdef");
     EXPECT_EQ(Selection(), std::make_pair(LONG{5}, LONG{5})) << "start + length, not the length";
     ASSERT_EQ(rich_->SetSelection(1, 4, 0), S_OK);
-    ASSERT_EQ(rich_->put_Text(u"-"), S_OK);
+    ASSERT_EQ(rich_->put_Text(W(u"-")), S_OK);
     EXPECT_EQ(Text(), u"a-Ydef");
     EXPECT_EQ(Selection(), std::make_pair(LONG{2}, LONG{2}));
     EXPECT_EQ(rich_->put_Text(nullptr), E_INVALIDARG);
@@ -70,10 +70,10 @@ TEST_F(RichTextTest, TextPutPlacesTheCaretAfterTheInsertedText)
 
 TEST_F(RichTextTest, TextGetReplacesTheCallersStringOnlyForText)
 {
-    BSTR text = SysAllocString(u"keep");
+    BSTR text = SysAllocString(W(u"keep"));
     EXPECT_EQ(rich_->get_Text(&text), S_OK);
     EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(text)), u"keep") << "empty text leaves it";
-    ASSERT_EQ(rich_->put_Text(u"new"), S_OK);
+    ASSERT_EQ(rich_->put_Text(W(u"new")), S_OK);
     EXPECT_EQ(rich_->get_Text(&text), S_OK);
     EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(text)), u"new");
     SysFreeString(text);
@@ -97,7 +97,7 @@ TEST_F(RichTextTest, SelectionByUnitAndClampedToTheText)
         {3, 0, 2, 0, 11, "the paragraph"},
         {3, 0, 6, 0, 0, "unknown unit: nothing"},
     };
-    ASSERT_EQ(rich_->put_Text(u"ab cd ef gh"), S_OK);
+    ASSERT_EQ(rich_->put_Text(W(u"ab cd ef gh")), S_OK);
     for (const Case& c : cases) {
         ASSERT_EQ(rich_->SetSelection(c.first, c.second, c.unit), S_OK) << c.why;
         EXPECT_EQ(Selection(), std::make_pair(c.start, c.end)) << c.why;
@@ -109,7 +109,7 @@ TEST_F(RichTextTest, SelectionByUnitAndClampedToTheText)
 TEST_F(RichTextTest, TogglesFormatTheSelectionAndTheNextTypedCharacter)
 {
     ASSERT_EQ(rich_->Clear(), S_OK);
-    ASSERT_EQ(rich_->put_Text(u"abcdef"), S_OK);
+    ASSERT_EQ(rich_->put_Text(W(u"abcdef")), S_OK);
     ASSERT_EQ(rich_->SetSelection(1, 4, 0), S_OK);
     ASSERT_EQ(rich_->put_Bold(-1), S_OK);
     SHORT on = 0;
@@ -173,7 +173,7 @@ TEST_F(RichTextTest, TypingUndoRedoAndTheModifiedFlag)
 TEST_F(RichTextTest, WhatCannotHappenBeeps)
 {
     ASSERT_EQ(rich_->Clear(), S_OK);
-    ASSERT_EQ(rich_->put_Text(u"ab"), S_OK);
+    ASSERT_EQ(rich_->put_Text(W(u"ab")), S_OK);
     struct Case {
         LONG caret;
         bool key;
@@ -200,7 +200,7 @@ TEST_F(RichTextTest, WhatCannotHappenBeeps)
 TEST_F(RichTextTest, CutCopyAndPasteGoThroughTheClipboard)
 {
     ASSERT_EQ(rich_->Clear(), S_OK);
-    ASSERT_EQ(rich_->put_Text(u"hello world"), S_OK);
+    ASSERT_EQ(rich_->put_Text(W(u"hello world")), S_OK);
     ASSERT_EQ(rich_->put_Modified(0), S_OK);
     ASSERT_EQ(rich_->SetSelection(0, 5, 0), S_OK);
     ASSERT_EQ(rich_->Copy(), S_OK);
@@ -291,7 +291,7 @@ TEST_F(RichTextTest, SessionLoadsWrapsAndGivesTheTextBack)
 #endif
     // Between sessions the commands still work and draw nothing.
     const COLORREF before = GetPixel(device_->Image(), 25, 5);
-    EXPECT_EQ(rich_->put_Text(u"XXXXXXXX"), S_OK);
+    EXPECT_EQ(rich_->put_Text(W(u"XXXXXXXX")), S_OK);
     EXPECT_EQ(GetPixel(device_->Image(), 25, 5), before);
     EXPECT_EQ(device_->LentContexts(), 0);
 }

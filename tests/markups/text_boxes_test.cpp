@@ -143,7 +143,7 @@ TEST_F(TextBoxes, RichTextOfABoxIsTheAggregatedObject)
     ASSERT_EQ(item->get_RichText(rich.put()), S_OK);
     ComHolder<IRichText> text;
     ASSERT_EQ(rich->QueryInterface(IID_IRichText, text.put_void()), S_OK);
-    EXPECT_EQ(text->put_Text(u"through automation"), S_OK);
+    EXPECT_EQ(text->put_Text(W(u"through automation")), S_OK);
     BSTR got = nullptr;
     EXPECT_EQ(text->get_Text(&got), S_OK);
     EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(got)), u"through automation");
