@@ -212,6 +212,22 @@ protected:
         user32test::SetKeyState(VK_SHIFT, pressed);
 #endif
     }
+    // The width of a text in the layout font.
+    double Width(const char16_t* text) const
+    {
+        double width = 0.0;
+        int32_t n = 0;
+        while (text[n] != 0)
+            ++n;
+        richtext::TextWidth(View(), text, n, &width);
+        return width;
+    }
+    // A width that wraps "MMM MMM MMMMM MMMM" after each of its first two blanks, whatever the
+    // font's widths.
+    double WrapWidth() const
+    {
+        return Width(u"MMM MMM ") + charWidth_ / 2.0;
+    }
     bool CanEdit() const
     {
         return window_ != nullptr;

@@ -255,22 +255,21 @@ TEST_F(RichTextTest, FailedBeginEditLeavesTheObjectNotReady)
 TEST_F(RichTextTest, SessionLoadsWrapsAndGivesTheTextBack)
 {
     REQUIRE_WINDOW();
-    const double width = 9.5 * charWidth_;
-    SetFrame(20.0, 300.0, width, 2 * lineHeight_);
-    SetNativeText(u"one two three four");
+    SetFrame(20.0, 300.0, WrapWidth(), 2 * lineHeight_);
+    SetNativeText(u"MMM MMM MMMMM MMMM");
     ASSERT_EQ(Begin(), S_OK);
     EXPECT_EQ(Modified(), 0);
-    EXPECT_EQ(Text(), u"one two three four");
-    // Word wrap: "one two " | "three " | "four" (the word that reaches the width moves on).
+    EXPECT_EQ(Text(), u"MMM MMM MMMMM MMMM");
+    // Word wrap: "MMM MMM " | "MMMMM " | "MMMM" (the word that reaches the width moves on).
     const struct {
         LONG index;
         double x, y;
     } carets[] = {
         {0, 20.0, 300.0},
-        {4, 20.0 + 4 * charWidth_, 300.0},
+        {4, 20.0 + Width(u"MMM "), 300.0},
         {8, 20.0, 300.0 - lineHeight_},
         {14, 20.0, 300.0 - 2 * lineHeight_},
-        {18, 20.0 + 4 * charWidth_, 300.0 - 2 * lineHeight_},
+        {18, 20.0 + Width(u"MMMM"), 300.0 - 2 * lineHeight_},
     };
     for (const auto& c : carets) {
         DOUBLE x = 0, y = 0, z = 1;
@@ -280,10 +279,10 @@ TEST_F(RichTextTest, SessionLoadsWrapsAndGivesTheTextBack)
         EXPECT_EQ(z, 0.0);
     }
     // Typing at the end; EndEdit hands text and height back and gives the device context back.
-    Type(u" five");
+    Type(u" M");
     EXPECT_EQ(device_->LentContexts(), 1);
     ASSERT_EQ(rich_->EndEdit(), S_OK);
-    EXPECT_EQ(NativeText(), u"one two three four five");
+    EXPECT_EQ(NativeText(), u"MMM MMM MMMMM MMMM M");
     EXPECT_NEAR(NativeFrame().height, 3 * lineHeight_, 1e-9) << "the box grew to its text";
     EXPECT_EQ(device_->LentContexts(), 0);
 #if !defined(_WIN32)
@@ -378,8 +377,8 @@ TEST_F(RichTextTest, BottomAnchoredBoxGrowsUpwards)
 TEST_F(RichTextTest, CaretMovesWithAndWithoutShift)
 {
     REQUIRE_WINDOW();
-    SetFrame(20.0, 300.0, 9.5 * charWidth_, lineHeight_);
-    SetNativeText(u"one two three four");
+    SetFrame(20.0, 300.0, WrapWidth(), lineHeight_);
+    SetNativeText(u"MMM MMM MMMMM MMMM");
     ASSERT_EQ(Begin(), S_OK);
     ASSERT_EQ(rich_->put_CaretIndex(0), S_OK);
     struct Step {
@@ -444,8 +443,8 @@ TEST_F(RichTextTest, CaretCrossesRunsAndStopsBeforeAUnitRun)
 TEST_F(RichTextTest, IndexAtPointInsideAndOutsideTheBox)
 {
     REQUIRE_WINDOW();
-    SetFrame(20.0, 300.0, 9.5 * charWidth_, lineHeight_);
-    SetNativeText(u"one two three four");
+    SetFrame(20.0, 300.0, WrapWidth(), lineHeight_);
+    SetNativeText(u"MMM MMM MMMMM MMMM");
     ASSERT_EQ(Begin(), S_OK);
     const double w = charWidth_;
     const double t = lineHeight_;
@@ -497,7 +496,7 @@ TEST_F(RichTextTest, SelectionIsDrawnInvertedAndRestored)
 {
     REQUIRE_WINDOW();
     SetFrame(20.0, 300.0, 0.0, lineHeight_);
-    SetNativeText(u"abcdef");
+    SetNativeText(u"MMMMMM");
     ASSERT_EQ(Begin(), S_OK);
     const int px = static_cast<int>(20.0 + 3.5 * charWidth_);
     const int py = static_cast<int>(kImageHeight - 300.0 + lineHeight_ - 1);
