@@ -1,6 +1,8 @@
 // The classes whose main interface is their own rather than the collection surface.
 #include "automation/auto_wrapper.h"
 
+#include "HTXTBOXS/rich_text.h"
+#include "HTXTBOXS/text_boxes.h"
 #include "dimensions/dimension_auto.h"
 #include "dimensions/dimension_collection.h"
 #include "styles/styles.h"
@@ -79,5 +81,14 @@ HRESULT MakeClassFace(CAutoWrapper& wrapper, ClassFace* out)
         return MakeCenterMarksFace(wrapper, out);
     if (IsEqualCLSID(cls, CLSID_AnnotationCollectionsAuto))
         return MakeAnnotationCollectionsFace(wrapper, out);
+    // The text boxes.
+    if (IsEqualCLSID(cls, CLSID_TextBoxAuto))
+        return MakeTextBoxFace(wrapper, out);
+    if (IsEqualCLSID(cls, CLSID_TextBoxesAuto))
+        return MakeTextBoxesFace(wrapper, out);
+    if (IsEqualCLSID(cls, CLSID_RichText))
+        return MakeRichTextFace(wrapper, out);
+    if (IsEqualCLSID(cls, CLSID_TextBoxesProviderAuto))
+        return MakeTextBoxesProviderFace(wrapper, out);
     return S_OK;
 }
