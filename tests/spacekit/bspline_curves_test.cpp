@@ -501,6 +501,25 @@ TEST_F(BspCurves, AllocationFailuresAreReportedAndLeakNothing)
              ZKBspCurveExtrema(&big.b, P(0, 0, 0), U(1, 2, 3), &kind, &lo, &hi, &st);
              return st;
          }},
+        {"reversal of more than 100 poles",
+         [&](GBspCurve&) {
+             long st = ZK_OK;
+             ZKGBspCurveReverse(&big.b, &big.b, &st);
+             return st;
+         }},
+        {"planarity of more than 100 poles",
+         [&](GBspCurve&) {
+             long st = ZK_OK, kind = 0;
+             tagGUnitVector n{};
+             ZKBspCurveTstPlan(&big.b, &kind, &n, &st);
+             return st;
+         }},
+        {"validity of more than 100 poles",
+         [&](GBspCurve&) {
+             long st = ZK_OK, valid = 0;
+             ZKBspCurveValid(&big.b, &valid, &st);
+             return st;
+         }},
         {"chord-height points",
          [&](GBspCurve&) {
              long st = ZK_OK, count = 0;
