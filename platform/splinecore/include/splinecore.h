@@ -312,6 +312,21 @@ SPLINECORE_API void BSLinearSystemFactor(long* rc, const long* n, double* matrix
 SPLINECORE_API void BSLinearSystemSolve(long* rc, const long* n, const double* matrix, double* vector);
 
 // ---------------------------------------------------------------------------------------------
+// Eigen decomposition and plane distance.
+// BSEigen(matrix, &count, values, vectors, rc): the symmetric 3x3 matrix (9 doubles, row by
+//   row) as count = 3 eigenpairs: values ascending, vectors (count rows of 3 doubles) the unit
+//   eigenvectors in the same order, mutually orthogonal.  A matrix that is not symmetric within
+//   1e-12 of its largest entry, or not finite, is BSINARG; BSNOCONVERGE when the rotations fail
+//   to settle.  Allocates nothing.
+// BSPointPlaneDistance(rc, point, planePoint, planeNormal, &distance): the distance (0 or more)
+//   of the point from the plane through planePoint with that normal (any length);
+//   BSDEGENERATE for a normal shorter than entry 6.
+// ---------------------------------------------------------------------------------------------
+SPLINECORE_API void BSEigen(const double* matrix, long* count, double* values, double* vectors, long* rc);
+SPLINECORE_API void BSPointPlaneDistance(long* rc, const double* point, const double* planePoint,
+                                         const double* planeNormal, double* distance);
+
+// ---------------------------------------------------------------------------------------------
 // Conics and simple curves.  Every builder writes into a caller-allocated record (room as in the
 // conventions above; BSNOROOM when it is too small) and sets its counts to what it wrote.  Knots
 // run from 0 to 1.
@@ -1387,6 +1402,53 @@ SPLINECORE_API void BSLineSurfaceIntersect(const BSSurfaceDescriptor* descriptor
                                            int16_t* allocated, long* count, double** libPoints, double** libParams,
                                            long* rc);
 // ---- end of lines against surfaces ----
+
+// ---- shape queries of one curve ----
+// BSCurvePointParam(rc, curve, point, &u, &found): u = the parameter of the curve point nearest
+//   to point (BSProjectPointOnCurve); found (16 bits) 1 when that point lies within entry 1 of
+//   point, else 0 (u still written).  A closed curve answers its first knot for its start.
+// BSCurveIsLine(curve, &isLine, point1, point2, rc): isLine 1 when every pole (unweighted)
+//   lies within entry 1 of one line; point1 and point2 are then the ends of the stretch of that
+//   line the curve covers (its least and greatest extent, ordered along the direction from the
+//   first pole to the farthest one), equal when all poles coincide.  isLine 0 writes no point.
+// BSCurveExtremaParams(curve, &count, params, rc): the parameters inside the domain where
+//   the curve's x, y or z turns (its derivative along that axis changes sign), ascending, each
+//   once: the points that, with the ends, bound the curve's tight box.  count: on entry the
+//   room of params, on return the number written; more turning points than room is BSNOROOM
+//   with count 0.
+// BSCurveAfterProjection(curve, rc): the flags a projection or a general map can change, set
+//   again from the record: planar (the poles in one plane and not on one line) and closed (the
+//   ends within entry 1); an open result is no longer periodic.
+// BSCurveClipByPlanes(rc, curve, planePoint, planeNormal, &numCrossings, crossPoints,
+//   crossParams, &numOverlaps, overlapStart, overlapEnd): where the curve meets the plane
+//   through planePoint normal to planeNormal (any length above entry 6, else BSDEGENERATE):
+//   the isolated crossing and touching points (3 doubles each, with their parameters,
+//   ascending) and the stretches lying in the plane within entry 1 (start and end parameter
+//   each).  A point at the end of a stretch is given only as that end.  Every array needs room
+//   for numPoles entries (points: 3 doubles each); more is BSNOROOM with both counts 0.
+// ---------------------------------------------------------------------------------------------
+SPLINECORE_API void BSCurvePointParam(long* rc, const ZDLbsp_curve* curve, const double* point, double* param,
+                                      int16_t* found);
+SPLINECORE_API void BSCurveIsLine(const ZDLbsp_curve* curve, int16_t* isLine, double* point1, double* point2, long* rc);
+SPLINECORE_API void BSCurveExtremaParams(const ZDLbsp_curve* curve, long* count, double* params, long* rc);
+SPLINECORE_API void BSCurveAfterProjection(ZDLbsp_curve* curve, long* rc);
+SPLINECORE_API void BSCurveClipByPlanes(long* rc, const ZDLbsp_curve* curve, const double* planePoint,
+                                        const double* planeNormal, long* numCrossings, double* crossPoints,
+                                        double* crossParams, long* numOverlaps, double* overlapStart,
+                                        double* overlapEnd);
+// ---- end of shape queries of one curve ----
+// ---------------------------------------------------------------------------------------------
+// Division of a curve by a plane.
+// BSCurveSplitByPlane(curve, planePoint, planeNormal, &first, &second, rc): the curve cut where
+//   it crosses (or touches, within entry 1) the plane, at the interior crossing nearest the
+//   middle of its domain: first = [start, cut] and second = [cut, end], both new records
+//   (BSfreecv) keeping the curve's parameters.  BSNOTFOUND (-1) when the curve meets the plane
+//   only at its ends or not at all; BSDEGENERATE for a zero normal; BSINARG for a bad record.
+//   Both outputs are null after any failure, and nothing leaks.
+// ---------------------------------------------------------------------------------------------
+SPLINECORE_API void BSCurveSplitByPlane(const ZDLbsp_curve* curve, const double* planePoint, const double* planeNormal,
+                                        ZDLbsp_curve** first, ZDLbsp_curve** second, long* rc);
+// ---- end of division by a plane ----
 
 #ifdef __cplusplus
 }
