@@ -1,0 +1,213 @@
+// Cones: the apex, parameters of a position, points with their outward normals, the transform
+// and the validity test.  The geometry of a record: R = |majorAxis|, t = s / c; sigma u is the
+// signed distance of a cross-section from the base plane along the normal (sigma -1 when
+// reverseU), and S(u, v) = C + (E(v) - C)(1 + sigma u t / R) + N sigma u.
+#include "model_support.h"
+
+using namespace spacekit;
+
+namespace {
+
+double BaseRadius(const GCone& c)
+{
+    return Length(c.ellipse.majorAxis);
+}
+
+tagGPosition Apex(const GCone& c)
+{
+    const double h = BaseRadius(c) * c.cosineAngle / c.sineAngle;
+    return Add(c.ellipse.center, -h, Vec(c.ellipse.normal));
+}
+
+}  // namespace
+
+void ZKConeFindApex(const GCone* cone, tagGPosition* apex, long* status)
+{
+    Status st(status);
+    if (cone == nullptr || apex == nullptr || cone->sineAngle == 0.0) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
+    *apex = Apex(*cone);
+}
+
+void ZKConeParFromPosition(const GCone* cone, const tagGPosition* p, double* u, double* v, long* status)
+{
+    Status st(status);
+    if (cone == nullptr || p == nullptr || u == nullptr || v == nullptr) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
+    const GEllipse& e = cone->ellipse;
+    double along = Dot(Diff(*p, e.center), Vec(e.normal));
+    if (cone->reverseU == 1)
+        along = -along;
+    tagGUnitVector dir = e.normal;
+    if (cone->sineAngle != 0.0) {
+        const tagGPosition apex = Apex(*cone);
+        if (p->IsEqual(apex)) {
+            *u = along;
+            *v = 0.0;
+            return;
+        }
+        dir = Unit(Diff(*p, apex));
+    }
+    tagGPosition onBase{};
+    if (!Run(st, [&](long* s) { ZKPointsProjectToPlane(1, p, &e.center, &e.normal, &dir, &onBase, s); }))
+        return;
+    double angle = 0.0;
+    if (!Run(st, [&](long* s) { ZKGetGEllipseParFromGPosition(&e, &onBase, &angle, s); }))
+        return;
+    *u = along;
+    *v = angle;
+}
+
+void ZKConePointOutwardNorm(const GCone* cone, double u, double v, long flag, tagGPosition* point,
+                            tagGUnitVector* normal, long* status)
+{
+    Status st(status);
+    if (cone == nullptr || point == nullptr || (flag != 0 && normal == nullptr)) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
+    const GEllipse& e = cone->ellipse;
+    const double R = BaseRadius(*cone);
+    const double s = cone->sineAngle, c = cone->cosineAngle;
+    const bool reversed = cone->reverseU == 1;
+    if (R < kEpsilon || c == 0.0) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
+    if (s != 0.0) {
+        // u may reach the apex, not pass it by more than the tolerance.
+        const double h = std::fabs(R * c / s) + GetDistanceTolerance();
+        const bool apexBehind = (s * c > 0) != reversed;
+        if (apexBehind ? u < -h : u > h) {
+            st.Fail(ZK_INVALID_ARG);
+            return;
+        }
+    }
+    double cp = c, sp = s;
+    if (c < 0) {
+        cp = -c;
+        sp = -s;
+    }
+    double f = 1.0;
+    if (reversed) {
+        sp = -sp;
+        f = -1.0;
+    }
+    const double q = sp / (R * cp);
+    tagGPosition E{};
+    tagGUnitVector T{};
+    if (!Run(st, [&](long* x) { ZKGEllipsePtTan(&e, v, &E, &T, x); }))
+        return;
+    const tagGVector radial = Diff(E, e.center);
+    *point = Add(Add(e.center, 1.0 + u * q, radial), u * f, Vec(e.normal));
+    if (flag == 0)
+        return;
+    const tagGVector G = Sum(Scale(f, Vec(e.normal)), Scale(q, radial));
+    if (Length(G) < kEpsilon) {
+        st.Fail(ZK_SHORT_VECTOR);
+        return;
+    }
+    const tagGVector n = Cross(Vec(T), Vec(Unit(G)));
+    if (Length(n) < kEpsilon) {
+        st.Fail(ZK_SHORT_VECTOR);
+        return;
+    }
+    const bool flip = (c > 0 && reversed) || (c < 0 && !reversed);
+    *normal = flip ? Unit(Neg(n)) : Unit(n);
+}
+
+void ZKConeTransform(const GCone* from, const tagGTransf* T, GCone* to, long* status)
+{
+    Status st(status);
+    if (from == nullptr || T == nullptr || to == nullptr) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
+    if (std::fabs(GetDeterminant(T->matrix)) < GetRelativeTolerance()) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
+    // Trimming loops move with the boundary transform of the complex strings, which is not
+    // part of this library yet: a trimmed cone is not moved at all rather than moved without
+    // its loops.
+    if (from->boundaries.numBoundaries != 0) {
+        st.Fail(ZK_NOT_AVAILABLE);
+        return;
+    }
+    GEllipse e{};
+    if (!Run(st, [&](long* s) { ZKEllipseTransform(&from->ellipse, T, &e, s); }))
+        return;
+    const unsigned char reverseU = T->hasRef != 0 ? (from->reverseU == 1 ? 0 : 1) : from->reverseU;
+    const unsigned char uvRange = from->uvRange;
+    const double uMin = from->uMin, uMax = from->uMax, vMin = from->vMin, vMax = from->vMax;
+    if (from != to) {
+        to->cappedWPlanes = from->cappedWPlanes;
+        to->sineAngle = from->sineAngle;
+        to->cosineAngle = from->cosineAngle;
+        to->boundaries = from->boundaries;
+    }
+    to->ellipse = e;
+    to->reverseU = reverseU;
+    to->uvRange = uvRange;
+    if (uvRange == UV_RANGE_PARAMETERS || uvRange == UV_RANGE_BOTH) {
+        to->uMin = uMin * T->scaling;
+        to->uMax = uMax * T->scaling;
+        to->vMin = vMin;
+        to->vMax = vMax;
+    }
+}
+
+void ZKConeValid(const GCone* cone, const void* notRead, long* valid, long* status)
+{
+    (void)notRead;
+    Status st(status);
+    if (valid == nullptr) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
+    *valid = 1;
+    if (cone == nullptr) {
+        *valid = 0;
+        return;
+    }
+    const double tol = GetDistanceTolerance();
+    const double s = cone->sineAngle, c = cone->cosineAngle;
+    int ellipseValid = 0;
+    if (!Run(st, [&](long* x) { ZKEllipseValid(&cone->ellipse, &ellipseValid, x); }))
+        return;
+    if (ellipseValid == 0)
+        *valid = 0;
+    if (std::fabs(c) < kEpsilon || std::fabs(c * c + s * s - 1.0) > tol)
+        *valid = 0;
+    const std::uint32_t loops = cone->boundaries.numBoundaries;
+    if (cone->uvRange > UV_RANGE_BOTH || (cone->uvRange == UV_RANGE_BOTH && loops == 0))
+        *valid = 0;
+    const bool narrowing = s != 0.0 && s * c < 0;
+    if (cone->uvRange > UV_RANGE_BOUNDARIES && cone->uvRange <= UV_RANGE_BOTH) {
+        tagGPosition p0{}, p1{};
+        if (!Run(st, [&](long* x) { ZKGetGEllipseGPositionFromPar(&cone->ellipse, cone->vMin, &p0, x); }) ||
+            !Run(st, [&](long* x) { ZKGetGEllipseGPositionFromPar(&cone->ellipse, cone->vMax, &p1, x); }))
+            return;
+        if (cone->uMin < 0 || cone->uMax - cone->uMin < tol)
+            *valid = 0;
+        if (narrowing && (std::fabs(s) < kEpsilon || cone->uMax > std::fabs(c / s * BaseRadius(*cone))))
+            *valid = 0;
+        if (!(cone->vMax > cone->vMin) || cone->vMax - cone->vMin - kTwoPi > GetRelativeTolerance())
+            *valid = 0;
+        if ((narrowing || s == 0.0) && p0.IsEqual(p1) && cone->vMax - cone->vMin < kPi)
+            *valid = 0;
+        if (cone->cappedWPlanes == 1 && cone->uvRange == UV_RANGE_PARAMETERS &&
+            (!p0.IsEqual(p1) || cone->vMax - cone->vMin < kPi))
+            *valid = 0;
+    }
+    if (cone->cappedWPlanes == 1 && (cone->uvRange == UV_RANGE_BOTH || loops != 0))
+        *valid = 0;
+    if (loops != 0 && *valid == 1) {
+        // The loops' own test belongs to the boundary family, not yet in this library.
+        st.Fail(ZK_NOT_AVAILABLE);
+    }
+}
