@@ -5,9 +5,12 @@
 #include "dimensions/dimension_collection.h"
 #include "styles/styles.h"
 
+#include "HBALOONS/balloons.h"
 #include "HDATFRMS/datum_frames.h"
 #include "HDATTRGS/datum_targets.h"
 #include "HFEACTRS/feature_control_frames.h"
+#include "HSURFINS/surface_finishes.h"
+#include "HWLDSYMS/weld_symbols.h"
 
 HRESULT MakeClassFace(CAutoWrapper& wrapper, ClassFace* out)
 {
@@ -36,5 +39,17 @@ HRESULT MakeClassFace(CAutoWrapper& wrapper, ClassFace* out)
         return MakeDatumTargetFace(wrapper, out);
     if (IsEqualCLSID(cls, CLSID_DatumTargetsAuto))
         return MakeDatumTargetsFace(wrapper, out);
+    if (IsEqualCLSID(cls, CLSID_SurfaceFinishAuto))
+        return MakeSurfaceFinishFace(wrapper, out);
+    if (IsEqualCLSID(cls, CLSID_SurfaceFinishesAuto))
+        return MakeSurfaceFinishesFace(wrapper, out);
+    if (IsEqualCLSID(cls, CLSID_WeldSymbolAuto))
+        return MakeWeldSymbolFace(wrapper, out);
+    if (IsEqualCLSID(cls, CLSID_WeldSymbolsAuto))
+        return MakeWeldSymbolsFace(wrapper, out);
+    if (IsEqualCLSID(cls, CLSID_BalloonAuto))
+        return MakeBalloonFace(wrapper, out);
+    if (IsEqualCLSID(cls, CLSID_BalloonsAuto))
+        return MakeBalloonsFace(wrapper, out);
     return S_OK;
 }
