@@ -53,7 +53,10 @@ void ZKConeParFromPosition(const GCone* cone, const tagGPosition* p, double* u, 
         dir = Unit(Diff(*p, apex));
     }
     tagGPosition onBase{};
-    if (!Run(st, [&](long* s) { ZKPointsProjectToPlane(1, p, &e.center, &e.normal, &dir, &onBase, s); }))
+    GPlane base{};
+    base.rootPoint = e.center;
+    base.normal = e.normal;
+    if (!Run(st, [&](long* s) { ZKPointsProjectToPlane(1, p, &base, &dir, &onBase, s); }))
         return;
     double angle = 0.0;
     if (!Run(st, [&](long* s) { ZKGetGEllipseParFromGPosition(&e, &onBase, &angle, s); }))
