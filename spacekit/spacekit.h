@@ -760,9 +760,10 @@ SPACEKIT_API void ZKGBspSurfaceTstPln(const GBspSurface* srf, int* planar, long*
 // ZKConeValid: valid 1, or 0 when the base ellipse, the angle (|c| >= DBL_EPSILON, c^2 + s^2 = 1
 //   within the distance tolerance), the range (uvRange <= 3, u from 0 not past the apex of a
 //   narrowing cone, v over at most a turn) or the caps disagree with the record.
-// Trimming loops move and are checked with the boundary family, not yet part of this library: the
-// transform and the validity test of a cone with loops answer 8 (the transform leaves the
-// destination untouched).
+// ZKConeTransform moves the loops with ZKBoundariesTransform; ZKConeValid asks ZKBoundariesValid.
+// ZKConeRangeBox: the box of a trimmed cone (5 without loops or for c = 0): the loops' extent
+//   along the axis, widened to the apex when exactly one loop surrounds the axis, and the widest
+//   cross-section over it.
 // Builders (the output is written in place; its earlier loops are not released).  The loops are
 // closed complex strings of lines (3), ellipses (15) and arcs (16), each member in a block of
 // ZK_CURVE_BLOCK_SIZE; 6 when ZKAlloc fails, the blocks had staying counted in the record.
@@ -785,6 +786,7 @@ SPACEKIT_API void ZKConeFindApex(const GCone* cone, tagGPosition* apex, long* st
 SPACEKIT_API void ZKConeParFromPosition(const GCone* cone, const tagGPosition* p, double* u, double* v, long* status);
 SPACEKIT_API void ZKConePointOutwardNorm(const GCone* cone, double u, double v, long flag, tagGPosition* point,
                                          tagGUnitVector* normal, long* status);
+SPACEKIT_API void ZKConeRangeBox(const GCone* cone, tagGBox* box, long* status);
 SPACEKIT_API void ZKConeTransform(const GCone* from, const tagGTransf* T, GCone* to, long* status);
 SPACEKIT_API void ZKConeValid(const GCone* cone, const void* notRead, long* valid, long* status);
 SPACEKIT_API void ZKBoundedConeByArcVec(const GArc* arc, const tagGVector* vec, GCone* out, long* status);

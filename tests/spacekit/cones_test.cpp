@@ -102,6 +102,10 @@ TEST_F(Cones, SweptSegmentsGiveConesWhosePointsAndNormalsAreRight)
         }
         ASSERT_EQ(cone.boundaries.numBoundaries, c.loops);
         EXPECT_EQ(cone.boundaries.pBoundaries[0].numCurves, c.members);
+        long loopsValid = -1;
+        ZKBoundariesValid(&cone.boundaries, &loopsValid, &st);
+        EXPECT_EQ(st, ZK_OK);
+        EXPECT_EQ(loopsValid, 1) << "the loops pass the boundary checks";
         CheckLoops(cone.boundaries, [&](const tagGPosition& p) { return Rho(p) - radius(p.z); });
         // Points over the height of the segment, on both sides of the base.
         const double h = std::fabs(c.b.z - c.a.z);
@@ -247,6 +251,10 @@ TEST_F(Cones, DiscsAnnuliAndSectors)
         EXPECT_TRUE(Near(pl.normal, U(0, 0, 1), 1e-12));
         ASSERT_EQ(pl.boundaries.numBoundaries, c.loops);
         EXPECT_EQ(pl.boundaries.pBoundaries[0].numCurves, c.members);
+        long loopsValid = -1;
+        ZKBoundariesValid(&pl.boundaries, &loopsValid, &st);
+        EXPECT_EQ(st, ZK_OK);
+        EXPECT_EQ(loopsValid, 1) << "the loops pass the boundary checks";
         CheckLoops(pl.boundaries, [&](const tagGPosition& p) {
             const double r = Rho(p);
             if (std::fabs(p.z - 1) > 1e-9)
@@ -278,6 +286,9 @@ TEST_F(Cones, CylindersAndParallelogramsFromCurvesAndVectors)
         EXPECT_EQ(cyl.reverseU, h < 0 ? 1 : 0);
         ASSERT_EQ(cyl.boundaries.numBoundaries, 1u);
         ASSERT_EQ(cyl.boundaries.pBoundaries[0].numCurves, 4u);
+        long loopsValid = -1;
+        ZKBoundariesValid(&cyl.boundaries, &loopsValid, &st);
+        EXPECT_EQ(loopsValid, 1) << "the loop passes the boundary checks";
         CheckLoops(cyl.boundaries, [&](const tagGPosition& p) {
             const bool inside = (h > 0 ? p.z >= -1e-9 && p.z <= h + 1e-9 : p.z <= 1e-9 && p.z >= h - 1e-9);
             return std::hypot(p.x - 1, p.y - 1) - 2 + (inside ? 0 : 1);
@@ -332,7 +343,21 @@ TEST_F(Cones, TransformAndValidity)
     ASSERT_EQ(st, ZK_OK);
     long valid = -1;
     ZKConeValid(&built, nullptr, &valid, &st);
-    EXPECT_EQ(st, ZK_NOT_AVAILABLE) << "its loops need the boundary test";
+    EXPECT_EQ(st, ZK_OK);
+    EXPECT_EQ(valid, 1) << "the built cone and its loops pass the checks";
+    // Moved with its loops: the loops lie on the moved cone.
+    tagGTransf shift{};
+    shift.matrix = BuildMatrix(V(1, 0, 0), V(0, 1, 0), V(0, 0, 1), 0);
+    shift.scaling = 1;
+    shift.translation = V(1, 2, 3);
+    GCone moved{};
+    ZKConeTransform(&built, &shift, &moved, &st);
+    ASSERT_EQ(st, ZK_OK);
+    ASSERT_EQ(moved.boundaries.numBoundaries, 2u);
+    EXPECT_NE(moved.boundaries.pBoundaries, built.boundaries.pBoundaries);
+    CheckLoops(moved.boundaries,
+               [](const tagGPosition& p) { return std::hypot(p.x - 1, p.y - 2) - (2 - (p.z - 3) / 3); });
+    ZKGConeFreeMem(&moved, &st);
     GCone cone = built;
     cone.boundaries = GBoundaries{};
     cone.uvRange = UV_RANGE_PARAMETERS;
@@ -374,6 +399,75 @@ TEST_F(Cones, TransformAndValidity)
     const tagGPosition p = ConeAt(original, 1.0, 0.4), q = ConeAt(cone, 2.0, 0.4);
     EXPECT_TRUE(Near(q, P(2 * p.x, 2 * p.y, 2 * p.z), 1e-9));
     ZKGConeFreeMem(&built, &st);
+}
+
+TEST_F(Cones, RangeBoxesReachTheApexOnlyWhenOneLoopSurroundsTheAxis)
+{
+    struct Case {
+        tagGPosition a, b;
+        double zLow, zHigh, rMax;
+        const char* why;
+    };
+    const Case cases[] = {
+        {P(2, 0, 0), P(1, 0, 3), 0, 3, 2, "a band of two circles stays between them"},
+        {P(2, 0, 0), P(0.5, 0, 4.5), 0, 4.5, 2, "a band narrowing to near the apex"},
+        {P(0, 0, 3), P(2, 0, 0), 0, 3, 2, "one circle: the apex on the axis is in the box"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        GLine line{};
+        long st = -1;
+        ZKGLineBy2Pts(&c.a, &c.b, &line, &st);
+        GCone cone{};
+        ZKBoundedGConeByAxisGLine(&line, P(0, 0, 0), U(0, 0, 1), 2 * kPi, &cone, &st);
+        ASSERT_EQ(st, ZK_OK);
+        tagGBox box{};
+        ZKConeRangeBox(&cone, &box, &st);
+        ASSERT_EQ(st, ZK_OK);
+        EXPECT_NEAR(box.low.z, c.zLow, 1e-9);
+        EXPECT_NEAR(box.high.z, c.zHigh, 1e-9);
+        EXPECT_NEAR(box.high.x, c.rMax, 1e-9);
+        EXPECT_NEAR(box.low.y, -c.rMax, 1e-9);
+        ZKGConeFreeMem(&cone, &st);
+        ZKConeRangeBox(&cone, &box, &st);
+        EXPECT_EQ(st, ZK_INVALID_ARG) << "an untrimmed cone has no box";
+    }
+    // The band's lower circle alone surrounds the axis once: the trimmed cone holds the apex at
+    // height 6, and the box reaches it.
+    GLine line{};
+    long st = -1;
+    const tagGPosition a = P(2, 0, 0), b = P(1, 0, 3);
+    ZKGLineBy2Pts(&a, &b, &line, &st);
+    GCone cone{};
+    ZKBoundedGConeByAxisGLine(&line, P(0, 0, 0), U(0, 0, 1), 2 * kPi, &cone, &st);
+    ASSERT_EQ(st, ZK_OK);
+    cone.boundaries.numBoundaries = 1;
+    tagGBox box{};
+    ZKConeRangeBox(&cone, &box, &st);
+    EXPECT_EQ(st, ZK_OK);
+    EXPECT_NEAR(box.low.z, 0.0, 1e-9);
+    EXPECT_NEAR(box.high.z, 6.0, 1e-9);
+    // Every allocation of the box failed in turn: reported, nothing left behind.
+    const long calls = ForEachAllocationFailure(
+        [&] {
+            long s2 = 0;
+            ZKConeRangeBox(&cone, &box, &s2);
+        },
+        [&](long, long before) {
+            long s2 = 0;
+            EXPECT_EQ(BSHeapOutstanding(), before);
+            (void)s2;
+        });
+    EXPECT_GT(calls, 0);
+    for (long k = 1; k <= calls; ++k) {
+        BSHeapFailAt(k);
+        long s2 = 0;
+        ZKConeRangeBox(&cone, &box, &s2);
+        BSHeapFailAt(0);
+        EXPECT_TRUE(s2 == ZK_NO_MEMORY || s2 == ZK_LIBRARY_ERROR) << "allocation " << k << ": " << s2;
+    }
+    cone.boundaries.numBoundaries = 2;
+    ZKGConeFreeMem(&cone, &st);
 }
 
 TEST_F(Cones, RecognisedConesHaveTheirPointsOnTheSurface)

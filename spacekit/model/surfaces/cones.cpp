@@ -134,13 +134,6 @@ void ZKConeTransform(const GCone* from, const tagGTransf* T, GCone* to, long* st
         st.Fail(ZK_INVALID_ARG);
         return;
     }
-    // Trimming loops move with the boundary transform of the complex strings, which is not
-    // part of this library yet: a trimmed cone is not moved at all rather than moved without
-    // its loops.
-    if (from->boundaries.numBoundaries != 0) {
-        st.Fail(ZK_NOT_AVAILABLE);
-        return;
-    }
     GEllipse e{};
     if (!Run(st, [&](long* s) { ZKEllipseTransform(&from->ellipse, T, &e, s); }))
         return;
@@ -151,7 +144,6 @@ void ZKConeTransform(const GCone* from, const tagGTransf* T, GCone* to, long* st
         to->cappedWPlanes = from->cappedWPlanes;
         to->sineAngle = from->sineAngle;
         to->cosineAngle = from->cosineAngle;
-        to->boundaries = from->boundaries;
     }
     to->ellipse = e;
     to->reverseU = reverseU;
@@ -162,6 +154,7 @@ void ZKConeTransform(const GCone* from, const tagGTransf* T, GCone* to, long* st
         to->vMin = vMin;
         to->vMax = vMax;
     }
+    Run(st, [&](long* s) { ZKBoundariesTransform(&from->boundaries, T, &to->boundaries, s); });
 }
 
 void ZKConeValid(const GCone* cone, const void* notRead, long* valid, long* status)
@@ -210,7 +203,92 @@ void ZKConeValid(const GCone* cone, const void* notRead, long* valid, long* stat
     if (cone->cappedWPlanes == 1 && (cone->uvRange == UV_RANGE_BOTH || loops != 0))
         *valid = 0;
     if (loops != 0 && *valid == 1) {
-        // The loops' own test belongs to the boundary family, not yet in this library.
-        st.Fail(ZK_NOT_AVAILABLE);
+        long loopsValid = 0;
+        if (Run(st, [&](long* x) { ZKBoundariesValid(&cone->boundaries, &loopsValid, x); }) && loopsValid == 0)
+            *valid = 0;
     }
+}
+
+void ZKConeRangeBox(const GCone* cone, tagGBox* box, long* status)
+{
+    Status st(status);
+    if (cone == nullptr || box == nullptr || cone->boundaries.numBoundaries == 0 ||
+        cone->boundaries.pBoundaries == nullptr || cone->cosineAngle == 0.0) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
+    const GEllipse& e = cone->ellipse;
+    const double R = BaseRadius(*cone);
+    const double t = cone->sineAngle / cone->cosineAngle;
+    const double tol = GetDistanceTolerance();
+    const std::uint32_t loops = cone->boundaries.numBoundaries;
+    // A trimmed cone holds its apex when exactly one loop surrounds the axis: each loop is
+    // seen along the axis, flattened onto the base plane, and asked whether it holds the
+    // base centre.
+    int surrounding = 0;
+    if (cone->sineAngle != 0.0) {
+        for (std::uint32_t i = 0; i < loops && surrounding < 2; ++i) {
+            LibraryCurve curve(st), flat(st);
+            if (!Run(st, [&](long* x) {
+                    ZKGComplexStringToZDLbsp_curve(&cone->boundaries.pBoundaries[i], curve.address(), x);
+                }))
+                return;
+            const ZDLbsp_curve* c = curve.get();
+            long rc = BSSUCC;
+            BSAllocCurve(c->order, c->numPoles, c->rational, 0, flat.address(), &rc);
+            if (!st.Library(rc))
+                return;
+            BSCurveProjectToPlane(&rc, c, Raw(e.center), Raw(e.normal), Raw(e.normal), flat.get());
+            if (!st.Library(rc))
+                return;
+            GTypedCurve shadow{};
+            shadow.type = 27;
+            shadow.pRecord = AllocZeroed(1, ZK_CURVE_BLOCK_SIZE);
+            if (shadow.pRecord == nullptr) {
+                st.Fail(ZK_NO_MEMORY);
+                return;
+            }
+            int relation = BS_RELATION_OUTSIDE;
+            const bool ok = Run(st,
+                                [&](long* x) {
+                                    ZKZDLbsp_curveToGBspCurve(flat.get(), static_cast<GBspCurve*>(shadow.pRecord), x);
+                                }) &&
+                            Run(st, [&](long* x) {
+                                ZKPointInTypedCurve(&shadow, e.center, Vec(e.normal), e.center, 10 * tol, &relation, x);
+                            });
+            long freed = ZK_OK;
+            ZKGTypedCurveFreeMem(&shadow, &freed);
+            if (!ok)
+                return;
+            if (relation == BS_RELATION_INSIDE)
+                ++surrounding;
+        }
+    }
+    double umin = kHuge, umax = -kHuge;
+    for (std::uint32_t i = 0; i < loops; ++i) {
+        unsigned char kind = 0;
+        double lo = 0, hi = 0;
+        if (!Run(st, [&](long* x) {
+                ZKComplexStringExtrema(&cone->boundaries.pBoundaries[i], Raw(e.center), Raw(e.normal), &kind, &lo, &hi,
+                                       x);
+            }))
+            return;
+        umin = std::fmin(umin, lo);
+        umax = std::fmax(umax, hi);
+    }
+    if (surrounding == 1) {
+        const double apex = -R / t;
+        umin = std::fmin(umin, apex);
+        umax = std::fmax(umax, apex);
+    }
+    const double rMax = std::fmax(std::fabs(t * umin + R), std::fabs(t * umax + R));
+    const tagGVector major = Scale(rMax / R, e.majorAxis);
+    const GEllipse low{Add(e.center, umin, Vec(e.normal)), e.normal, major, e.minorMajorRatio};
+    const GEllipse high{Add(e.center, umax, Vec(e.normal)), e.normal, major, e.minorMajorRatio};
+    tagGBox a{}, b{};
+    if (!Run(st, [&](long* x) { ZKEllipseRangeBox(&low, &a, x); }) ||
+        !Run(st, [&](long* x) { ZKEllipseRangeBox(&high, &b, x); }))
+        return;
+    a |= b;
+    *box = a;
 }
