@@ -91,8 +91,11 @@ void ZKTorusParFromPosition(const GTorus* torus, const tagGPosition* p, double* 
             *u = Dot(Diff(*p, t.center), axis) > 0.0 ? kPi - s.theta : kPi + s.theta;
         return;
     }
+    GPlane equator{};
+    equator.rootPoint = t.center;
+    equator.normal = t.normal;
     tagGPosition foot{};
-    if (!Run(st, [&](long* ss) { ZKPointsProjectToPlane(1, p, &t.center, &t.normal, &t.normal, &foot, ss); }))
+    if (!Run(st, [&](long* ss) { ZKPointsProjectToPlane(1, p, &equator, &t.normal, &foot, ss); }))
         return;
     const tagGVector y = Cross(axis, Vec(t.originDir));
     double azimuth = 0.0;
