@@ -49,11 +49,11 @@ void ZKSphereParFromPosition(const GSphere* sphere, const tagGPosition* p, doubl
         *v = 0.0;
         return;
     }
-    GPlane equator{};
-    equator.rootPoint = s.center;
-    equator.normal = s.poleDir;
     tagGPosition foot{};
-    if (!Run(st, [&](long* ss) { ZKPointsProjectToPlane(1, p, &equator, &s.poleDir, &foot, ss); }))
+    GPlane plane{};
+    plane.rootPoint = s.center;
+    plane.normal = s.poleDir;
+    if (!Run(st, [&](long* ss) { ZKPointsProjectToPlane(1, p, &plane, &s.poleDir, &foot, ss); }))
         return;
     const tagGVector radial = Diff(foot, s.center);
     const double radialLength = Length(radial);

@@ -91,11 +91,11 @@ void ZKTorusParFromPosition(const GTorus* torus, const tagGPosition* p, double* 
             *u = Dot(Diff(*p, t.center), axis) > 0.0 ? kPi - s.theta : kPi + s.theta;
         return;
     }
-    GPlane equator{};
-    equator.rootPoint = t.center;
-    equator.normal = t.normal;
     tagGPosition foot{};
-    if (!Run(st, [&](long* ss) { ZKPointsProjectToPlane(1, p, &equator, &t.normal, &foot, ss); }))
+    GPlane plane{};
+    plane.rootPoint = t.center;
+    plane.normal = t.normal;
+    if (!Run(st, [&](long* ss) { ZKPointsProjectToPlane(1, p, &plane, &t.normal, &foot, ss); }))
         return;
     const tagGVector y = Cross(axis, Vec(t.originDir));
     double azimuth = 0.0;
