@@ -117,6 +117,9 @@ public:
     virtual IUnknown* Face() = 0;
 };
 using FacetMaker = NativeFacet* (*)(Native& native);
+// Makes the native objects whose class lists `iid` among its interfaces hand out the maker's
+// face for it.
+void RegisterFacet(const IID& iid, FacetMaker maker);
 // Makes the native objects of class `cls` answer `iid` with the maker's face, whatever else
 // their class answers.
 void RegisterFacet(const CLSID& cls, const IID& iid, FacetMaker maker);

@@ -16,6 +16,7 @@ namespace host::detail {
 namespace {
 
 struct Maker {
+    bool anyClass;  // every class that lists the interface, or only `cls`
     CLSID cls;
     IID iid;
     FacetMaker make;
@@ -24,6 +25,17 @@ std::vector<Maker>& Makers()
 {
     static std::vector<Maker> makers;
     return makers;
+}
+
+void AddMaker(bool anyClass, const CLSID& cls, const IID& iid, FacetMaker maker)
+{
+    for (auto& entry : Makers()) {
+        if (entry.anyClass == anyClass && IsEqualCLSID(entry.cls, cls) && IsEqualIID(entry.iid, iid)) {
+            entry.make = maker;
+            return;
+        }
+    }
+    Makers().push_back({anyClass, cls, iid, maker});
 }
 
 // The text get contract: a null buffer asks for the length; otherwise the buffer holds
@@ -283,15 +295,14 @@ SlotStoreFacet* StoreOf(IUnknown* object, const IID& data)
 
 }  // namespace
 
+void RegisterFacet(const IID& iid, FacetMaker maker)
+{
+    AddMaker(true, CLSID{}, iid, maker);
+}
+
 void RegisterFacet(const CLSID& cls, const IID& iid, FacetMaker maker)
 {
-    for (auto& entry : Makers()) {
-        if (IsEqualCLSID(entry.cls, cls) && IsEqualIID(entry.iid, iid)) {
-            entry.make = maker;
-            return;
-        }
-    }
-    Makers().push_back({cls, iid, maker});
+    AddMaker(false, cls, iid, maker);
 }
 
 NativeFacet* FacetOf(Native& native, const IID& iid)
@@ -300,7 +311,8 @@ NativeFacet* FacetOf(Native& native, const IID& iid)
         if (IsEqualIID(facet.first, iid))
             return facet.second;
     for (const auto& entry : Makers()) {
-        if (IsEqualCLSID(entry.cls, native.cls) && IsEqualIID(entry.iid, iid)) {
+        if (IsEqualIID(entry.iid, iid) &&
+            (entry.anyClass ? native.Answers(iid) : IsEqualCLSID(entry.cls, native.cls))) {
             NativeFacet* made = entry.make(native);
             native.facets.push_back({iid, made});
             return made;
