@@ -117,9 +117,14 @@ public:
     virtual IUnknown* Face() = 0;
 };
 using FacetMaker = NativeFacet* (*)(Native& native);
-// Makes the native objects whose class answers `iid` hand out the maker's face for it.
+// Makes the native objects whose class lists `iid` among its interfaces hand out the maker's
+// face for it.
 void RegisterFacet(const IID& iid, FacetMaker maker);
-// The native object's face for `iid`, made when missing; null when no maker serves the id.
+// Makes the native objects of class `cls` answer `iid` with the maker's face, whatever else
+// their class answers.
+void RegisterFacet(const CLSID& cls, const IID& iid, FacetMaker maker);
+// The native object's face for `iid`, made when missing; null when no maker serves the id for
+// the object's class.
 NativeFacet* FacetOf(Native& native, const IID& iid);
 // Keeps the interface id of an announced modification for host::ModifiedInterfaces.
 void RecordModifiedInterface(const IID& iid);

@@ -185,6 +185,8 @@ HRESULT STDMETHODCALLTYPE Native::QueryInterface(REFIID riid, void** out)
     }
     if (IsEqualIID(riid, IID_IUnknown))
         return Hand(this, Identity(), out);
+    if (NativeFacet* facet = FacetOf(*this, riid))
+        return Hand(this, facet->Face(), out);
     if (Answers(riid)) {
         if (IsEqualIID(riid, IID_IClassIdSource))
             return Hand(this, static_cast<IClassIdSource*>(this), out);
@@ -206,8 +208,6 @@ HRESULT STDMETHODCALLTYPE Native::QueryInterface(REFIID riid, void** out)
             return Hand(this, static_cast<IStyledObject*>(this), out);
         if (IsEqualIID(riid, IID_IDimensionValue))
             return Hand(this, static_cast<IDimensionValue*>(this), out);
-        if (NativeFacet* facet = FacetOf(*this, riid))
-            return Hand(this, facet->Face(), out);
         if (IsEqualIID(riid, IID_IRangeBox))
             return Hand(this, static_cast<IRangeBox*>(this), out);
         if (IsEqualIID(riid, IID_IForwardTarget))
