@@ -385,6 +385,8 @@ struct PolylineFace final : IPolylineAuto {
     HRESULT STDMETHODCALLTYPE HitTest(DOUBLE x, DOUBLE y, DOUBLE, LONG* hit) override
     {
         // The pick line stands on the drawing plane: the z argument plays no part.
+        if (hit == nullptr)
+            return E_POINTER;
         const tagGBoreLine line = BuildBoreLine(BuildPosition(x, y, 0), BuildUnitVector(0, 0, 1), 0.5, -0.5, 5.0);
         ComHolder<IAnnotationGraphic> graphic;
         HRESULT hr = Graphic(graphic);
@@ -392,7 +394,7 @@ struct PolylineFace final : IPolylineAuto {
             return LogFailure(hr);
         LONG h = 0;
         hr = graphic->PickTest(&line, &h, 0);
-        if (SUCCEEDED(hr) && hit != nullptr)
+        if (SUCCEEDED(hr))
             *hit = h;
         return LogFailure(hr);
     }

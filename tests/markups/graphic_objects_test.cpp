@@ -53,7 +53,7 @@ protected:
         v.boolVal = on ? VARIANT_TRUE : VARIANT_FALSE;
         return v;
     }
-    static std::u16string Text(BSTR text) { return text == nullptr ? u"" : std::u16string(text, SysStringLen(text)); }
+    static std::u16string Text(BSTR text) { return TextOf(text); }
     std::vector<long> Order() const
     {
         std::vector<long> serials;
@@ -102,7 +102,7 @@ TEST_F(GraphicObjects, NamesAreTheIdOrTheOwnersChainOfIds)
         return text;
     }();
     // The caller's string is in-out: a new name replaces (and frees) it.
-    BSTR name = SysAllocString(u"old");
+    BSTR name = SysAllocString(WideText(u"old"));
     ASSERT_EQ(graphic->get_Name(Missing(), &name), S_OK);
     EXPECT_EQ(Text(name), id);
     // Qualified, but the owner does not name itself: the plain id.
