@@ -69,7 +69,8 @@ HRESULT ReadDoubles(SAFEARRAY* array, std::size_t count, std::vector<double>& ou
         for (std::size_t i = 0; i < count && SUCCEEDED(hr); ++i) {
             VARIANT converted;
             VariantInit(&converted);
-            hr = VariantChangeType(&converted, &values[i], 0, VT_R8);
+            // The Windows declaration takes the source without const; it is not changed.
+            hr = VariantChangeType(&converted, const_cast<VARIANT*>(&values[i]), 0, VT_R8);
             if (SUCCEEDED(hr))
                 out[i] = converted.dblVal;
             VariantClear(&converted);
