@@ -1,6 +1,8 @@
 // The classes whose main interface is their own rather than the collection surface.
 #include "automation/auto_wrapper.h"
 
+#include "HTXTBOXS/rich_text.h"
+#include "HTXTBOXS/text_boxes.h"
 #include "dimensions/dimension_auto.h"
 #include "dimensions/dimension_collection.h"
 #include "styles/styles.h"
@@ -12,9 +14,12 @@
 #include "HCMARKS/center_marks.h"
 #include "annotation_collections/annotation_collections.h"
 
+#include "HBALOONS/balloons.h"
 #include "HDATFRMS/datum_frames.h"
 #include "HDATTRGS/datum_targets.h"
 #include "HFEACTRS/feature_control_frames.h"
+#include "HSURFINS/surface_finishes.h"
+#include "HWLDSYMS/weld_symbols.h"
 
 HRESULT MakeClassFace(CAutoWrapper& wrapper, ClassFace* out)
 {
@@ -43,6 +48,18 @@ HRESULT MakeClassFace(CAutoWrapper& wrapper, ClassFace* out)
         return MakeDatumTargetFace(wrapper, out);
     if (IsEqualCLSID(cls, CLSID_DatumTargetsAuto))
         return MakeDatumTargetsFace(wrapper, out);
+    if (IsEqualCLSID(cls, CLSID_SurfaceFinishAuto))
+        return MakeSurfaceFinishFace(wrapper, out);
+    if (IsEqualCLSID(cls, CLSID_SurfaceFinishesAuto))
+        return MakeSurfaceFinishesFace(wrapper, out);
+    if (IsEqualCLSID(cls, CLSID_WeldSymbolAuto))
+        return MakeWeldSymbolFace(wrapper, out);
+    if (IsEqualCLSID(cls, CLSID_WeldSymbolsAuto))
+        return MakeWeldSymbolsFace(wrapper, out);
+    if (IsEqualCLSID(cls, CLSID_BalloonAuto))
+        return MakeBalloonFace(wrapper, out);
+    if (IsEqualCLSID(cls, CLSID_BalloonsAuto))
+        return MakeBalloonsFace(wrapper, out);
     // Leaders, polylines, generic and forwarding objects, center lines and marks, collections.
     if (IsEqualCLSID(cls, CLSID_LeaderAuto))
         return MakeLeaderFace(wrapper, out);
@@ -64,5 +81,14 @@ HRESULT MakeClassFace(CAutoWrapper& wrapper, ClassFace* out)
         return MakeCenterMarksFace(wrapper, out);
     if (IsEqualCLSID(cls, CLSID_AnnotationCollectionsAuto))
         return MakeAnnotationCollectionsFace(wrapper, out);
+    // The text boxes.
+    if (IsEqualCLSID(cls, CLSID_TextBoxAuto))
+        return MakeTextBoxFace(wrapper, out);
+    if (IsEqualCLSID(cls, CLSID_TextBoxesAuto))
+        return MakeTextBoxesFace(wrapper, out);
+    if (IsEqualCLSID(cls, CLSID_RichText))
+        return MakeRichTextFace(wrapper, out);
+    if (IsEqualCLSID(cls, CLSID_TextBoxesProviderAuto))
+        return MakeTextBoxesProviderFace(wrapper, out);
     return S_OK;
 }

@@ -529,6 +529,71 @@ struct IAutoLink : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE GetClassID(CLSID* out) = 0;       // 6
 };
 
+// ---- Text boxes: the native text box's frame, origin and content ----
+HOST_DEFINE_ID(IID_ITextBoxOrigin, 160);
+HOST_DEFINE_ID(IID_ITextContent, 161);
+// The edit view a text box is edited in, its window, and the client id stored beside its device.
+HOST_DEFINE_ID(IID_IEditView, 162);
+HOST_DEFINE_ID(IID_IViewWindow, 163);
+HOST_DEFINE_ID(IID_IViewClient, 164);
+// The enumerators of character runs and paragraph formats a text box's content travels with.
+HOST_DEFINE_ID(IID_IEnumCharRun, 165);
+HOST_DEFINE_ID(IID_IEnumParaFormat, 166);
+
+// A planar position of the geometry library (two doubles x, y), handed over by address only.
+struct tagGPosition2d;
+
+// The frame of a native text box.  Sizes in model units, the angle in radians; the anchor flags
+// (0x08 bottom, 0x01 centre) and the frame byte are kept for the server, the option is kept
+// and never read back.
+struct ITextBoxData : IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE SetWidth(const DOUBLE* value) = 0;   // 3
+    virtual HRESULT STDMETHODCALLTYPE GetWidth(DOUBLE* out) = 0;           // 4
+    virtual HRESULT STDMETHODCALLTYPE SetHeight(const DOUBLE* value) = 0;  // 5
+    virtual HRESULT STDMETHODCALLTYPE GetHeight(DOUBLE* out) = 0;          // 6
+    virtual HRESULT STDMETHODCALLTYPE SetAngle(const DOUBLE* value) = 0;   // 7
+    virtual HRESULT STDMETHODCALLTYPE GetAngle(DOUBLE* out) = 0;           // 8
+    virtual HRESULT STDMETHODCALLTYPE SetOption(BYTE value) = 0;           // 9
+    HOST_RESERVED(10)
+    virtual HRESULT STDMETHODCALLTYPE SetAnchor(BYTE value) = 0;     // 11
+    virtual HRESULT STDMETHODCALLTYPE GetAnchor(BYTE* out) = 0;      // 12
+    virtual HRESULT STDMETHODCALLTYPE SetFrameByte(BYTE value) = 0;  // 13
+    virtual HRESULT STDMETHODCALLTYPE GetFrameByte(BYTE* out) = 0;   // 14
+};
+
+// The top-left corner of a text box's text.
+struct ITextBoxOrigin : IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE SetOrigin(const tagGPosition2d* origin) = 0;  // 3
+    virtual HRESULT STDMETHODCALLTYPE GetOrigin(tagGPosition2d* out) = 0;           // 4
+};
+
+// The enumerators of a text's records (28-byte character runs, 12-byte paragraph-format
+// references): one record per Next.
+struct IEnumTextRecords : IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE Next(ULONG count, void* record, ULONG* fetched) = 0;  // 3
+    virtual HRESULT STDMETHODCALLTYPE Skip(ULONG count) = 0;                                // 4
+    virtual HRESULT STDMETHODCALLTYPE Reset() = 0;                                          // 5
+    virtual HRESULT STDMETHODCALLTYPE Clone(IEnumTextRecords** out) = 0;                    // 6
+};
+
+// The formatted text of a text box.  Slot 10 stores the text (NUL-terminated) and holds the two
+// enumerators; slot 11 with a null buffer gives the length in characters, with a buffer (at
+// least length + 1 characters) the text and a NUL, and hands out a fresh enumerator of each kind
+// (null when none was stored).
+struct ITextContent : IUnknown {
+    HOST_RESERVED(3)
+    HOST_RESERVED(4)
+    HOST_RESERVED(5)
+    HOST_RESERVED(6)
+    HOST_RESERVED(7)
+    HOST_RESERVED(8)
+    HOST_RESERVED(9)
+    virtual HRESULT STDMETHODCALLTYPE SetContent(LPCOLESTR text, IEnumTextRecords* runs,
+                                                 IEnumTextRecords* formats) = 0;  // 10
+    virtual HRESULT STDMETHODCALLTYPE GetContent(OLECHAR* buffer, ULONG* length, IEnumTextRecords** runs,
+                                                 IEnumTextRecords** formats) = 0;  // 11
+};
+
 #undef HOST_RESERVED
 
 // The server's class objects, as DllGetClassObject hands them out.

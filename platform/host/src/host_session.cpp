@@ -186,7 +186,7 @@ struct BuiltInClasses {
         add(CLSID_Balloon, "Balloon", annotation, 0);
         add(CLSID_CenterLine, "CenterLine", annotation, 0);
         add(CLSID_CenterMark, "CenterMark", annotation, 0);
-        add(CLSID_TextBox, "TextBox", {IID_ITextBoxData}, 0);
+        add(CLSID_TextBox, "TextBox", {IID_ITextBoxData, IID_ITextBoxOrigin, IID_ITextContent}, 0);
         add(CLSID_Polyline, "Polyline", {IID_IAnnotationGraphic, IID_IRangeBox, IID_IStyledObject}, 0);
     }
 };
