@@ -530,15 +530,15 @@ struct IAutoLink : IUnknown {
 };
 
 // ---- Text boxes: the native text box's frame, origin and content ----
-HOST_DEFINE_ID(IID_ITextBoxOrigin, 160);
-HOST_DEFINE_ID(IID_ITextContent, 161);
+HOST_DEFINE_ID(IID_ITextBoxOrigin, 170);
+HOST_DEFINE_ID(IID_ITextContent, 171);
 // The edit view a text box is edited in, its window, and the client id stored beside its device.
-HOST_DEFINE_ID(IID_IEditView, 162);
-HOST_DEFINE_ID(IID_IViewWindow, 163);
-HOST_DEFINE_ID(IID_IViewClient, 164);
+HOST_DEFINE_ID(IID_IEditView, 172);
+HOST_DEFINE_ID(IID_IViewWindow, 173);
+HOST_DEFINE_ID(IID_IViewClient, 174);
 // The enumerators of character runs and paragraph formats a text box's content travels with.
-HOST_DEFINE_ID(IID_IEnumCharRun, 165);
-HOST_DEFINE_ID(IID_IEnumParaFormat, 166);
+HOST_DEFINE_ID(IID_IEnumCharRun, 175);
+HOST_DEFINE_ID(IID_IEnumParaFormat, 176);
 
 // A planar position of the geometry library (two doubles x, y), handed over by address only.
 struct tagGPosition2d;
