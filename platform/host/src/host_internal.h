@@ -263,8 +263,7 @@ class Group final : public HostObject,
                     public IObjectGroup,
                     public QuietDispatch<IDispatch>,
                     public IPlacementGroup,
-                    public IClassIdSource,
-                    public IOwnerNaming {
+                    public IClassIdSource {
 public:
     Group(Document* document, std::string name);
     ~Group() override;
@@ -276,17 +275,13 @@ public:
     HRESULT STDMETHODCALLTYPE EnumMembers(IEnumUnknown** out) override;
     HRESULT STDMETHODCALLTYPE MoveMember(LONG after, IUnknown* member, IUnknown* neighbour) override;
     HRESULT STDMETHODCALLTYPE GetClassId(CLSID* out) override;
-    // The naming face of an owner (host_graphics.cpp), answered under `namingIid` once set.
-    HRESULT STDMETHODCALLTYPE TypeName(VARIANT qualified, LONG locale, BSTR* out) override;
-    HRESULT STDMETHODCALLTYPE Name(VARIANT qualified, BSTR* out) override;
     // The automation wrappers aggregated into the group (a group's collections of collections),
     // as a native object keeps them.
     std::vector<Native::Wrapper> wrappers;
     bool dying = false;
-    bool hasNaming = false;
-    IID namingIid{};
-    std::string ownerName;
-    std::string ownerTypeName;
+    // A face the group answers under its id (host::SetGroupFace), held.
+    IUnknown* face = nullptr;
+    IID faceIid{};
 
     Document* document;  // not held
     std::string name;

@@ -511,6 +511,7 @@ Group::~Group()
         wrapper.link->Release();
         wrapper.inner->Release();
     }
+    SafeRelease(face);
 }
 
 HRESULT STDMETHODCALLTYPE Group::QueryInterface(REFIID riid, void** out)
@@ -530,8 +531,11 @@ HRESULT STDMETHODCALLTYPE Group::QueryInterface(REFIID riid, void** out)
         return Hand(this, static_cast<IPlacementGroup*>(this), out);
     if (IsEqualIID(riid, IID_IClassIdSource))
         return Hand(this, static_cast<IClassIdSource*>(this), out);
-    if (hasNaming && IsEqualIID(riid, namingIid))
-        return Hand(this, static_cast<IOwnerNaming*>(this), out);
+    if (face != nullptr && IsEqualIID(riid, faceIid)) {
+        face->AddRef();
+        *out = face;
+        return S_OK;
+    }
     for (const auto& wrapper : wrappers) {
         if (wrapper.linked && SUCCEEDED(wrapper.inner->QueryInterface(riid, out)))
             return S_OK;
