@@ -638,6 +638,112 @@ SPACEKIT_API void ZKGBspCurveToGLine(const GBspCurve* bsp, GLine* line, long* st
 SPACEKIT_API void ZKGBspCurveToGLineString(const GBspCurve* bsp, GLineString* ls, long* status);
 
 // =============================================================================================
+// Conversion to and from the spline library's interchange surface
+// =============================================================================================
+// To the interchange surface (source, out, status): *out is set null first, then receives a new
+// record of the library that the caller frees with BSFreeSurface, also after a failure that left
+// a part-filled record there.  u runs along the generating curve; a reversed normal
+// (isRevNormal) becomes posOrient 0.
+// - ZKGProjectionToZDLbsp_surface: the swept curve (pCurve, required) extruded by projVec from
+//   its start.  ZKGRuledToZDLbsp_surface: the rulings from the base (v = 0) to the top curve,
+//   made compatible by the library.  ZKGRevolutionToZDLbsp_surface: the profile turned by
+//   sweepAngle about the axis through center, exactly (a rational v of 7 poles).
+// - ZKGTorusToZDLbsp_surface: the tube circle turned a whole turn about the axis; a tube that
+//   crosses the axis (|minorRadius| > |majorRadius|) turns only its arc between the two axis
+//   points, the outer one for majorRadius > 0, the inner one (the spindle) otherwise.  13 when
+//   originDir runs along normal.
+// - ZKGBspSurfaceToZDLbsp_surface: poles weighted, knots and weights copied; uPeriodic from
+//   FORM_CLOSED_PERIODIC, uClosed from any form but FORM_UNKNOWN and FORM_OPEN (v alike); planar
+//   when the poles span one plane.  5 for arrays missing or counts that do not agree.
+// Status 1 when a library step fails, 5 for a null or malformed source; the curve conversions'
+// codes pass on.
+SPACEKIT_API void ZKGProjectionToZDLbsp_surface(const GProjection* proj, ZDLbsp_surface** out, long* status);
+SPACEKIT_API void ZKGRuledToZDLbsp_surface(const GRuled* ruled, ZDLbsp_surface** out, long* status);
+SPACEKIT_API void ZKGRevolutionToZDLbsp_surface(const GRevolution* rev, ZDLbsp_surface** out, long* status);
+SPACEKIT_API void ZKGTorusToZDLbsp_surface(const GTorus* torus, ZDLbsp_surface** out, long* status);
+SPACEKIT_API void ZKGBspSurfaceToZDLbsp_surface(const GBspSurface* srf, ZDLbsp_surface** out, long* status);
+// From the interchange surface (surface, [flag,] destination, status).  A malformed surface
+// (counts that do not agree, a missing array) is 5.  After a failure the destination keeps what
+// was written or allocated, for its FreeMem.
+// - ZKZDLbsp_surfaceToGBspSurface: new poles (unweighted), weights and knots from ZKAlloc (6);
+//   forms FORM_OPEN, FORM_CLOSED_PERIODIC, or FORM_CLOSED turned FORM_CLOSED_WITH_TANGENT when
+//   the seam is smooth; uParamEdge and vParamEdge from the collapsed edges; length -1.0, no
+//   boundaries, uvRange 0, pSurface null.
+// - ZKZDLbsp_surfaceToGCone, ZKZDLbsp_surfaceToGSphere, ZKZDLbsp_surfaceToGTorus (exactOnly):
+//   the recognised analytic surface; the fits within the fit tolerance only (near kinds) are
+//   accepted when exactOnly is 0 and are 8 when it is 1; any other kind 5.  The cone's base
+//   lies at the end the library reports second; its sine has the sign that makes the cone
+//   narrow the way the surface does along the base normal.  Sphere: a positive radius for an
+//   outward normal.  Torus: a negative minor radius for an inward normal.  13 for a direction
+//   that cannot be normalised.
+// - ZKZDLbsp_surfaceToGProjection, ZKZDLbsp_surfaceToGRevolution: the extrusion or revolution
+//   form (planes and cylinders are asked again for their swept form; spheres, cones and tori
+//   for their profile); pCurve a new B-spline typed curve (27).  Other kinds 5.
+// - ZKZDLbsp_surfaceToGRuled: only vOrder 2 (else 5): the iso curves at both ends of v as new
+//   B-spline typed curves.
+// - ZKZDLbsp_surfaceToGPlane (withBoundaries): 1 when the poles do not fit a plane; with
+//   withBoundaries 1 one loop of the four parameter edges (u low, u high reversed...: in loop
+//   order), edges that collapse to a point dropped (5 when all do), straight ones as lines.
+SPACEKIT_API void ZKZDLbsp_surfaceToGBspSurface(const ZDLbsp_surface* surface, GBspSurface* srf, long* status);
+SPACEKIT_API void ZKZDLbsp_surfaceToGProjection(const ZDLbsp_surface* surface, GProjection* proj, long* status);
+SPACEKIT_API void ZKZDLbsp_surfaceToGRuled(const ZDLbsp_surface* surface, GRuled* ruled, long* status);
+SPACEKIT_API void ZKZDLbsp_surfaceToGRevolution(const ZDLbsp_surface* surface, GRevolution* rev, long* status);
+SPACEKIT_API void ZKZDLbsp_surfaceToGCone(const ZDLbsp_surface* surface, int exactOnly, GCone* cone, long* status);
+SPACEKIT_API void ZKZDLbsp_surfaceToGSphere(const ZDLbsp_surface* surface, int exactOnly, GSphere* sphere,
+                                            long* status);
+SPACEKIT_API void ZKZDLbsp_surfaceToGTorus(const ZDLbsp_surface* surface, int exactOnly, GTorus* torus, long* status);
+SPACEKIT_API void ZKZDLbsp_surfaceToGPlane(const ZDLbsp_surface* surface, int withBoundaries, GPlane* plane,
+                                           long* status);
+
+// =============================================================================================
+// B-spline surfaces through the spline library
+// =============================================================================================
+// Each converts the surface to a temporary interchange surface, released on every path (a failed
+// release is 1 when nothing failed before).  Status 1 for a failed library step, 5 for a bad
+// argument, 6 when ZKAlloc fails; the interchange conversions' codes pass on.  Arrays handed to
+// the caller come from ZKAlloc and are freed with ZKFree.
+// - ZKCreateGBspSurface: the surface through the uCount x vCount points (the library's grid order,
+//   u fastest), weighted by weights when given (then rational, poles returned unweighted), over
+//   the caller's knots (both or neither: one alone is 5) or knots from the points; orders uOrder,
+//   vOrder.  Forms, collapsed edges and closure as the library finds them; posOrient as given;
+//   no boundaries, uvRange 0, length -1.0.  source (may be null) is copied into a new pSurface of
+//   the record's own.  Arrays allocated before a failure stay in the record (ZKGBspSurfaceFreeMem).
+//   ZKCreateGBspSurfaceOpt: sameFit non-zero is the same fit, 0 the library's alternative fit
+//   (points reached at the Greville parameters of the knots).
+// - ZKSubDivideBspSurface: the patches cut at uPieces (vPieces) equal intervals, or at every knot
+//   for 0 or less: *uCount x *vCount new records (ZKGBspSurfaceFreeAll each, ZKFree the array),
+//   patch (i, j) at j * uCount + i, and the uCount + 1 and vCount + 1 cuts.  A failure hands
+//   nothing over: outputs null and 0, and the first failure's status.
+// - ZKGBspSurfaceArrEv: positions[j * uCount + i] = the point at (uParams[i], vParams[j]).
+//   ZKGBspSurfacePtsEval: positions[k] = the point at (params[2k], params[2k+1]).
+// - ZKGBspSurfaceChtPts: a new grid of *uCount x *vCount points (at least uMin x vMin) whose
+//   facets keep within chordHeight of the surface; the library's chord-height tolerance (entry
+//   10) is set for the call and restored on every path.  A chord height that is not positive is 1.
+// - ZKGBspSurfaceMultEndKnots: both ends of both directions clamped in place, the point set kept;
+//   the record's boundaries, range and pSurface stay.  A clamp the library refuses is 1 and leaves
+//   the record as it was.
+// - ZKGBspSurfaceTstPln: planar = 1 when the poles span one plane, else 0.
+SPACEKIT_API void ZKCreateGBspSurface(const tagGPosition* points, const double* weights, const double* uKnots,
+                                      const double* vKnots, long uCount, long vCount, const GTypedSurface* source,
+                                      unsigned char uOrder, unsigned char vOrder, int uWrap, int vWrap,
+                                      unsigned char posOrient, GBspSurface* out, long* status);
+SPACEKIT_API void ZKCreateGBspSurfaceOpt(const tagGPosition* points, const double* weights, const double* uKnots,
+                                         const double* vKnots, long uCount, long vCount, const GTypedSurface* source,
+                                         unsigned char uOrder, unsigned char vOrder, int uWrap, int vWrap,
+                                         unsigned char posOrient, std::int32_t sameFit, GBspSurface* out, long* status);
+SPACEKIT_API void ZKSubDivideBspSurface(const GBspSurface* srf, std::int32_t uPieces, std::int32_t vPieces,
+                                        long* uCount, long* vCount, GBspSurface*** patches, double** uParams,
+                                        double** vParams, long* status);
+SPACEKIT_API void ZKGBspSurfaceArrEv(const GBspSurface* srf, long uCount, const double* uParams, long vCount,
+                                     const double* vParams, tagGPosition* positions, long* status);
+SPACEKIT_API void ZKGBspSurfacePtsEval(const GBspSurface* srf, long count, const double* params,
+                                       tagGPosition* positions, long* status);
+SPACEKIT_API void ZKGBspSurfaceChtPts(const GBspSurface* srf, double chordHeight, long* uCount, long* vCount,
+                                      tagGPosition** positions, std::int32_t uMin, std::int32_t vMin, long* status);
+SPACEKIT_API void ZKGBspSurfaceMultEndKnots(GBspSurface* srf, long* status);
+SPACEKIT_API void ZKGBspSurfaceTstPln(const GBspSurface* srf, int* planar, long* status);
+
+// =============================================================================================
 // Stream format of spatial records and value types
 // =============================================================================================
 

@@ -163,6 +163,8 @@ Native::~Native()
     SafeRelease(related);
     SafeRelease(placementParent);
     SafeRelease(parent);
+    for (auto& facet : facets)
+        delete facet.second;
 }
 
 bool Native::Answers(REFIID riid) const
@@ -207,6 +209,8 @@ HRESULT STDMETHODCALLTYPE Native::QueryInterface(REFIID riid, void** out)
             return Hand(this, static_cast<IStyledObject*>(this), out);
         if (IsEqualIID(riid, IID_IDimensionValue))
             return Hand(this, static_cast<IDimensionValue*>(this), out);
+        if (NativeFacet* facet = FacetOf(*this, riid))
+            return Hand(this, facet->Face(), out);
         // An interface of the class that needs no slots of its own (element kinds, text data).
         return Hand(this, static_cast<IPlacementGroup*>(this), out);
     }

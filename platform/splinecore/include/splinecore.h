@@ -599,6 +599,18 @@ SPLINECORE_API void BSInterpolatePoints(long count, const double* points, long o
                                         ZDLbsp_curve* curve, long* rc);
 SPLINECORE_API void BSModifyCurveThroughPoint(const ZDLbsp_curve* curve, double u, const double* point, long spread,
                                               long allocate, ZDLbsp_curve** result, long* rc);
+
+// Projection onto a plane.
+// BSCurveProjectToPlane(rc, curve, planePoint, planeNormal, direction, result): result = the
+//   curve moved along direction (null: along the plane normal; either sense of it) onto the
+//   plane through planePoint with normal planeNormal (any length).  The projection is exact:
+//   the same order, knots, weights and flags, each pole carried to the plane; planar is set
+//   when the projected poles do not lie on one line.  result may be the curve itself, or a
+//   record with room for the curve's shape (BSNOROOM otherwise).  BSDEGENERATE for a zero or
+//   non-finite normal or direction, BSNOSOLUTION for a direction within the projection
+//   tolerance (entry 3, on the cosine) of the plane; a failed call leaves result unchanged.
+SPLINECORE_API void BSCurveProjectToPlane(long* rc, const ZDLbsp_curve* curve, const double* planePoint,
+                                          const double* planeNormal, const double* direction, ZDLbsp_curve* result);
 // ---- end of evaluation, measures, knots and fitting ----
 
 // ---- offsets, fitting, extension, locates and linking ----
