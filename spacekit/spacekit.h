@@ -837,19 +837,130 @@ SPACEKIT_API void ZKGetGBspCurveParFromGPosition(const GBspCurve* bsp, const tag
 SPACEKIT_API void ZKBspCurveRangeBox(const GBspCurve* bsp, tagGBox* box, long* status);
 SPACEKIT_API void ZKGBspCurveReverse(const GBspCurve* from, GBspCurve* to, long* status);
 
+// Spatial B-spline curves: making, evaluating, measuring and changing them.  The valid range of
+// a curve runs from knot order - 1 to knot numPoles.  A curve whose arrays do not match its
+// counts is 5, a library failure 1, a failed ZKAlloc 6 (what was allocated staying in the
+// record for ZKGBspCurveFreeMem).
+// ZKCreateGBspCurve: a complete record from numPoles poles (order <= numPoles, else 5), weights
+//   (null: non-rational) and knots (null: from the chord lengths of the poles, uniform when
+//   periodic); scope and form classified, length -1, properties 0.  source (may be null) is
+//   copied into a typed curve of the record's own (pCurve), never taken over.
+// ZKFitGBspCurve: the non-rational curve of the order through count >= 2 points; the tangents
+//   (3 doubles) count only when their flag is 1; flag is the library's parameter spacing (0
+//   chord length, 1 centripetal, 2 uniform).
+// ZKBspCurveGetPositionFromParameter: the point at u (no range check).  ZKBspCurveArrev0: the
+//   points at count parameters.  ZKBspCurvePtDrvs: point, first and second derivative; 5 for
+//   u outside the valid range.  ZKGBspCurveRadCenCrv: radius and centre of curvature at u (-1 and
+//   the curve point where the curve is straight there).
+// ZKBspCurveExtrema: least and greatest (P - origin) . dir over the curve; kind 1 when they are
+//   equal, else 2.
+// ZKBspCurveGetKnotTolerance: the distance tolerance in knot units (over the length, or the pole
+//   polygon's, at least 1), lowered to a tenth of every shorter non-empty span.
+// ZKBspCurveOrientNorm: the unit normal about which a closed planar curve runs counter-clockwise.
+// ZKBspCurveTstPlan: the least-squares fit of the poles: kind 1 point, 2 line (its direction),
+//   3 plane (its normal), 4 none of them; written also when the library fails (1).
+// ZKBspCurveTransform: the curve moved by T, its source curve too (5 for a singular matrix);
+//   missing destination arrays and source curve are allocated and, on a later failure, released
+//   again.  rational is copied; scope and form are classified anew; a length scales with a
+//   similarity and becomes -1 otherwise.
+// ZKBspCurveValid: valid 1, or 0 for missing arrays, order < 2, counts that disagree, a weight
+//   not above 0, knots refused by ZKCheckKnots, code bytes out of their tables or not what the
+//   poles give, properties above 3, an invalid source curve.  A nested status passes on.
+// ZKGBspCurveChtPts: points along the curve within the chord height, a new ZKAlloc array of count
+//   positions for the caller; the library's chord height is restored on every path.
+// ZKGBspCurveMultEndKnots: the ends clamped in place (new arrays; pCurve, length and properties
+//   kept); a refusal of the library is 1 with the record unchanged.
+SPACEKIT_API void ZKCreateGBspCurve(const tagGPosition* poles, const double* weights, const double* knots,
+                                    unsigned long numPoles, const GTypedCurve* source, unsigned char order,
+                                    long periodic, GBspCurve* out, long* status);
+SPACEKIT_API void ZKFitGBspCurve(const tagGPosition* points, long count, unsigned char order, unsigned char startFlag,
+                                 unsigned char endFlag, long flag, const double* startTangent, const double* endTangent,
+                                 GBspCurve* out, long* status);
+SPACEKIT_API void ZKBspCurveGetPositionFromParameter(const GBspCurve* bsp, double u, tagGPosition* point, long* status);
+SPACEKIT_API void ZKBspCurveArrev0(const GBspCurve* bsp, long count, const double* params, tagGPosition* points,
+                                   long* status);
+SPACEKIT_API void ZKBspCurvePtDrvs(const GBspCurve* bsp, double u, tagGPosition* point, tagGVector* first,
+                                   tagGVector* second, long* status);
+SPACEKIT_API void ZKGBspCurveRadCenCrv(const GBspCurve* bsp, double u, double* radius, tagGPosition* center,
+                                       long* status);
+SPACEKIT_API void ZKBspCurveExtrema(const GBspCurve* bsp, tagGPosition origin, tagGUnitVector dir, unsigned char* kind,
+                                    double* min, double* max, long* status);
+SPACEKIT_API void ZKBspCurveGetKnotTolerance(const GBspCurve* bsp, double* tolerance, long* status);
+SPACEKIT_API void ZKBspCurveOrientNorm(const GBspCurve* bsp, tagGUnitVector* normal, long* status);
+SPACEKIT_API void ZKBspCurveTstPlan(const GBspCurve* bsp, long* kind, tagGUnitVector* direction, long* status);
+SPACEKIT_API void ZKBspCurveTransform(const GBspCurve* from, const tagGTransf* T, GBspCurve* to, long* status);
+SPACEKIT_API void ZKBspCurveValid(const GBspCurve* bsp, long* valid, long* status);
+SPACEKIT_API void ZKGBspCurveChtPts(const GBspCurve* bsp, double chordHeight, long* count, tagGPosition** points,
+                                    long mode, long* status);
+SPACEKIT_API void ZKGBspCurveMultEndKnots(GBspCurve* bsp, long* status);
+
 // Complex strings: member j covers the string parameters [j, j + 1) (a value on a joint belongs
-// to the member ending there), mapped linearly onto the member's own range (an ellipse [0, 2pi]).
+// to the member ending there), mapped linearly onto the member's own range (an ellipse [0, 2pi], a B-spline its valid range).
 // A string without members is 5.
 // ZKGetGComplexStringEndPts: the start of the first member and the end of the last.
 // ZKGComplexStringPtTan: 5 for t outside [0, numCurves] beyond the distance tolerance.
-// ZKGetGComplexStringParFromGPosition: numCurves times the parameter of the nearest point on the
-//   string as one re-parameterised interchange curve.
+// ZKGetGComplexStringParFromGPosition: the string parameter of the nearest point, through the
+//   parameter of the member nearest to the position (the inverse of ZKGComplexStringPtTan).
 SPACEKIT_API void ZKGetGComplexStringEndPts(const GComplexString* cs, tagGPosition* start, tagGPosition* end,
                                             long* status);
 SPACEKIT_API void ZKGComplexStringPtTan(const GComplexString* cs, double t, tagGPosition* point,
                                         tagGUnitVector* tangent, long* status);
 SPACEKIT_API void ZKGetGComplexStringParFromGPosition(const GComplexString* cs, const tagGPosition* p, double* t,
                                                       long* status);
+
+// Complex strings and boundaries as a whole.  A string without members, or a member of a type
+// an operation does not handle, is 5; a library failure 1; a failed ZKAlloc 6 (what was
+// allocated staying in the destination for its FreeMem).
+// ZKComplexStringCheckScope: the scope of points spanning the members (a line its ends, a line
+//   string its points, a B-spline its poles, an ellipse or arc three points of its ellipse; a
+//   shared end taken once) and, for PLANAR and NON_PLANAR, the least-squares normal.  A string
+//   whose members give no point is 5.  ZKGComplexStringSetScope stores the scope.
+// ZKGComplexStringSetForm: FORM_OPEN when the ends differ, else FORM_CLOSED, raised to
+//   FORM_CLOSED_WITH_TANGENT when the end tangent continues the start tangent; an undefined
+//   tangent leaves FORM_CLOSED with status 0.
+// ZKComplexStringOrientNorm: the unit normal about which a closed string runs counter-clockwise
+//   (5 for an open string, or several members one of which is an ellipse); 4 when the polygon
+//   of more than 100 points cannot be had.
+// ZKComplexStringOrient: a copy (reversed 0) when the string runs counter-clockwise about dir,
+//   that is its orientation normal has a dot product >= 0 with dir, else the reversed string
+//   (reversed 1).
+// ZKComplexStringExtrema: least and greatest (P - origin) . dir over the members; kind 1 when
+//   equal, else 2.  ZKComplexStringRangeBox: the union of the members' boxes.
+// ZKComplexStringTransform: noAlloc 0: new members shaped like the source's (the destination must
+//   be another record), otherwise ZKComplexStringTransformNoAlloc: into the destination's
+//   existing members.  Form and scope are classified anew; 5 for a singular matrix.
+// ZKComplexStringFlatten: the leaf members of every level of nesting in order (at most 32
+//   levels), form and scope of the source; a source without nesting is copied.
+// ZKGComplexStringReverse: the members reversed in reverse order (the source may be the
+//   destination).  ZKGComplexStringChkPar: a copy whose members are turned to run end to start;
+//   5 where two members do not meet.
+// ZKComplexStringValid / ZKBoundariesValid: 1 valid, 0 not (members that are invalid, nested or
+//   do not run on from one another; code bytes out of their tables or not what the string gives;
+//   counts and arrays that disagree; loops not closed).  A nested status passes on.
+// ZKGBoundariesFromNGPositions: one loop of one line string through the n >= 1 points and back
+//   to the first, classified.  ZKBoundariesTransform: every loop moved into the destination's
+//   loops (shaped like the source's when it has none); a source without loops empties it.
+SPACEKIT_API void ZKComplexStringCheckScope(const GComplexString* cs, unsigned char* scope, tagGUnitVector* normal,
+                                            long* status);
+SPACEKIT_API void ZKGComplexStringSetScope(GComplexString* cs, long* status);
+SPACEKIT_API void ZKGComplexStringSetForm(GComplexString* cs, long* status);
+SPACEKIT_API void ZKComplexStringOrientNorm(const GComplexString* cs, tagGUnitVector* normal, long* status);
+SPACEKIT_API void ZKComplexStringOrient(const GComplexString* cs, const tagGUnitVector* dir, GComplexString* out,
+                                        long* reversed, long* status);
+SPACEKIT_API void ZKComplexStringExtrema(const GComplexString* cs, const double* origin, const double* dir,
+                                         unsigned char* kind, double* min, double* max, long* status);
+SPACEKIT_API void ZKComplexStringRangeBox(const GComplexString* cs, tagGBox* box, long* status);
+SPACEKIT_API void ZKComplexStringTransform(const GComplexString* from, const tagGTransf* T, long noAlloc,
+                                           GComplexString* to, long* status);
+SPACEKIT_API void ZKComplexStringTransformNoAlloc(const GComplexString* from, const tagGTransf* T, GComplexString* to,
+                                                  long* status);
+SPACEKIT_API void ZKComplexStringFlatten(const GComplexString* from, GComplexString* to, long* status);
+SPACEKIT_API void ZKGComplexStringReverse(const GComplexString* from, GComplexString* to, long* status);
+SPACEKIT_API void ZKGComplexStringChkPar(const GComplexString* from, GComplexString* to, long* status);
+SPACEKIT_API void ZKComplexStringValid(const GComplexString* cs, long* valid, long* status);
+SPACEKIT_API void ZKGBoundariesFromNGPositions(long n, const tagGPosition points[], GBoundaries* b, long* status);
+SPACEKIT_API void ZKBoundariesTransform(const GBoundaries* from, const tagGTransf* T, GBoundaries* to, long* status);
+SPACEKIT_API void ZKBoundariesValid(const GBoundaries* b, long* valid, long* status);
 
 // =============================================================================================
 // Typed spatial curves
@@ -877,9 +988,11 @@ SPACEKIT_API void ZKGTypedCurvePtTan(const GTypedCurve* tc, double t, tagGPositi
 //   or B-spline curve (its stationary points found span by span); kind 1 when they are equal,
 //   else 2.
 // ZKTypedCurveTransform: 5 for a singular matrix; line, line string, ellipse, arc, B-spline curve
-//   (with its source curve) and complex string (members in place); a destination without a block
-//   gets one (6), missing arrays are allocated (6; a B-spline releases what it allocated when a
-//   later step fails).
+//   (with its source curve) and complex string (members in place); the destination takes the
+//   source's code.  A destination without a block gets one (6), missing arrays are allocated (6);
+//   a destination block holding another kind is released with its arrays first and made anew
+//   (never written through as the wrong kind); existing arrays too small for the source are 5.
+//   On a failure a block this call made is released again, arrays first.
 // ZKTypedCurveValid: valid 1, then 0 for a null block, a type outside the six curve codes, or a
 //   record its kind's rules refuse: a line with a direction not of unit length or start > end; a
 //   line string of fewer than 2 points; an ellipse or arc refused by its validity function; a
@@ -1101,5 +1214,225 @@ SPACEKIT_API void ZKTypedCurve3dToTypedCurve2d(const GTypedCurve* src, GTypedCur
 SPACEKIT_API void ZKTransformPlaneXy(const GPlane* plane, tagGTransf* out, long* status);
 SPACEKIT_API void ZKTransform2dTo3d(const GTypedCurve2d* curve, const GPlane* plane, GTypedCurve* out, long* status);
 SPACEKIT_API void ZKTransform3dTo2d(const GTypedCurve* curve, const GPlane* plane, GTypedCurve2d* out, long* status);
+
+// =============================================================================================
+// Typed spatial curves: parameter space
+// =============================================================================================
+
+// The parameter of each kind: a line its t from start to end; a line string the arc length from
+// its first point (0 to its length); a complex string the member index plus the fraction along
+// that member (0 to numCurves); an ellipse the angle from majorAxis (0 to 2pi); an arc its angle
+// from startAngle to endAngle, an arc through angle 0 running on to endAngle + 2pi; a B-spline
+// curve its knot value from knots[order - 1] to knots[numPoles].
+// ZKTypedCurveGetParameterRange: lo and hi of that range; 5 and nothing written for another code.
+SPACEKIT_API void ZKTypedCurveGetParameterRange(const GTypedCurve* tc, double* lo, double* hi, long* status);
+
+// =============================================================================================
+// Typed spatial curves: self intersection and transforms
+// =============================================================================================
+
+// ZKTypedCurveSelfIntersect: the points where the curve crosses or touches itself, each as its
+//   parameter on the first and on the second passage (params1 < params2 along the curve), and
+//   the stretches it retraces (start and end on the first passage, then on the second), all in
+//   the typed curve's own parameters: a B-spline curve's knots, a line string's arc length, a
+//   complex string's member index plus fraction (found from the point on its member).  The
+//   arrays are new ZKAlloc blocks the caller frees with ZKFree, null when the count is 0; every
+//   output is set (0, null) before anything can fail.  1 a library failure; 5 a null argument or
+//   a curve the library cannot take; 6 out of memory (nothing handed back).
+// ZKTypedCurveTransform4x4: the image of the curve under the homogeneous matrix (columns, D * p,
+//   divided by w).  A kind is kept where its image is still of that kind: a line stays a line, a
+//   line string a line string, a circle or ellipse whose half axes map to equal halves an ellipse
+//   (an arc an arc, its angles increasing from start to end also under a mirror), a B-spline
+//   curve a B-spline curve.  Otherwise the image is reduced: to a B-spline curve (a conic under
+//   a perspective), a line (an image that is flat) or a point.  A point result sets reduced and
+//   isPoint and writes point, and makes no curve; any other result is a new block in result (a
+//   block result already held is released first), reduced 1 when its code differs from the
+//   curve's.  The image of a B-spline curve under a perspective is the exact rational image:
+//   the homogeneous factor of each pole's image joins its weight.  5 a null argument, result
+//   the curve itself, an unhandled code, or an image through infinity (a pole, end or axis
+//   point on the vanishing plane); 8 a complex string; 1 a library failure; 6 out of memory.
+//   On failure nothing is made and result is untouched.
+SPACEKIT_API void ZKTypedCurveSelfIntersect(const GTypedCurve* tc, long* numPoints, double** params1, double** params2,
+                                            long* numOverlaps, double** overlapStart1, double** overlapEnd1,
+                                            double** overlapStart2, double** overlapEnd2, long* status);
+SPACEKIT_API void ZKTypedCurveTransform4x4(const tagG4x4* matrix, const GTypedCurve* tc, long* reduced, long* isPoint,
+                                           GTypedCurve* result, tagGPosition* point, long* status);
+
+// =============================================================================================
+// Typed spatial curves: locates in pick volumes
+// =============================================================================================
+
+// Answers: the fence locates write the library's relation (BS_RELATION_OUTSIDE 0, _INSIDE 1,
+// _OVERLAP 2: greater than 0 is inside or touching); the frustum locate writes 2 for a curve that
+// meets the frustum's boundary inside the frustum and otherwise where its start point lies (0
+// outside, 1 inside, 2 on a plane); the ray and cone locates write located 1 when that code is
+// greater than 0, else 0.  Answers are meaningful only with status 0.
+// ZKTypedCurveFenceLocate: the curve against the right prism (its frame-to-world transform, base
+//   polygon in the local x-y plane, height along local z).
+// ZKTypedCurvePointFenceLocate: the fence swept from back to front along its direction, as a
+//   prism (4 when vectorbase cannot build it; 6 when its buffer of more than 50 points fails).
+// ZKTypedCurvePtFrustumLocate: the frustum of the fence seen from the eye point, bounded by the
+//   planes at front and back and one plane through the eye per fence side (all sides are kept,
+//   whatever their number).  A curve whose box misses the frustum's is 0 at once; a curve that is
+//   a point answers where it lies.  13 for a side plane that cannot be had (an eye on a side).
+// ZKTypedCurveBoreLocate: the ray's prism: a square of half-side radius round it, from back to
+//   front along the direction (13 for a direction that gives no frame).
+// ZKTypedCurveBoreConeLocate: the cone's frustum: a square of half-side radius round its point,
+//   seen from its eye point; 0 at once when the boxes miss.
+// ZKTypedCurve2dFenceLocate: the planar curve against the prism.  Without a frame and with a prism
+//   standing on z = 0 (identity matrix and scale, |translation z| below the distance tolerance)
+//   the planar fence test answers on the base moved by the translation.
+// All: 5 for a null argument or an unhandled code; 1 for a library failure; 6 out of memory.
+SPACEKIT_API void ZKTypedCurveFenceLocate(const tagGRtPrism* prism, const GTypedCurve* tc, long* relation,
+                                          long* status);
+SPACEKIT_API void ZKTypedCurvePointFenceLocate(const tagGPtFence* fence, const GTypedCurve* tc, long* relation,
+                                               long* status);
+SPACEKIT_API void ZKTypedCurvePtFrustumLocate(const tagGPtFrustum* frustum, const GTypedCurve* tc, long* relation,
+                                              long* status);
+SPACEKIT_API void ZKTypedCurveBoreLocate(const tagGBoreLine* bore, const GTypedCurve* tc, long* located, long* status);
+SPACEKIT_API void ZKTypedCurveBoreConeLocate(const tagGBoreCone* cone, const GTypedCurve* tc, long* located,
+                                             long* status);
+SPACEKIT_API void ZKTypedCurve2dFenceLocate(const tagGRtPrism* prism, const GTypedCurve2d* tc, const GPlane* frame,
+                                            long* relation, long* status);
+
+// =============================================================================================
+// Analytic surfaces: planes, projections, spheres, tori, surfaces of revolution; poly meshes
+// =============================================================================================
+
+// Record-level operations that the typed-surface layer dispatches to.  Every one writes its
+// status 0 first; a null argument is 5.  u and v are those of each record's parameterisation
+// (spacekit's record comments and below); ParFromPosition, PointOutwardNorm and RangeBox do
+// not consult uvRange.  Validity answers in its flag (1 valid, 0 not), the status only carrying
+// a failure of a nested call.  Transforms take a result that may be the source itself; 5 for a
+// matrix whose |det| is below the relative tolerance, nothing written then.  Boundaries of a
+// result that is another record are replaced: the old loops are released and the result gets
+// loops of its own, so nothing is ever written into storage of unknown size.
+//
+// Planes: P(u, v) = rootPoint + u uDirection + v vDir, vDir = unit(normal x uDirection),
+//   negated by reverseV; the outward normal is the record's normal.
+// ZKPlaneParFromPosition: the foot's (u, v); the root point answers (0, 0).
+// ZKPlanePointOutwardNorm: 13 when normal x uDirection is shorter than DBL_EPSILON.
+// ZKPlaneRangeBox: the union of the boundaries' boxes; without any the infinite box, flat at
+//   the root point on the axis that the normal is exactly +1 along.
+// ZKPlaneRotateByAngles: turned about uDirection, then vDir, then the normal, through the root
+//   point (13 for a degenerate frame).  The result's boundaries are the source's turned.
+// ZKPlaneTransform: reverseV flips under a reflection; the range is scaled with the transform.
+// ZKPlaneValid: unit, orthogonal frame; uvRange 0..3 (3 needs a boundary); a parameter range
+//   longer than the distance tolerance both ways; valid closed boundaries.
+SPACEKIT_API void ZKPlaneParFromPosition(const GPlane* plane, const tagGPosition* p, double* u, double* v,
+                                         long* status);
+SPACEKIT_API void ZKPlanePointOutwardNorm(const GPlane* plane, double u, double v, int wantNormal, tagGPosition* point,
+                                          tagGUnitVector* normal, long* status);
+SPACEKIT_API void ZKPlaneRangeBox(const GPlane* plane, tagGBox* box, long* status);
+SPACEKIT_API void ZKPlaneRotateByAngles(const GPlane* plane, double angleU, double angleV, double angleN,
+                                        GPlane* result, long* status);
+SPACEKIT_API void ZKPlaneTransform(const GPlane* plane, const tagGTransf* T, GPlane* result, long* status);
+SPACEKIT_API void ZKPlaneValid(const GPlane* plane, int reserved, int* valid, long* status);
+
+// Projections: P(u, v) = C(u) + v d, d = unit(projVec), 0 <= v <= |projVec|; u the curve's own
+//   parameter (line start..end, line string arc length, complex string 0..numCurves, ellipse
+//   unbounded, arc startAngle..endAngle, B-spline first..last knot).  The outward normal is
+//   unit(T(u) x d), negated by isRevNormal.
+// ZKProjectionParFromPosition: u of the curve point nearest the line through p along d; v the
+//   signed offset along d from that curve point (negative below the swept curve).  5 for a
+//   projVec shorter than DBL_EPSILON.
+// ZKProjectionPointOutwardNorm: 5 for u or v outside the surface, 13 when no normal exists.
+// ZKProjectionRangeBox: the curve's box united with the same box moved by projVec.
+// ZKProjectionTransform: the result's curve record must exist (the curve is mapped into it).
+// ZKProjectionValid: invalid for a missing curve, a short projVec, an invalid curve, a closed
+//   planar curve swept in its own plane, a straight curve swept along itself; isOrtho and
+//   cappedWPlanes need the shapes they name.
+SPACEKIT_API void ZKProjectionParFromPosition(const GProjection* proj, const tagGPosition* p, double* u, double* v,
+                                              long* status);
+SPACEKIT_API void ZKProjectionPointOutwardNorm(const GProjection* proj, double u, double v, int wantNormal,
+                                               tagGPosition* point, tagGUnitVector* normal, long* status);
+SPACEKIT_API void ZKProjectionRangeBox(const GProjection* proj, tagGBox* box, long* status);
+SPACEKIT_API void ZKProjectionTransform(const GProjection* proj, const tagGTransf* T, GProjection* result,
+                                        long* status);
+SPACEKIT_API void ZKProjectionValid(const GProjection* proj, int* valid, long* status);
+
+// Spheres: P(u, v) = center - R cos u poleDir + R sin u (cos v originDir + sin v w), w =
+//   unit(poleDir x originDir) negated by reverseV, R = |radius|, u in [0, pi] from the pole
+//   center - R poleDir; outward normal unit(P - center), inward for a negative radius.
+// ZKSphereParFromPosition: 5 for a degenerate frame or a point off the sphere (distance
+//   tolerance); the poles answer v = 0.  1 when the library's plane angle fails.
+// ZKSpherePointOutwardNorm: 5 for u outside [0, pi] or a degenerate frame, 13 at no normal.
+// ZKSphereRangeBox: center -R .. +R on every axis.
+// ZKSphereValid: unit orthogonal frame, |radius| above the distance tolerance, uvRange rules,
+//   a parameter range inside [0, pi] x (at most) one turn, caps only on a full-turn band.
+SPACEKIT_API void ZKSphereParFromPosition(const GSphere* sphere, const tagGPosition* p, double* u, double* v,
+                                          long* status);
+SPACEKIT_API void ZKSpherePointOutwardNorm(const GSphere* sphere, double u, double v, int wantNormal,
+                                           tagGPosition* point, tagGUnitVector* normal, long* status);
+SPACEKIT_API void ZKSphereRangeBox(const GSphere* sphere, tagGBox* box, long* status);
+SPACEKIT_API void ZKSphereTransform(const GSphere* sphere, const tagGTransf* T, GSphere* result, long* status);
+SPACEKIT_API void ZKSphereValid(const GSphere* sphere, int reserved, int* valid, long* status);
+
+// Tori: P(u, v) = center + (R + r cos u) D(v) + r sin u normal, D(v) = cos v originDir + sin v w,
+//   w = unit(normal x originDir) negated by reverseV, R = |majorRadius|, r = |minorRadius|; v
+//   about the axis, u around the tube from the outer equator towards +normal.  For r > R the
+//   tube crosses the axis at u = pi -+ theta, theta = acos(R / r): majorRadius >= 0 is the outer
+//   spindle (u in [0, pi - theta] and [pi + theta, 2pi]), majorRadius < 0 the inner one (u in
+//   [pi - theta, pi + theta]).  The normal points away from the tube's centre circle (towards it
+//   for a negative minorRadius), on either spindle and whatever reverseV says.
+// ZKTorusParFromPosition: 5 for a degenerate frame; a point on the axis answers v = 0 and u = pi
+//   (ring) or the crossing of its side; otherwise (u, v) of the nearest point on the tube's
+//   circle of its meridian, the inner spindle's u taken in its window.  1 when the plane angle
+//   fails.  The distance from the surface is not checked.
+// ZKTorusPointOutwardNorm: 5 for u outside the spindle's window (both of its ends accepted) or
+//   a degenerate frame; 13 where no normal exists (a point on the axis).
+// ZKTorusRangeBox: the box of the whole surface.
+// ZKTorusTransform: the radii scaled, the frame renormalised; 5 for a zero frame vector.
+// ZKTorusValid: unit orthogonal frame, both radii above the distance tolerance, a negative
+//   majorRadius only for r > R, uvRange rules, a range inside the kind's window, caps only on a
+//   partial sweep of a whole ring tube.
+SPACEKIT_API void ZKTorusParFromPosition(const GTorus* torus, const tagGPosition* p, double* u, double* v,
+                                         long* status);
+SPACEKIT_API void ZKTorusPointOutwardNorm(const GTorus* torus, double u, double v, int wantNormal, tagGPosition* point,
+                                          tagGUnitVector* normal, long* status);
+SPACEKIT_API void ZKTorusRangeBox(const GTorus* torus, tagGBox* box, long* status);
+SPACEKIT_API void ZKTorusTransform(const GTorus* torus, const tagGTransf* T, GTorus* result, long* status);
+SPACEKIT_API void ZKTorusValid(const GTorus* torus, int reserved, int* valid, long* status);
+
+// Surfaces of revolution: P(u, v) = F + r (cos v e1 + sin v e2) for the profile point C(u) at
+//   distance r from its foot F on the axis, e1 towards it, e2 = unit(axis x e1); u the profile's
+//   own parameter (as for projections), v the turn 0..sweepAngle.  The normal is unit(T' x W),
+//   T' the profile tangent turned by v, W the direction of growing v; negated by isRevNormal.
+// ZKRevolutionParFromPosition: u of the profile point on the position's circle about the axis
+//   (the nearest one), v the turn from that point to the position; a point on the axis answers
+//   its profile parameter and v = 0.
+// ZKRevolutionPointOutwardNorm: the normal is always written (wantNormal is not read); 5 for u
+//   outside the profile (by more than the distance tolerance) or v outside [0, sweepAngle];
+//   where the profile touches the axis the point is the pole and the frame that of a profile
+//   point a tenth of the way along (12 when that one is on the axis too); 13 for no normal.
+// ZKRevolutionRangeBox: the arcs of the turn at the profile's lowest and highest heights along
+//   the axis, at its least and greatest distances from it; 5 for a profile whose middle lies on
+//   the axis.
+// ZKRevolutionTransform: the result's curve record must exist (the profile is mapped into it).
+// ZKRevolutionValid: the profile valid, meeting the axis at most at its ends, reaching off the
+//   axis, a turn of at most 2pi, not a closed planar profile across the axis; isCoplanar and
+//   cappedWPlanes need the shapes they name.
+SPACEKIT_API void ZKRevolutionParFromPosition(const GRevolution* rev, const tagGPosition* p, double* u, double* v,
+                                              long* status);
+SPACEKIT_API void ZKRevolutionPointOutwardNorm(const GRevolution* rev, double u, double v, int wantNormal,
+                                               tagGPosition* point, tagGUnitVector* normal, long* status);
+SPACEKIT_API void ZKRevolutionRangeBox(const GRevolution* rev, tagGBox* box, long* status);
+SPACEKIT_API void ZKRevolutionTransform(const GRevolution* rev, const tagGTransf* T, GRevolution* result, long* status);
+SPACEKIT_API void ZKRevolutionValid(const GRevolution* rev, int* valid, long* status);
+
+// Poly meshes (points numbered from 1, entry 0 of every per-point array never touched).
+// ZKPolyMeshValid: 0 for missing arrays, no point or facet, an all-empty facet or a corner
+//   naming a point beyond numPoints (by magnitude); status always 0 but for null arguments.
+// ZKPolyMeshRangeBox: the box of points 1..numPoints (5 without points).
+// ZKPolyMeshTransform: points and normals mapped (normals not renormalised), missing target
+//   arrays allocated (6, what was had staying in the target); onto another record the u, v
+//   values and facets are copied too.
+// ZKPolyMeshBoreLocate: hit 1 for the first facet whose box of named points (by magnitude,
+//   empty corners and numbers beyond numPoints skipped) meets the bore line, else 0.
+SPACEKIT_API void ZKPolyMeshValid(const GPolyMesh* mesh, int* valid, long* status);
+SPACEKIT_API void ZKPolyMeshRangeBox(const GPolyMesh* mesh, tagGBox* box, long* status);
+SPACEKIT_API void ZKPolyMeshTransform(const GPolyMesh* from, const tagGTransf* T, GPolyMesh* to, long* status);
+SPACEKIT_API void ZKPolyMeshBoreLocate(const tagGBoreLine* bore, const GPolyMesh* mesh, int* hit, long* status);
+
 
 }  // extern "C"
