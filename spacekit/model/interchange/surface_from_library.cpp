@@ -279,8 +279,11 @@ void ZKZDLbsp_surfaceToGCone(const ZDLbsp_surface* surface, int exactOnly, GCone
     tagGUnitVector axis{}, ref{};
     if (!UnitOf(st, V(d->axis), axis) || !UnitOf(st, V(d->refDir), ref))
         return;
+    // The library's sameSense says the u x v cross product points away from the axis; the
+    // surface's normal runs along that product when posOrient is set.  The record faces
+    // outward (a positive cosine) exactly when the two agree.
     const bool same = d->sameSense != 0;
-    const bool X = same != (surface->posOrient != 0);
+    const bool X = same == (surface->posOrient != 0);
     GEllipse e{};
     e.minorMajorRatio = 1.0;
     e.normal = same ? axis : Unit(Neg(Vec(axis)));
@@ -354,10 +357,11 @@ void ZKZDLbsp_surfaceToGSphere(const ZDLbsp_surface* surface, int exactOnly, GSp
     const tagGPosition center = P(d->origin);
     const tagGVector out = Diff(P(position), center);
     const double w = Length(out) < kEpsilon ? 0.0 : Dot(Vec(Unit(out)), V(normal));
-    // A positive radius is an outward normal.  w is 0 only for a degenerate sample; then the
-    // library's own orientation of the sphere decides.
+    // A positive radius is an outward normal: the u x v cross product points outward (w > 0)
+    // and the surface's normal runs along it (posOrient), or both the other way.  w is 0 only
+    // for a degenerate sample; then the library's own orientation of the sphere decides.
     const bool outward = w != 0.0 ? (w > 0) : (d->sameSense != 0);
-    sphere->radius = (outward != (s.posOrient != 0)) ? d->value1 : -d->value1;
+    sphere->radius = (outward == (s.posOrient != 0)) ? d->value1 : -d->value1;
     sphere->center = center;
     sphere->originDir = origin;
     sphere->poleDir = pole;
