@@ -273,6 +273,35 @@ TEST_F(BspCurves, ReversalMirrorsTheKnotsAboutTheRange)
     }
 }
 
+TEST_F(BspCurves, ReversalReleasesTheSourceCurveItDrops)
+{
+    // The reversed curve no longer stands for the typed curve it was made from: the record lets
+    // go of it, and the heap fixture sees its blocks returned, in place and into another record.
+    GArc arc = MakeArc(P(0, 0, 0), U(0, 0, 1), V(1, 0, 0), 1.0, 0.0, kPi);
+    GTypedCurve source{};
+    long st = -1;
+    ZKGTypedCurveAllocMem(GEOM_ARC, 0, 0, 0, &source, &st);
+    ASSERT_EQ(st, ZK_OK);
+    *static_cast<GArc*>(source.pRecord) = arc;
+    const std::vector<tagGPosition> poles = {P(0, 0, 0), P(1, 1, 0), P(2, 1, 0), P(3, 0, 0)};
+    Bsp a, b;
+    ZKCreateGBspCurve(poles.data(), nullptr, nullptr, 4, &source, 4, 0, &a.b, &st);
+    ASSERT_EQ(st, ZK_OK);
+    ZKCreateGBspCurve(poles.data(), nullptr, nullptr, 4, &source, 4, 0, &b.b, &st);
+    ASSERT_EQ(st, ZK_OK);
+    ZKGTypedCurveFreeMem(&source, &st);
+    ASSERT_NE(a.b.pCurve, nullptr);
+    ZKGBspCurveReverse(&a.b, &a.b, &st);
+    ASSERT_EQ(st, ZK_OK);
+    EXPECT_EQ(a.b.pCurve, nullptr);
+    EXPECT_TRUE(Near(a.b.pPoles[0], poles[3], 0.0));
+    Bsp c;
+    MakeFromKnots(c, poles, {}, 4);
+    ZKGBspCurveReverse(&c.b, &b.b, &st);
+    ASSERT_EQ(st, ZK_OK);
+    EXPECT_EQ(b.b.pCurve, nullptr);
+}
+
 TEST_F(BspCurves, KnotTolerance)
 {
     Bsp c;
