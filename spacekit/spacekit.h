@@ -650,7 +650,8 @@ SPACEKIT_API void ZKGBspCurveToGLineString(const GBspCurve* bsp, GLineString* ls
 //   sweepAngle about the axis through center, exactly (a rational v of 7 poles).
 // - ZKGTorusToZDLbsp_surface: the tube circle turned a whole turn about the axis; a tube that
 //   crosses the axis (|minorRadius| > |majorRadius|) turns only its arc between the two axis
-//   points, the outer one for majorRadius > 0, the inner one (the spindle) otherwise.  13 when
+//   points, the outer one for majorRadius > 0, the inner one (the spindle) otherwise.  posOrient
+//   makes the surface face as the record does (its minor radius's sign and reverseV).  13 when
 //   originDir runs along normal.
 // - ZKGBspSurfaceToZDLbsp_surface: poles weighted, knots and weights copied; uPeriodic from
 //   FORM_CLOSED_PERIODIC, uClosed from any form but FORM_UNKNOWN and FORM_OPEN (v alike); planar

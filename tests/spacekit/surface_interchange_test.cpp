@@ -399,6 +399,58 @@ TEST_F(SurfaceInterchange, RecognisedRecordsFaceTheWayTheSurfaceDoes)
         });
     }
 }
+
+TEST_F(SurfaceInterchange, ToriKeepTheWayTheyFaceThereAndBack)
+{
+    struct Case {
+        double major, minor;
+        unsigned char reverseV;
+        const char* why;
+    };
+    const Case cases[] = {
+        {4.0, 1.5, 0, "normals outward"},
+        {4.0, -1.5, 0, "a negative minor radius: normals inward"},
+        {4.0, 1.5, 1, "v reversed: normals inward"},
+        {4.0, -1.5, 1, "both: normals outward"},
+        {3.0, 5.0, 0, "a spindle torus"},
+        {-3.0, -5.0, 0, "the inner spindle, normals inward"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        GTorus t{};
+        t.center = P(1, 2, 3);
+        t.normal = U(0, 0, 1);
+        t.originDir = U(1, 0, 0);
+        t.majorRadius = c.major;
+        t.minorRadius = c.minor;
+        t.reverseV = c.reverseV;
+        Owned s;
+        long st = -1;
+        ZKGTorusToZDLbsp_surface(&t, &s.s, &st);
+        ASSERT_EQ(st, ZK_OK);
+        auto normalOf = [](const GTorus& torus, const tagGPosition& at) {
+            double u = 0, v = 0;
+            long st2 = -1;
+            ZKTorusParFromPosition(&torus, &at, &u, &v, &st2);
+            EXPECT_EQ(st2, ZK_OK);
+            tagGPosition q{};
+            tagGUnitVector n{};
+            ZKTorusPointOutwardNorm(&torus, u, v, 1, &q, &n, &st2);
+            EXPECT_EQ(st2, ZK_OK);
+            EXPECT_TRUE(Near(q, at, 1e-7));
+            return n;
+        };
+        // The surface, the record it came from and the record it gives back all face one way.
+        ExpectRecordFacesLikeTheSurface(s.s, [&](const tagGPosition& at, tagGUnitVector& n) { n = normalOf(t, at); });
+        if (std::fabs(c.minor) > std::fabs(c.major))
+            continue;  // the recogniser names ring and horn tori
+        GTorus back{};
+        ZKZDLbsp_surfaceToGTorus(s.s, 1, &back, &st);
+        ASSERT_EQ(st, ZK_OK);
+        ExpectRecordFacesLikeTheSurface(s.s,
+                                        [&](const tagGPosition& at, tagGUnitVector& n) { n = normalOf(back, at); });
+    }
+}
 // A GBspSurface on the heap with seeded random poles, weights and clamped knots.
 void RandomSurface(std::mt19937& rng, GBspSurface& b, unsigned nu, unsigned nv, unsigned char ou, unsigned char ov,
                    bool rational)
