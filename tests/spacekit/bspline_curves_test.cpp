@@ -420,6 +420,31 @@ TEST_F(BspCurves, TransformMovesTheCurveAndItsSourceCurve)
     EXPECT_EQ(st, ZK_INVALID_ARG) << "singular matrix";
 }
 
+TEST_F(BspCurves, TransformInPlaceMovesTheCurveAndItsSourceCurve)
+{
+    Bsp c, before;
+    QuarterArc(c);
+    QuarterArc(before);
+    long st = -1;
+    c.b.pCurve = static_cast<GTypedCurve*>(ZKAlloc(sizeof(GTypedCurve)));
+    ZKGTypedCurveAllocMem(GEOM_ARC, 0, 0, 0, c.b.pCurve, &st);
+    ASSERT_EQ(st, ZK_OK);
+    *static_cast<GArc*>(c.b.pCurve->pRecord) = MakeArc(P(0, 0, 0), U(0, 0, 1), V(2, 0, 0), 1.0, 0.0, kPi / 2);
+    GTypedCurve* wrapper = c.b.pCurve;
+    const tagGTransf T = BuildTransf(BuildMatrix(V(0, 1, 0), V(-1, 0, 0), V(0, 0, 1), 0), V(5, -1, 2), 1.5, 1, 0, 0);
+    ZKBspCurveTransform(&c.b, &T, &c.b, &st);
+    ASSERT_EQ(st, ZK_OK);
+    EXPECT_EQ(c.b.pCurve, wrapper) << "the record keeps its own typed curve";
+    for (double u : {0.0, 0.3, 0.7, 1.0}) {
+        tagGPosition p = At(before.b, u);
+        p *= T;
+        EXPECT_TRUE(Near(At(c.b, u), p, 1e-12));
+    }
+    tagGPosition c0 = P(0, 0, 0);
+    c0 *= T;
+    EXPECT_TRUE(Near(static_cast<GArc*>(c.b.pCurve->pRecord)->center, c0, 1e-12));
+}
+
 TEST_F(BspCurves, ChordHeightPointsLieOnTheCurveAndTheToleranceComesBack)
 {
     Bsp c;
