@@ -890,4 +890,45 @@ SPACEKIT_API void ZKTypedCurveBoreConeLocate(const tagGBoreCone* cone, const GTy
 SPACEKIT_API void ZKTypedCurve2dFenceLocate(const tagGRtPrism* prism, const GTypedCurve2d* tc, const GPlane* frame,
                                             long* relation, long* status);
 
+// =============================================================================================
+// Typed spatial curves: split, offset, projection to a plane, point with a given tangent
+// =============================================================================================
+
+// Results are new typed curves whose block (and arrays) the caller frees with
+// ZKGTypedCurveFreeMem; result is written only on success.
+// ZKTypedCurveActivSplt: the part from t1 to t2.  A line: the same line from min(t1, t2) to
+//   max(t1, t2) (a line runs from start to end).  An ellipse: the arc (16) from t1 to t2 brought
+//   into [0, 2pi] (t1 > t2 wraps through angle 0).  An arc: t1 and t2 brought into its own span,
+//   angles kept in [0, 2pi].  A line string, complex string or B-spline curve: the library's part
+//   between the points at t1 and t2 (direction non-zero runs it from t1 to t2 on an open curve
+//   when t1 > t2; on a closed one t1 > t2 crosses the seam, and a part ending at the start point
+//   runs to the end), of the curve's own type (a complex string comes back as a B-spline curve).
+//   1 when a point is not found or a library step fails; 7 no room for the part.
+// ZKTypedCurveOffset: the offset in the plane of normal by *distance of a line string or
+//   B-spline curve (8 for other kinds); corner mode 1 rounds the corners (a line string then
+//   comes back as a B-spline curve), others extend the neighbours to meet.  1 a library failure.
+// ZKTypedCurveOffSetPoint: the curve point at t moved by distance along unit(T x normal), T its
+//   tangent; 13 when the tangent runs along the normal.
+// ZKTypedCurveProjectToPlane: the curve moved onto the plane along *vector (mode 1) or the
+//   plane's normal (any other mode).  isPoint 1 and point written when it collapses to a point
+//   (no curve made); otherwise result holds the image: a line for a line or a curve whose image
+//   is straight, a line string for a line string, an arc already in the plane itself, an ellipse
+//   or arc for a conic not seen edge on, else a B-spline curve.  5 a null argument, an unhandled
+//   code or a direction in the plane; 8 a complex string; 1 a library failure; 6 out of memory.
+// ZKTypedCurvePtGivenTangent: the curve point nearest to position where the tangent runs along
+//   tangent (either sense), tangency taken in the plane of third (zero: the curve's own plane).
+//   found 0 none (point unwritten), 1 found, 2 found on an arc's ellipse beyond the arc's span.
+SPACEKIT_API void ZKTypedCurveActivSplt(const GTypedCurve* tc, double t1, double t2, long direction,
+                                        GTypedCurve* result, long* status);
+SPACEKIT_API void ZKTypedCurveOffset(const GTypedCurve* tc, const tagGUnitVector* normal, const double* distance,
+                                     const long* cornerMode, GTypedCurve* result, long* status);
+SPACEKIT_API void ZKTypedCurveOffSetPoint(const GTypedCurve* tc, const tagGUnitVector* normal, double t,
+                                          double distance, tagGPosition* point, long* status);
+SPACEKIT_API void ZKTypedCurveProjectToPlane(const GTypedCurve* tc, long mode, const GPlane* plane,
+                                             const tagGUnitVector* vector, long* isPoint, GTypedCurve* result,
+                                             tagGPosition* point, long* status);
+SPACEKIT_API void ZKTypedCurvePtGivenTangent(const GTypedCurve* tc, const tagGPosition* position,
+                                             const tagGVector* tangent, const tagGVector* third, long* found,
+                                             tagGPosition* point, long* status);
+
 }  // extern "C"
