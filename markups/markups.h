@@ -119,6 +119,7 @@ MARKUPS_DEFINE_ID(DIID_CenterMarksAuto, 0x200, 25);
 MARKUPS_DEFINE_ID(DIID_AnnotationCollectionsAuto, 0x200, 26);
 MARKUPS_DEFINE_ID(DIID_TextBoxAuto, 0x200, 27);
 MARKUPS_DEFINE_ID(DIID_TextBoxesAuto, 0x200, 28);
+MARKUPS_DEFINE_ID(DIID_RichText, 0x200, 29);
 MARKUPS_DEFINE_ID(DIID_TextBoxesProviderAuto, 0x200, 30);
 MARKUPS_DEFINE_ID(DIID_ForwardingAuto, 0x200, 31);
 
@@ -145,7 +146,9 @@ inline constexpr HostDispatchInterface kMarkupsDispatchInterfaces[] = {
     {&DIID_BalloonsAuto, kCollectionMembers, kCollectionMemberCount},
     // The center-line collection's dispatch object is built for its class id.
     {&CLSID_CenterLinesAuto, kCollectionMembers, kCollectionMemberCount},
-    {&DIID_CenterMarksAuto, kCollectionMembers, kCollectionMemberCount},
+    // So is the center-mark collection's.
+    {&CLSID_CenterMarksAuto, kCollectionMembers, kCollectionMemberCount},
+    {&DIID_TextBoxesAuto, kCollectionMembers, kCollectionMemberCount},
 };
 inline constexpr HostTypeLibrary kMarkupsTypeLibrary = {&LIBID_MarkupsTypeLibrary, kMarkupsDispatchInterfaces,
                                                         sizeof kMarkupsDispatchInterfaces /

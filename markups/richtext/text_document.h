@@ -17,6 +17,12 @@
 
 #include <cstdint>
 
+// The full <windows.h> (through <commdlg.h>) turns ReplaceText into ReplaceTextA, which would
+// rename the method below in some sources and not in others.
+#if defined(_WIN32) && defined(ReplaceText)
+#  undef ReplaceText
+#endif
+
 namespace richtext {
 
 constexpr TextChar kParagraphSeparator = u'\r';

@@ -37,6 +37,10 @@ const ClassCase kServedClasses[] = {
     {&CLSID_CenterMarksAuto, true, "center marks"},
     {&CLSID_AnnotationCollectionsAuto, false, "collection of collections: no inner dispatch"},
     {&CLSID_ForwardingAuto, false, "third table, reached through the second"},
+    {&CLSID_TextBoxAuto, false, "second table: text box"},
+    {&CLSID_TextBoxesAuto, true, "second table: text boxes, owner set later"},
+    {&CLSID_RichText, false, "second table: rich text"},
+    {&CLSID_TextBoxesProviderAuto, false, "second table: provider, dispatch never handed out"},
 };
 
 class ClassDispatch : public MarkupsTest {};
@@ -80,7 +84,7 @@ TEST_F(ClassDispatch, FactoryInterfaceIsCheckedBeforeAnyClassId)
         {&unknown, &IID_IDispatch, E_NOINTERFACE, false, "IDispatch refused before the unknown id is seen"},
         {&unknown, &IID_IClassFactory, E_FAIL, true, "unknown id: E_FAIL, out pointer null"},
         {&CLSID_Dimension, &IID_IUnknown, E_FAIL, true, "a native class id is not the server's"},
-        {&CLSID_TextBoxAuto, &IID_IClassFactory, E_FAIL, true, "text-box classes are not served yet"},
+        {&CLSID_TextBoxAuto, &IID_IDispatch, E_NOINTERFACE, false, "IDispatch refused for a text-box id"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);

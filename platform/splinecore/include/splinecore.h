@@ -312,6 +312,21 @@ SPLINECORE_API void BSLinearSystemFactor(long* rc, const long* n, double* matrix
 SPLINECORE_API void BSLinearSystemSolve(long* rc, const long* n, const double* matrix, double* vector);
 
 // ---------------------------------------------------------------------------------------------
+// Eigen decomposition and plane distance.
+// BSEigen(matrix, &count, values, vectors, rc): the symmetric 3x3 matrix (9 doubles, row by
+//   row) as count = 3 eigenpairs: values ascending, vectors (count rows of 3 doubles) the unit
+//   eigenvectors in the same order, mutually orthogonal.  A matrix that is not symmetric within
+//   1e-12 of its largest entry, or not finite, is BSINARG; BSNOCONVERGE when the rotations fail
+//   to settle.  Allocates nothing.
+// BSPointPlaneDistance(rc, point, planePoint, planeNormal, &distance): the distance (0 or more)
+//   of the point from the plane through planePoint with that normal (any length);
+//   BSDEGENERATE for a normal shorter than entry 6.
+// ---------------------------------------------------------------------------------------------
+SPLINECORE_API void BSEigen(const double* matrix, long* count, double* values, double* vectors, long* rc);
+SPLINECORE_API void BSPointPlaneDistance(long* rc, const double* point, const double* planePoint,
+                                         const double* planeNormal, double* distance);
+
+// ---------------------------------------------------------------------------------------------
 // Conics and simple curves.  Every builder writes into a caller-allocated record (room as in the
 // conventions above; BSNOROOM when it is too small) and sets its counts to what it wrote.  Knots
 // run from 0 to 1.
@@ -597,6 +612,29 @@ SPLINECORE_API void BSModifyCurveThroughPoint(const ZDLbsp_curve* curve, double 
 SPLINECORE_API void BSCurveProjectToPlane(long* rc, const ZDLbsp_curve* curve, const double* planePoint,
                                           const double* planeNormal, const double* direction, ZDLbsp_curve* result);
 // ---- end of evaluation, measures, knots and fitting ----
+
+// ---- knots from poles and extreme points of spatial curves ----
+// BSCurveKnotsFromPoints(rc, numPoles, poles, order, periodic, knots): knots receives
+//   numPoles + order values for the poles (3 doubles each, taken as given: weighted poles of a
+//   rational curve are measured weighted).  Not periodic: clamped on [0, 1], the interior knots
+//   de Boor's averages of order - 1 chord-length parameters of the poles, so spans follow the
+//   pole polygon; a polygon without length, or whose coinciding poles would empty a span, gets
+//   uniform interior knots.  periodic non-zero: uniform unclamped knots with the domain [0, 1].
+//   BSINARG for a null array, order outside 2..BS_MAX_ORDER, numPoles below order or above
+//   BS_MAX_POLES, a pole not finite; BSNOMEMORY when the scratch fails.
+// BSCurveExtrema(curve, direction, &count, work1, work2, params, points, rc): the points of the
+//   domain where the height C(u) . direction is stationary (its derivative vanishes), span by
+//   span in increasing parameter, count of them, with their parameters; the ends of the domain
+//   are not added (a caller folding extremes takes them itself).  A span on which the height is
+//   constant gives none.  params and points (3 doubles each) need room for (numPoles - order +
+//   1) * order entries, which is never exceeded.  work1 and work2 are reserved workspace that
+//   this library does not read (may be null).  BSINARG for a record that fails the check, a
+//   null argument or a zero or non-finite direction; BSNOMEMORY when the scratch fails (count
+//   0).
+SPLINECORE_API void BSCurveKnotsFromPoints(long* rc, long numPoles, const double* poles, long order, long periodic,
+                                           double* knots);
+SPLINECORE_API void BSCurveExtrema(const ZDLbsp_curve* curve, const double* direction, long* count, int32_t* work1,
+                                   double* work2, double* params, double* points, long* rc);
 
 // ---- offsets, fitting, extension, locates and linking ----
 // Shared rules of this section: every curve handed back is a new record (free it with
@@ -1399,6 +1437,18 @@ SPLINECORE_API void BSCurveClipByPlanes(long* rc, const ZDLbsp_curve* curve, con
                                         double* crossParams, long* numOverlaps, double* overlapStart,
                                         double* overlapEnd);
 // ---- end of shape queries of one curve ----
+// ---------------------------------------------------------------------------------------------
+// Division of a curve by a plane.
+// BSCurveSplitByPlane(curve, planePoint, planeNormal, &first, &second, rc): the curve cut where
+//   it crosses (or touches, within entry 1) the plane, at the interior crossing nearest the
+//   middle of its domain: first = [start, cut] and second = [cut, end], both new records
+//   (BSfreecv) keeping the curve's parameters.  BSNOTFOUND (-1) when the curve meets the plane
+//   only at its ends or not at all; BSDEGENERATE for a zero normal; BSINARG for a bad record.
+//   Both outputs are null after any failure, and nothing leaks.
+// ---------------------------------------------------------------------------------------------
+SPLINECORE_API void BSCurveSplitByPlane(const ZDLbsp_curve* curve, const double* planePoint, const double* planeNormal,
+                                        ZDLbsp_curve** first, ZDLbsp_curve** second, long* rc);
+// ---- end of division by a plane ----
 
 #ifdef __cplusplus
 }
