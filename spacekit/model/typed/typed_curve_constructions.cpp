@@ -238,7 +238,7 @@ struct Projection {
 
     bool Points(long n, const tagGPosition* in, tagGPosition* out)
     {
-        return Run(st, [&](long* s) { ZKPointsProjectToPlane(n, in, &plane.rootPoint, &plane.normal, &dir, out, s); });
+        return Run(st, [&](long* s) { ZKPointsProjectToPlane(static_cast<int>(n), in, &plane, &dir, out, s); });
     }
     bool One(const tagGPosition& in, tagGPosition& out) { return Points(1, &in, &out); }
     bool Point(const tagGPosition& p)
@@ -277,20 +277,6 @@ struct Projection {
     }
     double Across(const tagGVector& n) const { return std::fabs(Dot(Vec(dir), n)); }
 };
-
-// Whether the points span a plane, and its unit normal then.
-bool PlaneNormal(long n, const tagGPosition* pts, const double* weights, bool& planar, tagGVector& normal, Status& st)
-{
-    long scope = 0;
-    double nrm[3] = {0, 0, 0};
-    long rc = BSSUCC;
-    BSScopeOfPoints(n, Raw(pts[0]), weights, &scope, nrm, &rc);
-    if (!st.Library(rc))
-        return false;
-    normal = Vec(nrm[0], nrm[1], nrm[2]);
-    planar = scope == 3;
-    return true;
-}
 
 // A polygon in a plane that holds the direction projects onto a line.
 bool CollapsePolyline(Projection& pr, const GLineString& ls)
@@ -346,11 +332,11 @@ bool ProjectLineString(Projection& pr, const GLineString& ls)
         return pr.One(ls.pPoints[n - 1], last) && pr.Line(first, last);
     }
     if (ls.scope == PLANAR) {
-        tagGVector normal{};
-        bool planar = false;
-        if (!PlaneNormal(n, ls.pPoints, nullptr, planar, normal, pr.st))
+        int kind = 0;
+        tagGUnitVector normal{};
+        if (!Run(pr.st, [&](long* s) { ZKLineStringTstPlan(&ls, &kind, &normal, s); }))
             return false;
-        if (planar && pr.Across(normal) < pr.tolP)
+        if (kind == 3 && pr.Across(Vec(normal)) < pr.tolP)
             return CollapsePolyline(pr, ls);
     }
     std::vector<tagGPosition> out;
@@ -388,12 +374,11 @@ bool ProjectGeneral(Projection& pr, const GTypedCurve& tc)
         if (b.pPoles == nullptr || b.numPoles < 1)
             return pr.st.Fail(ZK_INVALID_ARG);
         if (b.scope == PLANAR) {
-            std::vector<tagGPosition> poles(b.pPoles, b.pPoles + b.numPoles);
-            tagGVector normal{};
-            bool planar = false;
-            if (!PlaneNormal(b.numPoles, poles.data(), nullptr, planar, normal, pr.st))
+            long kind = 0;
+            tagGUnitVector normal{};
+            if (!Run(pr.st, [&](long* s) { ZKBspCurveTstPlan(&b, &kind, &normal, s); }))
                 return false;
-            if (planar && pr.Across(normal) < pr.tolP)
+            if (kind == 3 && pr.Across(Vec(normal)) < pr.tolP)
                 return CollapseBsp(pr, b);
         }
     }
