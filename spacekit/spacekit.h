@@ -1281,7 +1281,8 @@ SPACEKIT_API void ZKTypedCurveTransform4x4(const tagG4x4* matrix, const GTypedCu
 //   seen from its eye point; 0 at once when the boxes miss.
 // ZKTypedCurve2dFenceLocate: the planar curve against the prism.  Without a frame and with a prism
 //   standing on z = 0 (identity matrix and scale, |translation z| below the distance tolerance)
-//   the planar fence test answers on the base moved by the translation.
+//   the planar fence test answers on the base moved by the translation; otherwise the curve is
+//   placed in the frame's plane (or at z = 0 without a frame) and located there.
 // All: 5 for a null argument or an unhandled code; 1 for a library failure; 6 out of memory.
 SPACEKIT_API void ZKTypedCurveFenceLocate(const tagGRtPrism* prism, const GTypedCurve* tc, long* relation,
                                           long* status);
