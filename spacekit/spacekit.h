@@ -977,16 +977,17 @@ SPACEKIT_API void ZKGetGTypedCurveParFromGPosition(const GTypedCurve* tc, const 
 SPACEKIT_API void ZKGTypedCurvePtTan(const GTypedCurve* tc, double t, tagGPosition* point, tagGUnitVector* tangent,
                                      long* status);
 
-// Services of the typed layer (type byte dispatch; 5 for a type the operation has no entry for):
-// ZKGTypedCurveReverse: into a destination shaped like the source (arrays present): line, line
-//   string, ellipse, arc, B-spline curve.
-// ZKTypedCurveLength: line, line string, complex string (sum of its members), ellipse, arc and
-//   B-spline curve (through the library, 1 when it fails); any other type writes nothing.
-// ZKTypedCurveRangeBox: line, line string, complex string (union of its members), ellipse, arc,
-//   B-spline curve (box of the poles).
-// ZKTypedCurveExtrema: least and greatest (P - origin) . dir of a line, line string, ellipse, arc
-//   or B-spline curve (its stationary points found span by span); kind 1 when they are equal,
-//   else 2.
+// Services of the typed layer, passed to the function of each kind (3 ZKLine..., 4 ZKLineString...,
+// 12 ZKComplexString..., 15 ZKEllipse..., 16 ZKArc..., 27 ZKBspCurve...), whose results and
+// statuses are returned unchanged; 5 for a code without an entry:
+// ZKGTypedCurveReverse: into the destination's existing block (it may be the source's); the
+//   destination takes the code.  A destination holding the arrays of another kind is 5.
+// ZKTypedCurveLength: a line's end - start; a line string's sides; an ellipse or arc of ratio
+//   exactly 1 analytically, else (and a B-spline curve) by the library between the ends of its
+//   domain (1 when it fails); a complex string the sum of its members (members of no curve kind
+//   add nothing).  8 and nothing written for another code.
+// ZKTypedCurveRangeBox, ZKTypedCurveExtrema: the kind's box; the least and greatest
+//   (P - origin) . dir, kind 1 when they are equal, else 2.
 // ZKTypedCurveTransform: 5 for a singular matrix; line, line string, ellipse, arc, B-spline curve
 //   (with its source curve) and complex string (members in place); the destination takes the
 //   source's code.  A destination without a block gets one (6), missing arrays are allocated (6);
@@ -1224,8 +1225,27 @@ SPACEKIT_API void ZKTransform3dTo2d(const GTypedCurve* curve, const GPlane* plan
 // that member (0 to numCurves); an ellipse the angle from majorAxis (0 to 2pi); an arc its angle
 // from startAngle to endAngle, an arc through angle 0 running on to endAngle + 2pi; a B-spline
 // curve its knot value from knots[order - 1] to knots[numPoles].
-// ZKTypedCurveGetParameterRange: lo and hi of that range; 5 and nothing written for another code.
+// ZKTypedCurveGetParameterRange: lo and hi of that range; 8 and nothing written for another code.
+// ZKTypedCurveGetPositionFromParameter: the kind's point at t (a complex string's through its
+//   member); 5 for another code.
+// ZKTypedCurveGetKnotTolerance: the parameter step of the distance tolerance d: d / max(1, L), L
+//   a length of the curve (a line's end - start, and d itself for an unbounded line; a line
+//   string's length; 2pi a for a circle and 4 (ratio a + a) for an ellipse, a = |majorAxis|;
+//   sweep a, or min(ratio, 1) sweep a, for an arc; 0 for other kinds); a B-spline curve answers
+//   its own (ZKBspCurveGetKnotTolerance).
+// ZKTypedCurveParameterInRange: inRange 1 when lo - kt < t < hi + kt (strict), kt the knot
+//   tolerance.
+// ZKTypedCurveTstPlan: the library's numbering (1 degenerate, 2 collinear, 3 planar, 4 not):
+//   a line 2, or 1 when shorter than the relative tolerance, with a zero normal; an ellipse or arc
+//   3 with its normal; a line string or B-spline curve its kind's answer; a complex string its
+//   scope (1 planar, 2 collinear, 3 degenerate, 4 non-planar become 3, 2, 1, 4; another scope
+//   is 1).
 SPACEKIT_API void ZKTypedCurveGetParameterRange(const GTypedCurve* tc, double* lo, double* hi, long* status);
+SPACEKIT_API void ZKTypedCurveGetPositionFromParameter(const GTypedCurve* tc, double t, tagGPosition* position,
+                                                       long* status);
+SPACEKIT_API void ZKTypedCurveGetKnotTolerance(const GTypedCurve* tc, double* knotTol, long* status);
+SPACEKIT_API void ZKTypedCurveParameterInRange(const GTypedCurve* tc, double t, long* inRange, long* status);
+SPACEKIT_API void ZKTypedCurveTstPlan(const GTypedCurve* tc, long* scope, tagGVector* normal, long* status);
 
 // =============================================================================================
 // Typed spatial curves: self intersection and transforms
