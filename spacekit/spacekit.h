@@ -1240,12 +1240,20 @@ SPACEKIT_API void ZKTransform3dTo2d(const GTypedCurve* curve, const GPlane* plan
 //   3 with its normal; a line string or B-spline curve its kind's answer; a complex string its
 //   scope (1 planar, 2 collinear, 3 degenerate, 4 non-planar become 3, 2, 1, 4; another scope
 //   is 1).
+// ZKTypedCurveArcLengthMidPtPar: the point halfway along the curve and its parameter.  A circular
+//   arc halfway round its sweep, an ellipse at angle pi; elliptic arcs and B-spline curves by the
+//   library.  A complex string of one member answers as that member (its own parameter); of more,
+//   the member holding half the length and the fraction into it (exactly the member index when
+//   half falls on a junction, where a tie moves to the next member).  1 a library failure, 6 out
+//   of memory, 5 another code.
 SPACEKIT_API void ZKTypedCurveGetParameterRange(const GTypedCurve* tc, double* lo, double* hi, long* status);
 SPACEKIT_API void ZKTypedCurveGetPositionFromParameter(const GTypedCurve* tc, double t, tagGPosition* position,
                                                        long* status);
 SPACEKIT_API void ZKTypedCurveGetKnotTolerance(const GTypedCurve* tc, double* knotTol, long* status);
 SPACEKIT_API void ZKTypedCurveParameterInRange(const GTypedCurve* tc, double t, long* inRange, long* status);
 SPACEKIT_API void ZKTypedCurveTstPlan(const GTypedCurve* tc, long* scope, tagGVector* normal, long* status);
+SPACEKIT_API void ZKTypedCurveArcLengthMidPtPar(const GTypedCurve* tc, tagGPosition* midPoint, double* midParam,
+                                                long* status);
 
 // =============================================================================================
 // Typed spatial curves: self intersection and transforms

@@ -149,3 +149,58 @@ TEST_F(TypedDispatch, UnservedCodesWriteNothing)
 }
 
 }  // namespace
+
+namespace {
+
+struct Chain {
+    Owned a{GEOM_LINE}, b{GEOM_LINE}, chain{GEOM_COMPLEXSTRING};
+    Chain(const tagGPosition& p0, const tagGPosition& p1, const tagGPosition& p2)
+    {
+        long st = 0;
+        const GTypedCurve models[2] = {a.tc, b.tc};
+        GComplexString& cs = chain.as<GComplexString>();
+        ZKComplexStringAllocFrmGTypedCurve(2, models, &cs, &st);
+        ZKGLineBy2Pts(&p0, &p1, static_cast<GLine*>(cs.pCurves[0].pRecord), &st);
+        ZKGLineBy2Pts(&p1, &p2, static_cast<GLine*>(cs.pCurves[1].pRecord), &st);
+    }
+};
+
+TEST_F(TypedDispatch, ArcLengthMidpoints)
+{
+    tagGPosition p{};
+    double t = 0;
+    long st = -1;
+    {
+        Chain c(P(0, 0, 0), P(1, 0, 0), P(1, 3, 0));
+        ZKTypedCurveArcLengthMidPtPar(&c.chain.tc, &p, &t, &st);
+        ASSERT_EQ(st, ZK_OK);
+        EXPECT_NEAR(t, 1 + 1.0 / 3, 1e-12) << "1.0 into the second line";
+        EXPECT_TRUE(Near(p, P(1, 1, 0), 1e-12));
+    }
+    {
+        Chain c(P(0, 0, 0), P(2, 0, 0), P(2, 2, 0));
+        ZKTypedCurveArcLengthMidPtPar(&c.chain.tc, &p, &t, &st);
+        ASSERT_EQ(st, ZK_OK);
+        EXPECT_EQ(t, 1.0) << "the junction";
+        EXPECT_TRUE(Near(p, P(2, 0, 0), 1e-12));
+    }
+    {
+        Owned line(GEOM_LINE), chain(GEOM_COMPLEXSTRING);
+        line.as<GLine>() = GLine{P(0, 0, 0), U(1, 0, 0), 2.0, 6.0};
+        GComplexString& cs = chain.as<GComplexString>();
+        ZKComplexStringAllocFrmGTypedCurve(1, &line.tc, &cs, &st);
+        ZKGTypedCurveCopy(&line.tc, &cs.pCurves[0], &st);
+        ZKTypedCurveArcLengthMidPtPar(&chain.tc, &p, &t, &st);
+        ASSERT_EQ(st, ZK_OK);
+        EXPECT_EQ(t, 4.0) << "the member's own parameter";
+    }
+    {
+        Owned arc(GEOM_ARC);
+        arc.as<GArc>() = MakeArc(P(0, 0, 0), U(0, 0, 1), V(1, 0, 0), 1.0, 1.5 * kPi, 0.5 * kPi);
+        ZKTypedCurveArcLengthMidPtPar(&arc.tc, &p, &t, &st);
+        ASSERT_EQ(st, ZK_OK);
+        EXPECT_TRUE(Near(p, P(1, 0, 0), 1e-12)) << "halfway round an arc through angle 0";
+    }
+}
+
+}  // namespace

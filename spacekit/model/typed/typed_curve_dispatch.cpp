@@ -460,3 +460,154 @@ void ZKTypedCurveTstPlan(const GTypedCurve* tc, long* scope, tagGVector* normal,
         break;
     }
 }
+
+namespace {
+
+// The point at parameter t of a member and the member's own range.
+bool MemberPoint(const GTypedCurve& m, double t, tagGPosition& p, Status& st)
+{
+    return Run(st, [&](long* s) { ZKTypedCurveGetPositionFromParameter(&m, t, &p, s); });
+}
+
+// Members measured by a ratio of their own parameter: lines, line strings and circles.
+bool EvenlyParameterised(const GTypedCurve& m)
+{
+    if (m.type == GEOM_LINE || m.type == GEOM_LINESTRING)
+        return true;
+    if (m.type == GEOM_ELLIPSE || m.type == GEOM_ARC)
+        return static_cast<const GEllipse*>(m.pRecord)->minorMajorRatio == 1.0;
+    return false;
+}
+
+bool MidOfKind(const GTypedCurve& tc, tagGPosition& point, double& param, Status& st);
+
+bool MidOfComplex(const GComplexString& cs, tagGPosition& point, double& param, Status& st)
+{
+    const std::uint32_t n = cs.numCurves;
+    if (n == 0 || cs.pCurves == nullptr)
+        return st.Fail(ZK_INVALID_ARG);
+    if (n == 1)
+        return MidOfKind(cs.pCurves[0], point, param, st);
+    HeapBlock lengths(n * sizeof(double)), sums(n * sizeof(double)), types(n);
+    if (lengths.get() == nullptr || sums.get() == nullptr || types.get() == nullptr)
+        return st.Fail(ZK_NO_MEMORY);
+    double* L = static_cast<double*>(lengths.get());
+    double* C = static_cast<double*>(sums.get());
+    unsigned char* kinds = static_cast<unsigned char*>(types.get());
+    double running = 0.0;
+    for (std::uint32_t k = 0; k < n; ++k) {
+        if (!Run(st, [&](long* s) { ZKTypedCurveLength(&cs.pCurves[k], &L[k], s); }))
+            return false;
+        running += L[k];
+        C[k] = running;
+        kinds[k] = cs.pCurves[k].type;
+    }
+    const double half = C[n - 1] / 2.0;
+    std::uint32_t i = 0;
+    while (i + 1 < n && !(half < C[i]))
+        ++i;
+    const double r = i == 0 ? half : half - C[i - 1];
+    const bool junction = std::fabs(r) < GetDistanceTolerance();
+    const GTypedCurve& m = cs.pCurves[i];
+    if (EvenlyParameterised(m)) {
+        double lo = 0.0, hi = 0.0;
+        if (!Run(st, [&](long* s) { ZKTypedCurveGetParameterRange(&m, &lo, &hi, s); }))
+            return false;
+        const double f = L[i] > 0.0 ? r / L[i] : 0.0;
+        if (!MemberPoint(m, lo + (hi - lo) * f, point, st))
+            return false;
+        param = junction ? i : i + f;
+        return true;
+    }
+    LibraryCurve curve(st);
+    if (!Run(st, [&](long* s) { ZKGTypedCurveToZDLbsp_curve(&m, curve.address(), s); }))
+        return false;
+    ZDLbsp_curve* c = curve.get();
+    long rc = BSSUCC;
+    BSNormalizeKnots(&rc, &c->order, &c->numPoles, c->knots);
+    if (!st.Library(rc))
+        return false;
+    double u = 0.0;
+    BSParamAtArcLength(&rc, c, L[i], c->knots[c->order - 1], r, c->knots[c->numPoles], &u);
+    if (!st.Library(rc))
+        return false;
+    double xyz[3];
+    BSCurveEvalDerivs(c, u, 0, xyz, &rc);
+    if (!st.Library(rc))
+        return false;
+    point = Pos(xyz[0], xyz[1], xyz[2]);
+    param = junction ? i : i + u;
+    return true;
+}
+
+bool MidOfKind(const GTypedCurve& tc, tagGPosition& point, double& param, Status& st)
+{
+    if (tc.pRecord == nullptr)
+        return st.Fail(ZK_INVALID_ARG);
+    const void* r = tc.pRecord;
+    double t = 0.0;
+    switch (tc.type) {
+    case GEOM_LINE:
+        t = 0.5 * (AsLine(tc).start + AsLine(tc).end);
+        break;
+    case GEOM_LINESTRING: {
+        double length = 0.0;
+        if (!Run(st, [&](long* s) { ZKLineStringGetLength(static_cast<const GLineString*>(r), &length, s); }))
+            return false;
+        t = length / 2.0;
+        break;
+    }
+    case GEOM_COMPLEXSTRING:
+        return MidOfComplex(*static_cast<const GComplexString*>(r), point, param, st);
+    case GEOM_ELLIPSE: {
+        const GEllipse& e = *static_cast<const GEllipse*>(r);
+        param = kPi;
+        point = Add(e.center, -1.0, e.majorAxis);
+        return true;
+    }
+    case GEOM_ARC: {
+        const GArc& a = *static_cast<const GArc*>(r);
+        if (a.minorMajorRatio == 1.0) {
+            // Halfway round the sweep, also for an arc through angle 0.
+            t = a.startAngle + Sweep(a) / 2.0;
+            if (t > kTwoPi)
+                t -= kTwoPi;
+            break;
+        }
+        [[fallthrough]];
+    }
+    case GEOM_BSPCURVE: {
+        LibraryCurve curve(st);
+        if (!Run(st, [&](long* s) { ZKGTypedCurveToZDLbsp_curve(&tc, curve.address(), s); }))
+            return false;
+        double u = 0.0, xyz[3];
+        long rc = BSSUCC;
+        BSCurveMidPoint(curve.get(), &u, xyz, &rc);
+        if (!st.Library(rc))
+            return false;
+        point = Pos(xyz[0], xyz[1], xyz[2]);
+        return Run(st, [&](long* s) { ZKGetGTypedCurveParFromGPosition(&tc, &point, &param, s); });
+    }
+    default:
+        return st.Fail(ZK_INVALID_ARG);
+    }
+    param = t;
+    return MemberPoint(tc, t, point, st);
+}
+
+}  // namespace
+
+void ZKTypedCurveArcLengthMidPtPar(const GTypedCurve* tc, tagGPosition* midPoint, double* midParam, long* status)
+{
+    Status st(status);
+    if (tc == nullptr || midPoint == nullptr || midParam == nullptr) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
+    tagGPosition p{};
+    double t = 0.0;
+    if (!MidOfKind(*tc, p, t, st))
+        return;
+    *midPoint = p;
+    *midParam = t;
+}
