@@ -1240,6 +1240,12 @@ SPACEKIT_API void ZKTransform3dTo2d(const GTypedCurve* curve, const GPlane* plan
 //   3 with its normal; a line string or B-spline curve its kind's answer; a complex string its
 //   scope (1 planar, 2 collinear, 3 degenerate, 4 non-planar become 3, 2, 1, 4; another scope
 //   is 1).
+// ZKTypedCurveExtremaPtsPars: the curve points of least and greatest extent seen from the axis
+//   through origin, measured along a direction m across the axis towards a sample point of the
+//   curve off the axis (5 when three samples find none): a line string's vertices, or the ends,
+//   the library's extremes along m and the curve's turning points, each within the distance
+//   tolerance of the least (greatest) value.  The four arrays are new ZKAlloc blocks the caller
+//   frees with ZKFree (null and counts 0 on any failure); 1 a library failure, 6 out of memory.
 // ZKTypedCurveArcLengthMidPtPar: the point halfway along the curve and its parameter.  A circular
 //   arc halfway round its sweep, an ellipse at angle pi; elliptic arcs and B-spline curves by the
 //   library.  A complex string of one member answers as that member (its own parameter); of more,
@@ -1252,6 +1258,10 @@ SPACEKIT_API void ZKTypedCurveGetPositionFromParameter(const GTypedCurve* tc, do
 SPACEKIT_API void ZKTypedCurveGetKnotTolerance(const GTypedCurve* tc, double* knotTol, long* status);
 SPACEKIT_API void ZKTypedCurveParameterInRange(const GTypedCurve* tc, double t, long* inRange, long* status);
 SPACEKIT_API void ZKTypedCurveTstPlan(const GTypedCurve* tc, long* scope, tagGVector* normal, long* status);
+SPACEKIT_API void ZKTypedCurveExtremaPtsPars(const GTypedCurve* tc, const tagGPosition* origin,
+                                             const tagGUnitVector* axis, long* numMin, double** minParams,
+                                             tagGPosition** minPoints, long* numMax, double** maxParams,
+                                             tagGPosition** maxPoints, long* status);
 SPACEKIT_API void ZKTypedCurveArcLengthMidPtPar(const GTypedCurve* tc, tagGPosition* midPoint, double* midParam,
                                                 long* status);
 

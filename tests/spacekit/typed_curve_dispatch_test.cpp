@@ -204,3 +204,39 @@ TEST_F(TypedDispatch, ArcLengthMidpoints)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TypedDispatch, ExtremePointsSeenFromAnAxis)
+{
+    // A circle of radius 2 about (5, 0, 0) in the plane z = 0, seen from the z axis: nearest at
+    // x = 3, farthest at x = 7.
+    Owned circle(GEOM_ELLIPSE);
+    circle.as<GEllipse>() = MakeEllipse(P(5, 0, 0), U(0, 0, 1), V(2, 0, 0), 1.0);
+    const tagGPosition o = P(0, 0, 0);
+    const tagGUnitVector axis = U(0, 0, 1);
+    long nMin = -1, nMax = -1, st = -1;
+    double *minPar = nullptr, *maxPar = nullptr;
+    tagGPosition *minPts = nullptr, *maxPts = nullptr;
+    ZKTypedCurveExtremaPtsPars(&circle.tc, &o, &axis, &nMin, &minPar, &minPts, &nMax, &maxPar, &maxPts, &st);
+    ASSERT_EQ(st, ZK_OK);
+    ASSERT_EQ(nMin, 1);
+    ASSERT_EQ(nMax, 1);
+    EXPECT_TRUE(Near(minPts[0], P(3, 0, 0), 1e-7));
+    EXPECT_TRUE(Near(maxPts[0], P(7, 0, 0), 1e-7));
+    EXPECT_NEAR(minPar[0], kPi, 1e-6);
+    ZKFree(minPar);
+    ZKFree(maxPar);
+    ZKFree(minPts);
+    ZKFree(maxPts);
+    // A line string on the axis gives no direction.
+    Owned ls(GEOM_LINESTRING, 3);
+    for (int i = 0; i < 3; ++i)
+        ls.as<GLineString>().pPoints[i] = P(0, 0, i);
+    ZKTypedCurveExtremaPtsPars(&ls.tc, &o, &axis, &nMin, &minPar, &minPts, &nMax, &maxPar, &maxPts, &st);
+    EXPECT_EQ(st, ZK_INVALID_ARG);
+    EXPECT_EQ(minPar, nullptr);
+    EXPECT_EQ(nMin, 0);
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include "model_support.h"
 
 #include <algorithm>
+#include <vector>
 
 using namespace spacekit;
 
@@ -610,4 +611,181 @@ void ZKTypedCurveArcLengthMidPtPar(const GTypedCurve* tc, tagGPosition* midPoint
         return;
     *midPoint = p;
     *midParam = t;
+}
+
+namespace {
+
+// The arrays handed to the caller by the extreme-point search, released unless handed over.
+struct OwnedArrays {
+    double* params[2] = {nullptr, nullptr};
+    tagGPosition* points[2] = {nullptr, nullptr};
+    ~OwnedArrays()
+    {
+        for (int k = 0; k < 2; ++k) {
+            ZKFree(params[k]);
+            ZKFree(points[k]);
+        }
+    }
+};
+
+}  // namespace
+
+void ZKTypedCurveExtremaPtsPars(const GTypedCurve* tc, const tagGPosition* origin, const tagGUnitVector* axis,
+                                long* numMin, double** minParams, tagGPosition** minPoints, long* numMax,
+                                double** maxParams, tagGPosition** maxPoints, long* status)
+{
+    Status st(status);
+    if (numMin == nullptr || minParams == nullptr || minPoints == nullptr || numMax == nullptr ||
+        maxParams == nullptr || maxPoints == nullptr) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
+    *numMin = *numMax = 0;
+    *minParams = *maxParams = nullptr;
+    *minPoints = *maxPoints = nullptr;
+    if (tc == nullptr || tc->pRecord == nullptr || origin == nullptr || axis == nullptr) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
+    const double tol = GetDistanceTolerance();
+    const tagGVector ax = Vec(*axis);
+    const bool polyline = tc->type == GEOM_LINESTRING;
+    const GLineString* ls = polyline ? static_cast<const GLineString*>(tc->pRecord) : nullptr;
+    if (polyline && (ls->pPoints == nullptr || ls->numPoints < 1)) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
+    LibraryCurve curve(st);
+    if (!polyline && !Run(st, [&](long* s) { ZKGTypedCurveToZDLbsp_curve(tc, curve.address(), s); }))
+        return;
+    const ZDLbsp_curve* c = curve.get();
+    // 1. A measuring direction across the axis, from a sample point of the curve off the axis.
+    tagGVector m{};
+    bool haveDirection = false;
+    std::uint32_t index = polyline ? ls->numPoints : 0;
+    const double lo = polyline ? 0.0 : c->knots[c->order - 1];
+    double t = polyline ? 0.0 : 0.5 * (lo + c->knots[c->numPoles]);
+    for (int tries = 0; tries < 3 && !haveDirection; ++tries) {
+        tagGPosition p{};
+        if (polyline) {
+            index /= 2;
+            p = ls->pPoints[index];
+        } else {
+            double xyz[3];
+            long rc = BSSUCC;
+            BSCurveEvalDerivs(c, t, 0, xyz, &rc);
+            if (!st.Library(rc))
+                return;
+            p = Pos(xyz[0], xyz[1], xyz[2]);
+            t = 0.5 * (t + lo);
+        }
+        const tagGVector off = Diff(p, *origin);
+        if (Length(off) < tol || off.IsColinear(ax))
+            continue;
+        const tagGVector e = Vec(Unit(off));
+        m = Vec(Unit(Cross(ax, Cross(e, ax))));
+        haveDirection = true;
+    }
+    if (!haveDirection) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
+    // 2. Candidates: a line string's vertices; otherwise the ends, the library's extremes along m
+    //    and the points of the curve's turning parameters, each only once.
+    std::vector<tagGPosition> cands;
+    auto farFromAll = [&](const tagGPosition& p) {
+        for (const tagGPosition& q : cands)
+            if (GDistance(p, q) < tol)
+                return false;
+        return true;
+    };
+    if (polyline) {
+        cands.assign(ls->pPoints, ls->pPoints + ls->numPoints);
+    } else {
+        tagGPosition s{}, e{};
+        if (!Run(st, [&](long* x) { ZKGetGTypedCurveEndPts(tc, &s, &e, x); }))
+            return;
+        cands.push_back(s);
+        if (GDistance(s, e) >= tol)
+            cands.push_back(e);
+        const std::size_t room = static_cast<std::size_t>(c->numPoles - c->order + 1) * c->order;
+        Scratch<double, 100> params(room);
+        Scratch<double, 300> points(3 * room);
+        if (params.data() == nullptr || points.data() == nullptr) {
+            st.Fail(ZK_NO_MEMORY);
+            return;
+        }
+        long count = 0, rc = BSSUCC;
+        BSCurveExtrema(c, Raw(m), &count, nullptr, nullptr, params.data(), points.data(), &rc);
+        if (!st.Library(rc))
+            return;
+        for (long i = 0; i < count; ++i) {
+            const double* q = points.data() + 3 * i;
+            const tagGPosition p = Pos(q[0], q[1], q[2]);
+            // Away from the ends, and each once (a turning point on a knot is met by both spans).
+            if (farFromAll(p))
+                cands.push_back(p);
+        }
+        long turning = static_cast<long>(room);
+        BSCurveExtremaParams(c, &turning, params.data(), &rc);
+        if (rc != BSNOROOM && !st.Library(rc))
+            return;
+        for (long i = 0; rc == BSSUCC && i < turning; ++i) {
+            double q[3];
+            long erc = BSSUCC;
+            BSCurveEvalDerivs(c, params.data()[i], 0, q, &erc);
+            if (!st.Library(erc))
+                return;
+            const tagGPosition p = Pos(q[0], q[1], q[2]);
+            if (farFromAll(p))
+                cands.push_back(p);
+        }
+    }
+    // 3., 4. The least and greatest extents and the candidates that reach them.
+    double vmin = INFINITY, vmax = -INFINITY;
+    for (const tagGPosition& p : cands) {
+        const double v = Dot(Diff(p, *origin), m);
+        vmin = std::min(vmin, v);
+        vmax = std::max(vmax, v);
+    }
+    long counts[2] = {0, 0};
+    for (const tagGPosition& p : cands) {
+        const double v = Dot(Diff(p, *origin), m);
+        counts[0] += std::fabs(v - vmin) <= tol ? 1 : 0;
+        counts[1] += std::fabs(v - vmax) <= tol ? 1 : 0;
+    }
+    OwnedArrays out;
+    for (int k = 0; k < 2; ++k) {
+        out.params[k] = AllocArray<double>(counts[k]);
+        out.points[k] = AllocArray<tagGPosition>(counts[k]);
+        if (out.params[k] == nullptr || out.points[k] == nullptr) {
+            st.Fail(ZK_NO_MEMORY);
+            return;
+        }
+    }
+    long filled[2] = {0, 0};
+    for (const tagGPosition& p : cands) {
+        const double v = Dot(Diff(p, *origin), m);
+        for (int k = 0; k < 2; ++k) {
+            if (std::fabs(v - (k == 0 ? vmin : vmax)) > tol)
+                continue;
+            double par = 0.0;
+            if (!Run(st, [&](long* x) { ZKGetGTypedCurveParFromGPosition(tc, &p, &par, x); }))
+                return;
+            out.points[k][filled[k]] = p;
+            out.params[k][filled[k]] = par;
+            ++filled[k];
+        }
+    }
+    curve.Release();
+    if (!st.ok())
+        return;
+    *numMin = counts[0];
+    *numMax = counts[1];
+    *minParams = out.params[0];
+    *minPoints = out.points[0];
+    *maxParams = out.params[1];
+    *maxPoints = out.points[1];
+    out.params[0] = out.params[1] = nullptr;
+    out.points[0] = out.points[1] = nullptr;
 }
