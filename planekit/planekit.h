@@ -66,6 +66,7 @@ enum ZKStatusCode : long {
     ZK_SHORT_VECTOR = 13,     // a vector too short to normalise
     ZK_NO_TANGENT = 14,       // the tangent is undefined
     ZK_NO_WEIGHTS = -2,       // the curve has no weights, or no array was given for them
+    ZK_VOLUME_ERROR = 4,      // a pick volume could not be built, or a containment test failed
 };
 
 // =============================================================================================

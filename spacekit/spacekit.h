@@ -638,6 +638,112 @@ SPACEKIT_API void ZKGBspCurveToGLine(const GBspCurve* bsp, GLine* line, long* st
 SPACEKIT_API void ZKGBspCurveToGLineString(const GBspCurve* bsp, GLineString* ls, long* status);
 
 // =============================================================================================
+// Conversion to and from the spline library's interchange surface
+// =============================================================================================
+// To the interchange surface (source, out, status): *out is set null first, then receives a new
+// record of the library that the caller frees with BSFreeSurface, also after a failure that left
+// a part-filled record there.  u runs along the generating curve; a reversed normal
+// (isRevNormal) becomes posOrient 0.
+// - ZKGProjectionToZDLbsp_surface: the swept curve (pCurve, required) extruded by projVec from
+//   its start.  ZKGRuledToZDLbsp_surface: the rulings from the base (v = 0) to the top curve,
+//   made compatible by the library.  ZKGRevolutionToZDLbsp_surface: the profile turned by
+//   sweepAngle about the axis through center, exactly (a rational v of 7 poles).
+// - ZKGTorusToZDLbsp_surface: the tube circle turned a whole turn about the axis; a tube that
+//   crosses the axis (|minorRadius| > |majorRadius|) turns only its arc between the two axis
+//   points, the outer one for majorRadius > 0, the inner one (the spindle) otherwise.  13 when
+//   originDir runs along normal.
+// - ZKGBspSurfaceToZDLbsp_surface: poles weighted, knots and weights copied; uPeriodic from
+//   FORM_CLOSED_PERIODIC, uClosed from any form but FORM_UNKNOWN and FORM_OPEN (v alike); planar
+//   when the poles span one plane.  5 for arrays missing or counts that do not agree.
+// Status 1 when a library step fails, 5 for a null or malformed source; the curve conversions'
+// codes pass on.
+SPACEKIT_API void ZKGProjectionToZDLbsp_surface(const GProjection* proj, ZDLbsp_surface** out, long* status);
+SPACEKIT_API void ZKGRuledToZDLbsp_surface(const GRuled* ruled, ZDLbsp_surface** out, long* status);
+SPACEKIT_API void ZKGRevolutionToZDLbsp_surface(const GRevolution* rev, ZDLbsp_surface** out, long* status);
+SPACEKIT_API void ZKGTorusToZDLbsp_surface(const GTorus* torus, ZDLbsp_surface** out, long* status);
+SPACEKIT_API void ZKGBspSurfaceToZDLbsp_surface(const GBspSurface* srf, ZDLbsp_surface** out, long* status);
+// From the interchange surface (surface, [flag,] destination, status).  A malformed surface
+// (counts that do not agree, a missing array) is 5.  After a failure the destination keeps what
+// was written or allocated, for its FreeMem.
+// - ZKZDLbsp_surfaceToGBspSurface: new poles (unweighted), weights and knots from ZKAlloc (6);
+//   forms FORM_OPEN, FORM_CLOSED_PERIODIC, or FORM_CLOSED turned FORM_CLOSED_WITH_TANGENT when
+//   the seam is smooth; uParamEdge and vParamEdge from the collapsed edges; length -1.0, no
+//   boundaries, uvRange 0, pSurface null.
+// - ZKZDLbsp_surfaceToGCone, ZKZDLbsp_surfaceToGSphere, ZKZDLbsp_surfaceToGTorus (exactOnly):
+//   the recognised analytic surface; the fits within the fit tolerance only (near kinds) are
+//   accepted when exactOnly is 0 and are 8 when it is 1; any other kind 5.  The cone's base
+//   lies at the end the library reports second; its sine has the sign that makes the cone
+//   narrow the way the surface does along the base normal.  Sphere: a positive radius for an
+//   outward normal.  Torus: a negative minor radius for an inward normal.  13 for a direction
+//   that cannot be normalised.
+// - ZKZDLbsp_surfaceToGProjection, ZKZDLbsp_surfaceToGRevolution: the extrusion or revolution
+//   form (planes and cylinders are asked again for their swept form; spheres, cones and tori
+//   for their profile); pCurve a new B-spline typed curve (27).  Other kinds 5.
+// - ZKZDLbsp_surfaceToGRuled: only vOrder 2 (else 5): the iso curves at both ends of v as new
+//   B-spline typed curves.
+// - ZKZDLbsp_surfaceToGPlane (withBoundaries): 1 when the poles do not fit a plane; with
+//   withBoundaries 1 one loop of the four parameter edges (u low, u high reversed...: in loop
+//   order), edges that collapse to a point dropped (5 when all do), straight ones as lines.
+SPACEKIT_API void ZKZDLbsp_surfaceToGBspSurface(const ZDLbsp_surface* surface, GBspSurface* srf, long* status);
+SPACEKIT_API void ZKZDLbsp_surfaceToGProjection(const ZDLbsp_surface* surface, GProjection* proj, long* status);
+SPACEKIT_API void ZKZDLbsp_surfaceToGRuled(const ZDLbsp_surface* surface, GRuled* ruled, long* status);
+SPACEKIT_API void ZKZDLbsp_surfaceToGRevolution(const ZDLbsp_surface* surface, GRevolution* rev, long* status);
+SPACEKIT_API void ZKZDLbsp_surfaceToGCone(const ZDLbsp_surface* surface, int exactOnly, GCone* cone, long* status);
+SPACEKIT_API void ZKZDLbsp_surfaceToGSphere(const ZDLbsp_surface* surface, int exactOnly, GSphere* sphere,
+                                            long* status);
+SPACEKIT_API void ZKZDLbsp_surfaceToGTorus(const ZDLbsp_surface* surface, int exactOnly, GTorus* torus, long* status);
+SPACEKIT_API void ZKZDLbsp_surfaceToGPlane(const ZDLbsp_surface* surface, int withBoundaries, GPlane* plane,
+                                           long* status);
+
+// =============================================================================================
+// B-spline surfaces through the spline library
+// =============================================================================================
+// Each converts the surface to a temporary interchange surface, released on every path (a failed
+// release is 1 when nothing failed before).  Status 1 for a failed library step, 5 for a bad
+// argument, 6 when ZKAlloc fails; the interchange conversions' codes pass on.  Arrays handed to
+// the caller come from ZKAlloc and are freed with ZKFree.
+// - ZKCreateGBspSurface: the surface through the uCount x vCount points (the library's grid order,
+//   u fastest), weighted by weights when given (then rational, poles returned unweighted), over
+//   the caller's knots (both or neither: one alone is 5) or knots from the points; orders uOrder,
+//   vOrder.  Forms, collapsed edges and closure as the library finds them; posOrient as given;
+//   no boundaries, uvRange 0, length -1.0.  source (may be null) is copied into a new pSurface of
+//   the record's own.  Arrays allocated before a failure stay in the record (ZKGBspSurfaceFreeMem).
+//   ZKCreateGBspSurfaceOpt: sameFit non-zero is the same fit, 0 the library's alternative fit
+//   (points reached at the Greville parameters of the knots).
+// - ZKSubDivideBspSurface: the patches cut at uPieces (vPieces) equal intervals, or at every knot
+//   for 0 or less: *uCount x *vCount new records (ZKGBspSurfaceFreeAll each, ZKFree the array),
+//   patch (i, j) at j * uCount + i, and the uCount + 1 and vCount + 1 cuts.  A failure hands
+//   nothing over: outputs null and 0, and the first failure's status.
+// - ZKGBspSurfaceArrEv: positions[j * uCount + i] = the point at (uParams[i], vParams[j]).
+//   ZKGBspSurfacePtsEval: positions[k] = the point at (params[2k], params[2k+1]).
+// - ZKGBspSurfaceChtPts: a new grid of *uCount x *vCount points (at least uMin x vMin) whose
+//   facets keep within chordHeight of the surface; the library's chord-height tolerance (entry
+//   10) is set for the call and restored on every path.  A chord height that is not positive is 1.
+// - ZKGBspSurfaceMultEndKnots: both ends of both directions clamped in place, the point set kept;
+//   the record's boundaries, range and pSurface stay.  A clamp the library refuses is 1 and leaves
+//   the record as it was.
+// - ZKGBspSurfaceTstPln: planar = 1 when the poles span one plane, else 0.
+SPACEKIT_API void ZKCreateGBspSurface(const tagGPosition* points, const double* weights, const double* uKnots,
+                                      const double* vKnots, long uCount, long vCount, const GTypedSurface* source,
+                                      unsigned char uOrder, unsigned char vOrder, int uWrap, int vWrap,
+                                      unsigned char posOrient, GBspSurface* out, long* status);
+SPACEKIT_API void ZKCreateGBspSurfaceOpt(const tagGPosition* points, const double* weights, const double* uKnots,
+                                         const double* vKnots, long uCount, long vCount, const GTypedSurface* source,
+                                         unsigned char uOrder, unsigned char vOrder, int uWrap, int vWrap,
+                                         unsigned char posOrient, std::int32_t sameFit, GBspSurface* out, long* status);
+SPACEKIT_API void ZKSubDivideBspSurface(const GBspSurface* srf, std::int32_t uPieces, std::int32_t vPieces,
+                                        long* uCount, long* vCount, GBspSurface*** patches, double** uParams,
+                                        double** vParams, long* status);
+SPACEKIT_API void ZKGBspSurfaceArrEv(const GBspSurface* srf, long uCount, const double* uParams, long vCount,
+                                     const double* vParams, tagGPosition* positions, long* status);
+SPACEKIT_API void ZKGBspSurfacePtsEval(const GBspSurface* srf, long count, const double* params,
+                                       tagGPosition* positions, long* status);
+SPACEKIT_API void ZKGBspSurfaceChtPts(const GBspSurface* srf, double chordHeight, long* uCount, long* vCount,
+                                      tagGPosition** positions, std::int32_t uMin, std::int32_t vMin, long* status);
+SPACEKIT_API void ZKGBspSurfaceMultEndKnots(GBspSurface* srf, long* status);
+SPACEKIT_API void ZKGBspSurfaceTstPln(const GBspSurface* srf, int* planar, long* status);
+
+// =============================================================================================
 // Stream format of spatial records and value types
 // =============================================================================================
 
@@ -731,19 +837,130 @@ SPACEKIT_API void ZKGetGBspCurveParFromGPosition(const GBspCurve* bsp, const tag
 SPACEKIT_API void ZKBspCurveRangeBox(const GBspCurve* bsp, tagGBox* box, long* status);
 SPACEKIT_API void ZKGBspCurveReverse(const GBspCurve* from, GBspCurve* to, long* status);
 
+// Spatial B-spline curves: making, evaluating, measuring and changing them.  The valid range of
+// a curve runs from knot order - 1 to knot numPoles.  A curve whose arrays do not match its
+// counts is 5, a library failure 1, a failed ZKAlloc 6 (what was allocated staying in the
+// record for ZKGBspCurveFreeMem).
+// ZKCreateGBspCurve: a complete record from numPoles poles (order <= numPoles, else 5), weights
+//   (null: non-rational) and knots (null: from the chord lengths of the poles, uniform when
+//   periodic); scope and form classified, length -1, properties 0.  source (may be null) is
+//   copied into a typed curve of the record's own (pCurve), never taken over.
+// ZKFitGBspCurve: the non-rational curve of the order through count >= 2 points; the tangents
+//   (3 doubles) count only when their flag is 1; flag is the library's parameter spacing (0
+//   chord length, 1 centripetal, 2 uniform).
+// ZKBspCurveGetPositionFromParameter: the point at u (no range check).  ZKBspCurveArrev0: the
+//   points at count parameters.  ZKBspCurvePtDrvs: point, first and second derivative; 5 for
+//   u outside the valid range.  ZKGBspCurveRadCenCrv: radius and centre of curvature at u (-1 and
+//   the curve point where the curve is straight there).
+// ZKBspCurveExtrema: least and greatest (P - origin) . dir over the curve; kind 1 when they are
+//   equal, else 2.
+// ZKBspCurveGetKnotTolerance: the distance tolerance in knot units (over the length, or the pole
+//   polygon's, at least 1), lowered to a tenth of every shorter non-empty span.
+// ZKBspCurveOrientNorm: the unit normal about which a closed planar curve runs counter-clockwise.
+// ZKBspCurveTstPlan: the least-squares fit of the poles: kind 1 point, 2 line (its direction),
+//   3 plane (its normal), 4 none of them; written also when the library fails (1).
+// ZKBspCurveTransform: the curve moved by T, its source curve too (5 for a singular matrix);
+//   missing destination arrays and source curve are allocated and, on a later failure, released
+//   again.  rational is copied; scope and form are classified anew; a length scales with a
+//   similarity and becomes -1 otherwise.
+// ZKBspCurveValid: valid 1, or 0 for missing arrays, order < 2, counts that disagree, a weight
+//   not above 0, knots refused by ZKCheckKnots, code bytes out of their tables or not what the
+//   poles give, properties above 3, an invalid source curve.  A nested status passes on.
+// ZKGBspCurveChtPts: points along the curve within the chord height, a new ZKAlloc array of count
+//   positions for the caller; the library's chord height is restored on every path.
+// ZKGBspCurveMultEndKnots: the ends clamped in place (new arrays; pCurve, length and properties
+//   kept); a refusal of the library is 1 with the record unchanged.
+SPACEKIT_API void ZKCreateGBspCurve(const tagGPosition* poles, const double* weights, const double* knots,
+                                    unsigned long numPoles, const GTypedCurve* source, unsigned char order,
+                                    long periodic, GBspCurve* out, long* status);
+SPACEKIT_API void ZKFitGBspCurve(const tagGPosition* points, long count, unsigned char order, unsigned char startFlag,
+                                 unsigned char endFlag, long flag, const double* startTangent, const double* endTangent,
+                                 GBspCurve* out, long* status);
+SPACEKIT_API void ZKBspCurveGetPositionFromParameter(const GBspCurve* bsp, double u, tagGPosition* point, long* status);
+SPACEKIT_API void ZKBspCurveArrev0(const GBspCurve* bsp, long count, const double* params, tagGPosition* points,
+                                   long* status);
+SPACEKIT_API void ZKBspCurvePtDrvs(const GBspCurve* bsp, double u, tagGPosition* point, tagGVector* first,
+                                   tagGVector* second, long* status);
+SPACEKIT_API void ZKGBspCurveRadCenCrv(const GBspCurve* bsp, double u, double* radius, tagGPosition* center,
+                                       long* status);
+SPACEKIT_API void ZKBspCurveExtrema(const GBspCurve* bsp, tagGPosition origin, tagGUnitVector dir, unsigned char* kind,
+                                    double* min, double* max, long* status);
+SPACEKIT_API void ZKBspCurveGetKnotTolerance(const GBspCurve* bsp, double* tolerance, long* status);
+SPACEKIT_API void ZKBspCurveOrientNorm(const GBspCurve* bsp, tagGUnitVector* normal, long* status);
+SPACEKIT_API void ZKBspCurveTstPlan(const GBspCurve* bsp, long* kind, tagGUnitVector* direction, long* status);
+SPACEKIT_API void ZKBspCurveTransform(const GBspCurve* from, const tagGTransf* T, GBspCurve* to, long* status);
+SPACEKIT_API void ZKBspCurveValid(const GBspCurve* bsp, long* valid, long* status);
+SPACEKIT_API void ZKGBspCurveChtPts(const GBspCurve* bsp, double chordHeight, long* count, tagGPosition** points,
+                                    long mode, long* status);
+SPACEKIT_API void ZKGBspCurveMultEndKnots(GBspCurve* bsp, long* status);
+
 // Complex strings: member j covers the string parameters [j, j + 1) (a value on a joint belongs
-// to the member ending there), mapped linearly onto the member's own range (an ellipse [0, 2pi]).
+// to the member ending there), mapped linearly onto the member's own range (an ellipse [0, 2pi], a B-spline its valid range).
 // A string without members is 5.
 // ZKGetGComplexStringEndPts: the start of the first member and the end of the last.
 // ZKGComplexStringPtTan: 5 for t outside [0, numCurves] beyond the distance tolerance.
-// ZKGetGComplexStringParFromGPosition: numCurves times the parameter of the nearest point on the
-//   string as one re-parameterised interchange curve.
+// ZKGetGComplexStringParFromGPosition: the string parameter of the nearest point, through the
+//   parameter of the member nearest to the position (the inverse of ZKGComplexStringPtTan).
 SPACEKIT_API void ZKGetGComplexStringEndPts(const GComplexString* cs, tagGPosition* start, tagGPosition* end,
                                             long* status);
 SPACEKIT_API void ZKGComplexStringPtTan(const GComplexString* cs, double t, tagGPosition* point,
                                         tagGUnitVector* tangent, long* status);
 SPACEKIT_API void ZKGetGComplexStringParFromGPosition(const GComplexString* cs, const tagGPosition* p, double* t,
                                                       long* status);
+
+// Complex strings and boundaries as a whole.  A string without members, or a member of a type
+// an operation does not handle, is 5; a library failure 1; a failed ZKAlloc 6 (what was
+// allocated staying in the destination for its FreeMem).
+// ZKComplexStringCheckScope: the scope of points spanning the members (a line its ends, a line
+//   string its points, a B-spline its poles, an ellipse or arc three points of its ellipse; a
+//   shared end taken once) and, for PLANAR and NON_PLANAR, the least-squares normal.  A string
+//   whose members give no point is 5.  ZKGComplexStringSetScope stores the scope.
+// ZKGComplexStringSetForm: FORM_OPEN when the ends differ, else FORM_CLOSED, raised to
+//   FORM_CLOSED_WITH_TANGENT when the end tangent continues the start tangent; an undefined
+//   tangent leaves FORM_CLOSED with status 0.
+// ZKComplexStringOrientNorm: the unit normal about which a closed string runs counter-clockwise
+//   (5 for an open string, or several members one of which is an ellipse); 4 when the polygon
+//   of more than 100 points cannot be had.
+// ZKComplexStringOrient: a copy (reversed 0) when the string runs counter-clockwise about dir,
+//   that is its orientation normal has a dot product >= 0 with dir, else the reversed string
+//   (reversed 1).
+// ZKComplexStringExtrema: least and greatest (P - origin) . dir over the members; kind 1 when
+//   equal, else 2.  ZKComplexStringRangeBox: the union of the members' boxes.
+// ZKComplexStringTransform: noAlloc 0: new members shaped like the source's (the destination must
+//   be another record), otherwise ZKComplexStringTransformNoAlloc: into the destination's
+//   existing members.  Form and scope are classified anew; 5 for a singular matrix.
+// ZKComplexStringFlatten: the leaf members of every level of nesting in order (at most 32
+//   levels), form and scope of the source; a source without nesting is copied.
+// ZKGComplexStringReverse: the members reversed in reverse order (the source may be the
+//   destination).  ZKGComplexStringChkPar: a copy whose members are turned to run end to start;
+//   5 where two members do not meet.
+// ZKComplexStringValid / ZKBoundariesValid: 1 valid, 0 not (members that are invalid, nested or
+//   do not run on from one another; code bytes out of their tables or not what the string gives;
+//   counts and arrays that disagree; loops not closed).  A nested status passes on.
+// ZKGBoundariesFromNGPositions: one loop of one line string through the n >= 1 points and back
+//   to the first, classified.  ZKBoundariesTransform: every loop moved into the destination's
+//   loops (shaped like the source's when it has none); a source without loops empties it.
+SPACEKIT_API void ZKComplexStringCheckScope(const GComplexString* cs, unsigned char* scope, tagGUnitVector* normal,
+                                            long* status);
+SPACEKIT_API void ZKGComplexStringSetScope(GComplexString* cs, long* status);
+SPACEKIT_API void ZKGComplexStringSetForm(GComplexString* cs, long* status);
+SPACEKIT_API void ZKComplexStringOrientNorm(const GComplexString* cs, tagGUnitVector* normal, long* status);
+SPACEKIT_API void ZKComplexStringOrient(const GComplexString* cs, const tagGUnitVector* dir, GComplexString* out,
+                                        long* reversed, long* status);
+SPACEKIT_API void ZKComplexStringExtrema(const GComplexString* cs, const double* origin, const double* dir,
+                                         unsigned char* kind, double* min, double* max, long* status);
+SPACEKIT_API void ZKComplexStringRangeBox(const GComplexString* cs, tagGBox* box, long* status);
+SPACEKIT_API void ZKComplexStringTransform(const GComplexString* from, const tagGTransf* T, long noAlloc,
+                                           GComplexString* to, long* status);
+SPACEKIT_API void ZKComplexStringTransformNoAlloc(const GComplexString* from, const tagGTransf* T, GComplexString* to,
+                                                  long* status);
+SPACEKIT_API void ZKComplexStringFlatten(const GComplexString* from, GComplexString* to, long* status);
+SPACEKIT_API void ZKGComplexStringReverse(const GComplexString* from, GComplexString* to, long* status);
+SPACEKIT_API void ZKGComplexStringChkPar(const GComplexString* from, GComplexString* to, long* status);
+SPACEKIT_API void ZKComplexStringValid(const GComplexString* cs, long* valid, long* status);
+SPACEKIT_API void ZKGBoundariesFromNGPositions(long n, const tagGPosition points[], GBoundaries* b, long* status);
+SPACEKIT_API void ZKBoundariesTransform(const GBoundaries* from, const tagGTransf* T, GBoundaries* to, long* status);
+SPACEKIT_API void ZKBoundariesValid(const GBoundaries* b, long* valid, long* status);
 
 // =============================================================================================
 // Typed spatial curves
@@ -771,13 +988,11 @@ SPACEKIT_API void ZKGTypedCurvePtTan(const GTypedCurve* tc, double t, tagGPositi
 //   or B-spline curve (its stationary points found span by span); kind 1 when they are equal,
 //   else 2.
 // ZKTypedCurveTransform: 5 for a singular matrix; line, line string, ellipse, arc, B-spline curve
-//   (with its source curve) and complex string (members in place); a destination without a block
-//   gets one (6), missing arrays are allocated (6; a B-spline releases what it allocated when a
-//   later step fails).
-// ZKLineStringOrientNorm: the unit normal of a closed line string's plane by the library (5 for
-//   an open string, 1 on a library failure, 4 when the copy of more than 100 points fails).
-// ZKPointsProjectToPlane: each point moved along dir into the plane (planePoint, normal); 5 when
-//   dir runs in the plane (|dir . normal| below the library's projection tolerance).
+//   (with its source curve) and complex string (members in place); the destination takes the
+//   source's code.  A destination without a block gets one (6), missing arrays are allocated (6);
+//   a destination block holding another kind is released with its arrays first and made anew
+//   (never written through as the wrong kind); existing arrays too small for the source are 5.
+//   On a failure a block this call made is released again, arrays first.
 // ZKTypedCurveValid: valid 1, then 0 for a null block, a type outside the six curve codes, or a
 //   record its kind's rules refuse: a line with a direction not of unit length or start > end; a
 //   line string of fewer than 2 points; an ellipse or arc refused by its validity function; a
@@ -786,26 +1001,298 @@ SPACEKIT_API void ZKGTypedCurvePtTan(const GTypedCurve* tc, double t, tagGPositi
 //   string without members, with a nested string or an invalid member, or whose members do not
 //   run on from one another.  Code bytes above their tables (form 6, scope 4) are invalid for
 //   every kind.  A nested status passes on, the flag then as far as it got.
-// ZKPointInTypedCurve: inside 1 when the point lies inside the closed curve, or on it within the
-//   tolerance, as seen along the normal of the plane through planePoint; 5 for an open curve or a
-//   tolerance below the relative tolerance.  A tolerance below the distance tolerance lowers the
-//   distance and relative tolerances to 0.1 x and 1e-5 x it for the test and restores them.
-// ZKSetForm: the form of weighted poles: periodic FORM_CLOSED_PERIODIC, degenerate or open ends
-//   FORM_OPEN, else FORM_CLOSED raised to FORM_CLOSED_WITH_TANGENT when the end tangents agree.
 SPACEKIT_API void ZKGTypedCurveReverse(const GTypedCurve* from, GTypedCurve* to, long* status);
 SPACEKIT_API void ZKTypedCurveLength(const GTypedCurve* tc, double* length, long* status);
 SPACEKIT_API void ZKTypedCurveRangeBox(const GTypedCurve* tc, tagGBox* box, long* status);
 SPACEKIT_API void ZKTypedCurveExtrema(const GTypedCurve* tc, tagGPosition origin, tagGUnitVector dir,
                                       unsigned char* kind, double* min, double* max, long* status);
 SPACEKIT_API void ZKTypedCurveTransform(const GTypedCurve* from, const tagGTransf* T, GTypedCurve* to, long* status);
-SPACEKIT_API void ZKLineStringOrientNorm(const GLineString* ls, tagGUnitVector* normal, long* status);
-SPACEKIT_API void ZKPointsProjectToPlane(long count, const tagGPosition* points, const tagGPosition* planePoint,
-                                         const tagGUnitVector* planeNormal, const tagGUnitVector* dir,
-                                         tagGPosition* out, long* status);
 SPACEKIT_API void ZKTypedCurveValid(const GTypedCurve* tc, long* valid, long* status);
-SPACEKIT_API void ZKPointInTypedCurve(const GTypedCurve* tc, const tagGPosition* point, const tagGUnitVector* normal,
-                                      const tagGPosition* planePoint, double tolerance, long* inside, long* status);
-SPACEKIT_API void ZKSetForm(long numPoles, unsigned char order, const double* poles, const double* weights,
-                            const double* knots, unsigned char scope, long periodic, unsigned char* form, long* status);
+
+// =============================================================================================
+// Line operations
+// =============================================================================================
+
+// Every function sets its status 0 first; 5 for a null argument.
+// ZKLine2dToLine3d / ZKLine3dToLine2d: rootPoint and direction with z = 0, or with z dropped (the
+//   planar direction is not normalised again: (0.6, 0, 0.8) becomes (0.6, 0)); start, end copied.
+// ZKGLineCopy: the record.  ZKGLineReverse: the same points the other way (direction negated,
+//   start' = -end, end' = -start); the destination may be the source.
+// ZKLineExtrema: the least and greatest (P - origin) . dir over the two end points; count 1 when
+//   they are equal, else 2.  ZKLineRangeBox: the box of the end points.
+// ZKLineTransform: 5 when |det| of the matrix is below the relative tolerance; the root point and
+//   the direction (as a unit vector) mapped, start and end multiplied by the scaling.
+// ZKLineValid: 0 when |direction| is farther than the distance tolerance from 1 or end < start.
+// ZKLineThroughRangeBox: the part of the line through point along direction that spans the box:
+//   rootPoint the first of the corners' feet along the direction, start 0, end the spread; a box
+//   that projects to one point gives the segment of length 2 centred on it.  1 when the library's
+//   sort fails.
+// ZKGLineToGBspCurve: the order-2 curve of the segment into the caller's record (poles and knots
+//   from ZKAlloc, owned by the record; 6 with nothing kept when one fails): knots 0, 0, 1, 1, form
+//   open, length -1, scope degenerate for a segment shorter than the distance tolerance, else
+//   collinear.
+// ZKLine2dInLineStringFence: relation 3 first, then the library's relation (BS_RELATION_*) of the
+//   planar line to the polygon of the fence's x and y; 6 when the copy of more than 100 fence
+//   points cannot be had, 1 on a library failure.
+SPACEKIT_API void ZKLine2dToLine3d(const GLine2d* from, GLine* to, long* status);
+SPACEKIT_API void ZKLine3dToLine2d(const GLine* from, GLine2d* to, long* status);
+SPACEKIT_API void ZKGLineCopy(const GLine* from, GLine* to, long* status);
+SPACEKIT_API void ZKGLineReverse(const GLine* from, GLine* to, long* status);
+SPACEKIT_API void ZKLineExtrema(const GLine* line, tagGPosition origin, tagGUnitVector dir, unsigned char* count,
+                                double* minValue, double* maxValue, long* status);
+SPACEKIT_API void ZKLineRangeBox(const GLine* line, tagGBox* box, long* status);
+SPACEKIT_API void ZKLineTransform(const GLine* from, const tagGTransf* T, GLine* to, long* status);
+SPACEKIT_API void ZKLineValid(const GLine* line, int* valid, long* status);
+SPACEKIT_API void ZKLineThroughRangeBox(const tagGPosition* point, const tagGUnitVector* direction, const tagGBox* box,
+                                        GLine* out, long* status);
+SPACEKIT_API void ZKGLineToGBspCurve(const GLine* line, GBspCurve* bsp, long* status);
+SPACEKIT_API void ZKLine2dInLineStringFence(const GLine2d* line, const GLineString* fence, int* relation, long* status);
+
+// =============================================================================================
+// Line string operations, least-squares fit and eigenvectors
+// =============================================================================================
+
+// Every function sets its status 0 first; 5 for a null argument or a missing point array.
+// ZKLineString2dToLineString3d / ZKLineString3dToLineString2d / ZKGLineStringCopy: the points into
+//   the destination's existing array (z = 0, or dropped), numPoints, form and scope copied.
+// ZKGLineStringReverse: the points in reverse order through a buffer (the destination may be the
+//   source; 6 when the buffer of more than 100 points cannot be had).
+// ZKGLineStringToGBspCurve: the order-2 curve through the points with chord-length knots (a
+//   segment shorter than the distance tolerance takes half the next one's length; 5 when there is
+//   none or it is short too), normalised to [0, 1]; form and scope copied, length -1.  The arrays
+//   belong to the record; on a failure nothing is kept and both pointers are null (6, 1).
+// ZKLineStringIsClosed: writes the record's form: two points or first != last FORM_OPEN (closed
+//   0); else FORM_CLOSED, or FORM_CLOSED_WITH_TANGENT for five points or more whose last leg runs
+//   on into the first.
+// ZKLineStringExtrema: as ZKLineExtrema over the points.  ZKLineStringGetLength: the sum of the
+//   segments.  ZKLineStringRangeBox: the box of the points.
+// ZKLineStringOrientNorm: the unit normal about which a closed line string turns counter-
+//   clockwise; 5 when it is open, 4 when the copy of more than 100 points cannot be had, 1 when
+//   the library fails (a polygon without area).
+// ZKLineStringTstPlan: the library's kind of the points (1 degenerate, 2 collinear, 3 planar,
+//   4 non-planar) with its normal (the line's direction for kind 2).
+// ZKLineStringTransform: 5 for |det| below the relative tolerance; a missing destination array
+//   is allocated (6); the points mapped, then form and scope computed again.
+// ZKLineStringValid: 0 for fewer than two points, a code byte above its table, or a stored scope
+//   or form (0 accepts anything) that the points do not give.
+// ZKLsqPtLnPl: the least-squares point (kind 1), line (2: point, unit direction) or plane (3:
+//   point, unit normal) of the points; kind 4 when not even a plane fits (the plane's fit given).
+// ZKMatrixEigValVec: count = 3 eigenvalues of the symmetric matrix, ascending, with their unit
+//   eigenvectors; 1 for a matrix the library refuses (not symmetric, not finite).
+SPACEKIT_API void ZKLineString2dToLineString3d(const GLineString2d* from, GLineString* to, long* status);
+SPACEKIT_API void ZKLineString3dToLineString2d(const GLineString* from, GLineString2d* to, long* status);
+SPACEKIT_API void ZKGLineStringCopy(const GLineString* from, GLineString* to, long* status);
+SPACEKIT_API void ZKGLineStringReverse(const GLineString* from, GLineString* to, long* status);
+SPACEKIT_API void ZKGLineStringToGBspCurve(const GLineString* ls, GBspCurve* bsp, long* status);
+SPACEKIT_API void ZKLineStringIsClosed(GLineString* ls, int* closed, long* status);
+SPACEKIT_API void ZKLineStringExtrema(const GLineString* ls, tagGPosition origin, tagGUnitVector dir,
+                                      unsigned char* count, double* minValue, double* maxValue, long* status);
+SPACEKIT_API void ZKLineStringGetLength(const GLineString* ls, double* length, long* status);
+SPACEKIT_API void ZKLineStringOrientNorm(const GLineString* ls, tagGUnitVector* normal, long* status);
+SPACEKIT_API void ZKLineStringTstPlan(const GLineString* ls, int* kind, tagGUnitVector* normal, long* status);
+SPACEKIT_API void ZKLineStringRangeBox(const GLineString* ls, tagGBox* box, long* status);
+SPACEKIT_API void ZKLineStringTransform(const GLineString* from, const tagGTransf* T, GLineString* to, long* status);
+SPACEKIT_API void ZKLineStringValid(const GLineString* ls, int* valid, long* status);
+SPACEKIT_API void ZKLsqPtLnPl(int numPoints, const tagGPosition* points, int* kind, tagGPosition* point,
+                              tagGVector* direction, long* status);
+SPACEKIT_API void ZKMatrixEigValVec(const double matrix[3][3], int* count, double* values, tagGVector* vectors,
+                                    long* status);
+
+// =============================================================================================
+// Minimum distance and projection onto curves
+// =============================================================================================
+
+// ZKMinDistBet2TypedCurves: every closest pair of the two curves (two lines exactly, any other
+//   pair through the library) with their parameters on the records (a B-spline's own, any other
+//   kind's recomputed from its point) and the distance.  count and the four array pointers are
+//   set (0, null) before anything can fail; when count > 0 the arrays are new ZKAlloc blocks of
+//   count entries the caller frees with ZKFree.  1 on a library failure, 6 when an array cannot
+//   be had (nothing then kept).
+// ZKMinDistLineLine: the closest pair of two bounded lines: the closest points of the carriers
+//   when both lie on their segments, else the nearest of up to eight pairs of an end point with
+//   its foot on the other segment (or, when the foot falls outside, with that segment's ends), the
+//   first in the order start 1, end 1, start 2, end 2 on a tie; par1, par2 on the carriers.
+// ZKMinDistPtTCv: the distance from the position to the curve.
+// ZKProjGPosGCurve: the nearest curve point and its parameter: a line the foot, or outside the
+//   segment the nearer end (the end on a tie); a line string its nearest point; an ellipse its
+//   nearest point; an arc the nearest point of its ellipse when that lies within the arc (also
+//   across angle 0), else the nearer end; a B-spline through the library.  5 for a complex string.
+SPACEKIT_API void ZKMinDistBet2TypedCurves(const GTypedCurve* curve1, const GTypedCurve* curve2, int* count,
+                                           double** pars1, double** pars2, tagGPosition** points1,
+                                           tagGPosition** points2, double* minDist, long* status);
+SPACEKIT_API void ZKMinDistLineLine(const GLine* line1, const GLine* line2, double* minDist, tagGPosition* point1,
+                                    tagGPosition* point2, double* par1, double* par2, long* status);
+SPACEKIT_API void ZKMinDistPtTCv(const GTypedCurve* curve, const tagGPosition* position, double* minDist, long* status);
+SPACEKIT_API void ZKProjGPosGCurve(const tagGPosition* position, const GTypedCurve* curve, tagGPosition* nearest,
+                                   double* par, long* status);
+
+// =============================================================================================
+// Form, closure and degeneracy of spatial curves
+// =============================================================================================
+
+// ZKSetForm: the form of a B-spline given by parts (poles weighted when weights are given, n + k
+//   knots): periodic FORM_CLOSED_PERIODIC; scope degenerate, distinct end points or (scope
+//   unknown) poles on one point FORM_OPEN; else FORM_CLOSED, raised to FORM_CLOSED_WITH_TANGENT
+//   when the end derivatives (both longer than 2.22e-15) point the same way, and for order 3 and
+//   up to FORM_CLOSED_WITH_CURVATURE when the end radii of curvature agree within the distance
+//   tolerance with their centres on one normal line.  1 when a library step fails (the form
+//   holds what was decided).
+// ZKTypedCurveIsClosed: line and arc 0, ellipse 1; a line string, complex string or B-spline by
+//   its form (form > FORM_OPEN), an unknown form computed first and stored in the record (a
+//   complex string's unknown form is not computed here: 8); other codes set nothing.  6 when the
+//   pole copy of more than 16 poles cannot be had.
+// ZKTypedCurveCheckDegen: degenerate 1 when the curve has no extent, with a representative point
+//   (the midpoint of a line or of a complex string's ends, the mean of a line string's points or
+//   of a B-spline's poles, an ellipse's or arc's centre); an unknown scope of a line string or
+//   B-spline is computed and stored (a complex string's: 8).  5 for a code that is no curve.
+SPACEKIT_API void ZKSetForm(unsigned long numPoles, unsigned char order, const tagGPosition* poles,
+                            const double* weights, const double* knots, unsigned char scope, int periodic,
+                            unsigned char* form, long* status);
+SPACEKIT_API void ZKTypedCurveIsClosed(GTypedCurve* curve, int* closed, long* status);
+SPACEKIT_API void ZKTypedCurveCheckDegen(GTypedCurve* curve, int* degenerate, tagGPosition* point, long* status);
+
+// =============================================================================================
+// Typed curves shaped like a model
+// =============================================================================================
+
+// ZKTypedCurveAllocWithCurve: a new block of ZK_CURVE_BLOCK_SIZE (6) with the model's code and
+//   the arrays of a line string, complex string (members shaped like the model's) or B-spline of
+//   the model's sizes; nothing is copied.  What a failure left allocated stays in out for
+//   ZKGTypedCurveFreeMem.
+SPACEKIT_API void ZKTypedCurveAllocWithCurve(const GTypedCurve* model, GTypedCurve* out, long* status);
+
+// =============================================================================================
+// Points against typed curves, planes and lines
+// =============================================================================================
+
+// ZKPointInTypedCurve: the library's relation (BS_RELATION_*) of the disc of radius tolerance
+//   about the point to the area the closed planar curve encloses, seen in the plane through
+//   planePoint with that normal.  5 for an open curve, a point off the plane by more than the
+//   distance tolerance, a curve that is not planar, no frame, or a tolerance below the relative
+//   tolerance; 3 when a tolerance setter refuses.  A tolerance not above the distance tolerance
+//   lowers the distance and relative tolerances to 0.1 x and 1e-5 x it for the locate; they are
+//   restored on every path (not thread-safe).  Everything made for the test is released.
+// ZKPtAtDistanceAlongBspCurve: the point and parameter reached by walking distance from
+//   startParameter (5 when it lies outside the knot range by more than the distance tolerance);
+//   third is the library's accuracy of the walk; 1 when the library fails (a curve that ends
+//   first).
+// ZKPointsProjectToPlane: each point moved along direction into the plane (out may be points);
+//   5 with nothing written when the direction runs in the plane (|direction . normal| below the
+//   library's projection tolerance).
+// ZKPointsSortOnLine: parameters[i] = (points[i] - origin) . direction, order the ascending
+//   permutation, firstAhead the first position in that order of a point not behind the origin
+//   (-1 when none); 1 when the sort fails.
+// ZKGPointToGLine: the line of no length at the point (direction (0, 0, 1), start = end = 0).
+SPACEKIT_API void ZKPointInTypedCurve(const GTypedCurve* curve, tagGPosition planePoint, tagGVector planeNormal,
+                                      tagGPosition point, double tolerance, int* answer, long* status);
+SPACEKIT_API void ZKPtAtDistanceAlongBspCurve(const GBspCurve* curve, double startParameter, double distance,
+                                              double third, tagGPosition* point, double* parameter, long* status);
+SPACEKIT_API void ZKPointsProjectToPlane(int numPoints, const tagGPosition* points, const GPlane* plane,
+                                         const tagGUnitVector* direction, tagGPosition* out, long* status);
+SPACEKIT_API void ZKPointsSortOnLine(const tagGPosition* origin, const tagGUnitVector* direction, int numPoints,
+                                     const tagGPosition* points, double* parameters, int* order, int* firstAhead,
+                                     long* status);
+SPACEKIT_API void ZKGPointToGLine(const GPoint* point, GLine* out, long* status);
+
+// =============================================================================================
+// Planar curves in the frame of a plane
+// =============================================================================================
+
+// Frame of a plane: origin rootPoint, x uDirection, y the unit vector of normal x uDirection; 5
+//   when that is shorter than DBL_EPSILON (parallel or zero axes).  Codes pair as planar = spatial
+//   + 100 for lines, line strings, ellipses, arcs and B-splines; others are 5, complex strings 8.
+// ZKTypedCurve2dToTypedCurve3d / ZKTypedCurve3dToTypedCurve2d: into dst's existing block of the
+//   right shape; dst's code set to the partner (untouched for a code without one).
+// ZKTransformPlaneXy: the transform taking world coordinates into the plane's frame.
+// ZKTransform2dTo3d: the planar curve placed in the plane; out's block is allocated when null
+//   (ZKTypedCurveTransform), else must be of the right shape.
+// ZKTransform3dTo2d: the spatial curve in the plane's x-y coordinates (z dropped) in new storage:
+//   on success out holds it and any storage out held before is released; on a failure out is
+//   left as it was and nothing stays allocated.
+SPACEKIT_API void ZKTypedCurve2dToTypedCurve3d(const GTypedCurve2d* src, GTypedCurve* dst, long* status);
+SPACEKIT_API void ZKTypedCurve3dToTypedCurve2d(const GTypedCurve* src, GTypedCurve2d* dst, long* status);
+SPACEKIT_API void ZKTransformPlaneXy(const GPlane* plane, tagGTransf* out, long* status);
+SPACEKIT_API void ZKTransform2dTo3d(const GTypedCurve2d* curve, const GPlane* plane, GTypedCurve* out, long* status);
+SPACEKIT_API void ZKTransform3dTo2d(const GTypedCurve* curve, const GPlane* plane, GTypedCurve2d* out, long* status);
+
+// =============================================================================================
+// Typed spatial curves: parameter space
+// =============================================================================================
+
+// The parameter of each kind: a line its t from start to end; a line string the arc length from
+// its first point (0 to its length); a complex string the member index plus the fraction along
+// that member (0 to numCurves); an ellipse the angle from majorAxis (0 to 2pi); an arc its angle
+// from startAngle to endAngle, an arc through angle 0 running on to endAngle + 2pi; a B-spline
+// curve its knot value from knots[order - 1] to knots[numPoles].
+// ZKTypedCurveGetParameterRange: lo and hi of that range; 5 and nothing written for another code.
+SPACEKIT_API void ZKTypedCurveGetParameterRange(const GTypedCurve* tc, double* lo, double* hi, long* status);
+
+// =============================================================================================
+// Typed spatial curves: self intersection and transforms
+// =============================================================================================
+
+// ZKTypedCurveSelfIntersect: the points where the curve crosses or touches itself, each as its
+//   parameter on the first and on the second passage (params1 < params2 along the curve), and
+//   the stretches it retraces (start and end on the first passage, then on the second), all in
+//   the typed curve's own parameters: a B-spline curve's knots, a line string's arc length, a
+//   complex string's member index plus fraction (found from the point on its member).  The
+//   arrays are new ZKAlloc blocks the caller frees with ZKFree, null when the count is 0; every
+//   output is set (0, null) before anything can fail.  1 a library failure; 5 a null argument or
+//   a curve the library cannot take; 6 out of memory (nothing handed back).
+// ZKTypedCurveTransform4x4: the image of the curve under the homogeneous matrix (columns, D * p,
+//   divided by w).  A kind is kept where its image is still of that kind: a line stays a line, a
+//   line string a line string, a circle or ellipse whose half axes map to equal halves an ellipse
+//   (an arc an arc, its angles increasing from start to end also under a mirror), a B-spline
+//   curve a B-spline curve.  Otherwise the image is reduced: to a B-spline curve (a conic under
+//   a perspective), a line (an image that is flat) or a point.  A point result sets reduced and
+//   isPoint and writes point, and makes no curve; any other result is a new block in result (a
+//   block result already held is released first), reduced 1 when its code differs from the
+//   curve's.  The image of a B-spline curve under a perspective is the exact rational image:
+//   the homogeneous factor of each pole's image joins its weight.  5 a null argument, result
+//   the curve itself, an unhandled code, or an image through infinity (a pole, end or axis
+//   point on the vanishing plane); 8 a complex string; 1 a library failure; 6 out of memory.
+//   On failure nothing is made and result is untouched.
+SPACEKIT_API void ZKTypedCurveSelfIntersect(const GTypedCurve* tc, long* numPoints, double** params1, double** params2,
+                                            long* numOverlaps, double** overlapStart1, double** overlapEnd1,
+                                            double** overlapStart2, double** overlapEnd2, long* status);
+SPACEKIT_API void ZKTypedCurveTransform4x4(const tagG4x4* matrix, const GTypedCurve* tc, long* reduced, long* isPoint,
+                                           GTypedCurve* result, tagGPosition* point, long* status);
+
+// =============================================================================================
+// Typed spatial curves: locates in pick volumes
+// =============================================================================================
+
+// Answers: the fence locates write the library's relation (BS_RELATION_OUTSIDE 0, _INSIDE 1,
+// _OVERLAP 2: greater than 0 is inside or touching); the frustum locate writes 2 for a curve that
+// meets the frustum's boundary inside the frustum and otherwise where its start point lies (0
+// outside, 1 inside, 2 on a plane); the ray and cone locates write located 1 when that code is
+// greater than 0, else 0.  Answers are meaningful only with status 0.
+// ZKTypedCurveFenceLocate: the curve against the right prism (its frame-to-world transform, base
+//   polygon in the local x-y plane, height along local z).
+// ZKTypedCurvePointFenceLocate: the fence swept from back to front along its direction, as a
+//   prism (4 when vectorbase cannot build it; 6 when its buffer of more than 50 points fails).
+// ZKTypedCurvePtFrustumLocate: the frustum of the fence seen from the eye point, bounded by the
+//   planes at front and back and one plane through the eye per fence side (all sides are kept,
+//   whatever their number).  A curve whose box misses the frustum's is 0 at once; a curve that is
+//   a point answers where it lies.  13 for a side plane that cannot be had (an eye on a side).
+// ZKTypedCurveBoreLocate: the ray's prism: a square of half-side radius round it, from back to
+//   front along the direction (13 for a direction that gives no frame).
+// ZKTypedCurveBoreConeLocate: the cone's frustum: a square of half-side radius round its point,
+//   seen from its eye point; 0 at once when the boxes miss.
+// ZKTypedCurve2dFenceLocate: the planar curve against the prism.  Without a frame and with a prism
+//   standing on z = 0 (identity matrix and scale, |translation z| below the distance tolerance)
+//   the planar fence test answers on the base moved by the translation.
+// All: 5 for a null argument or an unhandled code; 1 for a library failure; 6 out of memory.
+SPACEKIT_API void ZKTypedCurveFenceLocate(const tagGRtPrism* prism, const GTypedCurve* tc, long* relation,
+                                          long* status);
+SPACEKIT_API void ZKTypedCurvePointFenceLocate(const tagGPtFence* fence, const GTypedCurve* tc, long* relation,
+                                               long* status);
+SPACEKIT_API void ZKTypedCurvePtFrustumLocate(const tagGPtFrustum* frustum, const GTypedCurve* tc, long* relation,
+                                              long* status);
+SPACEKIT_API void ZKTypedCurveBoreLocate(const tagGBoreLine* bore, const GTypedCurve* tc, long* located, long* status);
+SPACEKIT_API void ZKTypedCurveBoreConeLocate(const tagGBoreCone* cone, const GTypedCurve* tc, long* located,
+                                             long* status);
+SPACEKIT_API void ZKTypedCurve2dFenceLocate(const tagGRtPrism* prism, const GTypedCurve2d* tc, const GPlane* frame,
+                                            long* relation, long* status);
 
 }  // extern "C"

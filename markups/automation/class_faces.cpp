@@ -7,6 +7,10 @@
 #include "dimensions/dimension_collection.h"
 #include "styles/styles.h"
 
+#include "HDATFRMS/datum_frames.h"
+#include "HDATTRGS/datum_targets.h"
+#include "HFEACTRS/feature_control_frames.h"
+
 HRESULT MakeClassFace(CAutoWrapper& wrapper, ClassFace* out)
 {
     *out = ClassFace{};
@@ -21,6 +25,19 @@ HRESULT MakeClassFace(CAutoWrapper& wrapper, ClassFace* out)
         return MakeStylesFace(wrapper, out);
     if (IsEqualCLSID(cls, CLSID_ObjectStyleAuto))
         return MakeObjectStyleFace(wrapper, out);
+    // The symbol annotations.
+    if (IsEqualCLSID(cls, CLSID_FeatureControlFrameAuto))
+        return MakeFeatureControlFrameFace(wrapper, out);
+    if (IsEqualCLSID(cls, CLSID_FeatureControlFramesAuto))
+        return MakeFeatureControlFramesFace(wrapper, out);
+    if (IsEqualCLSID(cls, CLSID_DatumFrameAuto))
+        return MakeDatumFrameFace(wrapper, out);
+    if (IsEqualCLSID(cls, CLSID_DatumFramesAuto))
+        return MakeDatumFramesFace(wrapper, out);
+    if (IsEqualCLSID(cls, CLSID_DatumTargetAuto))
+        return MakeDatumTargetFace(wrapper, out);
+    if (IsEqualCLSID(cls, CLSID_DatumTargetsAuto))
+        return MakeDatumTargetsFace(wrapper, out);
     // The text boxes.
     if (IsEqualCLSID(cls, CLSID_TextBoxAuto))
         return MakeTextBoxFace(wrapper, out);

@@ -336,16 +336,21 @@ TEST_F(TypedCurves, PointsProjectAlongADirectionOntoAPlane)
 {
     const tagGPosition pts[2] = {P(1, 1, 5), P(-2, 0, -3)};
     tagGPosition out[2];
-    const tagGPosition origin = P(0, 0, 1);
-    const tagGUnitVector n = U(0, 0, 1), dir = U(1, 0, 1);
+    GPlane plane{};
+    plane.rootPoint = P(0, 0, 1);
+    plane.normal = U(0, 0, 1);
+    plane.uDirection = U(1, 0, 0);
+    const tagGUnitVector dir = U(1, 0, 1);
     long st = -1;
-    ZKPointsProjectToPlane(2, pts, &origin, &n, &dir, out, &st);
+    ZKPointsProjectToPlane(2, pts, &plane, &dir, out, &st);
     ASSERT_EQ(st, ZK_OK);
     EXPECT_TRUE(Near(out[0], P(-3, 1, 1), 1e-12));
     EXPECT_TRUE(Near(out[1], P(2, 0, 1), 1e-12));
     const tagGUnitVector inPlane = U(1, 0, 0);
-    ZKPointsProjectToPlane(2, pts, &origin, &n, &inPlane, out, &st);
+    tagGPosition untouched[2] = {P(7, 7, 7), P(7, 7, 7)};
+    ZKPointsProjectToPlane(2, pts, &plane, &inPlane, untouched, &st);
     EXPECT_EQ(st, ZK_INVALID_ARG);
+    EXPECT_TRUE(Near(untouched[0], P(7, 7, 7), 0.0)) << "nothing written";
 }
 
 TEST_F(TypedCurves, PointInClosedCurve)
@@ -354,36 +359,43 @@ TEST_F(TypedCurves, PointInClosedCurve)
     long st = ZK_OK;
     ZKGTypedCurveAllocMem(GEOM_ELLIPSE, 0, 0, 0, &circle, &st);
     *static_cast<GEllipse*>(circle.pRecord) = MakeEllipse(P(0, 0, 0), U(0, 0, 1), V(2, 0, 0), 0.5);
-    const tagGUnitVector n = U(0, 0, 1);
+    const tagGVector n = V(0, 0, 1);
     const tagGPosition origin = P(0, 0, 0);
     const double distance = GetDistanceTolerance();
+    const double relative = GetRelativeTolerance();
     struct Case {
         tagGPosition p;
         double tolerance;
-        long inside;
+        int answer;
         const char* why;
     } cases[] = {
-        {P(0, 0, 0), 1e-5, 1, "the centre"},
-        {P(1.9, 0, 7), 1e-5, 1, "inside, seen along the normal from above"},
-        {P(0, 1.2, 0), 1e-5, 0, "outside the minor radius of 1"},
-        {P(2.5, 0, 0), 1e-5, 0, "beyond the major radius"},
-        {P(0, 0.99999, 0), 1e-7, 1, "just inside, a tolerance below the distance tolerance"},
-        {P(0, 1.00001, 0), 1e-7, 0, "just outside, a tolerance below the distance tolerance"},
+        {P(0, 0, 0), 1e-5, BS_RELATION_INSIDE, "the centre"},
+        {P(1.9, 0, 0), 1e-5, BS_RELATION_INSIDE, "inside near the major vertex"},
+        {P(0, 1.2, 0), 1e-5, BS_RELATION_OUTSIDE, "outside the minor radius of 1"},
+        {P(2.5, 0, 0), 1e-5, BS_RELATION_OUTSIDE, "beyond the major radius"},
+        {P(0, 0.99999, 0), 1e-7, BS_RELATION_INSIDE, "just inside, a tolerance below the distance tolerance"},
+        {P(0, 1.00001, 0), 1e-7, BS_RELATION_OUTSIDE, "just outside, a tolerance below the distance tolerance"},
+        {P(0, 1.0, 0), 1e-3, BS_RELATION_OVERLAP, "on the curve: the disc crosses it"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        long inside = -1;
-        ZKPointInTypedCurve(&circle, &c.p, &n, &origin, c.tolerance, &inside, &st);
+        int answer = -1;
+        ZKPointInTypedCurve(&circle, origin, n, c.p, c.tolerance, &answer, &st);
         ASSERT_EQ(st, ZK_OK);
-        EXPECT_EQ(inside, c.inside);
+        EXPECT_EQ(answer, c.answer);
         EXPECT_EQ(GetDistanceTolerance(), distance) << "tolerances restored";
+        EXPECT_EQ(GetRelativeTolerance(), relative) << "tolerances restored";
     }
-    long inside = -1;
-    ZKPointInTypedCurve(&circle, &origin, &n, &origin, 1e-20, &inside, &st);
+    int answer = -1;
+    ZKPointInTypedCurve(&circle, origin, n, P(1.9, 0, 7), 1e-5, &answer, &st);
+    EXPECT_EQ(st, ZK_INVALID_ARG) << "a point off the curve's plane";
+    ZKPointInTypedCurve(&circle, origin, n, origin, 1e-20, &answer, &st);
     EXPECT_EQ(st, ZK_INVALID_ARG) << "a tolerance below the relative tolerance";
+    EXPECT_EQ(GetDistanceTolerance(), distance);
+    EXPECT_EQ(GetRelativeTolerance(), relative);
     ZKGTypedCurveFreeMem(&circle, &st);
     Kinds k;
-    ZKPointInTypedCurve(&k.lineString, &origin, &n, &origin, 1e-5, &inside, &st);
+    ZKPointInTypedCurve(&k.lineString, origin, n, origin, 1e-5, &answer, &st);
     EXPECT_EQ(st, ZK_INVALID_ARG) << "an open curve has no inside";
 }
 
@@ -466,27 +478,32 @@ TEST_F(TypedCurves, Validity)
 
 TEST_F(TypedCurves, FormOfPoles)
 {
-    const double open[] = {0, 0, 0, 1, 0, 0, 1, 1, 0};
-    const double closed[] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 0, 0};
-    const double smooth[] = {0, 0, 0, 1, 0, 0, 1, 1, 0, -1, 1, 0, -1, 0, 0, 0, 0, 0};
-    const double knots[20] = {};
+    const tagGPosition open[] = {P(0, 0, 0), P(1, 0, 0), P(1, 1, 0)};
+    const tagGPosition closed[] = {P(0, 0, 0), P(1, 0, 0), P(1, 1, 0), P(0, 0, 0)};
+    // Leaves the seam along +x and comes back along +x: one tangent across it.
+    const tagGPosition smooth[] = {P(0, 0, 0), P(1, 0, 0), P(1, 1, 0), P(-1, 1, 0), P(-1, 0, 0), P(0, 0, 0)};
+    const double knots3[] = {0, 0, 0, 1, 1, 1};
+    const double knots4[] = {0, 0, 0, 0.5, 1, 1, 1};
+    const double knots6[] = {0, 0, 0, 0.25, 0.5, 0.75, 1, 1, 1};
     struct Case {
-        const double* poles;
-        long n;
-        long periodic;
+        const tagGPosition* poles;
+        const double* knots;
+        unsigned long n;
+        int periodic;
         unsigned char form;
         const char* why;
     } cases[] = {
-        {open, 3, 0, FORM_OPEN, "ends apart"},
-        {closed, 4, 0, FORM_CLOSED, "ends meet at a corner"},
-        {smooth, 6, 0, FORM_CLOSED_WITH_TANGENT, "ends meet with one tangent"},
-        {open, 3, 1, FORM_CLOSED_PERIODIC, "periodic"},
+        {open, knots3, 3, 0, FORM_OPEN, "ends apart"},
+        {closed, knots4, 4, 0, FORM_CLOSED, "ends meet at a corner"},
+        {smooth, knots6, 6, 0, FORM_CLOSED_WITH_CURVATURE,
+         "ends meet with one tangent, equal end radii, centres on one normal line"},
+        {open, knots3, 3, 1, FORM_CLOSED_PERIODIC, "periodic"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         unsigned char form = 99;
         long st = -1;
-        ZKSetForm(c.n, 3, c.poles, nullptr, knots, UNKNOWN, c.periodic, &form, &st);
+        ZKSetForm(c.n, 3, c.poles, nullptr, c.knots, UNKNOWN, c.periodic, &form, &st);
         ASSERT_EQ(st, ZK_OK);
         EXPECT_EQ(form, c.form);
     }

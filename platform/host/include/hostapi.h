@@ -86,6 +86,11 @@ HOST_DEFINE_ID(CLSID_CenterMark, 74);
 HOST_DEFINE_ID(CLSID_TextBox, 75);
 HOST_DEFINE_ID(CLSID_ObjectGroup, 76);
 HOST_DEFINE_ID(CLSID_StyleManager, 77);
+// Data interfaces of the symbol annotations.
+HOST_DEFINE_ID(IID_IFeatureControlFrameData, 160);
+HOST_DEFINE_ID(IID_ISurfaceFinishData, 161);
+HOST_DEFINE_ID(IID_IWeldSymbolData, 162);
+HOST_DEFINE_ID(IID_IBalloonData, 163);
 // The server's type library as the application knows it.
 HOST_DEFINE_ID(LIBID_MarkupsTypeLibrary, 96);
 
@@ -322,6 +327,143 @@ struct IAnnotationGraphic : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE SetStart(const tagGPosition* position) = 0;  // 3
     HOST_RESERVED(4)
     virtual HRESULT STDMETHODCALLTYPE SetEnd(const tagGPosition* position) = 0;  // 5
+    HOST_RESERVED(6)
+    HOST_RESERVED(7)
+    HOST_RESERVED(8)
+    HOST_RESERVED(9)
+    HOST_RESERVED(10)
+    HOST_RESERVED(11)
+    HOST_RESERVED(12)
+    HOST_RESERVED(13)
+    HOST_RESERVED(14)
+    // 15 / 16: the numbered texts of an annotation (datum frames and targets, balloons).  A null
+    // buffer asks for the length in characters without the NUL; a buffer of *length + 1
+    // characters receives the text (cut to *length) and its NUL.
+    virtual HRESULT STDMETHODCALLTYPE SetGraphicText(LONG index, BSTR text) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetGraphicText(LONG index, OLECHAR* buffer, ULONG* length) = 0;
+};
+
+// ---- Data interfaces of the symbol annotations: feature control frames, surface-finish
+// symbols, weld symbols and balloons.  A text get slot takes a buffer or null and the length in
+// characters without the NUL: with a null buffer it writes the length only; with a buffer of
+// *length + 1 characters it writes the text (cut to *length) and its NUL.  A row is 0 or 1. ----
+
+struct IFeatureControlFrameData : IUnknown {
+    HOST_RESERVED(3)
+    HOST_RESERVED(4)
+    HOST_RESERVED(5)
+    HOST_RESERVED(6)
+    virtual HRESULT STDMETHODCALLTYPE SetFlag1(LONG value) = 0;                                   // 7
+    virtual HRESULT STDMETHODCALLTYPE GetFlag1(SHORT* out) = 0;                                   // 8
+    virtual HRESULT STDMETHODCALLTYPE SetCharacteristic(LONG code) = 0;                           // 9
+    virtual HRESULT STDMETHODCALLTYPE GetCharacteristic(LONG* out) = 0;                           // 10
+    virtual HRESULT STDMETHODCALLTYPE SetRowFlag(LONG row, LONG value) = 0;                       // 11
+    virtual HRESULT STDMETHODCALLTYPE GetRowFlag(LONG row, SHORT* out) = 0;                       // 12
+    virtual HRESULT STDMETHODCALLTYPE SetRowText1(LONG row, BSTR text) = 0;                       // 13
+    virtual HRESULT STDMETHODCALLTYPE GetRowText1(LONG row, OLECHAR* buffer, ULONG* length) = 0;  // 14
+    virtual HRESULT STDMETHODCALLTYPE SetRowModifier1(LONG row, LONG code) = 0;                   // 15
+    virtual HRESULT STDMETHODCALLTYPE GetRowModifier1(LONG row, LONG* out) = 0;                   // 16
+    virtual HRESULT STDMETHODCALLTYPE SetRowText2(LONG row, BSTR text) = 0;                       // 17
+    virtual HRESULT STDMETHODCALLTYPE GetRowText2(LONG row, OLECHAR* buffer, ULONG* length) = 0;  // 18
+    virtual HRESULT STDMETHODCALLTYPE SetRowModifier2(LONG row, LONG code) = 0;                   // 19
+    virtual HRESULT STDMETHODCALLTYPE GetRowModifier2(LONG row, LONG* out) = 0;                   // 20
+    virtual HRESULT STDMETHODCALLTYPE SetText3(BSTR text) = 0;                                    // 21
+    virtual HRESULT STDMETHODCALLTYPE GetText3(OLECHAR* buffer, ULONG* length) = 0;               // 22
+    virtual HRESULT STDMETHODCALLTYPE SetModifier3(LONG code) = 0;                                // 23
+    virtual HRESULT STDMETHODCALLTYPE GetModifier3(LONG* out) = 0;                                // 24
+    virtual HRESULT STDMETHODCALLTYPE SetText4(BSTR text) = 0;                                    // 25
+    virtual HRESULT STDMETHODCALLTYPE GetText4(OLECHAR* buffer, ULONG* length) = 0;               // 26
+    virtual HRESULT STDMETHODCALLTYPE SetModifier4(LONG code) = 0;                                // 27
+    virtual HRESULT STDMETHODCALLTYPE GetModifier4(LONG* out) = 0;                                // 28
+    virtual HRESULT STDMETHODCALLTYPE SetText5(BSTR text) = 0;                                    // 29
+    virtual HRESULT STDMETHODCALLTYPE GetText5(OLECHAR* buffer, ULONG* length) = 0;               // 30
+    virtual HRESULT STDMETHODCALLTYPE SetFlag2(LONG value) = 0;                                   // 31
+    virtual HRESULT STDMETHODCALLTYPE GetFlag2(SHORT* out) = 0;                                   // 32
+};
+
+struct ISurfaceFinishData : IUnknown {
+    HOST_RESERVED(3)
+    HOST_RESERVED(4)
+    HOST_RESERVED(5)
+    HOST_RESERVED(6)
+    virtual HRESULT STDMETHODCALLTYPE SetCodeA(LONG code) = 0;                       // 7
+    virtual HRESULT STDMETHODCALLTYPE GetCodeA(LONG* out) = 0;                       // 8
+    virtual HRESULT STDMETHODCALLTYPE SetText1(BSTR text) = 0;                       // 9
+    virtual HRESULT STDMETHODCALLTYPE GetText1(OLECHAR* buffer, ULONG* length) = 0;  // 10
+    virtual HRESULT STDMETHODCALLTYPE SetText2(BSTR text) = 0;                       // 11
+    virtual HRESULT STDMETHODCALLTYPE GetText2(OLECHAR* buffer, ULONG* length) = 0;  // 12
+    virtual HRESULT STDMETHODCALLTYPE SetText3(BSTR text) = 0;                       // 13
+    virtual HRESULT STDMETHODCALLTYPE GetText3(OLECHAR* buffer, ULONG* length) = 0;  // 14
+    virtual HRESULT STDMETHODCALLTYPE SetText4(BSTR text) = 0;                       // 15
+    virtual HRESULT STDMETHODCALLTYPE GetText4(OLECHAR* buffer, ULONG* length) = 0;  // 16
+    virtual HRESULT STDMETHODCALLTYPE SetText5(BSTR text) = 0;                       // 17
+    virtual HRESULT STDMETHODCALLTYPE GetText5(OLECHAR* buffer, ULONG* length) = 0;  // 18
+    virtual HRESULT STDMETHODCALLTYPE SetText6(BSTR text) = 0;                       // 19
+    virtual HRESULT STDMETHODCALLTYPE GetText6(OLECHAR* buffer, ULONG* length) = 0;  // 20
+    virtual HRESULT STDMETHODCALLTYPE SetCodeB(LONG code) = 0;                       // 21
+    virtual HRESULT STDMETHODCALLTYPE GetCodeB(LONG* out) = 0;                       // 22
+};
+
+struct IWeldSymbolData : IUnknown {
+    HOST_RESERVED(3)
+    HOST_RESERVED(4)
+    HOST_RESERVED(5)
+    HOST_RESERVED(6)
+    virtual HRESULT STDMETHODCALLTYPE SetFlag1(LONG value) = 0;   // 7
+    virtual HRESULT STDMETHODCALLTYPE GetFlag1(SHORT* out) = 0;   // 8
+    virtual HRESULT STDMETHODCALLTYPE SetValue1(LONG value) = 0;  // 9
+    virtual HRESULT STDMETHODCALLTYPE GetValue1(LONG* out) = 0;   // 10
+    virtual HRESULT STDMETHODCALLTYPE SetValue2(LONG value) = 0;  // 11
+    HOST_RESERVED(12)
+    HOST_RESERVED(13)
+    HOST_RESERVED(14)
+    virtual HRESULT STDMETHODCALLTYPE SetFlag2(LONG value) = 0;  // 15
+    HOST_RESERVED(16)
+    virtual HRESULT STDMETHODCALLTYPE SetFlag3(LONG value) = 0;  // 17
+    HOST_RESERVED(18)
+    virtual HRESULT STDMETHODCALLTYPE SetText1(BSTR text) = 0;                       // 19
+    virtual HRESULT STDMETHODCALLTYPE GetText1(OLECHAR* buffer, ULONG* length) = 0;  // 20
+    virtual HRESULT STDMETHODCALLTYPE SetText2(BSTR text) = 0;                       // 21
+    virtual HRESULT STDMETHODCALLTYPE GetText2(OLECHAR* buffer, ULONG* length) = 0;  // 22
+    HOST_RESERVED(23)
+    HOST_RESERVED(24)
+    HOST_RESERVED(25)
+    HOST_RESERVED(26)
+    virtual HRESULT STDMETHODCALLTYPE SetText3(BSTR text) = 0;                       // 27
+    virtual HRESULT STDMETHODCALLTYPE GetText3(OLECHAR* buffer, ULONG* length) = 0;  // 28
+    virtual HRESULT STDMETHODCALLTYPE SetText4(BSTR text) = 0;                       // 29
+    virtual HRESULT STDMETHODCALLTYPE GetText4(OLECHAR* buffer, ULONG* length) = 0;  // 30
+    virtual HRESULT STDMETHODCALLTYPE SetText5(BSTR text) = 0;                       // 31
+    virtual HRESULT STDMETHODCALLTYPE GetText5(OLECHAR* buffer, ULONG* length) = 0;  // 32
+    HOST_RESERVED(33)
+    HOST_RESERVED(34)
+    virtual HRESULT STDMETHODCALLTYPE SetText6(BSTR text) = 0;                       // 35
+    virtual HRESULT STDMETHODCALLTYPE GetText6(OLECHAR* buffer, ULONG* length) = 0;  // 36
+    virtual HRESULT STDMETHODCALLTYPE SetText7(BSTR text) = 0;                       // 37
+    virtual HRESULT STDMETHODCALLTYPE GetText7(OLECHAR* buffer, ULONG* length) = 0;  // 38
+    HOST_RESERVED(39)
+    HOST_RESERVED(40)
+    HOST_RESERVED(41)
+    HOST_RESERVED(42)
+    virtual HRESULT STDMETHODCALLTYPE SetText8(BSTR text) = 0;                       // 43
+    virtual HRESULT STDMETHODCALLTYPE GetText8(OLECHAR* buffer, ULONG* length) = 0;  // 44
+    virtual HRESULT STDMETHODCALLTYPE SetText9(BSTR text) = 0;                       // 45
+    virtual HRESULT STDMETHODCALLTYPE GetText9(OLECHAR* buffer, ULONG* length) = 0;  // 46
+};
+
+struct IBalloonData : IUnknown {
+    HOST_RESERVED(3)
+    HOST_RESERVED(4)
+    HOST_RESERVED(5)
+    HOST_RESERVED(6)
+    virtual HRESULT STDMETHODCALLTYPE SetValue1(LONG value) = 0;    // 7
+    virtual HRESULT STDMETHODCALLTYPE GetValue1(LONG* out) = 0;     // 8
+    virtual HRESULT STDMETHODCALLTYPE SetValue2(LONG value) = 0;    // 9
+    virtual HRESULT STDMETHODCALLTYPE GetValue2(LONG* out) = 0;     // 10
+    virtual HRESULT STDMETHODCALLTYPE SetValue3(LONG value) = 0;    // 11
+    virtual HRESULT STDMETHODCALLTYPE GetValue3(LONG* out) = 0;     // 12
+    virtual HRESULT STDMETHODCALLTYPE SetValue4(DOUBLE value) = 0;  // 13
+    virtual HRESULT STDMETHODCALLTYPE GetValue4(DOUBLE* out) = 0;   // 14
 };
 
 // Implemented by every automation wrapper of the server.
@@ -333,15 +475,15 @@ struct IAutoLink : IUnknown {
 };
 
 // ---- Text boxes: the native text box's frame, origin and content ----
-HOST_DEFINE_ID(IID_ITextBoxOrigin, 160);
-HOST_DEFINE_ID(IID_ITextContent, 161);
+HOST_DEFINE_ID(IID_ITextBoxOrigin, 200);
+HOST_DEFINE_ID(IID_ITextContent, 201);
 // The edit view a text box is edited in, its window, and the client id stored beside its device.
-HOST_DEFINE_ID(IID_IEditView, 162);
-HOST_DEFINE_ID(IID_IViewWindow, 163);
-HOST_DEFINE_ID(IID_IViewClient, 164);
+HOST_DEFINE_ID(IID_IEditView, 202);
+HOST_DEFINE_ID(IID_IViewWindow, 203);
+HOST_DEFINE_ID(IID_IViewClient, 204);
 // The enumerators of character runs and paragraph formats a text box's content travels with.
-HOST_DEFINE_ID(IID_IEnumCharRun, 165);
-HOST_DEFINE_ID(IID_IEnumParaFormat, 166);
+HOST_DEFINE_ID(IID_IEnumCharRun, 205);
+HOST_DEFINE_ID(IID_IEnumParaFormat, 206);
 
 // A planar position of the geometry library (two doubles x, y), handed over by address only.
 struct tagGPosition2d;
@@ -566,6 +708,25 @@ HOSTAPI void SetRelatedStyle(IUnknown* style, IUnknown* related);
 HOSTAPI std::vector<BYTE> TakenRelatedRecord(IUnknown* style);
 // Makes an annotation use a style (held), as IStyleApply does, without a journal line.
 HOSTAPI void UseStyle(IUnknown* annotation, IUnknown* style);
+
+// The values a symbol annotation's data interface holds (feature control frames, surface-finish
+// symbols, weld symbols, balloons), by the number of their set slot and their row (-1 for the
+// slots without one): 0, 0.0 or an empty text when never set.  Writing them journals nothing.
+HOSTAPI LONG SlotLong(IUnknown* native, const IID& data, unsigned setSlot, LONG row = -1);
+HOSTAPI void SetSlotLong(IUnknown* native, const IID& data, unsigned setSlot, LONG value, LONG row = -1);
+HOSTAPI DOUBLE SlotDouble(IUnknown* native, const IID& data, unsigned setSlot);
+HOSTAPI void SetSlotDouble(IUnknown* native, const IID& data, unsigned setSlot, DOUBLE value);
+HOSTAPI std::u16string SlotText(IUnknown* native, const IID& data, unsigned setSlot, LONG row = -1);
+HOSTAPI void SetSlotText(IUnknown* native, const IID& data, unsigned setSlot, const std::u16string& text,
+                         LONG row = -1);
+// Whether the set slot was ever called (by the server or SetSlot*).
+HOSTAPI bool SlotWritten(IUnknown* native, const IID& data, unsigned setSlot, LONG row = -1);
+// The interface ids of the modifications announced (NotifyBeforeModify) since the journal was
+// last cleared, in order.
+HOSTAPI std::vector<IID> ModifiedInterfaces();
+// The numbered texts of IAnnotationGraphic slots 15 and 16.
+HOSTAPI std::u16string GraphicText(IUnknown* native, LONG index);
+HOSTAPI void SetGraphicText(IUnknown* native, LONG index, const std::u16string& text);
 
 // The module type information attached and the diagnostics reported.
 HOSTAPI long AttachedModules();

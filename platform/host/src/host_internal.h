@@ -108,11 +108,22 @@ class Group;
 class StyleManagerObject;
 class Native;
 
-// The faces of a native text box (frame, origin, content), made on first use and destroyed with
-// their native object: the answer for riid, or E_NOINTERFACE for an interface of no text box.
-struct TextBoxFaces;
-HRESULT TextBoxAnswer(Native& native, REFIID riid, void** out);
-void DestroyTextBoxFaces(TextBoxFaces* faces);
+// A face that a native object hands out for an interface of a source of its own (the data
+// interfaces of the symbol annotations): made on the first query for its id, owned by the
+// native object and destroyed with it; its IUnknown is that of the native object.
+class NativeFacet {
+public:
+    virtual ~NativeFacet() = default;
+    virtual IUnknown* Face() = 0;
+};
+using FacetMaker = NativeFacet* (*)(Native& native);
+// Makes the native objects whose class answers `iid` hand out the maker's face for it.
+void RegisterFacet(const IID& iid, FacetMaker maker);
+// The native object's face for `iid`, made when missing; null when no maker serves the id.
+NativeFacet* FacetOf(Native& native, const IID& iid);
+// Keeps the interface id of an announced modification for host::ModifiedInterfaces.
+void RecordModifiedInterface(const IID& iid);
+void ClearModifiedInterfaces();
 
 // A native object of the application: an annotation, a style, a text box or an element, as its
 // class says.  It implements every native interface and answers those of its class.
@@ -155,6 +166,8 @@ public:
     // IAnnotationGraphic
     HRESULT STDMETHODCALLTYPE SetStart(const tagGPosition* position) override;
     HRESULT STDMETHODCALLTYPE SetEnd(const tagGPosition* position) override;
+    HRESULT STDMETHODCALLTYPE SetGraphicText(LONG index, BSTR text) override;
+    HRESULT STDMETHODCALLTYPE GetGraphicText(LONG index, OLECHAR* buffer, ULONG* length) override;
     // IStyleData
     HRESULT STDMETHODCALLTYPE GetData(StyleRecord* out) override;
     HRESULT STDMETHODCALLTYPE SetData(const StyleRecord* record) override;
@@ -182,6 +195,11 @@ public:
     std::vector<BYTE> takenRelated;        // styles: the last related record taken
     DOUBLE value = 0;                      // dimensions: the measured value
     std::map<LONG, std::u16string> texts;  // dimensions: the numbered texts
+
+    // The numbered texts of IAnnotationGraphic, and the faces of sources of their own (owned).
+    std::map<LONG, std::u16string> graphicTexts;
+    std::vector<std::pair<IID, NativeFacet*>> facets;
+
     IUnknown* placementParent = nullptr;
     IUnknown* parent = nullptr;
     struct Wrapper {
@@ -196,7 +214,6 @@ public:
     IID dispatchId{};
     bool announced = false;
     bool dying = false;
-    TextBoxFaces* textBox = nullptr;  // text boxes: owned
 };
 
 class Group final : public HostObject,

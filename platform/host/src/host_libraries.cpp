@@ -308,7 +308,10 @@ HRESULT NotifyBeforeModify(IUnknown* object, const IID* iid)
     const HRESULT hr = Enter("NotifyBeforeModify", {object});
     if (FAILED(hr))
         return hr;
-    return object == nullptr || iid == nullptr ? E_POINTER : S_OK;
+    if (object == nullptr || iid == nullptr)
+        return E_POINTER;
+    RecordModifiedInterface(*iid);
+    return S_OK;
 }
 
 HRESULT CommitModifications()

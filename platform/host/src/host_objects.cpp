@@ -163,7 +163,8 @@ Native::~Native()
     SafeRelease(related);
     SafeRelease(placementParent);
     SafeRelease(parent);
-    DestroyTextBoxFaces(textBox);
+    for (auto& facet : facets)
+        delete facet.second;
 }
 
 bool Native::Answers(REFIID riid) const
@@ -208,9 +209,8 @@ HRESULT STDMETHODCALLTYPE Native::QueryInterface(REFIID riid, void** out)
             return Hand(this, static_cast<IStyledObject*>(this), out);
         if (IsEqualIID(riid, IID_IDimensionValue))
             return Hand(this, static_cast<IDimensionValue*>(this), out);
-        // Text boxes: their frame, origin and content.
-        if (const HRESULT answered = TextBoxAnswer(*this, riid, out); answered != E_NOINTERFACE)
-            return answered;
+        if (NativeFacet* facet = FacetOf(*this, riid))
+            return Hand(this, facet->Face(), out);
         // An interface of the class that needs no slots of its own (element kinds, text data).
         return Hand(this, static_cast<IPlacementGroup*>(this), out);
     }

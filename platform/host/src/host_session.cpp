@@ -258,6 +258,7 @@ std::vector<std::string> Journal()
 void ClearJournal()
 {
     State().journal.clear();
+    ClearModifiedInterfaces();
 }
 
 long SerialOf(IUnknown* object)

@@ -312,6 +312,21 @@ SPLINECORE_API void BSLinearSystemFactor(long* rc, const long* n, double* matrix
 SPLINECORE_API void BSLinearSystemSolve(long* rc, const long* n, const double* matrix, double* vector);
 
 // ---------------------------------------------------------------------------------------------
+// Eigen decomposition and plane distance.
+// BSEigen(matrix, &count, values, vectors, rc): the symmetric 3x3 matrix (9 doubles, row by
+//   row) as count = 3 eigenpairs: values ascending, vectors (count rows of 3 doubles) the unit
+//   eigenvectors in the same order, mutually orthogonal.  A matrix that is not symmetric within
+//   1e-12 of its largest entry, or not finite, is BSINARG; BSNOCONVERGE when the rotations fail
+//   to settle.  Allocates nothing.
+// BSPointPlaneDistance(rc, point, planePoint, planeNormal, &distance): the distance (0 or more)
+//   of the point from the plane through planePoint with that normal (any length);
+//   BSDEGENERATE for a normal shorter than entry 6.
+// ---------------------------------------------------------------------------------------------
+SPLINECORE_API void BSEigen(const double* matrix, long* count, double* values, double* vectors, long* rc);
+SPLINECORE_API void BSPointPlaneDistance(long* rc, const double* point, const double* planePoint,
+                                         const double* planeNormal, double* distance);
+
+// ---------------------------------------------------------------------------------------------
 // Conics and simple curves.  Every builder writes into a caller-allocated record (room as in the
 // conventions above; BSNOROOM when it is too small) and sets its counts to what it wrote.  Knots
 // run from 0 to 1.
@@ -584,7 +599,42 @@ SPLINECORE_API void BSInterpolatePoints(long count, const double* points, long o
                                         ZDLbsp_curve* curve, long* rc);
 SPLINECORE_API void BSModifyCurveThroughPoint(const ZDLbsp_curve* curve, double u, const double* point, long spread,
                                               long allocate, ZDLbsp_curve** result, long* rc);
+
+// Projection onto a plane.
+// BSCurveProjectToPlane(rc, curve, planePoint, planeNormal, direction, result): result = the
+//   curve moved along direction (null: along the plane normal; either sense of it) onto the
+//   plane through planePoint with normal planeNormal (any length).  The projection is exact:
+//   the same order, knots, weights and flags, each pole carried to the plane; planar is set
+//   when the projected poles do not lie on one line.  result may be the curve itself, or a
+//   record with room for the curve's shape (BSNOROOM otherwise).  BSDEGENERATE for a zero or
+//   non-finite normal or direction, BSNOSOLUTION for a direction within the projection
+//   tolerance (entry 3, on the cosine) of the plane; a failed call leaves result unchanged.
+SPLINECORE_API void BSCurveProjectToPlane(long* rc, const ZDLbsp_curve* curve, const double* planePoint,
+                                          const double* planeNormal, const double* direction, ZDLbsp_curve* result);
 // ---- end of evaluation, measures, knots and fitting ----
+
+// ---- knots from poles and extreme points of spatial curves ----
+// BSCurveKnotsFromPoints(rc, numPoles, poles, order, periodic, knots): knots receives
+//   numPoles + order values for the poles (3 doubles each, taken as given: weighted poles of a
+//   rational curve are measured weighted).  Not periodic: clamped on [0, 1], the interior knots
+//   de Boor's averages of order - 1 chord-length parameters of the poles, so spans follow the
+//   pole polygon; a polygon without length, or whose coinciding poles would empty a span, gets
+//   uniform interior knots.  periodic non-zero: uniform unclamped knots with the domain [0, 1].
+//   BSINARG for a null array, order outside 2..BS_MAX_ORDER, numPoles below order or above
+//   BS_MAX_POLES, a pole not finite; BSNOMEMORY when the scratch fails.
+// BSCurveExtrema(curve, direction, &count, work1, work2, params, points, rc): the points of the
+//   domain where the height C(u) . direction is stationary (its derivative vanishes), span by
+//   span in increasing parameter, count of them, with their parameters; the ends of the domain
+//   are not added (a caller folding extremes takes them itself).  A span on which the height is
+//   constant gives none.  params and points (3 doubles each) need room for (numPoles - order +
+//   1) * order entries, which is never exceeded.  work1 and work2 are reserved workspace that
+//   this library does not read (may be null).  BSINARG for a record that fails the check, a
+//   null argument or a zero or non-finite direction; BSNOMEMORY when the scratch fails (count
+//   0).
+SPLINECORE_API void BSCurveKnotsFromPoints(long* rc, long numPoles, const double* poles, long order, long periodic,
+                                           double* knots);
+SPLINECORE_API void BSCurveExtrema(const ZDLbsp_curve* curve, const double* direction, long* count, int32_t* work1,
+                                   double* work2, double* params, double* points, long* rc);
 
 // ---- offsets, fitting, extension, locates and linking ----
 // Shared rules of this section: every curve handed back is a new record (free it with
@@ -1352,6 +1402,41 @@ SPLINECORE_API void BSLineSurfaceIntersect(const BSSurfaceDescriptor* descriptor
                                            int16_t* allocated, long* count, double** libPoints, double** libParams,
                                            long* rc);
 // ---- end of lines against surfaces ----
+
+// ---- shape queries of one curve ----
+// BSCurvePointParam(rc, curve, point, &u, &found): u = the parameter of the curve point nearest
+//   to point (BSProjectPointOnCurve); found (16 bits) 1 when that point lies within entry 1 of
+//   point, else 0 (u still written).  A closed curve answers its first knot for its start.
+// BSCurveIsLine(curve, &isLine, point1, point2, rc): isLine 1 when every pole (unweighted)
+//   lies within entry 1 of one line; point1 and point2 are then the ends of the stretch of that
+//   line the curve covers (its least and greatest extent, ordered along the direction from the
+//   first pole to the farthest one), equal when all poles coincide.  isLine 0 writes no point.
+// BSCurveExtremaParams(curve, &count, params, rc): the parameters inside the domain where
+//   the curve's x, y or z turns (its derivative along that axis changes sign), ascending, each
+//   once: the points that, with the ends, bound the curve's tight box.  count: on entry the
+//   room of params, on return the number written; more turning points than room is BSNOROOM
+//   with count 0.
+// BSCurveAfterProjection(curve, rc): the flags a projection or a general map can change, set
+//   again from the record: planar (the poles in one plane and not on one line) and closed (the
+//   ends within entry 1); an open result is no longer periodic.
+// BSCurveClipByPlanes(rc, curve, planePoint, planeNormal, &numCrossings, crossPoints,
+//   crossParams, &numOverlaps, overlapStart, overlapEnd): where the curve meets the plane
+//   through planePoint normal to planeNormal (any length above entry 6, else BSDEGENERATE):
+//   the isolated crossing and touching points (3 doubles each, with their parameters,
+//   ascending) and the stretches lying in the plane within entry 1 (start and end parameter
+//   each).  A point at the end of a stretch is given only as that end.  Every array needs room
+//   for numPoles entries (points: 3 doubles each); more is BSNOROOM with both counts 0.
+// ---------------------------------------------------------------------------------------------
+SPLINECORE_API void BSCurvePointParam(long* rc, const ZDLbsp_curve* curve, const double* point, double* param,
+                                      int16_t* found);
+SPLINECORE_API void BSCurveIsLine(const ZDLbsp_curve* curve, int16_t* isLine, double* point1, double* point2, long* rc);
+SPLINECORE_API void BSCurveExtremaParams(const ZDLbsp_curve* curve, long* count, double* params, long* rc);
+SPLINECORE_API void BSCurveAfterProjection(ZDLbsp_curve* curve, long* rc);
+SPLINECORE_API void BSCurveClipByPlanes(long* rc, const ZDLbsp_curve* curve, const double* planePoint,
+                                        const double* planeNormal, long* numCrossings, double* crossPoints,
+                                        double* crossParams, long* numOverlaps, double* overlapStart,
+                                        double* overlapEnd);
+// ---- end of shape queries of one curve ----
 
 #ifdef __cplusplus
 }

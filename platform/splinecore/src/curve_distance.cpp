@@ -133,6 +133,37 @@ void MinDist(const Curve& c1, const Curve& c2, std::vector<Candidate>& out)
 
 using splinecore::pair::Curve;
 
+namespace splinecore {
+long SpatialMinDist(const ZDLbsp_curve* c1, const ZDLbsp_curve* c2, std::vector<double>& s, std::vector<double>& t,
+                    std::vector<double>& p, std::vector<double>& q, double& distance);
+}
+
+namespace {
+
+// True when every pole of both curves (unweighted) lies at one height z.  A record that cannot
+// be read answers true, so that the planar path reports it.
+bool OnOnePlaneZ(const ZDLbsp_curve* c1, const ZDLbsp_curve* c2, double& z)
+{
+    bool first = true;
+    for (const ZDLbsp_curve* c : {c1, c2}) {
+        if (!c || !c->poles || c->numPoles < 1 || !c->knots || c->order < 1 || (c->rational && !c->weights))
+            return true;
+        for (int32_t i = 0; i < c->numPoles; ++i) {
+            const double w = c->rational ? c->weights[i] : 1.0;
+            const double zi = c->poles[3 * i + 2] / w;
+            if (first) {
+                z = zi;
+                first = false;
+            } else if (zi != z) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 extern "C" void BSCurveCurveMinDist(const ZDLbsp_curve* c1, const ZDLbsp_curve* c2, long* count, double** params1,
                                     double** params2, double** points1, double** points2, double* distance, long* rc)
 {
@@ -145,6 +176,30 @@ extern "C" void BSCurveCurveMinDist(const ZDLbsp_curve* c1, const ZDLbsp_curve* 
     *count = 0;
     *params1 = *params2 = *points1 = *points2 = nullptr;
     try {
+        // Curves off one x-y plane take the spatial search; the planar solver compares x, y only.
+        double z = 0.0;
+        if (!OnOnePlaneZ(c1, c2, z)) {
+            std::vector<double> s, t, p, q;
+            double d = 0.0;
+            long r = splinecore::SpatialMinDist(c1, c2, s, t, p, q, d);
+            if (r != BSSUCC) {
+                *rc = r;
+                return;
+            }
+            using splinecore::pair::HandOver;
+            if (!HandOver(s, params1) || !HandOver(t, params2) || !HandOver(p, points1) || !HandOver(q, points2)) {
+                for (double** x : {params1, params2, points1, points2}) {
+                    BSFreeMemory(*x);
+                    *x = nullptr;
+                }
+                *rc = BSNOMEMORY;
+                return;
+            }
+            *count = static_cast<long>(s.size());
+            *distance = d;
+            *rc = BSSUCC;
+            return;
+        }
         Curve a, b;
         long r = a.Load(c1);
         if (r == BSSUCC)
@@ -161,9 +216,9 @@ extern "C" void BSCurveCurveMinDist(const ZDLbsp_curve* c1, const ZDLbsp_curve* 
             s.push_back(c.s);
             t.push_back(c.t);
             a.Eval(c.s, 0, e);
-            p.insert(p.end(), {e[0], e[1], 0.0});
+            p.insert(p.end(), {e[0], e[1], z});
             b.Eval(c.t, 0, e);
-            q.insert(q.end(), {e[0], e[1], 0.0});
+            q.insert(q.end(), {e[0], e[1], z});
         }
         using splinecore::pair::HandOver;
         if (!HandOver(s, params1) || !HandOver(t, params2) || !HandOver(p, points1) || !HandOver(q, points2)) {

@@ -56,11 +56,6 @@ Shape ShapeOf(const GTypedCurve& tc)
     return s;
 }
 
-void CopyLine(const GLine& from, GLine& to)
-{
-    to = from;
-}
-
 // Loops of an analytic surface into existing storage: a source without loops only zeroes the
 // destination's count (its array stays for later use or for FreeMem).
 template <typename R>
@@ -275,21 +270,13 @@ void ZKGTypedCurveCopy(const GTypedCurve* from, GTypedCurve* to, long* status)
     void* dst = to->pRecord;
     switch (from->type) {
     case GEOM_LINE:
-        CopyLine(*static_cast<const GLine*>(src), *static_cast<GLine*>(dst));
+        Run(st, [&](long* s) { ZKGLineCopy(static_cast<const GLine*>(src), static_cast<GLine*>(dst), s); });
         break;
-    case GEOM_LINESTRING: {
-        const GLineString* a = static_cast<const GLineString*>(src);
-        GLineString* b = static_cast<GLineString*>(dst);
-        if (a->numPoints != 0 && (a->pPoints == nullptr || b->pPoints == nullptr)) {
-            st.Fail(ZK_INVALID_ARG);
-            return;
-        }
-        b->numPoints = a->numPoints;
-        CopyN(a->pPoints, a->numPoints, b->pPoints);
-        b->form = a->form;
-        b->scope = a->scope;
+    case GEOM_LINESTRING:
+        Run(st, [&](long* s) {
+            ZKGLineStringCopy(static_cast<const GLineString*>(src), static_cast<GLineString*>(dst), s);
+        });
         break;
-    }
     case GEOM_COMPLEXSTRING:
         Run(st, [&](long* s) {
             ZKGComplexStringCopyNoAlloc(static_cast<const GComplexString*>(src), static_cast<GComplexString*>(dst), s);
@@ -317,17 +304,17 @@ void ZKGTypedCurveCopyWithAlloc(const GTypedCurve* from, GTypedCurve* to, long* 
         st.Fail(ZK_INVALID_ARG);
         return;
     }
+    to->type = from->type;
     to->pRecord = AllocZeroed(1, ZK_CURVE_BLOCK_SIZE);
     if (to->pRecord == nullptr) {
         st.Fail(ZK_NO_MEMORY);
         return;
     }
-    to->type = from->type;
     const void* src = from->pRecord;
     void* dst = to->pRecord;
     switch (from->type) {
     case GEOM_LINE:
-        CopyLine(*static_cast<const GLine*>(src), *static_cast<GLine*>(dst));
+        Run(st, [&](long* s) { ZKGLineCopy(static_cast<const GLine*>(src), static_cast<GLine*>(dst), s); });
         break;
     case GEOM_LINESTRING:
         Run(st, [&](long* s) {

@@ -45,11 +45,12 @@ bool MemberRange(const GTypedCurve& tc, double& lo, double& hi, Status& st)
         return true;
     }
     case GEOM_BSPCURVE: {
+        // The valid range, which an unclamped knot vector extends beyond at both ends.
         const GBspCurve* b = static_cast<const GBspCurve*>(tc.pRecord);
-        if (b->pKnots == nullptr || b->numKnots == 0)
+        if (b->pKnots == nullptr || b->order < 1 || b->numKnots != b->numPoles + b->order)
             return st.Fail(ZK_INVALID_ARG);
-        lo = b->pKnots[0];
-        hi = b->pKnots[b->numKnots - 1];
+        lo = b->pKnots[b->order - 1];
+        hi = b->pKnots[b->numPoles];
         return true;
     }
     default:
@@ -104,6 +105,10 @@ void ZKGComplexStringPtTan(const GComplexString* cs, double t, tagGPosition* poi
     st.Take(nested);
 }
 
+// Each member is projected on by itself and the nearest one answers, through its own parameter:
+// the string parameter is then the inverse of ZKGComplexStringPtTan, whatever the members'
+// parameterisations, and a degenerate member (which a merged curve would drop) keeps its place.
+// A point at a joint is credited to the member that ends there, as PtTan reads it.
 void ZKGetGComplexStringParFromGPosition(const GComplexString* cs, const tagGPosition* p, double* t, long* status)
 {
     Status st(status);
@@ -111,14 +116,50 @@ void ZKGetGComplexStringParFromGPosition(const GComplexString* cs, const tagGPos
         st.Fail(ZK_INVALID_ARG);
         return;
     }
-    LibraryCurve curve(st);
-    long nested = ZK_OK;
-    ZKGComplexStringToZDLbsp_curve(cs, curve.address(), &nested);
-    if (!st.Take(nested))
+    long best = -1;
+    double bestDist = 0.0;
+    tagGPosition bestFoot{};
+    bool bestDegenerate = true;
+    for (std::uint32_t i = 0; i < cs->numCurves; ++i) {
+        const GTypedCurve& member = cs->pCurves[i];
+        double lo = 0.0, hi = 0.0;
+        if (!MemberRange(member, lo, hi, st))
+            return;
+        LibraryCurve curve(st);
+        if (!Run(st, [&](long* s) { ZKGTypedCurveToZDLbsp_curve(&member, curve.address(), s); }))
+            return;
+        double u = 0.0, dist = 0.0;
+        tagGPosition foot{};
+        long rc = BSSUCC;
+        BSProjectPointOnCurve(curve.get(), Raw(*p), &u, Raw(foot), &dist, &rc);
+        if (!st.Library(rc))
+            return;
+        const bool degenerate = !(hi > lo);
+        // A degenerate member wins only where no member with a length is as near.
+        bool better = best < 0 || dist < bestDist;
+        if (best >= 0 && degenerate != bestDegenerate)
+            better = degenerate ? dist < bestDist : dist <= bestDist;
+        if (better) {
+            best = static_cast<long>(i);
+            bestDist = dist;
+            bestFoot = foot;
+            bestDegenerate = degenerate;
+        }
+    }
+    const GTypedCurve& member = cs->pCurves[best];
+    double lo = 0.0, hi = 0.0;
+    if (!MemberRange(member, lo, hi, st))
         return;
-    double u = 0.0;
-    long rc = BSSUCC;
-    BSProjectPointOnCurve(curve.get(), Raw(*p), &u, nullptr, nullptr, &rc);
-    if (st.Library(rc))
-        *t = cs->numCurves * u;
+    if (!(hi > lo)) {
+        *t = static_cast<double>(best);
+        return;
+    }
+    double u = lo;
+    if (!Run(st, [&](long* s) { ZKGetGTypedCurveParFromGPosition(&member, &bestFoot, &u, s); }))
+        return;
+    if (member.type == GEOM_ARC && u < lo)
+        u += kTwoPi;
+    double f = (u - lo) / (hi - lo);
+    f = f < 0.0 ? 0.0 : (f > 1.0 ? 1.0 : f);
+    *t = best + f;
 }

@@ -1,0 +1,76 @@
+// CDatumFrameAuto and CDatumFramesAuto with the creator of the kind.
+#include "HDATFRMS/datum_frames.h"
+
+#include "automation/slot_protocol.h"
+
+#include <new>
+
+namespace {
+
+constexpr LONG kTextIndex = 1;
+
+struct DatumFrameFace final : IDatumFrameAuto {
+    explicit DatumFrameFace(CAutoWrapper* wrapper) : self(wrapper) {}
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
+    {
+        return self->FaceQueryInterface(riid, out);
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return self->FaceAddRef(); }
+    ULONG STDMETHODCALLTYPE Release() override { return self->FaceRelease(); }
+
+    HRESULT STDMETHODCALLTYPE get_Style(IDispatch** out) override
+    {
+        return GetAnnotationStyle(self->Controlling(), out);
+    }
+    HRESULT STDMETHODCALLTYPE get_Text(BSTR* out) override
+    {
+        return GetGraphicText(self->Controlling(), kTextIndex, out);
+    }
+    HRESULT STDMETHODCALLTYPE put_Text(BSTR value) override
+    {
+        return PutGraphicText(self->Controlling(), kTextIndex, value);
+    }
+    HRESULT STDMETHODCALLTYPE AttachStart(IDispatch* element, DOUBLE x, DOUBLE y, DOUBLE z, SHORT keyPoint) override
+    {
+        return AttachAnnotationStart(self->Controlling(), element, x, y, z, keyPoint, false);
+    }
+    HRESULT STDMETHODCALLTYPE SetStart(DOUBLE x, DOUBLE y, DOUBLE z) override
+    {
+        return SetAnnotationStart(self->Controlling(), x, y, z);
+    }
+
+    CAutoWrapper* self;
+};
+
+void DestroyDatumFrameFace(IUnknown* face)
+{
+    delete static_cast<DatumFrameFace*>(face);
+}
+
+const SymbolCreatorKind kDatumFrame = {&CLSID_DatumFrame, &CLSID_DatumFrameAuto, &DIID_DatumFrameAuto, "HDATFRMS", 280};
+
+}  // namespace
+
+HRESULT MakeDatumFrameFace(CAutoWrapper& wrapper, ClassFace* out)
+{
+    if (!markups::AllocationAllowed())
+        return E_OUTOFMEMORY;
+    auto* face = new (std::nothrow) DatumFrameFace(&wrapper);
+    if (face == nullptr)
+        return E_OUTOFMEMORY;
+    out->face = face;
+    out->destroy = DestroyDatumFrameFace;
+    return S_OK;
+}
+
+HRESULT CreateDatumFrame(IUnknown* parent, IUnknown* style, IUnknown* placementParent, IUnknown* element,
+                         const tagGPosition* position, const LONG* keyPoint, IDispatch** out)
+{
+    return CreateSymbolAnnotation(kDatumFrame, parent, style, placementParent, element, position, keyPoint, out);
+}
+
+HRESULT MakeDatumFramesFace(CAutoWrapper& wrapper, ClassFace* out)
+{
+    return MakeSymbolCollectionFace(wrapper, &CreateDatumFrame, true, out);
+}

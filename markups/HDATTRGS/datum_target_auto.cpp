@@ -1,0 +1,71 @@
+// CDatumTargetAuto and CDatumTargetsAuto with the creator of the kind.
+#include "HDATTRGS/datum_targets.h"
+
+#include "automation/slot_protocol.h"
+
+#include <new>
+
+namespace {
+
+struct DatumTargetFace final : IDatumTargetAuto {
+    explicit DatumTargetFace(CAutoWrapper* wrapper) : self(wrapper) {}
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
+    {
+        return self->FaceQueryInterface(riid, out);
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return self->FaceAddRef(); }
+    ULONG STDMETHODCALLTYPE Release() override { return self->FaceRelease(); }
+
+    HRESULT STDMETHODCALLTYPE get_Style(IDispatch** out) override
+    {
+        return GetAnnotationStyle(self->Controlling(), out);
+    }
+    HRESULT STDMETHODCALLTYPE get_Text1(BSTR* out) override { return GetGraphicText(self->Controlling(), 1, out); }
+    HRESULT STDMETHODCALLTYPE put_Text1(BSTR value) override { return PutGraphicText(self->Controlling(), 1, value); }
+    HRESULT STDMETHODCALLTYPE get_Text2(BSTR* out) override { return GetGraphicText(self->Controlling(), 2, out); }
+    HRESULT STDMETHODCALLTYPE put_Text2(BSTR value) override { return PutGraphicText(self->Controlling(), 2, value); }
+    HRESULT STDMETHODCALLTYPE AttachStart(IDispatch* element, DOUBLE x, DOUBLE y, DOUBLE z, SHORT keyPoint) override
+    {
+        return AttachAnnotationStart(self->Controlling(), element, x, y, z, keyPoint, true);
+    }
+    HRESULT STDMETHODCALLTYPE SetStart(DOUBLE x, DOUBLE y, DOUBLE z) override
+    {
+        return SetAnnotationStart(self->Controlling(), x, y, z);
+    }
+
+    CAutoWrapper* self;
+};
+
+void DestroyDatumTargetFace(IUnknown* face)
+{
+    delete static_cast<DatumTargetFace*>(face);
+}
+
+const SymbolCreatorKind kDatumTarget = {&CLSID_DatumTarget, &CLSID_DatumTargetAuto, &DIID_DatumTargetAuto, "HDATTRGS",
+                                        291};
+
+}  // namespace
+
+HRESULT MakeDatumTargetFace(CAutoWrapper& wrapper, ClassFace* out)
+{
+    if (!markups::AllocationAllowed())
+        return E_OUTOFMEMORY;
+    auto* face = new (std::nothrow) DatumTargetFace(&wrapper);
+    if (face == nullptr)
+        return E_OUTOFMEMORY;
+    out->face = face;
+    out->destroy = DestroyDatumTargetFace;
+    return S_OK;
+}
+
+HRESULT CreateDatumTarget(IUnknown* parent, IUnknown* style, IUnknown* placementParent, IUnknown* element,
+                          const tagGPosition* position, const LONG* keyPoint, IDispatch** out)
+{
+    return CreateSymbolAnnotation(kDatumTarget, parent, style, placementParent, element, position, keyPoint, out);
+}
+
+HRESULT MakeDatumTargetsFace(CAutoWrapper& wrapper, ClassFace* out)
+{
+    return MakeSymbolCollectionFace(wrapper, &CreateDatumTarget, true, out);
+}

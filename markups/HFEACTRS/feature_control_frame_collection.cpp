@@ -1,0 +1,21 @@
+// CFeatureControlFramesAuto and the creator of the kind.
+#include "HFEACTRS/feature_control_frames.h"
+
+namespace {
+
+const SymbolCreatorKind kFeatureControlFrame = {&CLSID_FeatureControlFrame, &CLSID_FeatureControlFrameAuto,
+                                                &DIID_FeatureControlFrameAuto, "HFEACTRS", 291};
+
+}  // namespace
+
+HRESULT CreateFeatureControlFrame(IUnknown* parent, IUnknown* style, IUnknown* placementParent, IUnknown* element,
+                                  const tagGPosition* position, const LONG* keyPoint, IDispatch** out)
+{
+    return CreateSymbolAnnotation(kFeatureControlFrame, parent, style, placementParent, element, position, keyPoint,
+                                  out);
+}
+
+HRESULT MakeFeatureControlFramesFace(CAutoWrapper& wrapper, ClassFace* out)
+{
+    return MakeSymbolCollectionFace(wrapper, &CreateFeatureControlFrame, true, out);
+}
