@@ -146,7 +146,8 @@ inline constexpr HostDispatchInterface kMarkupsDispatchInterfaces[] = {
     {&DIID_BalloonsAuto, kCollectionMembers, kCollectionMemberCount},
     // The center-line collection's dispatch object is built for its class id.
     {&CLSID_CenterLinesAuto, kCollectionMembers, kCollectionMemberCount},
-    {&DIID_CenterMarksAuto, kCollectionMembers, kCollectionMemberCount},
+    // So is the center-mark collection's.
+    {&CLSID_CenterMarksAuto, kCollectionMembers, kCollectionMemberCount},
     {&DIID_TextBoxesAuto, kCollectionMembers, kCollectionMemberCount},
 };
 inline constexpr HostTypeLibrary kMarkupsTypeLibrary = {&LIBID_MarkupsTypeLibrary, kMarkupsDispatchInterfaces,

@@ -1295,4 +1295,144 @@ SPACEKIT_API void ZKTypedCurveBoreConeLocate(const tagGBoreCone* cone, const GTy
 SPACEKIT_API void ZKTypedCurve2dFenceLocate(const tagGRtPrism* prism, const GTypedCurve2d* tc, const GPlane* frame,
                                             long* relation, long* status);
 
+// =============================================================================================
+// Analytic surfaces: planes, projections, spheres, tori, surfaces of revolution; poly meshes
+// =============================================================================================
+
+// Record-level operations that the typed-surface layer dispatches to.  Every one writes its
+// status 0 first; a null argument is 5.  u and v are those of each record's parameterisation
+// (spacekit's record comments and below); ParFromPosition, PointOutwardNorm and RangeBox do
+// not consult uvRange.  Validity answers in its flag (1 valid, 0 not), the status only carrying
+// a failure of a nested call.  Transforms take a result that may be the source itself; 5 for a
+// matrix whose |det| is below the relative tolerance, nothing written then.  Boundaries of a
+// result that is another record are replaced: the old loops are released and the result gets
+// loops of its own, so nothing is ever written into storage of unknown size.
+//
+// Planes: P(u, v) = rootPoint + u uDirection + v vDir, vDir = unit(normal x uDirection),
+//   negated by reverseV; the outward normal is the record's normal.
+// ZKPlaneParFromPosition: the foot's (u, v); the root point answers (0, 0).
+// ZKPlanePointOutwardNorm: 13 when normal x uDirection is shorter than DBL_EPSILON.
+// ZKPlaneRangeBox: the union of the boundaries' boxes; without any the infinite box, flat at
+//   the root point on the axis that the normal is exactly +1 along.
+// ZKPlaneRotateByAngles: turned about uDirection, then vDir, then the normal, through the root
+//   point (13 for a degenerate frame).  The result's boundaries are the source's turned.
+// ZKPlaneTransform: reverseV flips under a reflection; the range is scaled with the transform.
+// ZKPlaneValid: unit, orthogonal frame; uvRange 0..3 (3 needs a boundary); a parameter range
+//   longer than the distance tolerance both ways; valid closed boundaries.
+SPACEKIT_API void ZKPlaneParFromPosition(const GPlane* plane, const tagGPosition* p, double* u, double* v,
+                                         long* status);
+SPACEKIT_API void ZKPlanePointOutwardNorm(const GPlane* plane, double u, double v, int wantNormal, tagGPosition* point,
+                                          tagGUnitVector* normal, long* status);
+SPACEKIT_API void ZKPlaneRangeBox(const GPlane* plane, tagGBox* box, long* status);
+SPACEKIT_API void ZKPlaneRotateByAngles(const GPlane* plane, double angleU, double angleV, double angleN,
+                                        GPlane* result, long* status);
+SPACEKIT_API void ZKPlaneTransform(const GPlane* plane, const tagGTransf* T, GPlane* result, long* status);
+SPACEKIT_API void ZKPlaneValid(const GPlane* plane, int reserved, int* valid, long* status);
+
+// Projections: P(u, v) = C(u) + v d, d = unit(projVec), 0 <= v <= |projVec|; u the curve's own
+//   parameter (line start..end, line string arc length, complex string 0..numCurves, ellipse
+//   unbounded, arc startAngle..endAngle, B-spline first..last knot).  The outward normal is
+//   unit(T(u) x d), negated by isRevNormal.
+// ZKProjectionParFromPosition: u of the curve point nearest the line through p along d; v the
+//   signed offset along d from that curve point (negative below the swept curve).  5 for a
+//   projVec shorter than DBL_EPSILON.
+// ZKProjectionPointOutwardNorm: 5 for u or v outside the surface, 13 when no normal exists.
+// ZKProjectionRangeBox: the curve's box united with the same box moved by projVec.
+// ZKProjectionTransform: the result's curve record must exist (the curve is mapped into it).
+// ZKProjectionValid: invalid for a missing curve, a short projVec, an invalid curve, a closed
+//   planar curve swept in its own plane, a straight curve swept along itself; isOrtho and
+//   cappedWPlanes need the shapes they name.
+SPACEKIT_API void ZKProjectionParFromPosition(const GProjection* proj, const tagGPosition* p, double* u, double* v,
+                                              long* status);
+SPACEKIT_API void ZKProjectionPointOutwardNorm(const GProjection* proj, double u, double v, int wantNormal,
+                                               tagGPosition* point, tagGUnitVector* normal, long* status);
+SPACEKIT_API void ZKProjectionRangeBox(const GProjection* proj, tagGBox* box, long* status);
+SPACEKIT_API void ZKProjectionTransform(const GProjection* proj, const tagGTransf* T, GProjection* result,
+                                        long* status);
+SPACEKIT_API void ZKProjectionValid(const GProjection* proj, int* valid, long* status);
+
+// Spheres: P(u, v) = center - R cos u poleDir + R sin u (cos v originDir + sin v w), w =
+//   unit(poleDir x originDir) negated by reverseV, R = |radius|, u in [0, pi] from the pole
+//   center - R poleDir; outward normal unit(P - center), inward for a negative radius.
+// ZKSphereParFromPosition: 5 for a degenerate frame or a point off the sphere (distance
+//   tolerance); the poles answer v = 0.  1 when the library's plane angle fails.
+// ZKSpherePointOutwardNorm: 5 for u outside [0, pi] or a degenerate frame, 13 at no normal.
+// ZKSphereRangeBox: center -R .. +R on every axis.
+// ZKSphereValid: unit orthogonal frame, |radius| above the distance tolerance, uvRange rules,
+//   a parameter range inside [0, pi] x (at most) one turn, caps only on a full-turn band.
+SPACEKIT_API void ZKSphereParFromPosition(const GSphere* sphere, const tagGPosition* p, double* u, double* v,
+                                          long* status);
+SPACEKIT_API void ZKSpherePointOutwardNorm(const GSphere* sphere, double u, double v, int wantNormal,
+                                           tagGPosition* point, tagGUnitVector* normal, long* status);
+SPACEKIT_API void ZKSphereRangeBox(const GSphere* sphere, tagGBox* box, long* status);
+SPACEKIT_API void ZKSphereTransform(const GSphere* sphere, const tagGTransf* T, GSphere* result, long* status);
+SPACEKIT_API void ZKSphereValid(const GSphere* sphere, int reserved, int* valid, long* status);
+
+// Tori: P(u, v) = center + (R + r cos u) D(v) + r sin u normal, D(v) = cos v originDir + sin v w,
+//   w = unit(normal x originDir) negated by reverseV, R = |majorRadius|, r = |minorRadius|; v
+//   about the axis, u around the tube from the outer equator towards +normal.  For r > R the
+//   tube crosses the axis at u = pi -+ theta, theta = acos(R / r): majorRadius >= 0 is the outer
+//   spindle (u in [0, pi - theta] and [pi + theta, 2pi]), majorRadius < 0 the inner one (u in
+//   [pi - theta, pi + theta]).  The normal points away from the tube's centre circle (towards it
+//   for a negative minorRadius), on either spindle and whatever reverseV says.
+// ZKTorusParFromPosition: 5 for a degenerate frame; a point on the axis answers v = 0 and u = pi
+//   (ring) or the crossing of its side; otherwise (u, v) of the nearest point on the tube's
+//   circle of its meridian, the inner spindle's u taken in its window.  1 when the plane angle
+//   fails.  The distance from the surface is not checked.
+// ZKTorusPointOutwardNorm: 5 for u outside the spindle's window (both of its ends accepted) or
+//   a degenerate frame; 13 where no normal exists (a point on the axis).
+// ZKTorusRangeBox: the box of the whole surface.
+// ZKTorusTransform: the radii scaled, the frame renormalised; 5 for a zero frame vector.
+// ZKTorusValid: unit orthogonal frame, both radii above the distance tolerance, a negative
+//   majorRadius only for r > R, uvRange rules, a range inside the kind's window, caps only on a
+//   partial sweep of a whole ring tube.
+SPACEKIT_API void ZKTorusParFromPosition(const GTorus* torus, const tagGPosition* p, double* u, double* v,
+                                         long* status);
+SPACEKIT_API void ZKTorusPointOutwardNorm(const GTorus* torus, double u, double v, int wantNormal, tagGPosition* point,
+                                          tagGUnitVector* normal, long* status);
+SPACEKIT_API void ZKTorusRangeBox(const GTorus* torus, tagGBox* box, long* status);
+SPACEKIT_API void ZKTorusTransform(const GTorus* torus, const tagGTransf* T, GTorus* result, long* status);
+SPACEKIT_API void ZKTorusValid(const GTorus* torus, int reserved, int* valid, long* status);
+
+// Surfaces of revolution: P(u, v) = F + r (cos v e1 + sin v e2) for the profile point C(u) at
+//   distance r from its foot F on the axis, e1 towards it, e2 = unit(axis x e1); u the profile's
+//   own parameter (as for projections), v the turn 0..sweepAngle.  The normal is unit(T' x W),
+//   T' the profile tangent turned by v, W the direction of growing v; negated by isRevNormal.
+// ZKRevolutionParFromPosition: u of the profile point on the position's circle about the axis
+//   (the nearest one), v the turn from that point to the position; a point on the axis answers
+//   its profile parameter and v = 0.
+// ZKRevolutionPointOutwardNorm: the normal is always written (wantNormal is not read); 5 for u
+//   outside the profile (by more than the distance tolerance) or v outside [0, sweepAngle];
+//   where the profile touches the axis the point is the pole and the frame that of a profile
+//   point a tenth of the way along (12 when that one is on the axis too); 13 for no normal.
+// ZKRevolutionRangeBox: the arcs of the turn at the profile's lowest and highest heights along
+//   the axis, at its least and greatest distances from it; 5 for a profile whose middle lies on
+//   the axis.
+// ZKRevolutionTransform: the result's curve record must exist (the profile is mapped into it).
+// ZKRevolutionValid: the profile valid, meeting the axis at most at its ends, reaching off the
+//   axis, a turn of at most 2pi, not a closed planar profile across the axis; isCoplanar and
+//   cappedWPlanes need the shapes they name.
+SPACEKIT_API void ZKRevolutionParFromPosition(const GRevolution* rev, const tagGPosition* p, double* u, double* v,
+                                              long* status);
+SPACEKIT_API void ZKRevolutionPointOutwardNorm(const GRevolution* rev, double u, double v, int wantNormal,
+                                               tagGPosition* point, tagGUnitVector* normal, long* status);
+SPACEKIT_API void ZKRevolutionRangeBox(const GRevolution* rev, tagGBox* box, long* status);
+SPACEKIT_API void ZKRevolutionTransform(const GRevolution* rev, const tagGTransf* T, GRevolution* result, long* status);
+SPACEKIT_API void ZKRevolutionValid(const GRevolution* rev, int* valid, long* status);
+
+// Poly meshes (points numbered from 1, entry 0 of every per-point array never touched).
+// ZKPolyMeshValid: 0 for missing arrays, no point or facet, an all-empty facet or a corner
+//   naming a point beyond numPoints (by magnitude); status always 0 but for null arguments.
+// ZKPolyMeshRangeBox: the box of points 1..numPoints (5 without points).
+// ZKPolyMeshTransform: points and normals mapped (normals not renormalised), missing target
+//   arrays allocated (6, what was had staying in the target); onto another record the u, v
+//   values and facets are copied too.
+// ZKPolyMeshBoreLocate: hit 1 for the first facet whose box of named points (by magnitude,
+//   empty corners and numbers beyond numPoints skipped) meets the bore line, else 0.
+SPACEKIT_API void ZKPolyMeshValid(const GPolyMesh* mesh, int* valid, long* status);
+SPACEKIT_API void ZKPolyMeshRangeBox(const GPolyMesh* mesh, tagGBox* box, long* status);
+SPACEKIT_API void ZKPolyMeshTransform(const GPolyMesh* from, const tagGTransf* T, GPolyMesh* to, long* status);
+SPACEKIT_API void ZKPolyMeshBoreLocate(const tagGBoreLine* bore, const GPolyMesh* mesh, int* hit, long* status);
+
+
 }  // extern "C"

@@ -37,7 +37,8 @@ const AutoClass kClasses[] = {
     // The center-line collection's dispatch object is built for its own class id.
     {&CLSID_CenterLinesAuto, &IID_ICenterLinesAuto, &CLSID_CenterLinesAuto, L::Collection, &CLSID_CenterLine},
     {&CLSID_CenterMarkAuto, &IID_ICenterMarkAuto, &DIID_CenterMarkAuto, L::Item, nullptr},
-    {&CLSID_CenterMarksAuto, &IID_ICenterMarksAuto, &DIID_CenterMarksAuto, L::Collection, &CLSID_CenterMark},
+    // So is the center-mark collection's.
+    {&CLSID_CenterMarksAuto, &IID_ICenterMarksAuto, &CLSID_CenterMarksAuto, L::Collection, &CLSID_CenterMark},
     {&CLSID_AnnotationCollectionsAuto, &IID_IAnnotationCollectionsAuto, nullptr, L::ItemBare, nullptr},
     {&CLSID_ForwardingAuto, &IID_IForwardingAuto, nullptr, L::ItemBare, nullptr},
     // The text boxes.  The provider's dispatch object is built but never handed out.

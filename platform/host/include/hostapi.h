@@ -71,6 +71,15 @@ HOST_DEFINE_ID(IID_SpatialLine, 39);
 HOST_DEFINE_ID(IID_SpatialArc, 40);
 HOST_DEFINE_ID(IID_SpatialEllipse, 41);
 HOST_DEFINE_ID(IID_SpatialCurveB, 42);
+// Graphic objects: range, object service, the document's automation face, forwarding and the
+// announcement of a change of drawing order.
+HOST_DEFINE_ID(IID_IRangeBox, 200);
+HOST_DEFINE_ID(IID_IObjectSink, 201);
+HOST_DEFINE_ID(IID_IDocumentAuto, 202);
+HOST_DEFINE_ID(IID_IForwardTarget, 203);
+HOST_DEFINE_ID(IID_IDisplayOrder, 204);
+// A native class whose objects carry a vertex list.
+HOST_DEFINE_ID(CLSID_Polyline, 205);
 // Native classes.
 HOST_DEFINE_ID(CLSID_Dimension, 64);
 HOST_DEFINE_ID(CLSID_Style, 65);
@@ -321,26 +330,86 @@ struct IAnnotationAttach : IUnknown {
                                                 const tagGPosition* position) = 0;  // 5
     HOST_RESERVED(6)
     virtual HRESULT STDMETHODCALLTYPE SetPlacementParent(IUnknown* parent) = 0;  // 7
+    HOST_RESERVED(8)
+    // 9: the line a center mark is drawn against (null: none).
+    virtual HRESULT STDMETHODCALLTYPE SetReferenceElement(IUnknown* element) = 0;
+};
+
+// ---- Graphics of the annotation kinds: ends, vertex lists, flags and picks ----
+
+// A vertex list of the spatial geometry library, handed over by address only: the graphic copies
+// what it takes from a list it is given, and a list it hands out (record and points from the
+// spline library's heap) belongs to the caller.
+struct GLineString;
+// A pick line of the geometry library, by address only.
+struct tagGBoreLine;
+// A spatial box (low then high corner, three doubles each), by address only.
+struct tagGBox;
+
+// The flags of a graphic: the second 32-bit word is the flag word; the rest is the graphic's.
+struct GraphicFlagRecord {
+    BYTE bytes[32];
 };
 
 struct IAnnotationGraphic : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE SetStart(const tagGPosition* position) = 0;  // 3
-    HOST_RESERVED(4)
-    virtual HRESULT STDMETHODCALLTYPE SetEnd(const tagGPosition* position) = 0;  // 5
-    HOST_RESERVED(6)
-    HOST_RESERVED(7)
-    HOST_RESERVED(8)
-    HOST_RESERVED(9)
-    HOST_RESERVED(10)
-    HOST_RESERVED(11)
-    HOST_RESERVED(12)
-    HOST_RESERVED(13)
-    HOST_RESERVED(14)
+    virtual HRESULT STDMETHODCALLTYPE GetStart(tagGPosition* out) = 0;             // 4
+    virtual HRESULT STDMETHODCALLTYPE SetEnd(const tagGPosition* position) = 0;    // 5
+    virtual HRESULT STDMETHODCALLTYPE GetEnd(tagGPosition* out) = 0;               // 6
+    virtual HRESULT STDMETHODCALLTYPE SetVertices(const GLineString* list) = 0;    // 7
+    // 8: S_FALSE with a null list when the graphic has none.
+    virtual HRESULT STDMETHODCALLTYPE GetVertices(GLineString** out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SetFlags(const GraphicFlagRecord* record) = 0;  // 9
+    virtual HRESULT STDMETHODCALLTYPE GetFlags(GraphicFlagRecord* out) = 0;           // 10
+    virtual HRESULT STDMETHODCALLTYPE PutGraphicValue(DOUBLE value) = 0;              // 11
+    virtual HRESULT STDMETHODCALLTYPE GetGraphicValue(DOUBLE* out) = 0;               // 12
+    virtual HRESULT STDMETHODCALLTYPE PointOperation(LONG kind, SHORT number, LONG value,
+                                                     const tagGPosition* position) = 0;                  // 13
+    virtual HRESULT STDMETHODCALLTYPE PickTest(const tagGBoreLine* line, LONG* hit, LONG reserved) = 0;  // 14
     // 15 / 16: the numbered texts of an annotation (datum frames and targets, balloons).  A null
     // buffer asks for the length in characters without the NUL; a buffer of *length + 1
     // characters receives the text (cut to *length) and its NUL.
     virtual HRESULT STDMETHODCALLTYPE SetGraphicText(LONG index, BSTR text) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetGraphicText(LONG index, OLECHAR* buffer, ULONG* length) = 0;
+};
+
+// The range of a drawn object.
+struct IRangeBox : IUnknown {
+    HOST_RESERVED(3)
+    HOST_RESERVED(4)
+    HOST_RESERVED(5)
+    // 6: the spatial box and a second record of the same size the caller does not read.
+    virtual HRESULT STDMETHODCALLTYPE GetRange(tagGBox* box, tagGBox* second) = 0;
+};
+
+// The application's object service takes objects handed to it.
+struct IObjectSink : IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE Submit(IUnknown* object) = 0;  // 3
+};
+
+// The automation face of a document.
+struct IDocumentAuto : IUnknown {};
+
+// What an aggregated forwarding object passes its calls on to.
+struct IForwardTarget : IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE Forward3(LONG value) = 0;                                     // 3
+    virtual HRESULT STDMETHODCALLTYPE Forward4(LONG value, tagGPosition* out, LONG b, LONG c) = 0;  // 4
+    virtual HRESULT STDMETHODCALLTYPE Forward5(LONG value, const tagGPosition* position) = 0;       // 5
+    virtual HRESULT STDMETHODCALLTYPE Forward6(IForwardTarget* other) = 0;                          // 6
+};
+
+// The generic graphic face of an owner, as far as naming goes: slot 5 its type name, slot 11 its
+// name (both in-out strings with the qualified flag as given).
+struct IOwnerNaming : IUnknown {
+    HOST_RESERVED(3)
+    HOST_RESERVED(4)
+    virtual HRESULT STDMETHODCALLTYPE TypeName(VARIANT qualified, LONG locale, BSTR* out) = 0;  // 5
+    HOST_RESERVED(6)
+    HOST_RESERVED(7)
+    HOST_RESERVED(8)
+    HOST_RESERVED(9)
+    HOST_RESERVED(10)
+    virtual HRESULT STDMETHODCALLTYPE Name(VARIANT qualified, BSTR* out) = 0;  // 11
 };
 
 // ---- Data interfaces of the symbol annotations: feature control frames, surface-finish
@@ -475,15 +544,15 @@ struct IAutoLink : IUnknown {
 };
 
 // ---- Text boxes: the native text box's frame, origin and content ----
-HOST_DEFINE_ID(IID_ITextBoxOrigin, 200);
-HOST_DEFINE_ID(IID_ITextContent, 201);
+HOST_DEFINE_ID(IID_ITextBoxOrigin, 224);
+HOST_DEFINE_ID(IID_ITextContent, 225);
 // The edit view a text box is edited in, its window, and the client id stored beside its device.
-HOST_DEFINE_ID(IID_IEditView, 202);
-HOST_DEFINE_ID(IID_IViewWindow, 203);
-HOST_DEFINE_ID(IID_IViewClient, 204);
+HOST_DEFINE_ID(IID_IEditView, 226);
+HOST_DEFINE_ID(IID_IViewWindow, 227);
+HOST_DEFINE_ID(IID_IViewClient, 228);
 // The enumerators of character runs and paragraph formats a text box's content travels with.
-HOST_DEFINE_ID(IID_IEnumCharRun, 205);
-HOST_DEFINE_ID(IID_IEnumParaFormat, 206);
+HOST_DEFINE_ID(IID_IEnumCharRun, 229);
+HOST_DEFINE_ID(IID_IEnumParaFormat, 230);
 
 // A planar position of the geometry library (two doubles x, y), handed over by address only.
 struct tagGPosition2d;
@@ -732,5 +801,45 @@ HOSTAPI void SetGraphicText(IUnknown* native, LONG index, const std::u16string& 
 HOSTAPI long AttachedModules();
 HOSTAPI std::vector<std::string> FatalReports();  // "file:line hr"
 HOSTAPI std::vector<LONG> LogFlags();
+
+// ---- Graphics of the annotation kinds (ends, vertex lists, flags, picks, ranges, naming) ----
+
+// One end of an annotation as its graphic was last told: placed freely or attached to an
+// element (not held) at a key point.
+struct GraphicEnd {
+    bool placed;
+    bool attached;
+    IUnknown* element;
+    LONG keyPoint;
+    double x, y, z;
+};
+HOSTAPI GraphicEnd EndOf(IUnknown* native, int which);  // 0 start, 1 end
+HOSTAPI void SetEnd(IUnknown* native, int which, double x, double y, double z);
+HOSTAPI IUnknown* ReferenceElementOf(IUnknown* native);  // not AddRef'd
+// The vertex list (x, y, z per vertex); a graphic starts without one.
+HOSTAPI bool HasVertexList(IUnknown* native);
+HOSTAPI std::vector<double> VertexListOf(IUnknown* native);
+HOSTAPI void SetVertexList(IUnknown* native, const std::vector<double>& xyz);
+HOSTAPI void ClearVertexList(IUnknown* native);
+HOSTAPI GraphicFlagRecord FlagsOf(IUnknown* native);
+HOSTAPI void SetFlagsOf(IUnknown* native, const GraphicFlagRecord& record);
+HOSTAPI DOUBLE GraphicValueOf(IUnknown* native);
+struct GraphicPointOperation {
+    LONG kind;
+    SHORT number;
+    LONG value;
+    double x, y, z;
+};
+HOSTAPI std::vector<GraphicPointOperation> PointOperationsOf(IUnknown* native);
+// The nine doubles (point, direction, front, back, radius) of the last pick line, and the hit
+// the graphic answers.
+HOSTAPI std::vector<double> LastPickOf(IUnknown* native);
+HOSTAPI void SetPickHit(IUnknown* native, LONG hit);
+// The range box a graphic gives (low then high corner).
+HOSTAPI void SetRangeOf(IUnknown* native, double lx, double ly, double lz, double hx, double hy, double hz);
+// Makes a group answer `iid` with a naming face giving these name and type name.
+HOSTAPI void SetOwnerNaming(IUnknown* group, const IID& iid, const char* name, const char* typeName);
+// The objects the application's object service was handed, in order (not AddRef'd).
+HOSTAPI std::vector<IUnknown*> SubmittedObjects();
 
 }  // namespace host

@@ -138,7 +138,9 @@ class Native final : public HostObject,
                      public IRelations,
                      public IStyledObject,
                      public IDimensionValue,
-                     public IPlacementGroup {
+                     public IPlacementGroup,
+                     public IRangeBox,
+                     public IForwardTarget {
 public:
     Native(const CLSID& cls, const std::vector<IID>& interfaces, std::size_t recordSize);
     ~Native() override;
@@ -168,6 +170,36 @@ public:
     HRESULT STDMETHODCALLTYPE SetEnd(const tagGPosition* position) override;
     HRESULT STDMETHODCALLTYPE SetGraphicText(LONG index, BSTR text) override;
     HRESULT STDMETHODCALLTYPE GetGraphicText(LONG index, OLECHAR* buffer, ULONG* length) override;
+    // ---- graphics: ends, vertex lists, flags, picks, range, forwarding (host_graphics.cpp) ----
+    HRESULT STDMETHODCALLTYPE SetReferenceElement(IUnknown* element) override;
+    HRESULT STDMETHODCALLTYPE GetStart(tagGPosition* out) override;
+    HRESULT STDMETHODCALLTYPE GetEnd(tagGPosition* out) override;
+    HRESULT STDMETHODCALLTYPE SetVertices(const GLineString* list) override;
+    HRESULT STDMETHODCALLTYPE GetVertices(GLineString** out) override;
+    HRESULT STDMETHODCALLTYPE SetFlags(const GraphicFlagRecord* in) override;
+    HRESULT STDMETHODCALLTYPE GetFlags(GraphicFlagRecord* out) override;
+    HRESULT STDMETHODCALLTYPE PutGraphicValue(DOUBLE value) override;
+    HRESULT STDMETHODCALLTYPE GetGraphicValue(DOUBLE* out) override;
+    HRESULT STDMETHODCALLTYPE PointOperation(LONG kind, SHORT number, LONG value,
+                                             const tagGPosition* position) override;
+    HRESULT STDMETHODCALLTYPE PickTest(const tagGBoreLine* line, LONG* hit, LONG reserved) override;
+    HRESULT STDMETHODCALLTYPE GetRange(tagGBox* box, tagGBox* second) override;
+    HRESULT STDMETHODCALLTYPE Forward3(LONG value) override;
+    HRESULT STDMETHODCALLTYPE Forward4(LONG value, tagGPosition* out, LONG b, LONG c) override;
+    HRESULT STDMETHODCALLTYPE Forward5(LONG value, const tagGPosition* position) override;
+    HRESULT STDMETHODCALLTYPE Forward6(IForwardTarget* other) override;
+    // Where an end was placed (0 start, 1 end), as the graphic was last told.
+    void PlaceEnd(int which, IUnknown* element, const LONG* keyPoint, const tagGPosition* position);
+    host::GraphicEnd ends[2] = {};
+    IUnknown* referenceElement = nullptr;  // held
+    bool hasVertices = false;
+    std::vector<double> vertices;  // x, y, z of each vertex
+    GraphicFlagRecord flags = {};
+    DOUBLE graphicValue = 0;
+    std::vector<host::GraphicPointOperation> pointOperations;
+    std::vector<double> lastPick;  // the nine doubles of the last pick line
+    LONG pickHit = 0;
+    double range[6] = {};
     // IStyleData
     HRESULT STDMETHODCALLTYPE GetData(StyleRecord* out) override;
     HRESULT STDMETHODCALLTYPE SetData(const StyleRecord* record) override;
@@ -220,9 +252,11 @@ class Group final : public HostObject,
                     public IObjectGroup,
                     public QuietDispatch<IDispatch>,
                     public IPlacementGroup,
-                    public IClassIdSource {
+                    public IClassIdSource,
+                    public IOwnerNaming {
 public:
     Group(Document* document, std::string name);
+    ~Group() override;
     IUnknown* Identity() override { return static_cast<IObjectGroup*>(this); }
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override;
     ULONG STDMETHODCALLTYPE AddRef() override { return AddRefObject(); }
@@ -231,6 +265,17 @@ public:
     HRESULT STDMETHODCALLTYPE EnumMembers(IEnumUnknown** out) override;
     HRESULT STDMETHODCALLTYPE MoveMember(LONG after, IUnknown* member, IUnknown* neighbour) override;
     HRESULT STDMETHODCALLTYPE GetClassId(CLSID* out) override;
+    // The naming face of an owner (host_graphics.cpp), answered under `namingIid` once set.
+    HRESULT STDMETHODCALLTYPE TypeName(VARIANT qualified, LONG locale, BSTR* out) override;
+    HRESULT STDMETHODCALLTYPE Name(VARIANT qualified, BSTR* out) override;
+    // The automation wrappers aggregated into the group (a group's collections of collections),
+    // as a native object keeps them.
+    std::vector<Native::Wrapper> wrappers;
+    bool dying = false;
+    bool hasNaming = false;
+    IID namingIid{};
+    std::string ownerName;
+    std::string ownerTypeName;
 
     Document* document;  // not held
     std::string name;
@@ -260,7 +305,7 @@ public:
     Native* defaultStyle = nullptr;  // held
 };
 
-class Document final : public HostObject, public IDocument {
+class Document final : public HostObject, public IDocument, public IDocumentAuto, public QuietDispatch<IDispatch> {
 public:
     Document();
     ~Document() override;
@@ -307,8 +352,13 @@ public:
     HRESULT STDMETHODCALLTYPE GetActiveDocument(IUnknown** out) override;
     HRESULT STDMETHODCALLTYPE GetObjectService(IUnknown** out) override;
 
-    Document* document;  // held
+    Document* document;                // held
+    std::vector<IUnknown*> submitted;  // held: what the object service was handed
 };
+
+// The application's object service: a new sink whose slot 3 keeps what it is handed on the
+// application (host_graphics.cpp).
+HRESULT MakeObjectService(Application* application, IUnknown** out);
 
 struct SessionState {
     Application* application = nullptr;  // held; null in a session without one

@@ -22,6 +22,22 @@ Native* NativeOf(IUnknown* object)
     return FindAs<Native>(object);
 }
 
+// The wrappers aggregated into a native object or a group, and whether it is going.
+std::vector<Native::Wrapper>* WrappersOf(IUnknown* object, bool* dying = nullptr)
+{
+    if (Native* n = NativeOf(object)) {
+        if (dying != nullptr)
+            *dying = n->dying;
+        return &n->wrappers;
+    }
+    if (Group* g = FindAs<Group>(object)) {
+        if (dying != nullptr)
+            *dying = g->dying;
+        return &g->wrappers;
+    }
+    return nullptr;
+}
+
 Document* DocumentOf(IUnknown* object)
 {
     SessionState* s = Current();
@@ -145,11 +161,12 @@ HRESULT GetObjectWrapper(const CLSID* cls, IUnknown* native, IUnknown** out)
     const HRESULT hr = Enter("GetObjectWrapper", {native});
     if (FAILED(hr))
         return hr;
-    Native* n = NativeOf(native);
-    if (cls == nullptr || n == nullptr || out == nullptr)
+    std::vector<Native::Wrapper>* wrappers = WrappersOf(native);
+    if (cls == nullptr || wrappers == nullptr || out == nullptr)
         return E_INVALIDARG;
+    IUnknown* identity = Find(native)->Identity();
     IUnknown* inner = nullptr;
-    for (const auto& wrapper : n->wrappers)
+    for (const auto& wrapper : *wrappers)
         if (IsEqualGUID(wrapper.cls, *cls))
             inner = wrapper.inner;
     if (inner == nullptr) {
@@ -160,7 +177,7 @@ HRESULT GetObjectWrapper(const CLSID* cls, IUnknown* native, IUnknown** out)
         HRESULT made = server(*cls, IID_IClassFactory, reinterpret_cast<void**>(&factory));
         if (FAILED(made))
             return made;
-        made = factory->CreateInstance(n->Identity(), IID_IUnknown, reinterpret_cast<void**>(&inner));
+        made = factory->CreateInstance(identity, IID_IUnknown, reinterpret_cast<void**>(&inner));
         factory->Release();
         if (FAILED(made))
             return made;
@@ -171,10 +188,10 @@ HRESULT GetObjectWrapper(const CLSID* cls, IUnknown* native, IUnknown** out)
             inner->Release();
             return made;
         }
-        n->wrappers.push_back({*cls, inner, link, false});
-        made = link->Attach(n->Identity());
+        wrappers->push_back({*cls, inner, link, false});
+        made = link->Attach(identity);
         if (FAILED(made)) {
-            n->wrappers.pop_back();
+            wrappers->pop_back();
             link->Release();
             inner->Release();
             return made;
@@ -198,8 +215,8 @@ HRESULT AttachAggregatedWrapper(IUnknown* target, IUnknown* wrapper, IUnknown** 
     HostObject* found = Find(target);
     IUnknown* identity = found != nullptr ? found->Identity() : target;
     *controllingField = identity;
-    if (Native* n = NativeOf(identity))
-        for (auto& held : n->wrappers)
+    if (std::vector<Native::Wrapper>* wrappers = WrappersOf(identity))
+        for (auto& held : *wrappers)
             if (held.inner == wrapper)
                 held.linked = true;
     return S_OK;
@@ -208,14 +225,15 @@ HRESULT AttachAggregatedWrapper(IUnknown* target, IUnknown* wrapper, IUnknown** 
 HRESULT DetachWrapper(IUnknown** linkField, IUnknown* wrapper, IUnknown* target)
 {
     // A native object that goes unlinks its wrappers whatever is injected.
-    Native* going = NativeOf(target);
-    const HRESULT hr = going != nullptr && going->dying ? S_OK : Enter("DetachWrapper", {target});
+    bool dying = false;
+    std::vector<Native::Wrapper>* wrappers = WrappersOf(target, &dying);
+    const HRESULT hr = dying ? S_OK : Enter("DetachWrapper", {target});
     if (FAILED(hr))
         return hr;
     if (linkField == nullptr || wrapper == nullptr)
         return E_POINTER;
-    if (Native* n = NativeOf(target))
-        for (auto& held : n->wrappers)
+    if (wrappers != nullptr)
+        for (auto& held : *wrappers)
             if (held.inner == wrapper)
                 held.linked = false;
     *linkField = wrapper;

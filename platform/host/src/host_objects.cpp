@@ -135,11 +135,6 @@ private:
     IUnknown* object_;
 };
 
-void ReadPosition(const tagGPosition* position, double xyz[3])
-{
-    std::memcpy(xyz, position, 3 * sizeof(double));
-}
-
 }  // namespace
 
 // ---- Native ----
@@ -165,6 +160,7 @@ Native::~Native()
     SafeRelease(parent);
     for (auto& facet : facets)
         delete facet.second;
+    SafeRelease(referenceElement);
 }
 
 bool Native::Answers(REFIID riid) const
@@ -211,6 +207,10 @@ HRESULT STDMETHODCALLTYPE Native::QueryInterface(REFIID riid, void** out)
             return Hand(this, static_cast<IDimensionValue*>(this), out);
         if (NativeFacet* facet = FacetOf(*this, riid))
             return Hand(this, facet->Face(), out);
+        if (IsEqualIID(riid, IID_IRangeBox))
+            return Hand(this, static_cast<IRangeBox*>(this), out);
+        if (IsEqualIID(riid, IID_IForwardTarget))
+            return Hand(this, static_cast<IForwardTarget*>(this), out);
         // An interface of the class that needs no slots of its own (element kinds, text data).
         return Hand(this, static_cast<IPlacementGroup*>(this), out);
     }
@@ -280,20 +280,26 @@ HRESULT STDMETHODCALLTYPE Native::SetPlacementParent(IUnknown* parent_)
     return S_OK;
 }
 
-HRESULT STDMETHODCALLTYPE Native::AttachStart(IUnknown* element, const LONG*, const tagGPosition* position)
+HRESULT STDMETHODCALLTYPE Native::AttachStart(IUnknown* element, const LONG* keyPoint, const tagGPosition* position)
 {
     const HRESULT hr = Enter("IAnnotationAttach::AttachStart", {Identity(), element});
     if (FAILED(hr))
         return hr;
-    return position == nullptr ? E_POINTER : S_OK;
+    if (position == nullptr || keyPoint == nullptr)
+        return E_POINTER;
+    PlaceEnd(0, element, keyPoint, position);
+    return S_OK;
 }
 
-HRESULT STDMETHODCALLTYPE Native::AttachEnd(IUnknown* element, const LONG*, const tagGPosition* position)
+HRESULT STDMETHODCALLTYPE Native::AttachEnd(IUnknown* element, const LONG* keyPoint, const tagGPosition* position)
 {
     const HRESULT hr = Enter("IAnnotationAttach::AttachEnd", {Identity(), element});
     if (FAILED(hr))
         return hr;
-    return position == nullptr ? E_POINTER : S_OK;
+    if (position == nullptr || keyPoint == nullptr)
+        return E_POINTER;
+    PlaceEnd(1, element, keyPoint, position);
+    return S_OK;
 }
 
 HRESULT STDMETHODCALLTYPE Native::SetStart(const tagGPosition* position)
@@ -303,8 +309,7 @@ HRESULT STDMETHODCALLTYPE Native::SetStart(const tagGPosition* position)
         return hr;
     if (position == nullptr)
         return E_POINTER;
-    double xyz[3];
-    ReadPosition(position, xyz);
+    PlaceEnd(0, nullptr, nullptr, position);
     return S_OK;
 }
 
@@ -313,7 +318,10 @@ HRESULT STDMETHODCALLTYPE Native::SetEnd(const tagGPosition* position)
     const HRESULT hr = Enter("IAnnotationGraphic::SetEnd", {Identity()});
     if (FAILED(hr))
         return hr;
-    return position == nullptr ? E_POINTER : S_OK;
+    if (position == nullptr)
+        return E_POINTER;
+    PlaceEnd(1, nullptr, nullptr, position);
+    return S_OK;
 }
 
 HRESULT STDMETHODCALLTYPE Native::SetKeyPoint(LONG, LONG, LONG, const tagGPosition* position)
@@ -488,6 +496,19 @@ void Native::SetParent(IUnknown* parent_)
 Group::Group(Document* document_, std::string name_) : HostObject("Group"), document(document_), name(std::move(name_))
 {}
 
+Group::~Group()
+{
+    // Wrappers first, unlinked so that their last references count on themselves.
+    dying = true;
+    std::vector<Native::Wrapper> wrappersLeft;
+    wrappersLeft.swap(wrappers);
+    for (auto& wrapper : wrappersLeft) {
+        static_cast<IAutoLink*>(wrapper.link)->Detach(Identity());
+        wrapper.link->Release();
+        wrapper.inner->Release();
+    }
+}
+
 HRESULT STDMETHODCALLTYPE Group::QueryInterface(REFIID riid, void** out)
 {
     if (out == nullptr)
@@ -505,6 +526,13 @@ HRESULT STDMETHODCALLTYPE Group::QueryInterface(REFIID riid, void** out)
         return Hand(this, static_cast<IPlacementGroup*>(this), out);
     if (IsEqualIID(riid, IID_IClassIdSource))
         return Hand(this, static_cast<IClassIdSource*>(this), out);
+    if (hasNaming && IsEqualIID(riid, namingIid))
+        return Hand(this, static_cast<IOwnerNaming*>(this), out);
+    for (const auto& wrapper : wrappers) {
+        if (wrapper.linked && SUCCEEDED(wrapper.inner->QueryInterface(riid, out)))
+            return S_OK;
+    }
+    *out = nullptr;
     return E_NOINTERFACE;
 }
 
@@ -787,6 +815,10 @@ HRESULT STDMETHODCALLTYPE Document::QueryInterface(REFIID riid, void** out)
     }
     if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDocument))
         return Hand(this, static_cast<IDocument*>(this), out);
+    if (IsEqualIID(riid, IID_IDocumentAuto))
+        return Hand(this, static_cast<IDocumentAuto*>(this), out);
+    if (IsEqualIID(riid, IID_IDispatch))
+        return Hand(this, static_cast<IDispatch*>(this), out);
     return E_NOINTERFACE;
 }
 
@@ -923,6 +955,8 @@ Application::Application(Document* document_) : HostObject("Application"), docum
 
 Application::~Application()
 {
+    for (IUnknown* object : submitted)
+        object->Release();
     document->ReleaseObject();
 }
 
@@ -960,7 +994,12 @@ HRESULT STDMETHODCALLTYPE Application::GetObjectService(IUnknown** out)
 {
     if (out != nullptr)
         *out = nullptr;
-    return E_NOTIMPL;
+    const HRESULT hr = Enter("IApplication::GetObjectService");
+    if (FAILED(hr))
+        return hr;
+    if (out == nullptr)
+        return E_POINTER;
+    return MakeObjectService(this, out);
 }
 
 }  // namespace host::detail

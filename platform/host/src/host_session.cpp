@@ -175,7 +175,8 @@ struct BuiltInClasses {
              IID_IDimensionConstraint},
             sizeof(DimensionRecord));
         add(CLSID_Style, "Style", {IID_IStyleData, IID_IStyleApply, IID_IRelations}, sizeof(StyleRecord));
-        const std::vector<IID> annotation = {IID_IAnnotationAttach, IID_IAnnotationGraphic, IID_IStyledObject};
+        const std::vector<IID> annotation = {IID_IAnnotationAttach, IID_IAnnotationGraphic, IID_IStyledObject,
+                                             IID_IRangeBox};
         add(CLSID_Leader, "Leader", annotation, 0);
         add(CLSID_DatumFrame, "DatumFrame", annotation, 0);
         add(CLSID_DatumTarget, "DatumTarget", annotation, 0);
@@ -186,6 +187,7 @@ struct BuiltInClasses {
         add(CLSID_CenterLine, "CenterLine", annotation, 0);
         add(CLSID_CenterMark, "CenterMark", annotation, 0);
         add(CLSID_TextBox, "TextBox", {IID_ITextBoxData, IID_ITextBoxOrigin, IID_ITextContent}, 0);
+        add(CLSID_Polyline, "Polyline", {IID_IAnnotationGraphic, IID_IRangeBox, IID_IStyledObject}, 0);
     }
 };
 BuiltInClasses g_builtIn;

@@ -1437,6 +1437,18 @@ SPLINECORE_API void BSCurveClipByPlanes(long* rc, const ZDLbsp_curve* curve, con
                                         double* crossParams, long* numOverlaps, double* overlapStart,
                                         double* overlapEnd);
 // ---- end of shape queries of one curve ----
+// ---------------------------------------------------------------------------------------------
+// Division of a curve by a plane.
+// BSCurveSplitByPlane(curve, planePoint, planeNormal, &first, &second, rc): the curve cut where
+//   it crosses (or touches, within entry 1) the plane, at the interior crossing nearest the
+//   middle of its domain: first = [start, cut] and second = [cut, end], both new records
+//   (BSfreecv) keeping the curve's parameters.  BSNOTFOUND (-1) when the curve meets the plane
+//   only at its ends or not at all; BSDEGENERATE for a zero normal; BSINARG for a bad record.
+//   Both outputs are null after any failure, and nothing leaks.
+// ---------------------------------------------------------------------------------------------
+SPLINECORE_API void BSCurveSplitByPlane(const ZDLbsp_curve* curve, const double* planePoint, const double* planeNormal,
+                                        ZDLbsp_curve** first, ZDLbsp_curve** second, long* rc);
+// ---- end of division by a plane ----
 
 #ifdef __cplusplus
 }

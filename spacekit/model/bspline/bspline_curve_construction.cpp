@@ -61,7 +61,9 @@ void ZKCreateGBspCurve(const tagGPosition* poles, const double* weights, const d
         if (!st.Library(rc))
             return;
     }
-    if (!Run(st, [&](long* s) { ZKSetForm(n, order, wp, weights, out->pKnots, out->scope, periodic, &out->form, s); }))
+    if (!Run(st, [&](long* s) {
+            ZKSetForm(n, order, weighted.data(), weights, out->pKnots, out->scope, periodic, &out->form, s);
+        }))
         return;
     // The source curve is the caller's: the record keeps a copy of its own, so that freeing
     // either one never frees the other.

@@ -160,7 +160,8 @@ void ZKBspCurveTransform(const GBspCurve* from, const tagGTransf* T, GBspCurve* 
         return undo();
     const long periodic = to->form == FORM_CLOSED_PERIODIC ? 1 : 0;
     if (!Run(st, [&](long* s) {
-            ZKSetForm(in.numPoles, in.order, wp, WeightsOf(*to), to->pKnots, to->scope, periodic, &to->form, s);
+            ZKSetForm(in.numPoles, in.order, weighted.data(), WeightsOf(*to), to->pKnots, to->scope, periodic,
+                      &to->form, s);
         }))
         return undo();
 }
@@ -215,7 +216,8 @@ void ZKBspCurveValid(const GBspCurve* bsp, long* valid, long* status)
             unsigned char form = FORM_UNKNOWN;
             const long periodic = b.form == FORM_CLOSED_PERIODIC ? 1 : 0;
             if (!Run(st, [&](long* s) {
-                    ZKSetForm(b.numPoles, b.order, wp, WeightsOf(b), b.pKnots, b.scope, periodic, &form, s);
+                    ZKSetForm(b.numPoles, b.order, weighted.data(), WeightsOf(b), b.pKnots, b.scope, periodic, &form,
+                              s);
                 }))
                 return;
             if (form != b.form)

@@ -537,7 +537,7 @@ bool MapBsp(const GBspCurve& in, const tagG4x4& D, GBspCurve& out, Status& st)
     if (!Run(st, [&](long* s) { ZKSetScope(out.numPoles, Raw(weighted[0]), rational, out.pWeights, &scope, s); }))
         return false;
     if (!Run(st, [&](long* s) {
-            ZKSetForm(out.numPoles, out.order, Raw(weighted[0]), rational != 0 ? out.pWeights : nullptr, out.pKnots,
+            ZKSetForm(out.numPoles, out.order, weighted.data(), rational != 0 ? out.pWeights : nullptr, out.pKnots,
                       scope, in.form == FORM_CLOSED_PERIODIC ? 1 : 0, &form, s);
         }))
         return false;

@@ -1,0 +1,134 @@
+// CCenterMarksAuto: the center marks of an owner group, made free or attached, and the reference
+// line (a planar or spatial line) that new marks are drawn against.
+#include "HCMARKS/center_marks.h"
+
+#include "automation/annotation_ends.h"
+#include "automation/com_holder.h"
+
+#include "vectorbase.h"
+
+#include <new>
+
+HRESULT CreateCenterMark(IUnknown* parent, IUnknown* defaultStyle, IUnknown* placementParent,
+                         IUnknown* referenceElement, IUnknown* element, const tagGPosition* position,
+                         const LONG* keyPoint, IDispatch** out)
+{
+    if (out == nullptr || position == nullptr)
+        return E_INVALIDARG;
+    const LONG none = 0;
+    AnnotationEnds ends = {
+        {element, position, keyPoint != nullptr ? keyPoint : &none}, {nullptr, nullptr, nullptr}, referenceElement};
+    const CreatorKind kind = {
+        &CLSID_CenterMark, &CLSID_CenterMarkAuto, &DIID_CenterMarkAuto, "HCMARKS", 287, PlaceAnnotationEndsStep, &ends};
+    return RunCreator(kind, parent, defaultStyle, placementParent, out);
+}
+
+namespace {
+
+struct CenterMarksFace final : ICenterMarksAuto {
+    explicit CenterMarksFace(CAutoWrapper* wrapper) : self(wrapper) {}
+    ~CenterMarksFace() { ClearReference(); }
+    CenterMarksFace(const CenterMarksFace&) = delete;
+    CenterMarksFace& operator=(const CenterMarksFace&) = delete;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
+    {
+        return self->FaceQueryInterface(riid, out);
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return self->FaceAddRef(); }
+    ULONG STDMETHODCALLTYPE Release() override { return self->FaceRelease(); }
+    HRESULT STDMETHODCALLTYPE get_Application(IDispatch** out) override { return self->Application(out); }
+    HRESULT STDMETHODCALLTYPE get_Count(LONG* out) override { return self->Count(out); }
+    HRESULT STDMETHODCALLTYPE get_Parent(IDispatch** out) override { return self->Parent(out); }
+    HRESULT STDMETHODCALLTYPE Item(VARIANT index, IDispatch** out) override { return self->Item(index, out); }
+    HRESULT STDMETHODCALLTYPE get__NewEnum(IUnknown** out) override { return self->NewEnum(out); }
+    HRESULT STDMETHODCALLTYPE put_PlacementParent(IUnknown* object) override
+    {
+        return self->PutPlacementParent(object);
+    }
+    HRESULT STDMETHODCALLTYPE get_PlacementParent(IDispatch** out) override { return self->GetPlacementParent(out); }
+    HRESULT STDMETHODCALLTYPE put_Style(IUnknown* object) override { return self->PutStyle(object); }
+    HRESULT STDMETHODCALLTYPE get_Style(IDispatch** out) override { return self->GetStyle(out); }
+
+    // Only a line can be a reference: anything else is refused and the stored one kept.
+    HRESULT STDMETHODCALLTYPE put_Reference(IUnknown* line) override
+    {
+        if (line == nullptr)
+            return E_POINTER;
+        ComHolder<IUnknown> kind;
+        if (FAILED(line->QueryInterface(IID_PlanarLine, kind.put_void())) &&
+            FAILED(line->QueryInterface(IID_SpatialLine, kind.put_void())))
+            return E_INVALIDARG;
+        ComHolder<IUnknown> unknown;
+        const HRESULT hr = line->QueryInterface(IID_IUnknown, unknown.put_void());
+        if (FAILED(hr))
+            return hr;
+        ClearReference();
+        reference = unknown.detach();
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_Reference(IDispatch** out) override
+    {
+        if (out == nullptr)
+            return E_POINTER;
+        *out = nullptr;
+        if (reference == nullptr)
+            return S_FALSE;
+        return reference->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(out));
+    }
+
+    HRESULT STDMETHODCALLTYPE Add(DOUBLE x, DOUBLE y, DOUBLE z, IDispatch** out) override
+    {
+        if (out == nullptr)
+            return E_INVALIDARG;
+        const tagGPosition position = BuildPosition(x, y, z);
+        const LONG none = 0;
+        return CreateCenterMark(self->Owner(), self->DefaultStyle(), self->PlacementParent(), reference, nullptr,
+                                &position, &none, out);
+    }
+    HRESULT STDMETHODCALLTYPE AddAttached(IUnknown* element, DOUBLE x, DOUBLE y, DOUBLE z, SHORT keyPoint,
+                                          IDispatch** out) override
+    {
+        if (out == nullptr || element == nullptr)
+            return E_INVALIDARG;
+        CLSID kind;
+        const HRESULT hr = GetElementKind(element, &kind);
+        if (FAILED(hr))
+            return hr;
+        const tagGPosition position = BuildPosition(x, y, z);
+        const LONG key = keyPoint;
+        return CreateCenterMark(self->Owner(), self->DefaultStyle(), self->PlacementParent(), reference, element,
+                                &position, &key, out);
+    }
+    HRESULT STDMETHODCALLTYPE ClearPlacementParent() override { return self->ClearPlacementParent(); }
+    HRESULT STDMETHODCALLTYPE ClearStyle() override { return self->ClearStyle(); }
+    HRESULT STDMETHODCALLTYPE ClearReference() override
+    {
+        if (reference != nullptr)
+            reference->Release();
+        reference = nullptr;
+        return S_OK;
+    }
+
+    CAutoWrapper* self;
+    IUnknown* reference = nullptr;  // held
+};
+
+void DestroyCenterMarksFace(IUnknown* face)
+{
+    delete static_cast<CenterMarksFace*>(face);
+}
+
+}  // namespace
+
+HRESULT MakeCenterMarksFace(CAutoWrapper& wrapper, ClassFace* out)
+{
+    if (!markups::AllocationAllowed())
+        return E_OUTOFMEMORY;
+    CenterMarksFace* face = new (std::nothrow) CenterMarksFace(&wrapper);
+    if (face == nullptr)
+        return E_OUTOFMEMORY;
+    out->face = face;
+    out->destroy = DestroyCenterMarksFace;
+    return S_OK;
+}

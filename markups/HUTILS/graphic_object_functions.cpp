@@ -1,0 +1,319 @@
+// The functions behind the generic graphic object: parent, index, position, name, range and the
+// moves in the drawing order.
+#include "HUTILS/graphic_objects.h"
+
+#include "automation/com_holder.h"
+
+#include "vectorbase.h"
+
+#include <string>
+
+namespace {
+
+HRESULT ClassIdOf(IUnknown* object, CLSID* out)
+{
+    ComHolder<IClassIdSource> source;
+    const HRESULT hr = object->QueryInterface(IID_IClassIdSource, source.put_void());
+    if (FAILED(hr))
+        return hr;
+    return source->GetClassId(out);
+}
+
+HRESULT OwningGroup(IUnknown* object, ComHolder<IObjectGroup>& group)
+{
+    return GetOwnerOrGroup(object, 1, &IID_IObjectGroup, group.put_void());
+}
+
+HRESULT RangeOf(IUnknown* object, tagGBox* box)
+{
+    ComHolder<IRangeBox> range;
+    HRESULT hr = object->QueryInterface(IID_IRangeBox, range.put_void());
+    if (FAILED(hr))
+        return hr;
+    tagGBox second = BuildBox(0, 0, 0);
+    return range->GetRange(box, &second);
+}
+
+// Closed boxes overlap when they share a point on every axis.
+bool Overlap(const tagGBox& a, const tagGBox& b)
+{
+    for (unsigned axis = 0; axis < 3; ++axis)
+        if (a.low[axis] > b.high[axis] || b.low[axis] > a.high[axis])
+            return false;
+    return true;
+}
+
+// Announces a change of drawing order, moves the object and commits.
+HRESULT MoveInOrder(IObjectGroup* group, IUnknown* object, LONG after, IUnknown* neighbour)
+{
+    HRESULT hr = AnnounceModify(object, &IID_IDisplayOrder);
+    if (FAILED(hr))
+        return hr;
+    hr = group->MoveMember(after, object, neighbour);
+    if (FAILED(hr))
+        return hr;
+    return CommitModifications();
+}
+
+// The neighbour that overlaps the object in the drawing order: forward, the first later member;
+// backward, the last earlier one.  Null when none does.
+HRESULT FindOverlapping(IObjectGroup* group, IUnknown* object, bool forward, ComHolder<IUnknown>& target)
+{
+    tagGBox own = BuildBox(0, 0, 0);
+    HRESULT hr = RangeOf(object, &own);
+    if (FAILED(hr))
+        return hr;
+    ComHolder<IEnumUnknown> members;
+    hr = group->EnumMembers(members.put());
+    if (FAILED(hr) || !members)
+        return hr;
+    bool passed = false;
+    for (;;) {
+        ComHolder<IUnknown> member;
+        ULONG fetched = 0;
+        hr = members->Next(1, member.put(), &fetched);
+        if (FAILED(hr))
+            return hr;
+        if (hr != S_OK || !member)
+            return S_OK;
+        if (member.get() == object) {
+            if (!forward)
+                return S_OK;
+            passed = true;
+            continue;
+        }
+        if (forward && !passed)
+            continue;
+        ComHolder<IRangeBox> range;
+        if (FAILED(member->QueryInterface(IID_IRangeBox, range.put_void())))
+            continue;
+        tagGBox box = BuildBox(0, 0, 0);
+        tagGBox second = BuildBox(0, 0, 0);
+        hr = range->GetRange(&box, &second);
+        if (FAILED(hr))
+            return hr;
+        if (Overlap(own, box)) {
+            target.Reset();
+            *target.put() = member.detach();
+            if (forward)
+                return S_OK;
+        }
+    }
+}
+
+HRESULT MoveByOverlap(IUnknown* object, bool forward)
+{
+    ComHolder<IObjectGroup> owner;
+    HRESULT hr = OwningGroup(object, owner);
+    if (FAILED(hr))
+        return hr;
+    ComHolder<IObjectGroup> group;
+    hr = owner->QueryInterface(IID_IObjectGroup, group.put_void());
+    if (FAILED(hr))
+        return hr;
+    ComHolder<IUnknown> target;
+    hr = FindOverlapping(group.get(), object, forward, target);
+    if (FAILED(hr))
+        return hr;
+    if (!target)
+        return S_OK;
+    return MoveInOrder(group.get(), object, forward ? 1 : 0, target.get());
+}
+
+// Whether the qualified argument asks for a qualified name: missing counts as false.
+HRESULT IsQualified(const VARIANT& qualified, bool* out)
+{
+    *out = false;
+    if (qualified.vt == VT_ERROR)
+        return S_OK;
+    VARIANT flag;
+    VariantInit(&flag);
+    const HRESULT hr = VariantChangeType(&flag, &qualified, 0, VT_BOOL);
+    if (FAILED(hr))
+        return hr;
+    *out = flag.boolVal != VARIANT_FALSE;
+    VariantClear(&flag);
+    return S_OK;
+}
+
+}  // namespace
+
+HRESULT GetObjectParent(IUnknown* object, IDispatch** out)
+{
+    if (out == nullptr)
+        return E_POINTER;
+    *out = nullptr;
+    ComHolder<IObjectGroup> group;
+    if (SUCCEEDED(OwningGroup(object, group)) && group &&
+        SUCCEEDED(group->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(out))))
+        return S_OK;
+    ComHolder<IApplication> application(static_cast<IApplication*>(GetApplicationObject(&IID_IApplication)));
+    if (!application)
+        return E_POINTER;
+    ComHolder<IUnknown> document;
+    HRESULT hr = application->GetActiveDocument(document.put());
+    if (FAILED(hr) || !document)
+        return hr;
+    return document->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(out));
+}
+
+HRESULT GetObjectIndex(IUnknown* object, LONG* out)
+{
+    if (object == nullptr || out == nullptr)
+        return E_POINTER;
+    *out = -1;
+    CLSID cls = CLSID_NULL;
+    HRESULT hr = ClassIdOf(object, &cls);
+    if (FAILED(hr))
+        return hr;
+    ComHolder<IDispatch> parent;
+    hr = GetObjectParent(object, parent.put());
+    if (FAILED(hr))
+        return hr;
+    ComHolder<IObjectGroup> group;
+    hr = parent->QueryInterface(IID_IObjectGroup, group.put_void());
+    if (FAILED(hr))
+        return hr;
+    ComHolder<IEnumUnknown> members;
+    hr = group->EnumMembers(members.put());
+    if (FAILED(hr))
+        return hr;
+    LONG count = 0;
+    while (members) {
+        ComHolder<IUnknown> member;
+        ULONG fetched = 0;
+        hr = members->Next(1, member.put(), &fetched);
+        if (FAILED(hr))
+            return hr;
+        if (hr != S_OK || !member)
+            break;
+        CLSID memberClass = CLSID_NULL;
+        hr = ClassIdOf(member.get(), &memberClass);
+        if (FAILED(hr))
+            return hr;
+        if (IsEqualCLSID(memberClass, cls))
+            ++count;
+        if (member.get() == object)
+            break;
+    }
+    *out = count;
+    return S_OK;
+}
+
+HRESULT GetObjectPosition(IUnknown* object, LONG* out)
+{
+    if (object == nullptr || out == nullptr)
+        return E_POINTER;
+    ComHolder<IObjectGroup> group;
+    HRESULT hr = OwningGroup(object, group);
+    if (FAILED(hr))
+        return hr;
+    ComHolder<IEnumUnknown> members;
+    hr = group->EnumMembers(members.put());
+    if (FAILED(hr))
+        return hr;
+    LONG position = 0;
+    while (members) {
+        ComHolder<IUnknown> member;
+        ULONG fetched = 0;
+        hr = members->Next(1, member.put(), &fetched);
+        if (FAILED(hr))
+            return hr;
+        if (hr != S_OK || !member)
+            break;
+        ++position;
+        if (member.get() == object)
+            break;
+    }
+    *out = position;
+    return S_OK;
+}
+
+HRESULT GetObjectName(IUnknown* object, VARIANT qualified, BSTR* out)
+{
+    if (object == nullptr || out == nullptr)
+        return E_POINTER;
+    bool wantQualified = false;
+    HRESULT hr = IsQualified(qualified, &wantQualified);
+    if (FAILED(hr))
+        return hr;
+    // The owner's own name, when it names itself, heads a qualified name.
+    std::string ownerName;
+    if (wantQualified) {
+        ComHolder<IGraphicAuto> owner;
+        if (SUCCEEDED(GetOwnerOrGroup(object, 1, &IID_IGraphicAuto, owner.put_void())) && owner) {
+            BSTR name = nullptr;
+            hr = owner->get_Name(qualified, &name);
+            if (SUCCEEDED(hr) && name != nullptr && SysStringLen(name) != 0) {
+                char* text = nullptr;
+                hr = BstrToAnsi(name, &text);
+                if (SUCCEEDED(hr) && text != nullptr)
+                    ownerName = text;
+                SysFreeString(reinterpret_cast<BSTR>(text));
+            }
+            SysFreeString(name);
+            if (FAILED(hr))
+                return hr;
+        }
+    }
+    ComHolder<IDocument> document;
+    hr = GetObjectDocument(object, document.put());
+    if (FAILED(hr))
+        return hr;
+    if (!document)
+        return E_FAIL;
+    ULONG id = 0;
+    hr = document->GetObjectId(object, &id, 0);
+    if (FAILED(hr))
+        return hr;
+    std::string text = ownerName.empty() ? std::to_string(id) : ownerName + " " + std::to_string(id);
+    BSTR name = VSysAllocStringA(text.c_str());
+    if (name == nullptr) {
+        document->ReleaseObjectId(id, 0);
+        return E_OUTOFMEMORY;
+    }
+    SysFreeString(*out);
+    *out = name;
+    return document->ReleaseObjectId(id, 0);
+}
+
+HRESULT GetObjectRange(IUnknown* object, DOUBLE* xLow, DOUBLE* yLow, DOUBLE* xHigh, DOUBLE* yHigh)
+{
+    if (object == nullptr || xLow == nullptr || yLow == nullptr || xHigh == nullptr || yHigh == nullptr)
+        return E_POINTER;
+    tagGBox box = BuildBox(0, 0, 0);
+    const HRESULT hr = RangeOf(object, &box);
+    if (FAILED(hr))
+        return hr;
+    const tagGBox2d planar = box.Convert2d();
+    *xLow = planar.low.x;
+    *yLow = planar.low.y;
+    *xHigh = planar.high.x;
+    *yHigh = planar.high.y;
+    return S_OK;
+}
+
+HRESULT BringForward(IUnknown* object)
+{
+    if (object == nullptr)
+        return E_POINTER;
+    return MoveByOverlap(object, true);
+}
+
+HRESULT SendBackward(IUnknown* object)
+{
+    if (object == nullptr)
+        return E_POINTER;
+    return MoveByOverlap(object, false);
+}
+
+HRESULT BringToFront(IUnknown* object)
+{
+    if (object == nullptr)
+        return E_POINTER;
+    ComHolder<IObjectGroup> group;
+    const HRESULT hr = OwningGroup(object, group);
+    if (FAILED(hr))
+        return hr;
+    return MoveInOrder(group.get(), object, 1, nullptr);
+}
