@@ -50,7 +50,10 @@ void ZKSphereParFromPosition(const GSphere* sphere, const tagGPosition* p, doubl
         return;
     }
     tagGPosition foot{};
-    if (!Run(st, [&](long* ss) { ZKPointsProjectToPlane(1, p, &s.center, &s.poleDir, &s.poleDir, &foot, ss); }))
+    GPlane plane{};
+    plane.rootPoint = s.center;
+    plane.normal = s.poleDir;
+    if (!Run(st, [&](long* ss) { ZKPointsProjectToPlane(1, p, &plane, &s.poleDir, &foot, ss); }))
         return;
     const tagGVector radial = Diff(foot, s.center);
     const double radialLength = Length(radial);

@@ -92,7 +92,10 @@ void ZKTorusParFromPosition(const GTorus* torus, const tagGPosition* p, double* 
         return;
     }
     tagGPosition foot{};
-    if (!Run(st, [&](long* ss) { ZKPointsProjectToPlane(1, p, &t.center, &t.normal, &t.normal, &foot, ss); }))
+    GPlane plane{};
+    plane.rootPoint = t.center;
+    plane.normal = t.normal;
+    if (!Run(st, [&](long* ss) { ZKPointsProjectToPlane(1, p, &plane, &t.normal, &foot, ss); }))
         return;
     const tagGVector y = Cross(axis, Vec(t.originDir));
     double azimuth = 0.0;
