@@ -102,6 +102,18 @@ TEST_F(BspCurves, CreationClassifiesAndComputesKnots)
         EXPECT_TRUE(Near(s, k.poles.front(), 1e-12)) << k.why;
         EXPECT_TRUE(Near(e, k.poles.back(), 1e-12)) << k.why;
     }
+    // Periodic: uniform knots whose valid range is [0, 1], and the periodic form.
+    {
+        Bsp c;
+        const std::vector<tagGPosition> loop = {P(0, 0, 0), P(1, 0, 0), P(1, 1, 0), P(0, 1, 0), P(0, 0, 0), P(1, 0, 0)};
+        long st = -1;
+        ZKCreateGBspCurve(loop.data(), nullptr, nullptr, loop.size(), nullptr, 3, 1, &c.b, &st);
+        ASSERT_EQ(st, ZK_OK);
+        EXPECT_EQ(c.b.form, FORM_CLOSED_PERIODIC);
+        EXPECT_DOUBLE_EQ(c.b.pKnots[2], 0.0);
+        EXPECT_DOUBLE_EQ(c.b.pKnots[6], 1.0);
+        EXPECT_DOUBLE_EQ(c.b.pKnots[1], -0.25);
+    }
     GBspCurve b{};
     long st = -1;
     const tagGPosition two[2] = {P(0, 0, 0), P(1, 0, 0)};
@@ -499,6 +511,25 @@ TEST_F(BspCurves, AllocationFailuresAreReportedAndLeakNothing)
              unsigned char kind = 0;
              double lo = 0, hi = 0;
              ZKBspCurveExtrema(&big.b, P(0, 0, 0), U(1, 2, 3), &kind, &lo, &hi, &st);
+             return st;
+         }},
+        {"reversal of more than 100 poles",
+         [&](GBspCurve&) {
+             long st = ZK_OK;
+             ZKGBspCurveReverse(&big.b, &big.b, &st);
+             return st;
+         }},
+        {"planarity of more than 100 poles",
+         [&](GBspCurve&) {
+             long st = ZK_OK, kind = 0;
+             tagGUnitVector n{};
+             ZKBspCurveTstPlan(&big.b, &kind, &n, &st);
+             return st;
+         }},
+        {"validity of more than 100 poles",
+         [&](GBspCurve&) {
+             long st = ZK_OK, valid = 0;
+             ZKBspCurveValid(&big.b, &valid, &st);
              return st;
          }},
         {"chord-height points",
