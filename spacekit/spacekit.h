@@ -1192,13 +1192,13 @@ SPACEKIT_API void ZKProjGPosGCurve(const tagGPosition* position, const GTypedCur
 //   tolerance with their centres on one normal line.  1 when a library step fails (the form
 //   holds what was decided).
 // ZKTypedCurveIsClosed: line and arc 0, ellipse 1; a line string, complex string or B-spline by
-//   its form (form > FORM_OPEN), an unknown form computed first and stored in the record (a
-//   complex string's unknown form is not computed here: 8); other codes set nothing.  6 when the
+//   its form (form > FORM_OPEN), an unknown form computed first and stored in the record;
+//   other codes set nothing.  6 when the
 //   pole copy of more than 16 poles cannot be had.
 // ZKTypedCurveCheckDegen: degenerate 1 when the curve has no extent, with a representative point
 //   (the midpoint of a line or of a complex string's ends, the mean of a line string's points or
 //   of a B-spline's poles, an ellipse's or arc's centre); an unknown scope of a line string or
-//   B-spline is computed and stored (a complex string's: 8).  5 for a code that is no curve.
+//   B-spline or complex string is computed and stored.  5 for a code that is no curve.
 SPACEKIT_API void ZKSetForm(unsigned long numPoles, unsigned char order, const tagGPosition* poles,
                             const double* weights, const double* knots, unsigned char scope, int periodic,
                             unsigned char* form, long* status);
