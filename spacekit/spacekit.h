@@ -1554,6 +1554,22 @@ SPACEKIT_API void ZKRevolutionRangeBox(const GRevolution* rev, tagGBox* box, lon
 SPACEKIT_API void ZKRevolutionTransform(const GRevolution* rev, const tagGTransf* T, GRevolution* result, long* status);
 SPACEKIT_API void ZKRevolutionValid(const GRevolution* rev, int* valid, long* status);
 
+// Breaks of the swept surfaces: *pieces a new array of *numPieces typed surfaces, each a block
+//   of its own (release each with ZKGTypedSurfaceFreeMem, the array with ZKFree).  Any failure
+//   releases everything made and answers numPieces 0 and pieces null.
+// ZKProjectionBreak: bounded planes (14) for lines and line-string segments, bounded cylinders
+//   (23) for ellipses and arcs swept along their normal, projections (31, the curve copied,
+//   cappedWPlanes 0) for any other curve, in the order of the curves and segments.  A line
+//   string of fewer than two points gives no piece (no piece at all is 5); a line swept along
+//   itself is 5; 6 when memory runs out.
+// ZKRevolutionBreak: segments meeting the axis give bounded planes (14, across the axis) or
+//   cones (23), segments parallel to it cylinders (23), segments skew to it and any other curve
+//   revolutions (32, the curve copied, cappedWPlanes 0).  Segments crossing the axis inside
+//   themselves or lying on it are dropped: then 10 with the pieces made (pieces null when none
+//   was made).
+SPACEKIT_API void ZKProjectionBreak(const GProjection* proj, int* numPieces, GTypedSurface** pieces, long* status);
+SPACEKIT_API void ZKRevolutionBreak(const GRevolution* rev, int* numPieces, GTypedSurface** pieces, long* status);
+
 // Poly meshes (points numbered from 1, entry 0 of every per-point array never touched).
 // ZKPolyMeshValid: 0 for missing arrays, no point or facet, an all-empty facet or a corner
 //   naming a point beyond numPoints (by magnitude); status always 0 but for null arguments.
