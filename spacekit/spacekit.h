@@ -1435,4 +1435,153 @@ SPACEKIT_API void ZKPolyMeshTransform(const GPolyMesh* from, const tagGTransf* T
 SPACEKIT_API void ZKPolyMeshBoreLocate(const tagGBoreLine* bore, const GPolyMesh* mesh, int* hit, long* status);
 
 
+// =============================================================================================
+// Text forms of the spatial records: keyed text, the plain numeric reader and readable dumps
+// =============================================================================================
+// The stream is a stdio FILE the caller opened (text mode) and closes.  A null stream or record
+// is status 5 everywhere below.
+//
+// Keyed text writers (file, record, withInterchange, status): one block per record, "Name{" ...
+// "}Name", the record's keys in a fixed order, doubles "%20.15le" one to a line (positions and
+// vectors as three lines, one empty line between the points of an array and between the nested
+// blocks of a list), counts and codes on their key's line.  withInterchange non-zero adds, last
+// before the closing line of a point, line, line string, ellipse, arc or B-spline curve, the
+// spline library's text of its interchange curve between "ZDLbsp_curve{" and "}ZDLbsp_curve"
+// (of a B-spline surface, its surface between "ZDLbsp_surface{" and "}ZDLbsp_surface"); nested
+// blocks get the flag as given, but an arc's own ellipse never carries a section and
+// ZKPrint_GPolyMesh ignores it.  Poly-mesh arrays are written from element 1 to numPoints.
+// Status 1 for a failed write of the stream (also one reported by the stream's error flag), a
+// failed library print or release, or a typed record whose code names no record of its family
+// (the type line is then the last one written); 5 for arrays missing for their counts, a swept
+// or ruled surface without its curve, or records nested deeper than 32; a converter's status as
+// it gives it.  After a failure what was written stays written and the closing lines miss.
+SPACEKIT_API void ZKPrint_GPoint(FILE* f, const GPoint* p, int withInterchange, long* status);
+SPACEKIT_API void ZKPrint_GLine(FILE* f, const GLine* l, int withInterchange, long* status);
+SPACEKIT_API void ZKPrint_GLineString(FILE* f, const GLineString* ls, int withInterchange, long* status);
+SPACEKIT_API void ZKPrint_GEllipse(FILE* f, const GEllipse* e, int withInterchange, long* status);
+SPACEKIT_API void ZKPrint_GArc(FILE* f, const GArc* a, int withInterchange, long* status);
+SPACEKIT_API void ZKPrint_GBspCurve(FILE* f, const GBspCurve* b, int withInterchange, long* status);
+SPACEKIT_API void ZKPrint_GComplexString(FILE* f, const GComplexString* cs, int withInterchange, long* status);
+SPACEKIT_API void ZKPrint_GBoundaries(FILE* f, const GBoundaries* b, int withInterchange, long* status);
+SPACEKIT_API void ZKPrint_GTypedCurve(FILE* f, const GTypedCurve* tc, int withInterchange, long* status);
+SPACEKIT_API void ZKPrint_GCone(FILE* f, const GCone* c, int withInterchange, long* status);
+SPACEKIT_API void ZKPrint_GPlane(FILE* f, const GPlane* p, int withInterchange, long* status);
+SPACEKIT_API void ZKPrint_GSphere(FILE* f, const GSphere* s, int withInterchange, long* status);
+SPACEKIT_API void ZKPrint_GTorus(FILE* f, const GTorus* t, int withInterchange, long* status);
+SPACEKIT_API void ZKPrint_GProjection(FILE* f, const GProjection* p, int withInterchange, long* status);
+SPACEKIT_API void ZKPrint_GRevolution(FILE* f, const GRevolution* r, int withInterchange, long* status);
+SPACEKIT_API void ZKPrint_GRuled(FILE* f, const GRuled* r, int withInterchange, long* status);
+SPACEKIT_API void ZKPrint_GBspSurface(FILE* f, const GBspSurface* s, int withInterchange, long* status);
+SPACEKIT_API void ZKPrint_GPolyMesh(FILE* f, const GPolyMesh* m, int withInterchange, long* status);
+SPACEKIT_API void ZKPrint_GTypedSurface(FILE* f, const GTypedSurface* ts, int withInterchange, long* status);
+SPACEKIT_API void ZKPrint_GTypedGeometry(FILE* f, const GTypedGeometry* tg, int withInterchange, long* status);
+
+// Keyed text readers (file, record, status): read exactly one block, skipping every token before
+// its opening line and every token that is not the next key awaited (interchange sections,
+// unknown keys and their values), and leave the file after the closing token.  Tokens are kept
+// up to 251 characters (a longer one matches no key and is no number); numbers must parse whole
+// in the C locale; a one-byte field keeps the low byte of the number read (300 reads as 44);
+// unit vectors (line directions, normals, plane and sphere and torus frames, revolution axes)
+// are normalised.  Arrays grow as their numbers arrive and belong to the record afterwards
+// (ZKAlloc; free them with the family's FreeMem).  Status 0 once the closing token is read; 1
+// the input ended first, a number that does not parse, knots that are not poles + order (or an
+// order or pole count of 0), a facet corner beyond numPoints, a typed code outside its family,
+// nesting deeper than 32; 6 an allocation failed, also for a count above 16M elements (a pole
+// grid counts as a whole); the planar boundaries reader's status as it gives it.  A failed read
+// releases everything it allocated: the record's pointers are null and its counts 0.
+SPACEKIT_API void ZKRead_GPoint(FILE* f, GPoint* p, long* status);
+SPACEKIT_API void ZKRead_GLine(FILE* f, GLine* l, long* status);
+SPACEKIT_API void ZKRead_GLineString(FILE* f, GLineString* ls, long* status);
+SPACEKIT_API void ZKRead_GEllipse(FILE* f, GEllipse* e, long* status);
+SPACEKIT_API void ZKRead_GArc(FILE* f, GArc* a, long* status);
+SPACEKIT_API void ZKRead_GBspCurve(FILE* f, GBspCurve* b, long* status);
+SPACEKIT_API void ZKRead_GComplexString(FILE* f, GComplexString* cs, long* status);
+SPACEKIT_API void ZKRead_GBoundaries(FILE* f, GBoundaries* b, long* status);
+SPACEKIT_API void ZKRead_GTypedCurve(FILE* f, GTypedCurve* tc, long* status);
+SPACEKIT_API void ZKRead_GCone(FILE* f, GCone* c, long* status);
+SPACEKIT_API void ZKRead_GPlane(FILE* f, GPlane* p, long* status);
+SPACEKIT_API void ZKRead_GSphere(FILE* f, GSphere* s, long* status);
+SPACEKIT_API void ZKRead_GTorus(FILE* f, GTorus* t, long* status);
+SPACEKIT_API void ZKRead_GProjection(FILE* f, GProjection* p, long* status);
+SPACEKIT_API void ZKRead_GRevolution(FILE* f, GRevolution* r, long* status);
+SPACEKIT_API void ZKRead_GRuled(FILE* f, GRuled* r, long* status);
+SPACEKIT_API void ZKRead_GBspSurface(FILE* f, GBspSurface* s, long* status);
+SPACEKIT_API void ZKRead_GPolyMesh(FILE* f, GPolyMesh* m, long* status);
+SPACEKIT_API void ZKRead_GTypedSurface(FILE* f, GTypedSurface* ts, long* status);
+SPACEKIT_API void ZKRead_GTypedGeometry(FILE* f, GTypedGeometry* tg, long* status);
+
+// Plain numeric readers: bare numbers separated by white space in the record's field order, no
+// keys (there is no plain writer).  The record is cleared first.  Unit vectors are normalised,
+// except the direction of a line read by ZKReadTypedCurve; arc angles are radians in ZKReadArc
+// and ZKReadTypedGeometry and degrees in ZKReadTypedCurve; ZKReadRevolution reads a degrees flag
+// before its sweep.  Boundaries (ZKReadBoundary's count and complex strings) come where a
+// bounded surface has them only when withBoundaries is set.  ZKReadComplexString reads before
+// each member its interchange flag; swept surfaces read one before each curve; ZKReadRuled its
+// base, top and has-surface flags first.  ZKReadGBspSurface: the library's surface text, the
+// planar and spatial boundaries flags, the boundaries so flagged, uvRange and the range.
+// ZKReadPolyMesh: numPoints, the points (elements 1 to n), then a flag before each of normals, u
+// and v values, nFacets and its rows of four corners.
+// fromInterchange: curves read the library's curve text instead for any non-zero value
+// (ZKReadGBspCurve always; a complex string never); bounded and swept surfaces only for 1.  A
+// bounded surface then reads a flag after the surface text: non-zero converts the surface alone
+// and reads its boundaries plain (when asked for), 0 lets the converter make them (planes; the
+// recognisers of cones, spheres and tori accept near fits and make none).
+// Status 1 the input ended, a number did not parse, a corner beyond numPoints, nesting deeper
+// than 32, or the library's read or release failed; 5 a curve code that names no curve
+// (ZKReadTypedCurve) or a geometry code outside its list (ZKReadTypedGeometry); 8 a surface
+// code outside its list (ZKReadTypedSurface); 6 an allocation, also a count above 16M; the
+// converters' codes as they give them.  A failed read releases what it allocated and leaves the
+// record's pointers null.
+SPACEKIT_API void ZKReadLine(FILE* f, int fromInterchange, GLine* l, long* status);
+SPACEKIT_API void ZKReadLineString(FILE* f, int fromInterchange, GLineString* ls, long* status);
+SPACEKIT_API void ZKReadEllipse(FILE* f, int fromInterchange, GEllipse* e, long* status);
+SPACEKIT_API void ZKReadArc(FILE* f, int fromInterchange, GArc* a, long* status);
+SPACEKIT_API void ZKReadTypedCurve(FILE* f, int fromInterchange, GTypedCurve* tc, long* status);
+SPACEKIT_API void ZKReadComplexString(FILE* f, GComplexString* cs, long* status);
+SPACEKIT_API void ZKReadBoundary(FILE* f, GBoundaries* b, long* status);
+SPACEKIT_API void ZKReadGBspCurve(FILE* f, GBspCurve* b, long* status);
+SPACEKIT_API void ZKReadCone(FILE* f, int fromInterchange, int withBoundaries, GCone* c, long* status);
+SPACEKIT_API void ZKReadPlane(FILE* f, int fromInterchange, int withBoundaries, GPlane* p, long* status);
+SPACEKIT_API void ZKReadSphere(FILE* f, int fromInterchange, int withBoundaries, GSphere* s, long* status);
+SPACEKIT_API void ZKReadTorus(FILE* f, int fromInterchange, int withBoundaries, GTorus* t, long* status);
+SPACEKIT_API void ZKReadProjection(FILE* f, int fromInterchange, GProjection* p, long* status);
+SPACEKIT_API void ZKReadRevolution(FILE* f, int fromInterchange, GRevolution* r, long* status);
+SPACEKIT_API void ZKReadRuled(FILE* f, int fromInterchange, GRuled* r, long* status);
+SPACEKIT_API void ZKReadGBspSurface(FILE* f, GBspSurface* s, long* status);
+SPACEKIT_API void ZKReadPolyMesh(FILE* f, GPolyMesh* m, long* status);
+SPACEKIT_API void ZKReadTypedSurface(FILE* f, int fromInterchange, int withBoundaries, GTypedSurface* ts, long* status);
+SPACEKIT_API void ZKReadTypedGeometry(FILE* f, int fromInterchange, int withBoundaries, GTypedGeometry* tg,
+                                      long* status);
+
+// Readable dumps (file, record, status), never read back: labelled lines with doubles "%15.15lf"
+// or "%lf", angles in radians and degrees, form, scope and edge codes by name (no line for a
+// code outside its table).  Lines, line strings and B-spline curves and surfaces print their
+// interchange record too (a failed conversion ends the dump with its status, a failed library
+// print or release is 1); arcs and ellipses print a library failure as a line and keep only a
+// failed conversion's status.  ZKPrintTypedCurve prints only the type line for a code naming no
+// curve; ZKPrintTypedSurface writes nothing and gives 8 for a poly mesh or a code outside its
+// list; ZKPrintTypedGeometry gives 5 for a code outside its list.  Status 1 for a failed write;
+// 5 for arrays missing for their counts.  The dumps stop at the first failure, leaving the
+// lines written so far; they never change the record.
+SPACEKIT_API void ZKPrintArc(FILE* f, const GArc* a, long* status);
+SPACEKIT_API void ZKPrintEllipse(FILE* f, const GEllipse* e, long* status);
+SPACEKIT_API void ZKPrintLine(FILE* f, const GLine* l, long* status);
+SPACEKIT_API void ZKPrintLineString(FILE* f, const GLineString* ls, long* status);
+SPACEKIT_API void ZKPrintGBspCurve(FILE* f, const GBspCurve* b, long* status);
+SPACEKIT_API void ZKPrintComplexString(FILE* f, const GComplexString* cs, long* status);
+SPACEKIT_API void ZKPrintBoundary(FILE* f, const GBoundaries* b, long* status);
+SPACEKIT_API void ZKPrintTypedCurve(FILE* f, const GTypedCurve* tc, long* status);
+SPACEKIT_API void ZKPrintCone(FILE* f, const GCone* c, long* status);
+SPACEKIT_API void ZKPrintPlane(FILE* f, const GPlane* p, long* status);
+SPACEKIT_API void ZKPrintSphere(FILE* f, const GSphere* s, long* status);
+SPACEKIT_API void ZKPrintTorus(FILE* f, const GTorus* t, long* status);
+SPACEKIT_API void ZKPrintProjection(FILE* f, const GProjection* p, long* status);
+SPACEKIT_API void ZKPrintRevolution(FILE* f, const GRevolution* r, long* status);
+SPACEKIT_API void ZKPrintRuled(FILE* f, const GRuled* r, long* status);
+SPACEKIT_API void ZKPrintGBspSurface(FILE* f, const GBspSurface* s, long* status);
+SPACEKIT_API void ZKPrintPolyMesh(FILE* f, const GPolyMesh* m, long* status);
+SPACEKIT_API void ZKPrintTypedSurface(FILE* f, const GTypedSurface* ts, long* status);
+SPACEKIT_API void ZKPrintTypedGeometry(FILE* f, const GTypedGeometry* tg, long* status);
+
+
 }  // extern "C"
