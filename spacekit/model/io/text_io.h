@@ -21,8 +21,9 @@ constexpr int kMaxToken = 251;
 // records may nest (complex strings, source curves and surfaces, swept curves).
 constexpr std::uint64_t kMaxCount = 1u << 24;
 constexpr int kMaxDepth = 32;
-// Arrays start at this many elements and double as their elements arrive.
-constexpr std::uint64_t kChunk = 4096;
+// Arrays start at this many elements and double as their elements arrive, so that a count of a
+// few bytes of text costs little more than what the text really holds.
+constexpr std::uint64_t kChunk = 256;
 
 // Tokens and numbers of a text stream.  Every failure goes to the caller's Status; after one,
 // nothing more is read.
