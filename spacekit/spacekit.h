@@ -744,6 +744,60 @@ SPACEKIT_API void ZKGBspSurfaceMultEndKnots(GBspSurface* srf, long* status);
 SPACEKIT_API void ZKGBspSurfaceTstPln(const GBspSurface* srf, int* planar, long* status);
 
 // =============================================================================================
+// Cones and bounded surfaces
+// =============================================================================================
+// Geometry of a cone: R = |majorAxis|, t = sineAngle / cosineAngle (0: a cylinder); with sigma -1
+// when reverseU is 1, else +1, S(u, v) = C + (E(v) - C)(1 + sigma u t / R) + N sigma u, where E(v)
+// is the base ellipse's point at angle v: sigma u is the signed distance from the base plane
+// along N.  The apex is C - N R c / s (asked only of cones, s != 0; a cylinder is 5).
+// ZKConeParFromPosition: u = (P - C) . N (negated for reverseU), v the base angle of P's
+//   projection along the generator (along N for a cylinder); the apex itself gives v = 0.
+// ZKConePointOutwardNorm: S(u, v) and, when flag is not 0, the unit outward normal.  5 for u past
+//   the apex by more than the distance tolerance, 13 for a vanishing generator or normal, 14 from
+//   the ellipse for a vanishing tangent.
+// ZKConeTransform: the base ellipse by the transform (5 for a singular one), reverseU inverted by
+//   a reflection, a parameter range's u scaled; source and destination may be one record.
+// ZKConeValid: valid 1, or 0 when the base ellipse, the angle (|c| >= DBL_EPSILON, c^2 + s^2 = 1
+//   within the distance tolerance), the range (uvRange <= 3, u from 0 not past the apex of a
+//   narrowing cone, v over at most a turn) or the caps disagree with the record.
+// ZKConeTransform moves the loops with ZKBoundariesTransform; ZKConeValid asks ZKBoundariesValid.
+// ZKConeRangeBox: the box of a trimmed cone (5 without loops or for c = 0): the loops' extent
+//   along the axis, widened to the apex when exactly one loop surrounds the axis, and the widest
+//   cross-section over it.
+// Builders (the output is written in place; its earlier loops are not released).  The loops are
+// closed complex strings of lines (3), ellipses (15) and arcs (16), each member in a block of
+// ZK_CURVE_BLOCK_SIZE; 6 when ZKAlloc fails, the blocks had staying counted in the record.
+// - ZKBoundedConeByArcVec, ZKBoundedConeByEllipseVec: the cylinder over the curve with height vec,
+//   which must run along the curve's normal (5 otherwise, or when shorter than DBL_EPSILON);
+//   reverseU 1 when vec runs against the normal.  An arc gives one loop of four members (arc,
+//   line, top arc, line), an ellipse two loops of one ellipse each, running in opposite senses.
+// - ZKBoundedPlaneByLineVec: the parallelogram swept by the segment along vec (5 for vec along
+//   the line); one loop of four lines.
+// - ZKBoundedGConeByAxisGLine / ZKBoundedGPlaneByAxisGLine: the segment turned by sweep (radians,
+//   either sense) about the axis.  The cone builder takes a segment not perpendicular to the axis
+//   that does not cross it inside (an end may touch it) nor lie on it; the plane builder only a
+//   perpendicular one.  A sweep that brings the segment back to its place is a whole turn (circles
+//   at the ends off the axis; the hole of an annulus as wide as the segment comes near the axis);
+//   a sweep that moves nothing (near 0) is 5; otherwise one loop of the segment, the arc the
+//   sweep names at the end, the turned segment and the arc back.  The cone's base is the circle
+//   at the end farther from the axis, normal along the axis; its sine is negative when the cone
+//   narrows along that normal.
+SPACEKIT_API void ZKConeFindApex(const GCone* cone, tagGPosition* apex, long* status);
+SPACEKIT_API void ZKConeParFromPosition(const GCone* cone, const tagGPosition* p, double* u, double* v, long* status);
+SPACEKIT_API void ZKConePointOutwardNorm(const GCone* cone, double u, double v, long flag, tagGPosition* point,
+                                         tagGUnitVector* normal, long* status);
+SPACEKIT_API void ZKConeRangeBox(const GCone* cone, tagGBox* box, long* status);
+SPACEKIT_API void ZKConeTransform(const GCone* from, const tagGTransf* T, GCone* to, long* status);
+SPACEKIT_API void ZKConeValid(const GCone* cone, const void* notRead, long* valid, long* status);
+SPACEKIT_API void ZKBoundedConeByArcVec(const GArc* arc, const tagGVector* vec, GCone* out, long* status);
+SPACEKIT_API void ZKBoundedConeByEllipseVec(const GEllipse* ellipse, const tagGVector* vec, GCone* out, long* status);
+SPACEKIT_API void ZKBoundedPlaneByLineVec(const GLine* line, const tagGVector* vec, GPlane* out, long* status);
+SPACEKIT_API void ZKBoundedGConeByAxisGLine(const GLine* line, tagGPosition axisPoint, tagGUnitVector axisDir,
+                                            double sweep, GCone* out, long* status);
+SPACEKIT_API void ZKBoundedGPlaneByAxisGLine(const GLine* line, tagGPosition axisPoint, tagGUnitVector axisDir,
+                                             double sweep, GPlane* out, long* status);
+
+// =============================================================================================
 // Stream format of spatial records and value types
 // =============================================================================================
 
@@ -1138,13 +1192,13 @@ SPACEKIT_API void ZKProjGPosGCurve(const tagGPosition* position, const GTypedCur
 //   tolerance with their centres on one normal line.  1 when a library step fails (the form
 //   holds what was decided).
 // ZKTypedCurveIsClosed: line and arc 0, ellipse 1; a line string, complex string or B-spline by
-//   its form (form > FORM_OPEN), an unknown form computed first and stored in the record (a
-//   complex string's unknown form is not computed here: 8); other codes set nothing.  6 when the
+//   its form (form > FORM_OPEN), an unknown form computed first and stored in the record;
+//   other codes set nothing.  6 when the
 //   pole copy of more than 16 poles cannot be had.
 // ZKTypedCurveCheckDegen: degenerate 1 when the curve has no extent, with a representative point
 //   (the midpoint of a line or of a complex string's ends, the mean of a line string's points or
 //   of a B-spline's poles, an ellipse's or arc's centre); an unknown scope of a line string or
-//   B-spline is computed and stored (a complex string's: 8).  5 for a code that is no curve.
+//   B-spline or complex string is computed and stored.  5 for a code that is no curve.
 SPACEKIT_API void ZKSetForm(unsigned long numPoles, unsigned char order, const tagGPosition* poles,
                             const double* weights, const double* knots, unsigned char scope, int periodic,
                             unsigned char* form, long* status);
@@ -1419,6 +1473,22 @@ SPACEKIT_API void ZKRevolutionPointOutwardNorm(const GRevolution* rev, double u,
 SPACEKIT_API void ZKRevolutionRangeBox(const GRevolution* rev, tagGBox* box, long* status);
 SPACEKIT_API void ZKRevolutionTransform(const GRevolution* rev, const tagGTransf* T, GRevolution* result, long* status);
 SPACEKIT_API void ZKRevolutionValid(const GRevolution* rev, int* valid, long* status);
+
+// Breaks of the swept surfaces: *pieces a new array of *numPieces typed surfaces, each a block
+//   of its own (release each with ZKGTypedSurfaceFreeMem, the array with ZKFree).  Any failure
+//   releases everything made and answers numPieces 0 and pieces null.
+// ZKProjectionBreak: bounded planes (14) for lines and line-string segments, bounded cylinders
+//   (23) for ellipses and arcs swept along their normal, projections (31, the curve copied,
+//   cappedWPlanes 0) for any other curve, in the order of the curves and segments.  A line
+//   string of fewer than two points gives no piece (no piece at all is 5); a line swept along
+//   itself is 5; 6 when memory runs out.
+// ZKRevolutionBreak: segments meeting the axis give bounded planes (14, across the axis) or
+//   cones (23), segments parallel to it cylinders (23), segments skew to it and any other curve
+//   revolutions (32, the curve copied, cappedWPlanes 0).  Segments crossing the axis inside
+//   themselves or lying on it are dropped: then 10 with the pieces made (pieces null when none
+//   was made).
+SPACEKIT_API void ZKProjectionBreak(const GProjection* proj, int* numPieces, GTypedSurface** pieces, long* status);
+SPACEKIT_API void ZKRevolutionBreak(const GRevolution* rev, int* numPieces, GTypedSurface** pieces, long* status);
 
 // Poly meshes (points numbered from 1, entry 0 of every per-point array never touched).
 // ZKPolyMeshValid: 0 for missing arrays, no point or facet, an all-empty facet or a corner

@@ -128,7 +128,8 @@ HRESULT IsQualified(const VARIANT& qualified, bool* out)
         return S_OK;
     VARIANT flag;
     VariantInit(&flag);
-    const HRESULT hr = VariantChangeType(&flag, &qualified, 0, VT_BOOL);
+    // The Windows declaration takes the source without const; it is not changed.
+    const HRESULT hr = VariantChangeType(&flag, const_cast<VARIANT*>(&qualified), 0, VT_BOOL);
     if (FAILED(hr))
         return hr;
     *out = flag.boolVal != VARIANT_FALSE;

@@ -69,7 +69,8 @@ HRESULT ReadDoubles(SAFEARRAY* array, std::size_t count, std::vector<double>& ou
         for (std::size_t i = 0; i < count && SUCCEEDED(hr); ++i) {
             VARIANT converted;
             VariantInit(&converted);
-            hr = VariantChangeType(&converted, &values[i], 0, VT_R8);
+            // The Windows declaration takes the source without const; it is not changed.
+            hr = VariantChangeType(&converted, const_cast<VARIANT*>(&values[i]), 0, VT_R8);
             if (SUCCEEDED(hr))
                 out[i] = converted.dblVal;
             VariantClear(&converted);
@@ -385,6 +386,8 @@ struct PolylineFace final : IPolylineAuto {
     HRESULT STDMETHODCALLTYPE HitTest(DOUBLE x, DOUBLE y, DOUBLE, LONG* hit) override
     {
         // The pick line stands on the drawing plane: the z argument plays no part.
+        if (hit == nullptr)
+            return E_POINTER;
         const tagGBoreLine line = BuildBoreLine(BuildPosition(x, y, 0), BuildUnitVector(0, 0, 1), 0.5, -0.5, 5.0);
         ComHolder<IAnnotationGraphic> graphic;
         HRESULT hr = Graphic(graphic);
@@ -392,7 +395,7 @@ struct PolylineFace final : IPolylineAuto {
             return LogFailure(hr);
         LONG h = 0;
         hr = graphic->PickTest(&line, &h, 0);
-        if (SUCCEEDED(hr) && hit != nullptr)
+        if (SUCCEEDED(hr))
             *hit = h;
         return LogFailure(hr);
     }

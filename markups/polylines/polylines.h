@@ -30,7 +30,7 @@
 // their puts set the bit for any non-zero value and write the whole record back (slot 9) with
 // every other bit and byte as read.  PointOperation1/2, HitTest log a failure (the host's error
 // flags raised and lowered).  HitTest picks along the line through (x, y, 0) perpendicular to the
-// drawing plane (front 0.5, back -0.5, radius 5); z is not used.
+// drawing plane (front 0.5, back -0.5, radius 5); z is not used; a null hit pointer is E_POINTER.
 #pragma once
 
 #include "automation/auto_wrapper.h"

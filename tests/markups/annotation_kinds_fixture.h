@@ -12,6 +12,17 @@ inline constexpr CLSID kPlainObjectClass = {0x0E1E0E1E, 2, 2, {1, 2, 3, 4, 5, 6,
 inline constexpr CLSID kArcElementClass = {0x0E1E0E1E, 2, 3, {1, 2, 3, 4, 5, 6, 7, 8}};
 inline constexpr CLSID kSpatialLineClass = {0x0E1E0E1E, 2, 4, {1, 2, 3, 4, 5, 6, 7, 8}};
 
+// UTF-16 text as the platform's wide characters, and back.
+inline const OLECHAR* WideText(const char16_t* text)
+{
+    return reinterpret_cast<const OLECHAR*>(text);
+}
+inline std::u16string TextOf(BSTR text)
+{
+    return text == nullptr ? std::u16string()
+                           : std::u16string(reinterpret_cast<const char16_t*>(text), SysStringLen(text));
+}
+
 class AnnotationKindTest : public MarkupsTest {
 protected:
     void SetUp() override

@@ -8,6 +8,85 @@ namespace {
 
 inline constexpr CLSID kForwardTargetClass = {0x0E1E0E1E, 3, 1, {1, 2, 3, 4, 5, 6, 7, 8}};
 
+// The generic graphic face an owner group gives: a name and nothing else.
+class OwnerFace final : public IGraphicAuto {
+public:
+    explicit OwnerFace(std::string name) : name_(std::move(name)) {}
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
+    {
+        if (out == nullptr)
+            return E_POINTER;
+        *out = nullptr;
+        if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IGraphicAuto))
+            return E_NOINTERFACE;
+        AddRef();
+        *out = static_cast<IGraphicAuto*>(this);
+        return S_OK;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
+    ULONG STDMETHODCALLTYPE Release() override
+    {
+        const ULONG left = --refs_;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+    HRESULT STDMETHODCALLTYPE get_Name(VARIANT, BSTR* out) override
+    {
+        if (out == nullptr)
+            return E_POINTER;
+        BSTR text = SysAllocStringLen(nullptr, static_cast<UINT>(name_.size()));
+        for (std::size_t i = 0; i < name_.size(); ++i)
+            text[i] = static_cast<OLECHAR>(name_[i]);
+        SysFreeString(*out);
+        *out = text;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_Application(IDispatch**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_Index(LONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_TypeName(VARIANT, LONG, BSTR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_Parent(IDispatch**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_ClassCode(LONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_FixedFlag(SHORT*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Reserved9(LONG) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_Position(LONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_Document(IDispatch**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Reserved13() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Reserved14() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Delete() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Reserved16(LONG, LONG, LONG, LONG, LONG, LONG, LONG, LONG) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Reserved17(LONG, LONG) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Reserved18(LONG, LONG, LONG, LONG, LONG, LONG) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Reserved19(LONG) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Range(DOUBLE*, DOUBLE*, DOUBLE*, DOUBLE*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Reserved21(LONG, LONG, LONG, LONG, LONG, LONG, LONG, LONG, LONG) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE Reserved22(LONG, LONG, LONG, LONG, LONG, LONG, LONG, LONG, LONG, LONG, LONG, LONG,
+                                         LONG) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE BringToFront() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE BringForward() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SendBackward() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SendBackwardToo() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Submit() override { return E_NOTIMPL; }
+
+private:
+    std::string name_;
+    ULONG refs_ = 0;
+};
+
+void GiveOwnerName(IUnknown* group, const std::string& name)
+{
+    auto* face = new OwnerFace(name);
+    face->AddRef();
+    host::SetGroupFace(group, IID_IGraphicAuto, face);
+    face->Release();
+}
+
 class GraphicObjects : public AnnotationKindTest {
 protected:
     void SetUp() override
@@ -53,7 +132,7 @@ protected:
         v.boolVal = on ? VARIANT_TRUE : VARIANT_FALSE;
         return v;
     }
-    static std::u16string Text(BSTR text) { return text == nullptr ? u"" : std::u16string(text, SysStringLen(text)); }
+    static std::u16string Text(BSTR text) { return TextOf(text); }
     std::vector<long> Order() const
     {
         std::vector<long> serials;
@@ -102,20 +181,20 @@ TEST_F(GraphicObjects, NamesAreTheIdOrTheOwnersChainOfIds)
         return text;
     }();
     // The caller's string is in-out: a new name replaces (and frees) it.
-    BSTR name = SysAllocString(u"old");
+    BSTR name = SysAllocString(WideText(u"old"));
     ASSERT_EQ(graphic->get_Name(Missing(), &name), S_OK);
     EXPECT_EQ(Text(name), id);
     // Qualified, but the owner does not name itself: the plain id.
     ASSERT_EQ(graphic->get_Name(Flag(true), &name), S_OK);
     EXPECT_EQ(Text(name), id);
-    host::SetOwnerNaming(group, IID_IGraphicAuto, "4 12", "Group");
+    GiveOwnerName(group, "4 12");
     ASSERT_EQ(graphic->get_Name(Flag(true), &name), S_OK);
     EXPECT_EQ(Text(name), u"4 12 " + id);
     ASSERT_EQ(graphic->get_Name(Flag(false), &name), S_OK);
     EXPECT_EQ(Text(name), id);
     // A long owner name is carried whole.
     const std::string longName(600, '7');
-    host::SetOwnerNaming(group, IID_IGraphicAuto, longName.c_str(), "Group");
+    GiveOwnerName(group, longName);
     ASSERT_EQ(graphic->get_Name(Flag(true), &name), S_OK);
     EXPECT_EQ(SysStringLen(name), longName.size() + 1 + id.size());
     SysFreeString(name);

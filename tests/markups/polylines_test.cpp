@@ -159,7 +159,7 @@ TEST_F(Polylines, SetVerticesConvertsVariantElementsAndRefusesOtherArrays)
     v[1].vt = VT_R8;
     v[1].dblVal = 2.5;
     v[2].vt = VT_BSTR;
-    v[2].bstrVal = SysAllocString(u"-7.25");
+    v[2].bstrVal = SysAllocString(WideText(u"-7.25"));
     SafeArrayUnaccessData(variants);
     ASSERT_EQ(polyline->SetVertices(3, variants), S_OK);
     EXPECT_EQ(host::VertexListOf(native), (std::vector<double>{4, 2.5, -7.25}));
@@ -169,7 +169,7 @@ TEST_F(Polylines, SetVerticesConvertsVariantElementsAndRefusesOtherArrays)
     SafeArrayAccessData(variants, &data);
     v = static_cast<VARIANT*>(data);
     SysFreeString(v[2].bstrVal);
-    v[2].bstrVal = SysAllocString(u"north");
+    v[2].bstrVal = SysAllocString(WideText(u"north"));
     SafeArrayUnaccessData(variants);
     EXPECT_EQ(polyline->SetVertices(3, variants), DISP_E_TYPEMISMATCH);
     EXPECT_EQ(host::VertexListOf(native), before);
@@ -413,6 +413,7 @@ TEST_F(Polylines, HitTestPicksAlongTheLinePerpendicularToTheDrawingPlane)
     EXPECT_EQ(high, (std::vector<double>{4, 5, 0, 0, 0, 1, 0.5, -0.5, 5.0}));
     ASSERT_EQ(polyline->HitTest(4, 5, 0, &hit), S_OK);
     EXPECT_EQ(host::LastPickOf(native), high) << "z plays no part";
+    EXPECT_EQ(polyline->HitTest(4, 5, 0, nullptr), E_POINTER);
     EXPECT_EQ(JournalCount("NotifyBeforeModify"), 0);
 }
 

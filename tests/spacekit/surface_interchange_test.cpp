@@ -492,8 +492,18 @@ TEST_F(SurfaceInterchange, AllocationFailuresAreReportedAndLeakNothing)
     t.minorRadius = 1;
     GBspSurface flat{};
     Bilinear(flat, P(0, 0, 0), P(1, 0, 0), P(0, 1, 0), P(1, 1, 0));
-    Owned torus, plane, bsp;
+    TypedArc arc(MakeArc(P(1, 2, 0), U(0, 0, 1), V(3, 0, 0), 1.0, 0.2, 2.0));
+    GProjection proj{};
+    proj.projVec = V(0, 0, 4);
+    proj.pCurve = &arc.tc;
+    TypedLine base(P(0, 0, 0), P(4, 0, 0)), top(P(0, 1, 2), P(4, 3, 2));
+    GRuled ruledSource{};
+    ruledSource.pBaseCurve = &base.tc;
+    ruledSource.pTopCurve = &top.tc;
+    Owned torus, plane, bsp, extrusion, ruled;
     long st = 0;
+    ZKGProjectionToZDLbsp_surface(&proj, &extrusion.s, &st);
+    ZKGRuledToZDLbsp_surface(&ruledSource, &ruled.s, &st);
     ZKGTorusToZDLbsp_surface(&t, &torus.s, &st);
     ZKGBspSurfaceToZDLbsp_surface(&flat, &plane.s, &st);
     ZKGBspSurfaceToZDLbsp_surface(&a, &bsp.s, &st);
@@ -540,6 +550,31 @@ TEST_F(SurfaceInterchange, AllocationFailuresAreReportedAndLeakNothing)
              return st2;
          },
          "plane with its edges"},
+        {[&] {
+             GProjection p{};
+             long st2 = 0, st3 = 0;
+             ZKZDLbsp_surfaceToGProjection(extrusion.s, &p, &st2);
+             if (p.pCurve != nullptr)
+                 ZKGProjectionFreeMem(&p, &st3);
+             return st2;
+         },
+         "extrusion recogniser"},
+        {[&] {
+             GRuled r{};
+             long st2 = 0, st3 = 0;
+             ZKZDLbsp_surfaceToGRuled(ruled.s, &r, &st2);
+             ZKGTypedCurveFreeAll(r.pBaseCurve, &st3);
+             ZKGTypedCurveFreeAll(r.pTopCurve, &st3);
+             return st2;
+         },
+         "ruled surface from the library"},
+        {[&] {
+             Owned s2;
+             long st2 = 0;
+             ZKGProjectionToZDLbsp_surface(&proj, &s2.s, &st2);
+             return st2;
+         },
+         "extrusion to the library"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);

@@ -398,20 +398,6 @@ struct IForwardTarget : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE Forward6(IForwardTarget* other) = 0;                          // 6
 };
 
-// The generic graphic face of an owner, as far as naming goes: slot 5 its type name, slot 11 its
-// name (both in-out strings with the qualified flag as given).
-struct IOwnerNaming : IUnknown {
-    HOST_RESERVED(3)
-    HOST_RESERVED(4)
-    virtual HRESULT STDMETHODCALLTYPE TypeName(VARIANT qualified, LONG locale, BSTR* out) = 0;  // 5
-    HOST_RESERVED(6)
-    HOST_RESERVED(7)
-    HOST_RESERVED(8)
-    HOST_RESERVED(9)
-    HOST_RESERVED(10)
-    virtual HRESULT STDMETHODCALLTYPE Name(VARIANT qualified, BSTR* out) = 0;  // 11
-};
-
 // ---- Data interfaces of the symbol annotations: feature control frames, surface-finish
 // symbols, weld symbols and balloons.  A text get slot takes a buffer or null and the length in
 // characters without the NUL: with a null buffer it writes the length only; with a buffer of
@@ -544,15 +530,15 @@ struct IAutoLink : IUnknown {
 };
 
 // ---- Text boxes: the native text box's frame, origin and content ----
-HOST_DEFINE_ID(IID_ITextBoxOrigin, 160);
-HOST_DEFINE_ID(IID_ITextContent, 161);
+HOST_DEFINE_ID(IID_ITextBoxOrigin, 170);
+HOST_DEFINE_ID(IID_ITextContent, 171);
 // The edit view a text box is edited in, its window, and the client id stored beside its device.
-HOST_DEFINE_ID(IID_IEditView, 162);
-HOST_DEFINE_ID(IID_IViewWindow, 163);
-HOST_DEFINE_ID(IID_IViewClient, 164);
+HOST_DEFINE_ID(IID_IEditView, 172);
+HOST_DEFINE_ID(IID_IViewWindow, 173);
+HOST_DEFINE_ID(IID_IViewClient, 174);
 // The enumerators of character runs and paragraph formats a text box's content travels with.
-HOST_DEFINE_ID(IID_IEnumCharRun, 165);
-HOST_DEFINE_ID(IID_IEnumParaFormat, 166);
+HOST_DEFINE_ID(IID_IEnumCharRun, 175);
+HOST_DEFINE_ID(IID_IEnumParaFormat, 176);
 
 // A planar position of the geometry library (two doubles x, y), handed over by address only.
 struct tagGPosition2d;
@@ -837,8 +823,9 @@ HOSTAPI std::vector<double> LastPickOf(IUnknown* native);
 HOSTAPI void SetPickHit(IUnknown* native, LONG hit);
 // The range box a graphic gives (low then high corner).
 HOSTAPI void SetRangeOf(IUnknown* native, double lx, double ly, double lz, double hx, double hy, double hz);
-// Makes a group answer `iid` with a naming face giving these name and type name.
-HOSTAPI void SetOwnerNaming(IUnknown* group, const IID& iid, const char* name, const char* typeName);
+// Makes a group answer `iid` with `face` (held until replaced or the group goes; null clears it):
+// the face the application's generic graphic object gives the group.
+HOSTAPI void SetGroupFace(IUnknown* group, const IID& iid, IUnknown* face);
 // The objects the application's object service was handed, in order (not AddRef'd).
 HOSTAPI std::vector<IUnknown*> SubmittedObjects();
 

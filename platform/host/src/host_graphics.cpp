@@ -1,6 +1,6 @@
 // The graphics of the native annotation objects: their ends, the vertex list of a polyline, the
 // flag record, the value and point operations, the pick test and the range box; the forwarding
-// target; the naming face of an owner group and the application's object service.
+// target; the faces a group is given and the application's object service.
 #include "host_internal.h"
 
 #include "splinecore.h"
@@ -70,23 +70,6 @@ public:
 private:
     Application* application_;
 };
-
-// The in-out string of a naming getter: a non-empty text replaces what the caller held.
-HRESULT GiveName(const std::string& text, BSTR* out)
-{
-    if (out == nullptr)
-        return E_POINTER;
-    if (text.empty())
-        return S_OK;
-    BSTR name = SysAllocStringLen(nullptr, static_cast<UINT>(text.size()));
-    if (name == nullptr)
-        return E_OUTOFMEMORY;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        name[i] = static_cast<OLECHAR>(static_cast<unsigned char>(text[i]));
-    SysFreeString(*out);
-    *out = name;
-    return S_OK;
-}
 
 }  // namespace
 
@@ -316,20 +299,6 @@ HRESULT STDMETHODCALLTYPE Native::Forward6(IForwardTarget* other)
     return Enter("IForwardTarget::Forward6", {Identity(), other});
 }
 
-// ---- naming face of a group ----
-
-HRESULT STDMETHODCALLTYPE Group::TypeName(VARIANT, LONG, BSTR* out)
-{
-    const HRESULT hr = Enter("IOwnerNaming::TypeName", {Identity()});
-    return FAILED(hr) ? hr : GiveName(ownerTypeName, out);
-}
-
-HRESULT STDMETHODCALLTYPE Group::Name(VARIANT, BSTR* out)
-{
-    const HRESULT hr = Enter("IOwnerNaming::Name", {Identity()});
-    return FAILED(hr) ? hr : GiveName(ownerName, out);
-}
-
 }  // namespace host::detail
 
 namespace host {
@@ -439,13 +408,14 @@ void SetRangeOf(IUnknown* native, double lx, double ly, double lz, double hx, do
     }
 }
 
-void SetOwnerNaming(IUnknown* group, const IID& iid, const char* name, const char* typeName)
+void SetGroupFace(IUnknown* group, const IID& iid, IUnknown* face)
 {
     if (Group* g = FindAs<Group>(group)) {
-        g->hasNaming = true;
-        g->namingIid = iid;
-        g->ownerName = name != nullptr ? name : "";
-        g->ownerTypeName = typeName != nullptr ? typeName : "";
+        if (face != nullptr)
+            face->AddRef();
+        SafeRelease(g->face);
+        g->face = face;
+        g->faceIid = iid;
     }
 }
 

@@ -117,18 +117,18 @@ public:
     virtual IUnknown* Face() = 0;
 };
 using FacetMaker = NativeFacet* (*)(Native& native);
-// Makes the native objects whose class answers `iid` hand out the maker's face for it.
+// Makes the native objects whose class lists `iid` among its interfaces hand out the maker's
+// face for it.
 void RegisterFacet(const IID& iid, FacetMaker maker);
-// The native object's face for `iid`, made when missing; null when no maker serves the id.
+// Makes the native objects of class `cls` answer `iid` with the maker's face, whatever else
+// their class answers.
+void RegisterFacet(const CLSID& cls, const IID& iid, FacetMaker maker);
+// The native object's face for `iid`, made when missing; null when no maker serves the id for
+// the object's class.
 NativeFacet* FacetOf(Native& native, const IID& iid);
 // Keeps the interface id of an announced modification for host::ModifiedInterfaces.
 void RecordModifiedInterface(const IID& iid);
 void ClearModifiedInterfaces();
-// The faces of a native text box (frame, origin, content), made on first use and destroyed with
-// their native object: the answer for riid, or E_NOINTERFACE for an interface of no text box.
-struct TextBoxFaces;
-HRESULT TextBoxAnswer(Native& native, REFIID riid, void** out);
-void DestroyTextBoxFaces(TextBoxFaces* faces);
 
 // A native object of the application: an annotation, a style, a text box or an element, as its
 // class says.  It implements every native interface and answers those of its class.
@@ -251,15 +251,13 @@ public:
     IID dispatchId{};
     bool announced = false;
     bool dying = false;
-    TextBoxFaces* textBox = nullptr;  // text boxes: owned
 };
 
 class Group final : public HostObject,
                     public IObjectGroup,
                     public QuietDispatch<IDispatch>,
                     public IPlacementGroup,
-                    public IClassIdSource,
-                    public IOwnerNaming {
+                    public IClassIdSource {
 public:
     Group(Document* document, std::string name);
     ~Group() override;
@@ -271,17 +269,13 @@ public:
     HRESULT STDMETHODCALLTYPE EnumMembers(IEnumUnknown** out) override;
     HRESULT STDMETHODCALLTYPE MoveMember(LONG after, IUnknown* member, IUnknown* neighbour) override;
     HRESULT STDMETHODCALLTYPE GetClassId(CLSID* out) override;
-    // The naming face of an owner (host_graphics.cpp), answered under `namingIid` once set.
-    HRESULT STDMETHODCALLTYPE TypeName(VARIANT qualified, LONG locale, BSTR* out) override;
-    HRESULT STDMETHODCALLTYPE Name(VARIANT qualified, BSTR* out) override;
     // The automation wrappers aggregated into the group (a group's collections of collections),
     // as a native object keeps them.
     std::vector<Native::Wrapper> wrappers;
     bool dying = false;
-    bool hasNaming = false;
-    IID namingIid{};
-    std::string ownerName;
-    std::string ownerTypeName;
+    // A face the group answers under its id (host::SetGroupFace), held.
+    IUnknown* face = nullptr;
+    IID faceIid{};
 
     Document* document;  // not held
     std::string name;

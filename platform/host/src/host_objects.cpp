@@ -161,7 +161,6 @@ Native::~Native()
     for (auto& facet : facets)
         delete facet.second;
     SafeRelease(referenceElement);
-    DestroyTextBoxFaces(textBox);
 }
 
 bool Native::Answers(REFIID riid) const
@@ -185,6 +184,8 @@ HRESULT STDMETHODCALLTYPE Native::QueryInterface(REFIID riid, void** out)
     }
     if (IsEqualIID(riid, IID_IUnknown))
         return Hand(this, Identity(), out);
+    if (NativeFacet* facet = FacetOf(*this, riid))
+        return Hand(this, facet->Face(), out);
     if (Answers(riid)) {
         if (IsEqualIID(riid, IID_IClassIdSource))
             return Hand(this, static_cast<IClassIdSource*>(this), out);
@@ -206,15 +207,10 @@ HRESULT STDMETHODCALLTYPE Native::QueryInterface(REFIID riid, void** out)
             return Hand(this, static_cast<IStyledObject*>(this), out);
         if (IsEqualIID(riid, IID_IDimensionValue))
             return Hand(this, static_cast<IDimensionValue*>(this), out);
-        if (NativeFacet* facet = FacetOf(*this, riid))
-            return Hand(this, facet->Face(), out);
         if (IsEqualIID(riid, IID_IRangeBox))
             return Hand(this, static_cast<IRangeBox*>(this), out);
         if (IsEqualIID(riid, IID_IForwardTarget))
             return Hand(this, static_cast<IForwardTarget*>(this), out);
-        // Text boxes: their frame, origin and content.
-        if (const HRESULT answered = TextBoxAnswer(*this, riid, out); answered != E_NOINTERFACE)
-            return answered;
         // An interface of the class that needs no slots of its own (element kinds, text data).
         return Hand(this, static_cast<IPlacementGroup*>(this), out);
     }
@@ -511,6 +507,7 @@ Group::~Group()
         wrapper.link->Release();
         wrapper.inner->Release();
     }
+    SafeRelease(face);
 }
 
 HRESULT STDMETHODCALLTYPE Group::QueryInterface(REFIID riid, void** out)
@@ -530,8 +527,11 @@ HRESULT STDMETHODCALLTYPE Group::QueryInterface(REFIID riid, void** out)
         return Hand(this, static_cast<IPlacementGroup*>(this), out);
     if (IsEqualIID(riid, IID_IClassIdSource))
         return Hand(this, static_cast<IClassIdSource*>(this), out);
-    if (hasNaming && IsEqualIID(riid, namingIid))
-        return Hand(this, static_cast<IOwnerNaming*>(this), out);
+    if (face != nullptr && IsEqualIID(riid, faceIid)) {
+        face->AddRef();
+        *out = face;
+        return S_OK;
+    }
     for (const auto& wrapper : wrappers) {
         if (wrapper.linked && SUCCEEDED(wrapper.inner->QueryInterface(riid, out)))
             return S_OK;

@@ -15,10 +15,27 @@
 namespace host::detail {
 namespace {
 
-std::vector<std::pair<IID, FacetMaker>>& Makers()
+struct Maker {
+    bool anyClass;  // every class that lists the interface, or only `cls`
+    CLSID cls;
+    IID iid;
+    FacetMaker make;
+};
+std::vector<Maker>& Makers()
 {
-    static std::vector<std::pair<IID, FacetMaker>> makers;
+    static std::vector<Maker> makers;
     return makers;
+}
+
+void AddMaker(bool anyClass, const CLSID& cls, const IID& iid, FacetMaker maker)
+{
+    for (auto& entry : Makers()) {
+        if (entry.anyClass == anyClass && IsEqualCLSID(entry.cls, cls) && IsEqualIID(entry.iid, iid)) {
+            entry.make = maker;
+            return;
+        }
+    }
+    Makers().push_back({anyClass, cls, iid, maker});
 }
 
 // The text get contract: a null buffer asks for the length; otherwise the buffer holds
@@ -256,24 +273,14 @@ NativeFacet* Make(Native& native)
     return new Facet(native);
 }
 
-// The symbol classes answer their data interfaces besides the annotation faces.
+// The symbol classes answer their data interfaces besides the annotation faces of their class.
 struct SymbolClasses {
     SymbolClasses()
     {
-        const std::vector<IID> annotation = {IID_IAnnotationAttach, IID_IAnnotationGraphic, IID_IStyledObject};
-        auto with = [&annotation](const IID& data) {
-            std::vector<IID> faces = annotation;
-            faces.push_back(data);
-            return faces;
-        };
-        RegisterNativeClass(CLSID_FeatureControlFrame, "FeatureControlFrame", with(IID_IFeatureControlFrameData), 0);
-        RegisterNativeClass(CLSID_SurfaceFinish, "SurfaceFinish", with(IID_ISurfaceFinishData), 0);
-        RegisterNativeClass(CLSID_WeldSymbol, "WeldSymbol", with(IID_IWeldSymbolData), 0);
-        RegisterNativeClass(CLSID_Balloon, "Balloon", with(IID_IBalloonData), 0);
-        RegisterFacet(IID_IFeatureControlFrameData, &Make<FeatureControlFrameFacet>);
-        RegisterFacet(IID_ISurfaceFinishData, &Make<SurfaceFinishFacet>);
-        RegisterFacet(IID_IWeldSymbolData, &Make<WeldSymbolFacet>);
-        RegisterFacet(IID_IBalloonData, &Make<BalloonFacet>);
+        RegisterFacet(CLSID_FeatureControlFrame, IID_IFeatureControlFrameData, &Make<FeatureControlFrameFacet>);
+        RegisterFacet(CLSID_SurfaceFinish, IID_ISurfaceFinishData, &Make<SurfaceFinishFacet>);
+        RegisterFacet(CLSID_WeldSymbol, IID_IWeldSymbolData, &Make<WeldSymbolFacet>);
+        RegisterFacet(CLSID_Balloon, IID_IBalloonData, &Make<BalloonFacet>);
     }
 };
 SymbolClasses g_symbolClasses;
@@ -281,7 +288,7 @@ SymbolClasses g_symbolClasses;
 SlotStoreFacet* StoreOf(IUnknown* object, const IID& data)
 {
     Native* native = FindAs<Native>(object);
-    if (native == nullptr || !native->Answers(data))
+    if (native == nullptr)
         return nullptr;
     return dynamic_cast<SlotStoreFacet*>(FacetOf(*native, data));
 }
@@ -290,13 +297,12 @@ SlotStoreFacet* StoreOf(IUnknown* object, const IID& data)
 
 void RegisterFacet(const IID& iid, FacetMaker maker)
 {
-    for (auto& entry : Makers()) {
-        if (IsEqualIID(entry.first, iid)) {
-            entry.second = maker;
-            return;
-        }
-    }
-    Makers().push_back({iid, maker});
+    AddMaker(true, CLSID{}, iid, maker);
+}
+
+void RegisterFacet(const CLSID& cls, const IID& iid, FacetMaker maker)
+{
+    AddMaker(false, cls, iid, maker);
 }
 
 NativeFacet* FacetOf(Native& native, const IID& iid)
@@ -305,8 +311,9 @@ NativeFacet* FacetOf(Native& native, const IID& iid)
         if (IsEqualIID(facet.first, iid))
             return facet.second;
     for (const auto& entry : Makers()) {
-        if (IsEqualIID(entry.first, iid)) {
-            NativeFacet* made = entry.second(native);
+        if (IsEqualIID(entry.iid, iid) &&
+            (entry.anyClass ? native.Answers(iid) : IsEqualCLSID(entry.cls, native.cls))) {
+            NativeFacet* made = entry.make(native);
             native.facets.push_back({iid, made});
             return made;
         }

@@ -50,10 +50,10 @@ void ZKSphereParFromPosition(const GSphere* sphere, const tagGPosition* p, doubl
         return;
     }
     tagGPosition foot{};
-    GPlane plane{};
-    plane.rootPoint = s.center;
-    plane.normal = s.poleDir;
-    if (!Run(st, [&](long* ss) { ZKPointsProjectToPlane(1, p, &plane, &s.poleDir, &foot, ss); }))
+    GPlane equator{};
+    equator.rootPoint = s.center;
+    equator.normal = s.poleDir;
+    if (!Run(st, [&](long* ss) { ZKPointsProjectToPlane(1, p, &equator, &s.poleDir, &foot, ss); }))
         return;
     const tagGVector radial = Diff(foot, s.center);
     const double radialLength = Length(radial);

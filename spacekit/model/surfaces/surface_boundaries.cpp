@@ -1,31 +1,20 @@
-// Trimming boundaries of the analytic surfaces, seen through the typed-curve layer: each loop
-// is a complex string, queried and mapped as a typed curve of code 12 over the loop itself.
+// Services the analytic surface families share: their trimming boundaries (through the
+// complex-string and boundary functions), the plane angle of the spline library, the shape of a
+// swept profile and the parameter range of a typed curve.
 #include "surface_support.h"
 
 #include <utility>
 
 namespace spacekit {
 
-namespace {
-
-GTypedCurve View(const GComplexString& loop)
-{
-    GTypedCurve view{};
-    view.pRecord = const_cast<GComplexString*>(&loop);
-    view.type = GEOM_COMPLEXSTRING;
-    return view;
-}
-
-}  // namespace
 
 bool BoundariesRangeBox(const GBoundaries& b, tagGBox& box, Status& st)
 {
     if (b.numBoundaries != 0 && b.pBoundaries == nullptr)
         return st.Fail(ZK_INVALID_ARG);
     for (std::uint32_t i = 0; i < b.numBoundaries; ++i) {
-        const GTypedCurve view = View(b.pBoundaries[i]);
         tagGBox one{};
-        if (!Run(st, [&](long* s) { ZKTypedCurveRangeBox(&view, &one, s); }))
+        if (!Run(st, [&](long* s) { ZKComplexStringRangeBox(&b.pBoundaries[i], &one, s); }))
             return false;
         if (i == 0)
             box = one;
@@ -39,46 +28,20 @@ bool TransformBoundaries(const GBoundaries& from, const tagGTransf& T, GBoundari
 {
     if (from.numBoundaries != 0 && from.pBoundaries == nullptr)
         return st.Fail(ZK_INVALID_ARG);
-    if (&from != &to) {
-        if (!Run(st, [&](long* s) { ZKGBoundariesFreeMem(&to, s); }))
-            return false;
-        if (from.numBoundaries == 0)
-            return true;
-        if (!Run(st, [&](long* s) { ZKGBoundariesCopy(&from, &to, s); }))
-            return false;
-    }
-    for (std::uint32_t i = 0; i < to.numBoundaries; ++i) {
-        const GTypedCurve view = View(to.pBoundaries[i]);
-        GTypedCurve target = view;
-        if (!Run(st, [&](long* s) { ZKTypedCurveTransform(&view, &T, &target, s); }))
-            return false;
-    }
-    return true;
+    // Loops that another record held are of a shape nobody knows here: released, so that the
+    // mapped loops get storage of their own.
+    if (&from != &to && !Run(st, [&](long* s) { ZKGBoundariesFreeMem(&to, s); }))
+        return false;
+    return Run(st, [&](long* s) { ZKBoundariesTransform(&from, &T, &to, s); });
 }
 
 bool BoundariesValid(const GBoundaries& b, int& valid, Status& st)
 {
-    if (b.numBoundaries != 0 && b.pBoundaries == nullptr) {
+    long loopsValid = 0;
+    if (!Run(st, [&](long* s) { ZKBoundariesValid(&b, &loopsValid, s); }))
+        return false;
+    if (loopsValid == 0)
         valid = 0;
-        return true;
-    }
-    for (std::uint32_t i = 0; i < b.numBoundaries; ++i) {
-        const GTypedCurve view = View(b.pBoundaries[i]);
-        long loopValid = 0;
-        if (!Run(st, [&](long* s) { ZKTypedCurveValid(&view, &loopValid, s); }))
-            return false;
-        if (loopValid == 0) {
-            valid = 0;
-            return true;
-        }
-        tagGPosition first{}, last{};
-        if (!Run(st, [&](long* s) { ZKGetGTypedCurveEndPts(&view, &first, &last, s); }))
-            return false;
-        if (!first.IsEqual(last)) {
-            valid = 0;
-            return true;
-        }
-    }
     return true;
 }
 
@@ -97,10 +60,10 @@ namespace spacekit {
 
 bool ShapeOfCurve(const GTypedCurve& curve, CurveShape& shape, Status& st)
 {
-    tagGPosition first{}, last{};
-    if (!Run(st, [&](long* s) { ZKGetGTypedCurveEndPts(&curve, &first, &last, s); }))
+    int closed = 0;
+    if (!Run(st, [&](long* s) { ZKTypedCurveIsClosed(const_cast<GTypedCurve*>(&curve), &closed, s); }))
         return false;
-    shape.closed = first.IsEqual(last) != 0;
+    shape.closed = closed != 0;
     LibraryCurve library(st);
     if (!Run(st, [&](long* s) { ZKGTypedCurveToZDLbsp_curve(&curve, library.address(), s); }))
         return false;
@@ -113,8 +76,9 @@ bool ShapeOfCurve(const GTypedCurve& curve, CurveShape& shape, Status& st)
     shape.direction = BuildUnitVector(normal[0], normal[1], normal[2]);
     if (shape.scope == kScopeCollinear) {
         double t = 0.0;
-        tagGPosition at{};
-        if (!Run(st, [&](long* s) { ZKGetGTypedCurveParFromGPosition(&curve, &first, &t, s); }) ||
+        tagGPosition first{}, last{}, at{};
+        if (!Run(st, [&](long* s) { ZKGetGTypedCurveEndPts(&curve, &first, &last, s); }) ||
+            !Run(st, [&](long* s) { ZKGetGTypedCurveParFromGPosition(&curve, &first, &t, s); }) ||
             !Run(st, [&](long* s) { ZKGTypedCurvePtTan(&curve, t, &at, &shape.direction, s); }))
             return false;
     }

@@ -92,10 +92,10 @@ void ZKTorusParFromPosition(const GTorus* torus, const tagGPosition* p, double* 
         return;
     }
     tagGPosition foot{};
-    GPlane plane{};
-    plane.rootPoint = t.center;
-    plane.normal = t.normal;
-    if (!Run(st, [&](long* ss) { ZKPointsProjectToPlane(1, p, &plane, &t.normal, &foot, ss); }))
+    GPlane equator{};
+    equator.rootPoint = t.center;
+    equator.normal = t.normal;
+    if (!Run(st, [&](long* ss) { ZKPointsProjectToPlane(1, p, &equator, &t.normal, &foot, ss); }))
         return;
     const tagGVector y = Cross(axis, Vec(t.originDir));
     double azimuth = 0.0;
