@@ -164,6 +164,44 @@ TEST_F(PlainText, BsplineSurfaceFromTheLibraryTextWithBoundariesAndRange)
     Release(ts);
 }
 
+TEST_F(PlainText, BoundedSurfaceFromTheLibraryTextTakesItsBoundariesEitherWay)
+{
+    const std::string bilinear = "splinecore-surface 1\n2 2 0 0 0 0 0 1 0 0 1\n2 2 4 4\n0 0 0\n2 0 0\n0 2 0\n2 2 0\n"
+                                 "0\n0\n1\n1\n0\n0\n1\n1\nsplinecore-end\n";
+    long st = kDirty;
+    {
+        // 0: the converter makes the boundary of the patch.
+        TextFile in(bilinear + "0\n");
+        GPlane p{};
+        ZKReadPlane(in.f, 1, 1, &p, &st);
+        ASSERT_EQ(st, ZK_OK);
+        EXPECT_NEAR(std::fabs(p.normal.z), 1.0, 1e-12);
+        EXPECT_NEAR(p.rootPoint.z, 0.0, 1e-12);
+        ASSERT_EQ(p.boundaries.numBoundaries, 1u);
+        EXPECT_EQ(p.boundaries.pBoundaries[0].numCurves, 4u);
+        ZKGPlaneFreeMem(&p, &st);
+    }
+    {
+        // Non-zero: the surface alone, then the boundaries in plain form.
+        TextFile in(bilinear + "1  1  1  0 3  0 0 0  1 0 0  0 1  2 1\n");
+        GPlane p{};
+        ZKReadPlane(in.f, 1, 1, &p, &st);
+        ASSERT_EQ(st, ZK_OK);
+        ASSERT_EQ(p.boundaries.numBoundaries, 1u);
+        ASSERT_EQ(p.boundaries.pBoundaries[0].numCurves, 1u);
+        EXPECT_EQ(p.boundaries.pBoundaries[0].pCurves[0].type, GEOM_LINE);
+        ZKGPlaneFreeMem(&p, &st);
+    }
+    {
+        // Text that is no surface: status 1, nothing kept.
+        TextFile in("splinecore-surface 1\n2 2 0 0\n");
+        GPlane p{};
+        ZKReadPlane(in.f, 1, 1, &p, &st);
+        EXPECT_EQ(st, ZK_LIBRARY_ERROR);
+        EXPECT_EQ(p.boundaries.pBoundaries, nullptr);
+    }
+}
+
 TEST_F(PlainText, TypedCodesOutsideTheirListsAreRefused)
 {
     long st = kDirty;
@@ -177,6 +215,11 @@ TEST_F(PlainText, TypedCodesOutsideTheirListsAreRefused)
     ZKReadTypedGeometry(g.f, 0, 0, &tg, &st);
     EXPECT_EQ(st, ZK_INVALID_ARG);
     EXPECT_EQ(tg.pRecord, nullptr);
+    TextFile low("296  1 2 3");
+    ZKReadTypedGeometry(low.f, 0, 0, &tg, &st);
+    ASSERT_EQ(st, ZK_OK) << "the code keeps its low byte: 296 is a point";
+    EXPECT_EQ(tg.type, GEOM_POINT);
+    ZKGTypedGeometryFreeMem(&tg, &st);
     TextFile c("23 1 2 3");
     GTypedCurve tc{};
     ZKReadTypedCurve(c.f, 0, &tc, &st);

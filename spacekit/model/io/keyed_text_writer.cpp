@@ -441,7 +441,6 @@ bool PrintTypedGeometry(Out& o, const GTypedGeometry& tg, int with)
         ok = r != nullptr ? PrintPoint(o, *static_cast<const GPoint*>(r), with) : o.Invalid();
     } else if (IsCurveCode(tg.type)) {
         // The curve's block, written as that record's own block (no typed-curve wrapper).
-        const GTypedCurve tc{const_cast<void*>(r), tg.type};
         if (r == nullptr)
             return o.Invalid();
         switch (tg.type) {
@@ -461,7 +460,7 @@ bool PrintTypedGeometry(Out& o, const GTypedGeometry& tg, int with)
             ok = PrintArc(o, *static_cast<const GArc*>(r), with);
             break;
         default:
-            ok = PrintBspCurve(o, *static_cast<const GBspCurve*>(tc.pRecord), with, 0);
+            ok = PrintBspCurve(o, *static_cast<const GBspCurve*>(r), with, 0);
             break;
         }
     } else if (IsSurfaceCode(tg.type)) {

@@ -446,7 +446,7 @@ bool ReadTypedGeometryBody(In& in, int from, int withBoundaries, GTypedGeometry*
     const auto type = static_cast<unsigned char>(code);
     const bool curve = type == GEOM_LINE || type == GEOM_LINESTRING || type == GEOM_COMPLEXSTRING ||
                        type == GEOM_ELLIPSE || type == GEOM_ARC || type == GEOM_BSPCURVE;
-    if (code < 0 || code > 255 || (type != GEOM_POINT && !curve && !IsSurfaceCode(type)))
+    if (type != GEOM_POINT && !curve && !IsSurfaceCode(type))
         return in.Fail(ZK_INVALID_ARG);
     if ((tg->pRecord = AllocZeroed(1, ZK_SURFACE_BLOCK_SIZE)) == nullptr)
         return in.Fail(ZK_NO_MEMORY);
