@@ -143,6 +143,41 @@ TEST_F(Dumps, PlaneWithoutBoundariesAndItsRange)
     EXPECT_EQ(st, ZK_OK);
 }
 
+TEST_F(Dumps, PlaneBoundariesAndTheEllipseLabels)
+{
+    const GLine edge{P(0, 0, 0), U(0, 1, 0), 0.0, 1.0};
+    GTypedCurve member{const_cast<GLine*>(&edge), GEOM_LINE};
+    GComplexString loop{&member, 1, FORM_CLOSED, PLANAR};
+    GPlane p{};
+    p.normal = U(0, 0, 1);
+    p.uDirection = U(1, 0, 0);
+    p.boundaries = GBoundaries{&loop, 1};
+    p.uvRange = UV_RANGE_BOUNDARIES;
+    long st = kDirty;
+    const std::string text = Dumped(ZKPrintPlane, p, &st);
+    EXPECT_EQ(st, ZK_OK);
+    EXPECT_NE(text.find("plane uDirection = (1.000000, 0.000000, 0.000000) \n"
+                        "\n*************  Boudary information  ************:\nNumber of boundary = 1\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("scope = 1\n\n**************************************************\n"
+                        "Is U cross Normal eq to V : 0\nuv range = 1\n"),
+              std::string::npos);
+    EXPECT_EQ(text.substr(text.size() - 13), "uv range = 1\n") << "no blank before the plane's newline";
+
+    const GEllipse e = MakeEllipse(P(0, 0, 0), U(0, 0, 1), V(1, 0, 0), 0.5);
+    ZDLbsp_curve* c = nullptr;
+    ZKGEllipseToZDLbsp_curve(&e, &c, &st);
+    const std::string library = LibraryCurveText(c);
+    EXPECT_EQ(Dumped(ZKPrintEllipse, e, &st), "*** GEllipse Format ***\n"
+                                              "m_center = 0.000000000000000 0.000000000000000 0.000000000000000\n"
+                                              "m_normal = 0.000000000000000 0.000000000000000 1.000000000000000\n"
+                                              "m_majorAxis = 1.000000000000000 0.000000000000000 0.000000000000000\n"
+                                              "m_minorMajorRatio = 0.500000000000000\n"
+                                              "\n*** ZDLbsp_curve Format ***\n" +
+                                                  library);
+    EXPECT_EQ(st, ZK_OK);
+}
+
 TEST_F(Dumps, ConeWithOneBoundaryPrintsThePlusBlock)
 {
     const GLine edge{P(0, 0, 0), U(0, 1, 0), 0.0, 1.0};
