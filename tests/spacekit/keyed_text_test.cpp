@@ -456,6 +456,33 @@ TEST_F(KeyedText, StarvedHeapIsStatusSixWithNothingLeftBehind)
     EXPECT_GT(made, 5);
 }
 
+TEST_F(KeyedText, StarvedInterchangeSectionsAreReportedAndReleased)
+{
+    // The interchange records of the writer and of the dumps come from the heap too.
+    GTypedSurface ts = SampleSurface(GEOM_BSPSURFACE);
+    long st = kDirty;
+    const long made = ForEachAllocationFailure(
+        [&] {
+            TextFile t;
+            ZKPrint_GTypedSurface(t.f, &ts, 1, &st);
+        },
+        [&](long, long before) {
+            EXPECT_NE(st, ZK_OK);
+            EXPECT_EQ(BSHeapOutstanding(), before);
+        });
+    EXPECT_GT(made, 3);
+    ForEachAllocationFailure(
+        [&] {
+            TextFile t;
+            ZKPrintGBspSurface(t.f, static_cast<const GBspSurface*>(ts.pRecord), &st);
+        },
+        [&](long, long before) {
+            EXPECT_NE(st, ZK_OK);
+            EXPECT_EQ(BSHeapOutstanding(), before);
+        });
+    Release(ts);
+}
+
 TEST_F(KeyedText, FailedWritesAreReportedNeverStatusZero)
 {
     const char* name = "keyed_text_test_read_only.txt";
