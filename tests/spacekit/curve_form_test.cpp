@@ -155,6 +155,30 @@ TEST_F(CurveForm, DegeneracyByType)
     EXPECT_EQ(st, ZK_INVALID_ARG);
 }
 
+TEST_F(CurveForm, AChainGetsItsFormAndScopeComputedAndStored)
+{
+    const tagGPosition a = P(0, 0, 1), b = P(2, 0, 1), c = P(0, 2, 1);
+    GLine sides[3];
+    long st = -1;
+    ZKGLineBy2Pts(&a, &b, &sides[0], &st);
+    ZKGLineBy2Pts(&b, &c, &sides[1], &st);
+    ZKGLineBy2Pts(&c, &a, &sides[2], &st);
+    GTypedCurve members[3] = {{&sides[0], GEOM_LINE}, {&sides[1], GEOM_LINE}, {&sides[2], GEOM_LINE}};
+    GComplexString cs{members, 3, FORM_UNKNOWN, UNKNOWN};
+    GTypedCurve tc{&cs, GEOM_COMPLEXSTRING};
+    int closed = -1;
+    ZKTypedCurveIsClosed(&tc, &closed, &st);
+    ASSERT_EQ(st, ZK_OK);
+    EXPECT_EQ(closed, 1);
+    EXPECT_GT(cs.form, FORM_OPEN) << "the form was stored";
+    int degenerate = -1;
+    tagGPosition p{};
+    ZKTypedCurveCheckDegen(&tc, &degenerate, &p, &st);
+    ASSERT_EQ(st, ZK_OK);
+    EXPECT_EQ(degenerate, 0);
+    EXPECT_EQ(cs.scope, PLANAR) << "the scope was stored";
+}
+
 TEST_F(CurveForm, AllocationShapedLikeAModel)
 {
     GArc arc = MakeArc(P(0, 0, 0), U(0, 0, 1), V(1, 0, 0), 1.0, 0.0, 1.0);

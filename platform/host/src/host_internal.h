@@ -129,11 +129,6 @@ NativeFacet* FacetOf(Native& native, const IID& iid);
 // Keeps the interface id of an announced modification for host::ModifiedInterfaces.
 void RecordModifiedInterface(const IID& iid);
 void ClearModifiedInterfaces();
-// The faces of a native text box (frame, origin, content), made on first use and destroyed with
-// their native object: the answer for riid, or E_NOINTERFACE for an interface of no text box.
-struct TextBoxFaces;
-HRESULT TextBoxAnswer(Native& native, REFIID riid, void** out);
-void DestroyTextBoxFaces(TextBoxFaces* faces);
 
 // What a native dimension keeps beyond its record (dimension_native.cpp): the elements it is
 // attached to (each held), its reference line (held), the key points it was given and its
@@ -280,7 +275,6 @@ public:
     IID dispatchId{};
     bool announced = false;
     bool dying = false;
-    TextBoxFaces* textBox = nullptr;  // text boxes: owned
 };
 
 class Group final : public HostObject,

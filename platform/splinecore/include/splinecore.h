@@ -906,7 +906,9 @@ SPLINECORE_API void BSLinkCurveEnds(const BSLinkInput* input, BSCurveChains* cha
 // BSCurveCurveMinDist(c1, c2, &count, &params1, &params2, &points1, &points2, &distance, rc):
 //   distance = the least distance between the curves (0 when they meet) and every pair that
 //   attains it within the tolerance (at most 64, nearest first, each once), interior pairs
-//   and ends alike; four new arrays (points 3 doubles each).
+//   and ends alike; four new arrays (points 3 doubles each).  Curves whose poles all lie at one
+//   height z are solved in that plane (the points get that z); any others in space, from the
+//   global projection of one curve onto the other narrowed at each of its local minima.
 // BSCurveCurveLocalMinDist(rc, c1, c2, start1, start2, result, &t1, &t2): from the feet of the
 //   two start points, Newton on the pairs where the connecting segment is normal to both curves
 //   (it converges to minima, maxima and saddles alike); result = the two points (6 doubles),

@@ -175,13 +175,8 @@ void ZKTypedCurveIsClosed(GTypedCurve* curve, int* closed, long* status)
     }
     case GEOM_COMPLEXSTRING: {
         GComplexString* cs = static_cast<GComplexString*>(curve->pRecord);
-        if (cs->form == FORM_UNKNOWN) {
-            // The form of a chain comes from its members' ends and tangents, which the
-            // complex-string family computes; until it is asked for here, an unknown form has
-            // no answer.
-            st.Fail(ZK_NOT_AVAILABLE);
+        if (cs->form == FORM_UNKNOWN && !Run(st, [&](long* s) { ZKGComplexStringSetForm(cs, s); }))
             return;
-        }
         *closed = cs->form > FORM_OPEN ? 1 : 0;
         return;
     }
@@ -258,11 +253,8 @@ void ZKTypedCurveCheckDegen(GTypedCurve* curve, int* degenerate, tagGPosition* p
     }
     case GEOM_COMPLEXSTRING: {
         GComplexString* cs = static_cast<GComplexString*>(curve->pRecord);
-        if (cs->scope == UNKNOWN) {
-            // As for the form: the chain's scope is its family's to compute.
-            st.Fail(ZK_NOT_AVAILABLE);
+        if (cs->scope == UNKNOWN && !Run(st, [&](long* s) { ZKGComplexStringSetScope(cs, s); }))
             return;
-        }
         *degenerate = cs->scope == DEGENERATE ? 1 : 0;
         tagGPosition a{}, b{};
         if (!Run(st, [&](long* s) { ZKGetGTypedCurveEndPts(curve, &a, &b, s); }))

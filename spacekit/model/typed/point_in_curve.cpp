@@ -188,10 +188,8 @@ void ZKPtAtDistanceAlongBspCurve(const GBspCurve* curve, double startParameter, 
     BSPointAtDistance(&rc, library.get(), &startParameter, &distance, &third, &u);
     if (!st.Library(rc))
         return;
-    // The point on the same interchange curve the walk ran on.
     tagGPosition p{};
-    BSCurveEvalDerivs(library.get(), u, 0, Raw(p), &rc);
-    if (!st.Library(rc))
+    if (!Run(st, [&](long* s) { ZKBspCurveGetPositionFromParameter(curve, u, &p, s); }))
         return;
     *point = p;
     *parameter = u;
