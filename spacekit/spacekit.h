@@ -1489,4 +1489,54 @@ SPACEKIT_API void ZKPolyMeshTransform(const GPolyMesh* from, const tagGTransf* T
 SPACEKIT_API void ZKPolyMeshBoreLocate(const tagGBoreLine* bore, const GPolyMesh* mesh, int* hit, long* status);
 
 
+// =============================================================================================
+// Intersections of lines with surfaces and of two planes
+// =============================================================================================
+
+// Every function writes its status 0 and clears its outputs (found, count, *points) first; a null
+// argument is 5.  The surfaces are met as whole carriers (a plane, sphere, torus, cone or
+// cylinder without its trims, a swept or B-spline surface over its whole parameter domain); the
+// line is then honoured: a candidate is kept only where ZKIsGPositionOnGLine accepts it, so a
+// bounded line keeps the points on its segment, packed at the front in the library's order.
+// ZKXGLineGPlane: found 1 and the point where the line crosses the plane within its segment; a
+//   point off the segment is written with found 0.  A line parallel to the plane off it is found
+//   0 with status 0; one lying in the plane is 9.
+// ZKXGLineGSphere, ZKXGLineGCone: into the caller's array of room 2 (a negative sphere radius is
+//   its size).  The cone (an elliptic one met in its own frame, where it is circular) is the half
+//   cone from its apex through its base and beyond; a cylinder runs infinitely along its axis.  5
+//   for a base shorter than DBL_EPSILON (or a flat ratio), 9 for a line along a cylinder's ruling
+//   or a cone collapsed onto its base.
+// ZKXGLineGTorus, ZKXGLineGProjection, ZKXGLineGRuled, ZKXGLineGRevolution, ZKXGLineGBspSurface:
+//   *points a new ZKAlloc array holding count points (the caller's, free with ZKFree), null when
+//   count is 0 or after a failure.  A torus the analytic answer does not treat, and the swept and
+//   B-spline surfaces, are met through the library's surface record: 8 when the library does not
+//   treat it, 9 no solution; a line that misses is count 0, status 0.
+// ZKXGLineTypedSurface: the same over a typed surface (14, 23, 24, 29, 30, 31, 32, 33; 8 for any
+//   other code); the array always comes from ZKAlloc.
+// All: 1 for any other library failure (also a failed release of what the route made), 6 out of
+//   memory; a called record function's status passes on.
+// ZKXGPlaneGPlane: the line in which two planes meet: direction unit(N1 x N2), the root point
+//   fixed at 1 on the axis along which the line runs most steeply.  Unbounded planes give the
+//   whole line (start -1e30, end 1e30); each plane with boundaries narrows it to the stretch its
+//   first boundary spans along the line, so the segment is the overlap of the two extents.  11
+//   for parallel planes (nothing written); 9 when the extents do not overlap (the line is written
+//   with start beyond end); a failure of the extents passes on (nothing written).
+SPACEKIT_API void ZKXGLineGPlane(const GLine* line, const GPlane* plane, int* found, tagGPosition* point, long* status);
+SPACEKIT_API void ZKXGLineGSphere(const GLine* line, const GSphere* sphere, int* count, tagGPosition* points,
+                                  long* status);
+SPACEKIT_API void ZKXGLineGCone(const GLine* line, const GCone* cone, int* count, tagGPosition* points, long* status);
+SPACEKIT_API void ZKXGLineGTorus(const GLine* line, const GTorus* torus, int* count, tagGPosition** points,
+                                 long* status);
+SPACEKIT_API void ZKXGLineGProjection(const GLine* line, const GProjection* proj, int* count, tagGPosition** points,
+                                      long* status);
+SPACEKIT_API void ZKXGLineGRuled(const GLine* line, const GRuled* ruled, int* count, tagGPosition** points,
+                                 long* status);
+SPACEKIT_API void ZKXGLineGRevolution(const GLine* line, const GRevolution* rev, int* count, tagGPosition** points,
+                                      long* status);
+SPACEKIT_API void ZKXGLineGBspSurface(const GLine* line, const GBspSurface* srf, int* count, tagGPosition** points,
+                                      long* status);
+SPACEKIT_API void ZKXGLineTypedSurface(const GLine* line, const GTypedSurface* surface, int* count,
+                                       tagGPosition** points, long* status);
+SPACEKIT_API void ZKXGPlaneGPlane(const GPlane* plane1, const GPlane* plane2, GLine* line, long* status);
+
 }  // extern "C"
