@@ -1539,4 +1539,38 @@ SPACEKIT_API void ZKXGLineTypedSurface(const GLine* line, const GTypedSurface* s
                                        tagGPosition** points, long* status);
 SPACEKIT_API void ZKXGPlaneGPlane(const GPlane* plane1, const GPlane* plane2, GLine* line, long* status);
 
+// =============================================================================================
+// Iso curves of surfaces
+// =============================================================================================
+
+// ZKTypedSurfaceIsoCv: the curve of the typed surface on which u is fixed at param (direction 0;
+//   the curve runs in v) or v is fixed (any other direction; it runs in u), in curve->pRecord, a
+//   new block of ZK_CURVE_BLOCK_SIZE the caller frees with ZKGTypedCurveFreeMem:
+//   - plane: a line along vDir (u fixed) or uDirection, unbounded both ways;
+//   - sphere: a parallel (full ellipse about the pole axis, its normal poleDir, negated by
+//     reverseV) or a meridian (arc of pi from -poleDir to +poleDir about the centre);
+//   - torus: the circle about the axis (u fixed) or the tube circle of the meridian at angle v,
+//     an arc between the crossings of the axis for a spindle (the outer or inner sheet by the
+//     sign of majorRadius);
+//   - cylinder: the base ellipse moved u along the axis, or the ruling through the base point at
+//     angle v, unbounded; cone: the section at u (14 at the apex), or the ruling from the base
+//     point at angle v, bounded at the apex and unbounded on the other side;
+//   - projection: the ruling from the curve's point at u (0 to |projVec|), or the curve moved v
+//     along projVec (the curve's own type; 5 unless 0 <= v <= |projVec|);
+//   - revolution: the circle of the profile point at u about the axis (a full ellipse for a whole
+//     turn, else an arc from 0 to sweepAngle), or the profile turned by v (5 unless 0 <= v <=
+//     sweepAngle);
+//   - B-spline surface: the library's iso curve at the surface parameter, as a B-spline curve;
+//   - ruled surface: the same; u is the base curve's own parameter (5 outside its range by more
+//     than the distance tolerance), mapped onto the surface's [0, 1] (a base of no extent has its
+//     one ruling at 0), v lies in [0, 1] (5 otherwise).  With direction 1 on a complex-string
+//     base the curve's knots are mapped onto the base's range.
+//   On every failure nothing stays allocated: pRecord is null.  8 for a surface code not above
+//   (the poly mesh included), nothing allocated; 5 for a null argument, a non-finite param or a
+//   vector too short to be a unit; 13 a degenerate torus frame or cone ruling; 6 out of memory;
+//   1 a library failure; the statuses of the point, projection, transform and conversion
+//   functions called pass on.
+SPACEKIT_API void ZKTypedSurfaceIsoCv(const GTypedSurface* surface, double param, int direction, GTypedCurve* curve,
+                                      long* status);
+
 }  // extern "C"
