@@ -1573,4 +1573,27 @@ SPACEKIT_API void ZKXGPlaneGPlane(const GPlane* plane1, const GPlane* plane2, GL
 SPACEKIT_API void ZKTypedSurfaceIsoCv(const GTypedSurface* surface, double param, int direction, GTypedCurve* curve,
                                       long* status);
 
+// =============================================================================================
+// Bore locates on surfaces
+// =============================================================================================
+
+// ZKTypedSurfaceBoreLocate (a ray) and ZKTypedSurfaceBoreConeLocate (a perspective pick cone):
+//   located 1 when the pick hits the typed surface, through its face or its edges.  The face:
+//   the pick's axis (from back to front) meets the surface (ZKXGLineTypedSurface) inside its
+//   extent: a plane inside its rectangle (uvRange 2, 3) and inside its outer loop but in no hole
+//   (loops in force: uvRange 0, 1, 3), tested as wide as the pick (at least the distance
+//   tolerance); a sphere, torus or cone inside its rectangle and inside the box of its loops (the
+//   cone's range box); a swept or B-spline surface anywhere.  The edges, tried with the typed-
+//   curve locates while nothing is hit: a plane's loops (before its face), the loops of a cone,
+//   sphere or torus, the four parameter edges and then the loops of a B-spline surface, a
+//   projection's curve and that curve moved by projVec, the circles of a revolution's profile
+//   ends, a ruled surface's base and top curves.  A plane without loops or rectangle, and a cone
+//   without either, are never located.  The ray locate also takes a poly mesh (its facets'
+//   boxes); the cone locate gives 8 for one.  8 for any other code; 5 for a null argument; a
+//   called function's status passes on (a face that is not met, status 9 there, is no failure).
+//   The loops are the surface's own and are never freed here; every curve made for the test is.
+SPACEKIT_API void ZKTypedSurfaceBoreLocate(const GTypedSurface* surface, tagGBoreLine line, int* located, long* status);
+SPACEKIT_API void ZKTypedSurfaceBoreConeLocate(const GTypedSurface* surface, const tagGBoreCone* cone, int* located,
+                                               long* status);
+
 }  // extern "C"
