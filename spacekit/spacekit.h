@@ -1733,5 +1733,110 @@ SPACEKIT_API void ZKPrintPolyMesh(FILE* f, const GPolyMesh* m, long* status);
 SPACEKIT_API void ZKPrintTypedSurface(FILE* f, const GTypedSurface* ts, long* status);
 SPACEKIT_API void ZKPrintTypedGeometry(FILE* f, const GTypedGeometry* tg, long* status);
 
+// Intersections of lines with surfaces and of two planes
+// =============================================================================================
+
+// Every function writes its status 0 and clears its outputs (found, count, *points) first; a null
+// argument is 5.  The surfaces are met as whole carriers (a plane, sphere, torus, cone or
+// cylinder without its trims, a swept or B-spline surface over its whole parameter domain); the
+// line is then honoured: a candidate is kept only where ZKIsGPositionOnGLine accepts it, so a
+// bounded line keeps the points on its segment, packed at the front in the library's order.
+// ZKXGLineGPlane: found 1 and the point where the line crosses the plane within its segment; a
+//   point off the segment is written with found 0.  A line parallel to the plane off it is found
+//   0 with status 0; one lying in the plane is 9.
+// ZKXGLineGSphere, ZKXGLineGCone: into the caller's array of room 2 (a negative sphere radius is
+//   its size).  The cone (an elliptic one met in its own frame, where it is circular) is the half
+//   cone from its apex through its base and beyond; a cylinder runs infinitely along its axis.  5
+//   for a base shorter than DBL_EPSILON (or a flat ratio), 9 for a line along a cylinder's ruling
+//   or a cone collapsed onto its base.
+// ZKXGLineGTorus, ZKXGLineGProjection, ZKXGLineGRuled, ZKXGLineGRevolution, ZKXGLineGBspSurface:
+//   *points a new ZKAlloc array holding count points (the caller's, free with ZKFree), null when
+//   count is 0 or after a failure.  A torus the analytic answer does not treat, and the swept and
+//   B-spline surfaces, are met through the library's surface record: 8 when the library does not
+//   treat it, 9 no solution; a line that misses is count 0, status 0.
+// ZKXGLineTypedSurface: the same over a typed surface (14, 23, 24, 29, 30, 31, 32, 33; 8 for any
+//   other code); the array always comes from ZKAlloc.
+// All: 1 for any other library failure (also a failed release of what the route made), 6 out of
+//   memory; a called record function's status passes on.
+// ZKXGPlaneGPlane: the line in which two planes meet: direction unit(N1 x N2), the root point
+//   fixed at 1 on the axis along which the line runs most steeply.  Unbounded planes give the
+//   whole line (start -1e30, end 1e30); each plane with boundaries narrows it to the stretch its
+//   first boundary spans along the line, so the segment is the overlap of the two extents.  11
+//   for parallel planes (nothing written); 9 when the extents do not overlap (the line is written
+//   with start beyond end); a failure of the extents passes on (nothing written).
+SPACEKIT_API void ZKXGLineGPlane(const GLine* line, const GPlane* plane, int* found, tagGPosition* point, long* status);
+SPACEKIT_API void ZKXGLineGSphere(const GLine* line, const GSphere* sphere, int* count, tagGPosition* points,
+                                  long* status);
+SPACEKIT_API void ZKXGLineGCone(const GLine* line, const GCone* cone, int* count, tagGPosition* points, long* status);
+SPACEKIT_API void ZKXGLineGTorus(const GLine* line, const GTorus* torus, int* count, tagGPosition** points,
+                                 long* status);
+SPACEKIT_API void ZKXGLineGProjection(const GLine* line, const GProjection* proj, int* count, tagGPosition** points,
+                                      long* status);
+SPACEKIT_API void ZKXGLineGRuled(const GLine* line, const GRuled* ruled, int* count, tagGPosition** points,
+                                 long* status);
+SPACEKIT_API void ZKXGLineGRevolution(const GLine* line, const GRevolution* rev, int* count, tagGPosition** points,
+                                      long* status);
+SPACEKIT_API void ZKXGLineGBspSurface(const GLine* line, const GBspSurface* srf, int* count, tagGPosition** points,
+                                      long* status);
+SPACEKIT_API void ZKXGLineTypedSurface(const GLine* line, const GTypedSurface* surface, int* count,
+                                       tagGPosition** points, long* status);
+SPACEKIT_API void ZKXGPlaneGPlane(const GPlane* plane1, const GPlane* plane2, GLine* line, long* status);
+
+// =============================================================================================
+// Iso curves of surfaces
+// =============================================================================================
+
+// ZKTypedSurfaceIsoCv: the curve of the typed surface on which u is fixed at param (direction 0;
+//   the curve runs in v) or v is fixed (any other direction; it runs in u), in curve->pRecord, a
+//   new block of ZK_CURVE_BLOCK_SIZE the caller frees with ZKGTypedCurveFreeMem:
+//   - plane: a line along vDir (u fixed) or uDirection, unbounded both ways;
+//   - sphere: a parallel (full ellipse about the pole axis, its normal poleDir, negated by
+//     reverseV) or a meridian (arc of pi from -poleDir to +poleDir about the centre);
+//   - torus: the circle about the axis (u fixed) or the tube circle of the meridian at angle v,
+//     an arc between the crossings of the axis for a spindle (the outer or inner sheet by the
+//     sign of majorRadius);
+//   - cylinder: the base ellipse moved u along the axis, or the ruling through the base point at
+//     angle v, unbounded; cone: the section at u (14 at the apex), or the ruling from the base
+//     point at angle v, bounded at the apex and unbounded on the other side;
+//   - projection: the ruling from the curve's point at u (0 to |projVec|), or the curve moved v
+//     along projVec (the curve's own type; 5 unless 0 <= v <= |projVec|);
+//   - revolution: the circle of the profile point at u about the axis (a full ellipse for a whole
+//     turn, else an arc from 0 to sweepAngle), or the profile turned by v (5 unless 0 <= v <=
+//     sweepAngle);
+//   - B-spline surface: the library's iso curve at the surface parameter, as a B-spline curve;
+//   - ruled surface: the same; u is the base curve's own parameter (5 outside its range by more
+//     than the distance tolerance), mapped onto the surface's [0, 1] (a base of no extent has its
+//     one ruling at 0), v lies in [0, 1] (5 otherwise).  With direction 1 on a complex-string
+//     base the curve's knots are mapped onto the base's range.
+//   On every failure nothing stays allocated: pRecord is null.  8 for a surface code not above
+//   (the poly mesh included), nothing allocated; 5 for a null argument, a non-finite param or a
+//   vector too short to be a unit; 13 a degenerate torus frame or cone ruling; 6 out of memory;
+//   1 a library failure; the statuses of the point, projection, transform and conversion
+//   functions called pass on.
+SPACEKIT_API void ZKTypedSurfaceIsoCv(const GTypedSurface* surface, double param, int direction, GTypedCurve* curve,
+                                      long* status);
+
+// =============================================================================================
+// Bore locates on surfaces
+// =============================================================================================
+
+// ZKTypedSurfaceBoreLocate (a ray) and ZKTypedSurfaceBoreConeLocate (a perspective pick cone):
+//   located 1 when the pick hits the typed surface, through its face or its edges.  The face:
+//   the pick's axis (from back to front) meets the surface (ZKXGLineTypedSurface) inside its
+//   extent: a plane inside its rectangle (uvRange 2, 3) and inside its outer loop but in no hole
+//   (loops in force: uvRange 0, 1, 3), tested as wide as the pick (at least the distance
+//   tolerance); a sphere, torus or cone inside its rectangle and inside the box of its loops (the
+//   cone's range box); a swept or B-spline surface anywhere.  The edges, tried with the typed-
+//   curve locates while nothing is hit: a plane's loops (before its face), the loops of a cone,
+//   sphere or torus, the four parameter edges and then the loops of a B-spline surface, a
+//   projection's curve and that curve moved by projVec, the circles of a revolution's profile
+//   ends, a ruled surface's base and top curves.  A plane without loops or rectangle, and a cone
+//   without either, are never located.  The ray locate also takes a poly mesh (its facets'
+//   boxes); the cone locate gives 8 for one.  8 for any other code; 5 for a null argument; a
+//   called function's status passes on (a face that is not met, status 9 there, is no failure).
+//   The loops are the surface's own and are never freed here; every curve made for the test is.
+SPACEKIT_API void ZKTypedSurfaceBoreLocate(const GTypedSurface* surface, tagGBoreLine line, int* located, long* status);
+SPACEKIT_API void ZKTypedSurfaceBoreConeLocate(const GTypedSurface* surface, const tagGBoreCone* cone, int* located,
+                                               long* status);
 
 }  // extern "C"
