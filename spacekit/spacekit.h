@@ -650,7 +650,8 @@ SPACEKIT_API void ZKGBspCurveToGLineString(const GBspCurve* bsp, GLineString* ls
 //   sweepAngle about the axis through center, exactly (a rational v of 7 poles).
 // - ZKGTorusToZDLbsp_surface: the tube circle turned a whole turn about the axis; a tube that
 //   crosses the axis (|minorRadius| > |majorRadius|) turns only its arc between the two axis
-//   points, the outer one for majorRadius > 0, the inner one (the spindle) otherwise.  13 when
+//   points, the outer one for majorRadius > 0, the inner one (the spindle) otherwise.  posOrient
+//   makes the surface face as the record does (its minor radius's sign and reverseV).  13 when
 //   originDir runs along normal.
 // - ZKGBspSurfaceToZDLbsp_surface: poles weighted, knots and weights copied; uPeriodic from
 //   FORM_CLOSED_PERIODIC, uClosed from any form but FORM_UNKNOWN and FORM_OPEN (v alike); planar
@@ -673,8 +674,10 @@ SPACEKIT_API void ZKGBspSurfaceToZDLbsp_surface(const GBspSurface* srf, ZDLbsp_s
 //   the recognised analytic surface; the fits within the fit tolerance only (near kinds) are
 //   accepted when exactOnly is 0 and are 8 when it is 1; any other kind 5.  The cone's base
 //   lies at the end the library reports second; its sine has the sign that makes the cone
-//   narrow the way the surface does along the base normal.  Sphere: a positive radius for an
-//   outward normal.  Torus: a negative minor radius for an inward normal.  13 for a direction
+//   narrow the way the surface does along the base normal; a positive cosine for an outward
+//   normal.  Every record faces the way the surface does (its normal along the u x v
+//   derivative cross product when posOrient is set, against it otherwise).  Sphere: a positive
+//   radius for an outward normal.  Torus: a negative minor radius for an inward normal.  13 for a direction
 //   that cannot be normalised.
 // - ZKZDLbsp_surfaceToGProjection, ZKZDLbsp_surfaceToGRevolution: the extrusion or revolution
 //   form (planes and cylinders are asked again for their swept form; spheres, cones and tori
