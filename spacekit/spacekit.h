@@ -1605,6 +1605,8 @@ SPACEKIT_API void ZKTypedSurfaceValid(const GTypedSurface* ts, int option, int* 
 //   stays in out for ZKGTypedGeometryFreeMem.
 // ZKGTypedGeometryCopy: into dst's existing payload and arrays (ZKGTypedCurveCopy and
 //   ZKGTypedSurfaceCopy by kind; a point's position); dst takes the code once the copy is made.
+//   A dst holding another kind is 5 (its storage is not of the source's shape), unless both
+//   kinds keep everything in the payload (line, ellipse, arc, point).
 // ZKGTypedGeometryCopyWithAlloc: a new payload (6), then the kind's CopyWithAlloc.
 // ZKTypedGeomToPos: the position of a point (40); else 5.
 // ZKTypedGeomToTypedCurve / ZKTypedGeomToTypedSurface: out's pointer null first; a curve

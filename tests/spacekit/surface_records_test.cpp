@@ -538,6 +538,39 @@ TEST_F(RuledSurfaces, OutwardNormalsAreUnitAndOrthogonalOverCurvedRulings)
     Free(r);
 }
 
+// A ruled surface has no parameters of a position of its own; its spline (the same surface
+// over [0, 1] in u) gives them, and the ruled surface evaluates them back to the position.
+TEST_F(RuledSurfaces, PositionsRoundTripThroughTheRuledSpline)
+{
+    GRuled r = MakeRuled(NewLine(P(0, 0, 0), U(1, 0, 0), 2, 12),
+                         NewSpline(6, [](unsigned k) { return P(2 * k, 3 + std::sin(1.0 * k), 2 + 0.1 * k * k); }));
+    ZDLbsp_surface* lib = nullptr;
+    GBspSurface spline{};
+    long st = -1, rc = 0;
+    ZKGRuledToZDLbsp_surface(&r, &lib, &st);
+    ASSERT_EQ(st, ZK_OK);
+    ZKZDLbsp_surfaceToGBspSurface(lib, &spline, &st);
+    ASSERT_EQ(st, ZK_OK);
+    BSFreeSurface(&rc, lib);
+    for (double u = 2.5; u < 12; u += 2.25)
+        for (double v : {0.0, 0.3, 0.75, 1.0}) {
+            tagGPosition p{}, back{};
+            tagGUnitVector n{};
+            ZKRuledPointOutwardNorm(&r, u, v, 1, &p, &n, &st);
+            ASSERT_EQ(st, ZK_OK);
+            double su = -1, sv = -1;
+            ZKBspSurfaceParFromPosition(&spline, &p, &su, &sv, &st);
+            ASSERT_EQ(st, ZK_OK);
+            EXPECT_NEAR(2 + 10 * su, u, 1e-7) << "u over the base line's range 2..12";
+            EXPECT_NEAR(sv, v, 1e-7);
+            ZKRuledPointOutwardNorm(&r, 2 + 10 * su, sv, 1, &back, &n, &st);
+            ASSERT_EQ(st, ZK_OK);
+            EXPECT_TRUE(Near(back, p, 1e-9));
+        }
+    Free(spline);
+    Free(r);
+}
+
 TEST_F(RuledSurfaces, UOverAnEllipseRunsRoundItsTurnAndAnUnboundedBaseIsRefused)
 {
     GRuled ring = MakeRuled(NewCircle(P(0, 0, 0), 2), NewCircle(P(0, 0, 3), 1));

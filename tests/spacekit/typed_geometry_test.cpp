@@ -243,6 +243,17 @@ TEST_F(TypedGeometry, ADestinationOfAnotherKindIsMadeAnewAndUnknownCodesAreRefus
     ZKGTypedGeometryCopy(&odd, &out, &st);
     EXPECT_EQ(st, ZK_INVALID_ARG);
     EXPECT_EQ(out.type, GEOM_BSPSURFACE) << "a refused copy leaves the destination's code";
+    // Existing storage of another kind is not copied into; plain kinds share any payload.
+    GTypedGeometry spline = Spline(), line = Line(), point = Point(P(7, 8, 9));
+    ZKGTypedGeometryCopy(&spline, &line, &st);
+    EXPECT_EQ(st, ZK_INVALID_ARG);
+    EXPECT_EQ(line.type, GEOM_LINE);
+    ZKGTypedGeometryCopy(&point, &line, &st);
+    EXPECT_EQ(st, ZK_OK);
+    EXPECT_EQ(line.type, GEOM_POINT);
+    Free(spline);
+    Free(line);
+    Free(point);
     if (none.pRecord != nullptr)
         Free(none);
     ZKFree(odd.pRecord);

@@ -15,6 +15,12 @@ bool Present(const GTypedGeometry* g)
     return g != nullptr && g->pRecord != nullptr;
 }
 
+// Kinds whose record is all in the payload, with no arrays or nested records.
+bool OwnsNothing(unsigned char type)
+{
+    return type == GEOM_LINE || type == GEOM_ELLIPSE || type == GEOM_ARC || type == GEOM_POINT;
+}
+
 GTypedCurve CurveView(const GTypedGeometry& g)
 {
     return GTypedCurve{g.pRecord, g.type};
@@ -188,6 +194,12 @@ void ZKGTypedGeometryCopy(const GTypedGeometry* src, GTypedGeometry* dst, long* 
         return;
     }
     const unsigned char type = src->type;
+    // Existing storage is read by the destination's own shape: a payload of another kind is
+    // taken only when neither kind owns arrays (the block itself holds any record).
+    if (dst->type != type && !(OwnsNothing(dst->type) && OwnsNothing(type))) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
     if (type == GEOM_POINT) {
         dst->type = type;
         *static_cast<GPoint*>(dst->pRecord) = *static_cast<const GPoint*>(src->pRecord);
