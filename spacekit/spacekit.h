@@ -1031,16 +1031,17 @@ SPACEKIT_API void ZKGetGTypedCurveParFromGPosition(const GTypedCurve* tc, const 
 SPACEKIT_API void ZKGTypedCurvePtTan(const GTypedCurve* tc, double t, tagGPosition* point, tagGUnitVector* tangent,
                                      long* status);
 
-// Services of the typed layer (type byte dispatch; 5 for a type the operation has no entry for):
-// ZKGTypedCurveReverse: into a destination shaped like the source (arrays present): line, line
-//   string, ellipse, arc, B-spline curve.
-// ZKTypedCurveLength: line, line string, complex string (sum of its members), ellipse, arc and
-//   B-spline curve (through the library, 1 when it fails); any other type writes nothing.
-// ZKTypedCurveRangeBox: line, line string, complex string (union of its members), ellipse, arc,
-//   B-spline curve (box of the poles).
-// ZKTypedCurveExtrema: least and greatest (P - origin) . dir of a line, line string, ellipse, arc
-//   or B-spline curve (its stationary points found span by span); kind 1 when they are equal,
-//   else 2.
+// Services of the typed layer, passed to the function of each kind (3 ZKLine..., 4 ZKLineString...,
+// 12 ZKComplexString..., 15 ZKEllipse..., 16 ZKArc..., 27 ZKBspCurve...), whose results and
+// statuses are returned unchanged; 5 for a code without an entry:
+// ZKGTypedCurveReverse: into the destination's existing block (it may be the source's); the
+//   destination takes the code.  A destination holding the arrays of another kind is 5.
+// ZKTypedCurveLength: a line's end - start; a line string's sides; an ellipse or arc of ratio
+//   exactly 1 analytically, else (and a B-spline curve) by the library between the ends of its
+//   domain (1 when it fails); a complex string the sum of its members (members of no curve kind
+//   add nothing).  8 and nothing written for another code.
+// ZKTypedCurveRangeBox, ZKTypedCurveExtrema: the kind's box; the least and greatest
+//   (P - origin) . dir, kind 1 when they are equal, else 2.
 // ZKTypedCurveTransform: 5 for a singular matrix; line, line string, ellipse, arc, B-spline curve
 //   (with its source curve) and complex string (members in place); the destination takes the
 //   source's code.  A destination without a block gets one (6), missing arrays are allocated (6);
@@ -1278,8 +1279,45 @@ SPACEKIT_API void ZKTransform3dTo2d(const GTypedCurve* curve, const GPlane* plan
 // that member (0 to numCurves); an ellipse the angle from majorAxis (0 to 2pi); an arc its angle
 // from startAngle to endAngle, an arc through angle 0 running on to endAngle + 2pi; a B-spline
 // curve its knot value from knots[order - 1] to knots[numPoles].
-// ZKTypedCurveGetParameterRange: lo and hi of that range; 5 and nothing written for another code.
+// ZKTypedCurveGetParameterRange: lo and hi of that range; 8 and nothing written for another code.
+// ZKTypedCurveGetPositionFromParameter: the kind's point at t (a complex string's through its
+//   member); 5 for another code.
+// ZKTypedCurveGetKnotTolerance: the parameter step of the distance tolerance d: d / max(1, L), L
+//   a length of the curve (a line's end - start, and d itself for an unbounded line; a line
+//   string's length; 2pi a for a circle and 4 (ratio a + a) for an ellipse, a = |majorAxis|;
+//   sweep a, or min(ratio, 1) sweep a, for an arc; 0 for other kinds); a B-spline curve answers
+//   its own (ZKBspCurveGetKnotTolerance).
+// ZKTypedCurveParameterInRange: inRange 1 when lo - kt < t < hi + kt (strict), kt the knot
+//   tolerance.
+// ZKTypedCurveTstPlan: the library's numbering (1 degenerate, 2 collinear, 3 planar, 4 not):
+//   a line 2, or 1 when shorter than the relative tolerance, with a zero normal; an ellipse or arc
+//   3 with its normal; a line string or B-spline curve its kind's answer; a complex string its
+//   scope (1 planar, 2 collinear, 3 degenerate, 4 non-planar become 3, 2, 1, 4; another scope
+//   is 1).
+// ZKTypedCurveExtremaPtsPars: the curve points of least and greatest extent seen from the axis
+//   through origin, measured along a direction m across the axis towards a sample point of the
+//   curve off the axis (5 when three samples find none): a line string's vertices, or the ends,
+//   the library's extremes along m and the curve's turning points, each within the distance
+//   tolerance of the least (greatest) value.  The four arrays are new ZKAlloc blocks the caller
+//   frees with ZKFree (null and counts 0 on any failure); 1 a library failure, 6 out of memory.
+// ZKTypedCurveArcLengthMidPtPar: the point halfway along the curve and its parameter.  A circular
+//   arc halfway round its sweep, an ellipse at angle pi; elliptic arcs and B-spline curves by the
+//   library.  A complex string of one member answers as that member (its own parameter); of more,
+//   the member holding half the length and the fraction into it (exactly the member index when
+//   half falls on a junction, where a tie moves to the next member).  1 a library failure, 6 out
+//   of memory, 5 another code.
 SPACEKIT_API void ZKTypedCurveGetParameterRange(const GTypedCurve* tc, double* lo, double* hi, long* status);
+SPACEKIT_API void ZKTypedCurveGetPositionFromParameter(const GTypedCurve* tc, double t, tagGPosition* position,
+                                                       long* status);
+SPACEKIT_API void ZKTypedCurveGetKnotTolerance(const GTypedCurve* tc, double* knotTol, long* status);
+SPACEKIT_API void ZKTypedCurveParameterInRange(const GTypedCurve* tc, double t, long* inRange, long* status);
+SPACEKIT_API void ZKTypedCurveTstPlan(const GTypedCurve* tc, long* scope, tagGVector* normal, long* status);
+SPACEKIT_API void ZKTypedCurveExtremaPtsPars(const GTypedCurve* tc, const tagGPosition* origin,
+                                             const tagGUnitVector* axis, long* numMin, double** minParams,
+                                             tagGPosition** minPoints, long* numMax, double** maxParams,
+                                             tagGPosition** maxPoints, long* status);
+SPACEKIT_API void ZKTypedCurveArcLengthMidPtPar(const GTypedCurve* tc, tagGPosition* midPoint, double* midParam,
+                                                long* status);
 
 // =============================================================================================
 // Typed spatial curves: self intersection and transforms
@@ -1335,7 +1373,8 @@ SPACEKIT_API void ZKTypedCurveTransform4x4(const tagG4x4* matrix, const GTypedCu
 //   seen from its eye point; 0 at once when the boxes miss.
 // ZKTypedCurve2dFenceLocate: the planar curve against the prism.  Without a frame and with a prism
 //   standing on z = 0 (identity matrix and scale, |translation z| below the distance tolerance)
-//   the planar fence test answers on the base moved by the translation.
+//   the planar fence test answers on the base moved by the translation; otherwise the curve is
+//   placed in the frame's plane (or at z = 0 without a frame) and located there.
 // All: 5 for a null argument or an unhandled code; 1 for a library failure; 6 out of memory.
 SPACEKIT_API void ZKTypedCurveFenceLocate(const tagGRtPrism* prism, const GTypedCurve* tc, long* relation,
                                           long* status);
@@ -1348,6 +1387,47 @@ SPACEKIT_API void ZKTypedCurveBoreConeLocate(const tagGBoreCone* cone, const GTy
                                              long* status);
 SPACEKIT_API void ZKTypedCurve2dFenceLocate(const tagGRtPrism* prism, const GTypedCurve2d* tc, const GPlane* frame,
                                             long* relation, long* status);
+
+// =============================================================================================
+// Typed spatial curves: split, offset, projection to a plane, point with a given tangent
+// =============================================================================================
+
+// Results are new typed curves whose block (and arrays) the caller frees with
+// ZKGTypedCurveFreeMem; result is written only on success.
+// ZKTypedCurveActivSplt: the part from t1 to t2.  A line: the same line from min(t1, t2) to
+//   max(t1, t2) (a line runs from start to end).  An ellipse: the arc (16) from t1 to t2 brought
+//   into [0, 2pi] (t1 > t2 wraps through angle 0).  An arc: t1 and t2 brought into its own span,
+//   angles kept in [0, 2pi].  A line string, complex string or B-spline curve: the library's part
+//   between the points at t1 and t2 (direction non-zero runs it from t1 to t2 on an open curve
+//   when t1 > t2; on a closed one t1 > t2 crosses the seam, and a part ending at the start point
+//   runs to the end), of the curve's own type (a complex string comes back as a B-spline curve).
+//   1 when a point is not found or a library step fails; 7 no room for the part.
+// ZKTypedCurveOffset: the offset in the plane of normal by *distance of a line string or
+//   B-spline curve (8 for other kinds); corner mode 1 rounds the corners (a line string then
+//   comes back as a B-spline curve), others extend the neighbours to meet.  1 a library failure.
+// ZKTypedCurveOffSetPoint: the curve point at t moved by distance along unit(T x normal), T its
+//   tangent; 13 when the tangent runs along the normal.
+// ZKTypedCurveProjectToPlane: the curve moved onto the plane along *vector (mode 1) or the
+//   plane's normal (any other mode).  isPoint 1 and point written when it collapses to a point
+//   (no curve made); otherwise result holds the image: a line for a line or a curve whose image
+//   is straight, a line string for a line string, an arc already in the plane itself, an ellipse
+//   or arc for a conic not seen edge on, else a B-spline curve.  5 a null argument, an unhandled
+//   code or a direction in the plane; 8 a complex string; 1 a library failure; 6 out of memory.
+// ZKTypedCurvePtGivenTangent: the curve point nearest to position where the tangent runs along
+//   tangent (either sense), tangency taken in the plane of third (zero: the curve's own plane).
+//   found 0 none (point unwritten), 1 found, 2 found on an arc's ellipse beyond the arc's span.
+SPACEKIT_API void ZKTypedCurveActivSplt(const GTypedCurve* tc, double t1, double t2, long direction,
+                                        GTypedCurve* result, long* status);
+SPACEKIT_API void ZKTypedCurveOffset(const GTypedCurve* tc, const tagGUnitVector* normal, const double* distance,
+                                     const long* cornerMode, GTypedCurve* result, long* status);
+SPACEKIT_API void ZKTypedCurveOffSetPoint(const GTypedCurve* tc, const tagGUnitVector* normal, double t,
+                                          double distance, tagGPosition* point, long* status);
+SPACEKIT_API void ZKTypedCurveProjectToPlane(const GTypedCurve* tc, long mode, const GPlane* plane,
+                                             const tagGUnitVector* vector, long* isPoint, GTypedCurve* result,
+                                             tagGPosition* point, long* status);
+SPACEKIT_API void ZKTypedCurvePtGivenTangent(const GTypedCurve* tc, const tagGPosition* position,
+                                             const tagGVector* tangent, const tagGVector* third, long* found,
+                                             tagGPosition* point, long* status);
 
 // =============================================================================================
 // Analytic surfaces: planes, projections, spheres, tori, surfaces of revolution; poly meshes
@@ -1473,6 +1553,22 @@ SPACEKIT_API void ZKRevolutionPointOutwardNorm(const GRevolution* rev, double u,
 SPACEKIT_API void ZKRevolutionRangeBox(const GRevolution* rev, tagGBox* box, long* status);
 SPACEKIT_API void ZKRevolutionTransform(const GRevolution* rev, const tagGTransf* T, GRevolution* result, long* status);
 SPACEKIT_API void ZKRevolutionValid(const GRevolution* rev, int* valid, long* status);
+
+// Breaks of the swept surfaces: *pieces a new array of *numPieces typed surfaces, each a block
+//   of its own (release each with ZKGTypedSurfaceFreeMem, the array with ZKFree).  Any failure
+//   releases everything made and answers numPieces 0 and pieces null.
+// ZKProjectionBreak: bounded planes (14) for lines and line-string segments, bounded cylinders
+//   (23) for ellipses and arcs swept along their normal, projections (31, the curve copied,
+//   cappedWPlanes 0) for any other curve, in the order of the curves and segments.  A line
+//   string of fewer than two points gives no piece (no piece at all is 5); a line swept along
+//   itself is 5; 6 when memory runs out.
+// ZKRevolutionBreak: segments meeting the axis give bounded planes (14, across the axis) or
+//   cones (23), segments parallel to it cylinders (23), segments skew to it and any other curve
+//   revolutions (32, the curve copied, cappedWPlanes 0).  Segments crossing the axis inside
+//   themselves or lying on it are dropped: then 10 with the pieces made (pieces null when none
+//   was made).
+SPACEKIT_API void ZKProjectionBreak(const GProjection* proj, int* numPieces, GTypedSurface** pieces, long* status);
+SPACEKIT_API void ZKRevolutionBreak(const GRevolution* rev, int* numPieces, GTypedSurface** pieces, long* status);
 
 // Poly meshes (points numbered from 1, entry 0 of every per-point array never touched).
 // ZKPolyMeshValid: 0 for missing arrays, no point or facet, an all-empty facet or a corner

@@ -21,16 +21,11 @@ HDC g_editDC = nullptr;
 tagG4x4 g_modelToDevice{};
 tagG4x4 g_deviceToModel{};
 
-const IID& ViewDeviceIid()
-{
-    return reinterpret_cast<const IID&>(richtext::ViewDeviceInterfaceId());
-}
-
 // The view device of the held view object, or null.
-richtext::IViewDevice* AskViewDevice(IUnknown* viewObject)
+richtext::IViewDevice* AskViewDevice(richtext::IRunObject* viewObject)
 {
     void* device = nullptr;
-    if (viewObject == nullptr || FAILED(viewObject->QueryInterface(ViewDeviceIid(), &device)))
+    if (viewObject == nullptr || FAILED(viewObject->QueryInterface(richtext::ViewDeviceInterfaceId(), &device)))
         return nullptr;
     return static_cast<richtext::IViewDevice*>(device);
 }
@@ -73,6 +68,80 @@ void CopyFromEnumerator(IEnumTextRecords* source, richtext::GrowableArray<Record
     }
 }
 
+// The host's face of one of the engine's record enumerators: the host calls it through its own
+// interface shape, and it forwards to the engine's enumerator, which it holds.
+template <typename Record>
+class HostRecordEnum final : public IEnumTextRecords {
+public:
+    using Inner = richtext::TextRecordEnum<Record>;
+    // Takes over one reference of `inner`; null without memory (the reference is dropped then).
+    static HostRecordEnum* Wrap(const IID& iid, Inner* inner)
+    {
+        auto* made = markups::AllocationAllowed() ? new (std::nothrow) HostRecordEnum(iid, inner) : nullptr;
+        if (made == nullptr)
+            inner->Release();
+        return made;
+    }
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
+    {
+        if (out == nullptr)
+            return E_POINTER;
+        if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, *iid_)) {
+            *out = nullptr;
+            return E_NOINTERFACE;
+        }
+        *out = static_cast<IEnumTextRecords*>(this);
+        AddRef();
+        return S_OK;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
+    ULONG STDMETHODCALLTYPE Release() override
+    {
+        if (--refs_ == 0) {
+            delete this;
+            return 0;
+        }
+        return refs_;
+    }
+    HRESULT STDMETHODCALLTYPE Next(ULONG count, void* record, ULONG* fetched) override
+    {
+        richtext::ComCount got = 0;
+        const HRESULT hr = inner_->Next(static_cast<richtext::ComCount>(count), static_cast<Record*>(record), &got);
+        if (fetched != nullptr && hr == S_OK)
+            *fetched = static_cast<ULONG>(got);
+        return hr;
+    }
+    HRESULT STDMETHODCALLTYPE Skip(ULONG count) override
+    {
+        return inner_->Skip(static_cast<richtext::ComCount>(count));
+    }
+    HRESULT STDMETHODCALLTYPE Reset() override { return inner_->Reset(); }
+    HRESULT STDMETHODCALLTYPE Clone(IEnumTextRecords** out) override
+    {
+        if (out == nullptr)
+            return E_POINTER;
+        *out = nullptr;
+        Inner* copy = nullptr;
+        const HRESULT hr = inner_->Clone(&copy);
+        if (FAILED(hr))
+            return hr;
+        HostRecordEnum* wrapped = Wrap(*iid_, copy);
+        if (wrapped == nullptr)
+            return E_OUTOFMEMORY;
+        *out = wrapped;
+        return S_OK;
+    }
+
+private:
+    HostRecordEnum(const IID& iid, Inner* inner) : iid_(&iid), inner_(inner) {}
+    ~HostRecordEnum() { inner_->Release(); }
+
+    const IID* iid_;
+    Inner* inner_;
+    ULONG refs_ = 1;
+};
+
 // A new enumerator over a list, asked for its interface id.
 template <typename Record>
 HRESULT MakeEnumerator(const IID& iid, const richtext::GrowableArray<Record>& records, IEnumTextRecords** out)
@@ -80,17 +149,21 @@ HRESULT MakeEnumerator(const IID& iid, const richtext::GrowableArray<Record>& re
     *out = nullptr;
     if (!markups::AllocationAllowed())
         return E_OUTOFMEMORY;
-    auto* made = richtext::TextRecordEnum<Record>::Create(reinterpret_cast<const richtext::InterfaceId&>(iid));
+    const auto& engineIid = reinterpret_cast<const richtext::InterfaceId&>(iid);
+    auto* made = richtext::TextRecordEnum<Record>::Create(engineIid);
     if (made == nullptr)
         return E_OUTOFMEMORY;
+    made->AddRef();
     HRESULT hr = made->Init(&records);
-    if (SUCCEEDED(hr))
-        hr = made->QueryInterface(reinterpret_cast<const richtext::InterfaceId&>(iid), reinterpret_cast<void**>(out));
     if (FAILED(hr)) {
-        made->AddRef();
         made->Release();
+        return hr;
     }
-    return hr;
+    HostRecordEnum<Record>* wrapped = HostRecordEnum<Record>::Wrap(iid, made);
+    if (wrapped == nullptr)
+        return E_OUTOFMEMORY;
+    *out = wrapped;
+    return S_OK;
 }
 
 }  // namespace
@@ -113,7 +186,7 @@ HDC RichTextFace::editDC()
 
 richtext::IRunObject* RichTextFace::ViewObject() const
 {
-    return reinterpret_cast<richtext::IRunObject*>(viewObject_);
+    return viewObject_;
 }
 
 // Gives the device context back to the view and drops the view (the held references).
@@ -205,13 +278,18 @@ HRESULT STDMETHODCALLTYPE RichTextFace::BeginEdit(IUnknown* view)
                 FAILED(step = window->GetWindow(&window_)))
                 return step;
         }
-        if (FAILED(step = edit->GetViewDevice(1, &viewObject_)))
+        // The view hands out an IUnknown; the object behind it is called through the engine's
+        // interface shape, which is its own.
+        IUnknown* device = nullptr;
+        step = edit->GetViewDevice(1, &device);
+        viewObject_ = reinterpret_cast<richtext::IRunObject*>(device);
+        if (FAILED(step))
             return step;
         if (viewObject_ == nullptr)
             return E_FAIL;
         {
             void* asked = nullptr;
-            if (FAILED(step = viewObject_->QueryInterface(ViewDeviceIid(), &asked)))
+            if (FAILED(step = viewObject_->QueryInterface(richtext::ViewDeviceInterfaceId(), &asked)))
                 return step;
             auto* device = static_cast<richtext::IViewDevice*>(asked);
             step = device->GetViewMatrices(&g_modelToDevice, &g_deviceToModel);

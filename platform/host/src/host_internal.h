@@ -129,11 +129,6 @@ NativeFacet* FacetOf(Native& native, const IID& iid);
 // Keeps the interface id of an announced modification for host::ModifiedInterfaces.
 void RecordModifiedInterface(const IID& iid);
 void ClearModifiedInterfaces();
-// The faces of a native text box (frame, origin, content), made on first use and destroyed with
-// their native object: the answer for riid, or E_NOINTERFACE for an interface of no text box.
-struct TextBoxFaces;
-HRESULT TextBoxAnswer(Native& native, REFIID riid, void** out);
-void DestroyTextBoxFaces(TextBoxFaces* faces);
 
 // A native object of the application: an annotation, a style, a text box or an element, as its
 // class says.  It implements every native interface and answers those of its class.
@@ -256,7 +251,6 @@ public:
     IID dispatchId{};
     bool announced = false;
     bool dying = false;
-    TextBoxFaces* textBox = nullptr;  // text boxes: owned
 };
 
 class Group final : public HostObject,

@@ -161,7 +161,6 @@ Native::~Native()
     for (auto& facet : facets)
         delete facet.second;
     SafeRelease(referenceElement);
-    DestroyTextBoxFaces(textBox);
 }
 
 bool Native::Answers(REFIID riid) const
@@ -212,9 +211,6 @@ HRESULT STDMETHODCALLTYPE Native::QueryInterface(REFIID riid, void** out)
             return Hand(this, static_cast<IRangeBox*>(this), out);
         if (IsEqualIID(riid, IID_IForwardTarget))
             return Hand(this, static_cast<IForwardTarget*>(this), out);
-        // Text boxes: their frame, origin and content.
-        if (const HRESULT answered = TextBoxAnswer(*this, riid, out); answered != E_NOINTERFACE)
-            return answered;
         // An interface of the class that needs no slots of its own (element kinds, text data).
         return Hand(this, static_cast<IPlacementGroup*>(this), out);
     }
