@@ -64,6 +64,19 @@ struct ClosestPairs {
     }
 };
 
+// Closed flag and scope (the spline library's numbering, with the plane normal) of a curve.
+bool Shape(const GTypedCurve& c, CurveShape& shape, Status& st)
+{
+    int closed = 0;
+    tagGVector normal{};
+    if (!Run(st, [&](long* s) { ZKTypedCurveIsClosed(const_cast<GTypedCurve*>(&c), &closed, s); }) ||
+        !Run(st, [&](long* s) { ZKTypedCurveTstPlan(&c, &shape.scope, &normal, s); }))
+        return false;
+    shape.closed = closed != 0;
+    shape.direction = Unit(normal);
+    return true;
+}
+
 // A new empty typed-curve wrapper in `slot` when it has none; false (status 6) when refused.
 bool EnsureWrapper(Status& st, GTypedCurve*& slot)
 {
@@ -195,7 +208,7 @@ void ZKRuledValid(const GRuled* ruled, int* valid, long* status)
                            static_cast<const GComplexString*>(top.pRecord)->numCurves)
         return;
     CurveShape baseShape{}, topShape{};
-    if (!ShapeOfCurve(base, baseShape, st) || !ShapeOfCurve(top, topShape, st))
+    if (!Shape(base, baseShape, st) || !Shape(top, topShape, st))
         return;
     const bool baseDegenerate = baseShape.scope == kScopeDegenerate;
     const bool topDegenerate = topShape.scope == kScopeDegenerate;
