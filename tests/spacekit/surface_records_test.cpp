@@ -590,6 +590,19 @@ TEST_F(RuledSurfaces, UOverAnEllipseRunsRoundItsTurnAndAnUnboundedBaseIsRefused)
     EXPECT_EQ(st, ZK_INVALID_ARG) << "past a turn";
     Free(ring);
 
+    // A base of no length (a fan from a point): its one parameter is the start of every ruling.
+    GRuled fan = MakeRuled(NewLine(P(1, 1, 0), U(1, 0, 0), 3, 3), NewLine(P(0, 0, 4), U(1, 0, 0), 0, 2));
+    ZKRuledPointOutwardNorm(&fan, 3, 0.5, 1, &p, &n, &st);
+    if (st == ZK_OK) {
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+        EXPECT_NEAR(p.z, 2.0, 1e-9) << "half way up the rulings";
+    } else {
+        EXPECT_EQ(st, ZK_INVALID_ARG) << "no normal where the base collapses";
+    }
+    ZKRuledPointOutwardNorm(&fan, 3.5, 0.5, 1, &p, &n, &st);
+    EXPECT_EQ(st, ZK_INVALID_ARG);
+    Free(fan);
+
     GRuled infinite = MakeRuled(NewLine(P(0, 0, 0), U(1, 0, 0), -1e30, 1e30), NewLine(P(0, 1, 0), U(1, 0, 0), 0, 1));
     ZKRuledPointOutwardNorm(&infinite, 0.5, 0.5, 1, &p, &n, &st);
     EXPECT_EQ(st, ZK_INVALID_ARG);
