@@ -1841,5 +1841,139 @@ SPACEKIT_API void ZKTypedSurfaceIsoCv(const GTypedSurface* surface, double param
 SPACEKIT_API void ZKTypedSurfaceBoreLocate(const GTypedSurface* surface, tagGBoreLine line, int* located, long* status);
 SPACEKIT_API void ZKTypedSurfaceBoreConeLocate(const GTypedSurface* surface, const tagGBoreCone* cone, int* located,
                                                long* status);
+// B-spline surface records
+// =============================================================================================
+// Every function sets its status 0 first; 5 for a null argument or a record whose arrays are
+// missing.  Evaluation converts the record to a temporary interchange surface (released on every
+// path; a failed release is 1 when nothing failed before); a library failure is 1.
+// ZKBspSurfaceCheckEdges: the ParamEdgeDegeneracy of each direction from the poles (all the
+//   consecutive poles of an edge IsEqual): the low edge always, the high edge only for a form
+//   below FORM_CLOSED (a closed direction's high edge takes the low edge's answer); a single row
+//   of poles counts as collapsed.
+// ZKBspSurfaceCheckForm: FORM_OPEN, FORM_CLOSED, FORM_CLOSED_WITH_TANGENT (a seam the library
+//   finds smooth) or FORM_CLOSED_PERIODIC, u first: a failed u seam test is 1 before v is seen.
+// ZKBspSurfaceDirectFit: the surface through numRows rows of rowCounts[r] points (rows along u),
+//   closed in a direction whose form is FORM_CLOSED; the result's arrays are new (its earlier
+//   pointers and spatial loops are cleared, not released: an output record), pSurface null.
+//   Up to 100 points are staged on the stack, more in a ZKAlloc block (6).
+// ZKBspSurfaceGetKnotTolerance: the distance tolerance over the surface's size (length when
+//   positive, else the larger pole-net size of the library, at least 1), times the mean active
+//   parameter length, lowered to a tenth of every active knot gap above DBL_EPSILON below it.
+// ZKBspSurfaceParFromPosition: (u, v) of the surface point nearest the position.
+// ZKBspSurfacePointOutwardNorm: the point and, for wantNormal, the unit normal, reversed where
+//   posOrient is 0.
+// ZKBspSurfaceRangeBox: the box of the (unweighted) poles, which holds the surface.
+// ZKBspSurfaceTransform: 5 for a singular matrix.  The source may be the result (mapped in
+//   place, its source surface too).  Into another record: arrays too small for the source by the
+//   result's own counts are replaced (6), the source surface is mapped into a new record that
+//   replaces the result's own only when complete, loops the result held are released and copied
+//   anew; counts, knots, weights, flags and range copied.  The forms are recomputed.
+// ZKBspSurfaceValid: valid 1, or 0 for missing arrays, orders, counts or knots that disagree,
+//   forms or collapsed edges stored other than the poles give, an invalid source surface,
+//   properties or range out of their tables, a range outside the knots, invalid loops.  The flag
+//   is 0 whenever a nested check failed (its status returned).
+SPACEKIT_API void ZKBspSurfaceCheckEdges(const GBspSurface* srf, unsigned char* uEdge, unsigned char* vEdge,
+                                         long* status);
+SPACEKIT_API void ZKBspSurfaceCheckForm(const GBspSurface* srf, unsigned char* uForm, unsigned char* vForm,
+                                        long* status);
+SPACEKIT_API void ZKBspSurfaceDirectFit(int numRows, const int* rowCounts, const tagGPosition* points,
+                                        unsigned char uOrder, unsigned char vOrder, unsigned char uForm,
+                                        unsigned char vForm, GBspSurface* srf, long* status);
+SPACEKIT_API void ZKBspSurfaceGetKnotTolerance(const GBspSurface* srf, double* knotTolerance, long* status);
+SPACEKIT_API void ZKBspSurfaceParFromPosition(const GBspSurface* srf, const tagGPosition* p, double* u, double* v,
+                                              long* status);
+SPACEKIT_API void ZKBspSurfacePointOutwardNorm(const GBspSurface* srf, double u, double v, int wantNormal,
+                                               tagGPosition* point, tagGUnitVector* normal, long* status);
+SPACEKIT_API void ZKBspSurfaceRangeBox(const GBspSurface* srf, tagGBox* box, long* status);
+SPACEKIT_API void ZKBspSurfaceTransform(const GBspSurface* srf, const tagGTransf* T, GBspSurface* result, long* status);
+SPACEKIT_API void ZKBspSurfaceValid(const GBspSurface* srf, int reserved, int* valid, long* status);
+
+// =============================================================================================
+// Ruled surfaces
+// =============================================================================================
+// u runs over the base curve's parameter range [lo, hi] (ZKTypedCurveGetParameterRange: an
+// ellipse 0..2pi, an arc through angle 0 on past 2pi), v from 0 at the base to 1 at the top.
+// ZKRuledPointOutwardNorm: the point and unit outward normal (always computed; wantNormal not
+//   read; negated by isRevNormal).  5 for u or v outside the range by more than the distance
+//   tolerance, an unbounded base (a line out to +-1e30) or a library evaluation failure.  A base
+//   of no parameter length evaluates its one ruling.
+// ZKRuledRangeBox: the union of the two curves' boxes.
+// ZKRuledTransform: 5 for a singular matrix; the result may be the source.  Missing curve
+//   wrappers and spline of another result are allocated (6); a spline the result held when the
+//   source has none is released.
+// ZKRuledValid: valid 0 for a missing or invalid curve, curves of unequal pieces, a collapsed
+//   end that is not a B-spline (or both ends collapsed), curves that touch other than end to
+//   end, caps on curves that are not closed and planar (a point end must stand off the plane of
+//   the other end by more than the distance tolerance), an invalid spline.
+SPACEKIT_API void ZKRuledPointOutwardNorm(const GRuled* ruled, double u, double v, int wantNormal, tagGPosition* point,
+                                          tagGUnitVector* normal, long* status);
+SPACEKIT_API void ZKRuledRangeBox(const GRuled* ruled, tagGBox* box, long* status);
+SPACEKIT_API void ZKRuledTransform(const GRuled* ruled, const tagGTransf* T, GRuled* result, long* status);
+SPACEKIT_API void ZKRuledValid(const GRuled* ruled, int* valid, long* status);
+
+// =============================================================================================
+// Typed surfaces: shaping, evaluation, range, transform and validity
+// =============================================================================================
+// Dispatch by the type code to the record's operation, whose status is the result.  A null
+// record is 5 for all but ZKTypedSurfaceValid.
+// ZKTypedSurfaceAllocWithSurface: dst gets a zero-filled block of ZK_SURFACE_BLOCK_SIZE (6) with
+//   the source's code and storage shaped like the source's (loops, B-spline arrays and planar
+//   loops, nested curves, a ruled surface's spline, mesh arrays); nothing is copied.  dst must
+//   hold a null pointer or a block of its own: that storage is released first.  On a failure
+//   what was allocated stays in dst for ZKGTypedSurfaceFreeMem.
+// ZKTypedSurfaceParFromPosition: plane, cone, B-spline, sphere, torus, projection, revolution;
+//   any other code (a ruled surface, a poly mesh) 5.
+// ZKTypedSurfacePointOutwardNorm: the same kinds; any other code 8.
+// ZKTypedSurfaceRangeBox: every surface kind; any other code 5.
+// ZKTypedSurfaceTransform: 5 for a singular matrix or a code that is no surface, nothing
+//   changed.  dst takes the source's code; a dst without a block is first shaped like the
+//   source, and one holding another kind is released and shaped anew (never written through as
+//   the wrong kind); dst may be the source.  On a failure a block this call made is released
+//   again (dst's pointer null).
+// ZKTypedSurfaceValid: 0 for a null block or an unknown code; else the record check's flag
+//   (option passed to the plane, B-spline, sphere and torus checks), 0 whenever that check
+//   failed with a status (returned).
+SPACEKIT_API void ZKTypedSurfaceAllocWithSurface(const GTypedSurface* src, GTypedSurface* dst, long* status);
+SPACEKIT_API void ZKTypedSurfaceParFromPosition(const GTypedSurface* ts, const tagGPosition* p, double* u, double* v,
+                                                long* status);
+SPACEKIT_API void ZKTypedSurfacePointOutwardNorm(const GTypedSurface* ts, double u, double v, int wantNormal,
+                                                 tagGPosition* point, tagGUnitVector* normal, long* status);
+SPACEKIT_API void ZKTypedSurfaceRangeBox(const GTypedSurface* ts, tagGBox* box, long* status);
+SPACEKIT_API void ZKTypedSurfaceTransform(const GTypedSurface* src, const tagGTransf* T, GTypedSurface* dst,
+                                          long* status);
+SPACEKIT_API void ZKTypedSurfaceValid(const GTypedSurface* ts, int option, int* valid, long* status);
+
+// =============================================================================================
+// Typed geometry: shaping, copies, views and transform
+// =============================================================================================
+// A payload is one block of ZK_SURFACE_BLOCK_SIZE; codes are the curve and surface codes and 40
+// (GPoint).  5 for a null argument or a code an operation does not serve; 6 when a payload or
+// nested record cannot be had.  A destination given for new storage must hold a null pointer or
+// a payload of its own: that payload is released first.
+// ZKTypedGeometryAllocWithGeom: a zero-filled payload with the model's code and storage shaped
+//   like the model's (as ZKTypedCurveAllocWithCurve and ZKTypedSurfaceAllocWithSurface); a line,
+//   ellipse, arc, point or other code gets the payload only.  After a failure what was allocated
+//   stays in out for ZKGTypedGeometryFreeMem.
+// ZKGTypedGeometryCopy: into dst's existing payload and arrays (ZKGTypedCurveCopy and
+//   ZKGTypedSurfaceCopy by kind; a point's position); dst takes the code once the copy is made.
+//   A dst holding another kind is 5 (its storage is not of the source's shape), unless both
+//   kinds keep everything in the payload (line, ellipse, arc, point).
+// ZKGTypedGeometryCopyWithAlloc: a new payload (6), then the kind's CopyWithAlloc.
+// ZKTypedGeomToPos: the position of a point (40); else 5.
+// ZKTypedGeomToTypedCurve / ZKTypedGeomToTypedSurface: out's pointer null first; a curve
+//   (surface) code gives out the same code and the very same payload pointer (a view: the
+//   payload stays the geometry's, never free it through the view); else 5 with out null.
+// ZKTypedGeometryTransform: dst with a null pointer is first shaped like src; one holding
+//   another kind is released and shaped anew; dst may be src.  A point is mapped as
+//   scaling * (p * M) + translation; every other kind by its record's transform.  On a failure a
+//   payload this call made is released again.
+SPACEKIT_API void ZKTypedGeometryAllocWithGeom(const GTypedGeometry* model, GTypedGeometry* out, long* status);
+SPACEKIT_API void ZKGTypedGeometryCopy(const GTypedGeometry* src, GTypedGeometry* dst, long* status);
+SPACEKIT_API void ZKGTypedGeometryCopyWithAlloc(const GTypedGeometry* src, GTypedGeometry* dst, long* status);
+SPACEKIT_API void ZKTypedGeomToPos(const GTypedGeometry* geom, tagGPosition* out, long* status);
+SPACEKIT_API void ZKTypedGeomToTypedCurve(const GTypedGeometry* geom, GTypedCurve* out, long* status);
+SPACEKIT_API void ZKTypedGeomToTypedSurface(const GTypedGeometry* geom, GTypedSurface* out, long* status);
+SPACEKIT_API void ZKTypedGeometryTransform(const GTypedGeometry* src, const tagGTransf* t, GTypedGeometry* dst,
+                                           long* status);
 
 }  // extern "C"
