@@ -1,6 +1,7 @@
 // Operations on B-spline surface records through the spline library: creation through a grid
 // of points, patches, evaluation, chord-height points, clamped ends and planarity.  Each works
 // on a temporary interchange surface that is released on every path.
+#include "library_surface.h"
 #include "surface_support.h"
 
 #include <algorithm>
@@ -9,33 +10,7 @@ using namespace spacekit;
 
 namespace {
 
-// Owns a temporary interchange surface: released on every path, a failed release giving
-// status 1 only when nothing failed before.
-class LibrarySurface {
-public:
-    explicit LibrarySurface(Status& status) : status_(status) {}
-    LibrarySurface(const LibrarySurface&) = delete;
-    LibrarySurface& operator=(const LibrarySurface&) = delete;
-    ~LibrarySurface() { Release(); }
-    ZDLbsp_surface** address() { return &surface_; }
-    ZDLbsp_surface* get() const { return surface_; }
-    void Release()
-    {
-        if (surface_ == nullptr)
-            return;
-        long rc = BSSUCC;
-        BSFreeSurface(&rc, surface_);
-        surface_ = nullptr;
-        if (rc != BSSUCC)
-            status_.Fail(ZK_LIBRARY_ERROR);
-    }
-
-private:
-    Status& status_;
-    ZDLbsp_surface* surface_ = nullptr;
-};
-
-bool ToLibrary(Status& st, const GBspSurface* srf, LibrarySurface& into)
+bool ToLibrary(Status& st, const GBspSurface* srf, TemporarySurface& into)
 {
     return Run(st, [&](long* s) { ZKGBspSurfaceToZDLbsp_surface(srf, into.address(), s); });
 }
@@ -215,7 +190,7 @@ void ZKSubDivideBspSurface(const GBspSurface* srf, std::int32_t uPieces, std::in
     *patches = nullptr;
     *uParams = nullptr;
     *vParams = nullptr;
-    LibrarySurface s(st);
+    TemporarySurface s(st);
     if (!ToLibrary(st, srf, s))
         return;
     long nu = 0, nv = 0, rc = BSSUCC;
@@ -282,7 +257,7 @@ void ZKGBspSurfaceArrEv(const GBspSurface* srf, long uCount, const double* uPara
         st.Fail(ZK_INVALID_ARG);
         return;
     }
-    LibrarySurface s(st);
+    TemporarySurface s(st);
     if (!ToLibrary(st, srf, s))
         return;
     const std::uint64_t count = static_cast<std::uint64_t>(uCount) * static_cast<std::uint64_t>(vCount);
@@ -308,7 +283,7 @@ void ZKGBspSurfacePtsEval(const GBspSurface* srf, long count, const double* para
         st.Fail(ZK_INVALID_ARG);
         return;
     }
-    LibrarySurface s(st);
+    TemporarySurface s(st);
     if (!ToLibrary(st, srf, s))
         return;
     HeapBlock buffer(static_cast<std::size_t>(count) * 3 * sizeof(double));
@@ -336,7 +311,7 @@ void ZKGBspSurfaceChtPts(const GBspSurface* srf, double chordHeight, long* uCoun
     *uCount = 0;
     *vCount = 0;
     *positions = nullptr;
-    LibrarySurface s(st);
+    TemporarySurface s(st);
     if (!ToLibrary(st, srf, s))
         return;
     ChordHeightScope restore;
@@ -371,7 +346,7 @@ void ZKGBspSurfaceMultEndKnots(GBspSurface* srf, long* status)
         st.Fail(ZK_INVALID_ARG);
         return;
     }
-    LibrarySurface s(st);
+    TemporarySurface s(st);
     if (!ToLibrary(st, srf, s))
         return;
     long rc = BSSUCC;
@@ -414,7 +389,7 @@ void ZKGBspSurfaceTstPln(const GBspSurface* srf, int* planar, long* status)
         st.Fail(ZK_INVALID_ARG);
         return;
     }
-    LibrarySurface s(st);
+    TemporarySurface s(st);
     if (!ToLibrary(st, srf, s))
         return;
     // The conversion asked the library whether the poles span one plane.
