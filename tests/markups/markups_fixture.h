@@ -29,6 +29,8 @@ protected:
         MarkupsModuleEntry(TestModuleHandle(), DLL_PROCESS_ATTACH, nullptr);
         host::ClearJournal();
         host::ClearFailures();
+        // The diagnostics outlive a session: each test reads only its own.
+        host::ClearDiagnostics();
     }
     void TearDown() override
     {
