@@ -219,6 +219,15 @@ TEST_F(GraphicObjects, NamesAreTheIdOrTheOwnersChainOfIds)
     EXPECT_EQ(graphic->get_Name(Missing(), nullptr), E_POINTER);
 }
 
+TEST_F(GraphicObjects, TypeNameIsNotAvailableAndLeavesANullString)
+{
+    IGraphicAuto* graphic = Graphic(Member(CLSID_Dimension));
+    BSTR name = reinterpret_cast<BSTR>(static_cast<ULONG_PTR>(0x40));
+    EXPECT_EQ(graphic->get_TypeName(Missing(), 0, &name), E_NOTIMPL);
+    EXPECT_EQ(name, nullptr) << "an out value is never left holding what the caller passed";
+    EXPECT_EQ(graphic->get_TypeName(Flag(true), 0, nullptr), E_POINTER);
+}
+
 TEST_F(GraphicObjects, ParentIsTheGroupOrTheActiveDocument)
 {
     IUnknown* member = Member(CLSID_Leader);
