@@ -210,9 +210,7 @@ private:
     int32_t caretIndex_ = 0;
     double laidOutHeight_ = 0;
     richtext::TextLineArray lines_{5};
-    // Held during a session.  Called through the engine's own interface shape, which is the
-    // object's (on Windows both are IUnknown).
-    richtext::IRunObject* viewObject_ = nullptr;
+    IUnknown* viewObject_ = nullptr;  // held during a session
     HWND window_ = nullptr;
     bool ready_ = false;
     bool insertMode_ = true;

@@ -149,8 +149,7 @@ HRESULT MakeEnumerator(const IID& iid, const richtext::GrowableArray<Record>& re
     *out = nullptr;
     if (!markups::AllocationAllowed())
         return E_OUTOFMEMORY;
-    const auto& engineIid = reinterpret_cast<const richtext::InterfaceId&>(iid);
-    auto* made = richtext::TextRecordEnum<Record>::Create(engineIid);
+    auto* made = richtext::TextRecordEnum<Record>::Create(iid);
     if (made == nullptr)
         return E_OUTOFMEMORY;
     made->AddRef();
@@ -278,11 +277,7 @@ HRESULT STDMETHODCALLTYPE RichTextFace::BeginEdit(IUnknown* view)
                 FAILED(step = window->GetWindow(&window_)))
                 return step;
         }
-        // The view hands out an IUnknown; the object behind it is called through the engine's
-        // interface shape, which is its own.
-        IUnknown* device = nullptr;
-        step = edit->GetViewDevice(1, &device);
-        viewObject_ = reinterpret_cast<richtext::IRunObject*>(device);
+        step = edit->GetViewDevice(1, &viewObject_);
         if (FAILED(step))
             return step;
         if (viewObject_ == nullptr)
