@@ -151,7 +151,8 @@ Native::~Native()
     wrappersLeft.swap(wrappers);
     for (auto& wrapper : wrappersLeft) {
         static_cast<IAutoLink*>(wrapper.link)->Detach(Identity());
-        wrapper.link->Release();
+        if (!wrapper.countsOnNative)
+            wrapper.link->Release();
         wrapper.inner->Release();
     }
     SafeRelease(style);
@@ -504,7 +505,8 @@ Group::~Group()
     wrappersLeft.swap(wrappers);
     for (auto& wrapper : wrappersLeft) {
         static_cast<IAutoLink*>(wrapper.link)->Detach(Identity());
-        wrapper.link->Release();
+        if (!wrapper.countsOnNative)
+            wrapper.link->Release();
         wrapper.inner->Release();
     }
     SafeRelease(face);
@@ -521,8 +523,14 @@ HRESULT STDMETHODCALLTYPE Group::QueryInterface(REFIID riid, void** out)
     }
     if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IObjectGroup))
         return Hand(this, static_cast<IObjectGroup*>(this), out);
-    if (IsEqualIID(riid, IID_IDispatch))
+    // The dispatch of an aggregated wrapper that hands one out comes before the group's own,
+    // which answers no member.
+    if (IsEqualIID(riid, IID_IDispatch)) {
+        for (const auto& wrapper : wrappers)
+            if (wrapper.linked && SUCCEEDED(wrapper.inner->QueryInterface(riid, out)))
+                return S_OK;
         return Hand(this, static_cast<IDispatch*>(this), out);
+    }
     if (IsEqualIID(riid, IID_IPlacementGroup))
         return Hand(this, static_cast<IPlacementGroup*>(this), out);
     if (IsEqualIID(riid, IID_IClassIdSource))
