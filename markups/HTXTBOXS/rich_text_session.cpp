@@ -32,8 +32,7 @@ richtext::IViewDevice* AskViewDevice(richtext::IRunObject* viewObject)
 
 double Scale()
 {
-    const double* d = g_deviceToModel.d;
-    return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    return richtext::ModelUnitsPerDeviceUnit(g_deviceToModel);
 }
 
 POINT ToDevice(double x, double y)

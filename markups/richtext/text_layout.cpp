@@ -45,8 +45,7 @@ public:
         const ComResult result = device_->GetViewMatrices(&modelToDevice, &deviceToModel);
         if (result < 0)
             return result;
-        const double* d = deviceToModel.d;
-        scale = std::sqrt(d[0] * d[0] + d[4] * d[4] + d[8] * d[8]);
+        scale = ModelUnitsPerDeviceUnit(deviceToModel);
         return LAYOUT_OK;
     }
     ComResult LendContext()
@@ -267,6 +266,12 @@ ComResult LayOutParagraph(const CTextParagraph& paragraph, IRunObject* viewObjec
 }
 
 }  // namespace
+
+double ModelUnitsPerDeviceUnit(const tagG4x4& deviceToModel)
+{
+    const double* d = deviceToModel.d;
+    return std::sqrt(d[0] * d[0] + d[4] * d[4] + d[8] * d[8]);
+}
 
 int32_t RotateUnitVector(double angle, tagGUnitVector2d& direction, tagGUnitVector2d& up)
 {

@@ -139,6 +139,23 @@ private:
 
 // ---- Native ----
 
+namespace {
+
+// The wrappers an object aggregates, unlinked and let go when it goes.
+void ReleaseWrappers(std::vector<Native::Wrapper>& wrappers, IUnknown* identity)
+{
+    std::vector<Native::Wrapper> wrappersLeft;
+    wrappersLeft.swap(wrappers);
+    for (auto& wrapper : wrappersLeft) {
+        static_cast<IAutoLink*>(wrapper.link)->Detach(identity);
+        if (!wrapper.countsOnNative)
+            wrapper.link->Release();
+        wrapper.inner->Release();
+    }
+}
+
+}  // namespace
+
 Native::Native(const CLSID& cls_, const std::vector<IID>& interfaces_, std::size_t recordSize)
     : HostObject("Native"), cls(cls_), interfaces(interfaces_), record(recordSize, 0)
 {}
@@ -147,14 +164,7 @@ Native::~Native()
 {
     // Wrappers first, unlinked so that their last references count on themselves.
     dying = true;
-    std::vector<Wrapper> wrappersLeft;
-    wrappersLeft.swap(wrappers);
-    for (auto& wrapper : wrappersLeft) {
-        static_cast<IAutoLink*>(wrapper.link)->Detach(Identity());
-        if (!wrapper.countsOnNative)
-            wrapper.link->Release();
-        wrapper.inner->Release();
-    }
+    ReleaseWrappers(wrappers, Identity());
     SafeRelease(style);
     SafeRelease(related);
     SafeRelease(placementParent);
@@ -501,14 +511,7 @@ Group::~Group()
 {
     // Wrappers first, unlinked so that their last references count on themselves.
     dying = true;
-    std::vector<Native::Wrapper> wrappersLeft;
-    wrappersLeft.swap(wrappers);
-    for (auto& wrapper : wrappersLeft) {
-        static_cast<IAutoLink*>(wrapper.link)->Detach(Identity());
-        if (!wrapper.countsOnNative)
-            wrapper.link->Release();
-        wrapper.inner->Release();
-    }
+    ReleaseWrappers(wrappers, Identity());
     SafeRelease(face);
 }
 
