@@ -197,6 +197,7 @@ private:
     void EraseRotatedBox(const tagGPosition2d& origin, double angle, double width, double height);
     void DrawRectangle(double x1, double y1, double x2, double y2);
     int32_t LineOf(int32_t index) const;
+    int32_t LineEnd(const richtext::TextLine& line) const;
     double HeightAbove(int32_t line) const;
     void ReleaseView();
 

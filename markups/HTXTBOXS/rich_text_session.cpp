@@ -512,6 +512,21 @@ int32_t RichTextFace::LineOf(int32_t index) const
     return lines_.Count() > 0 ? lines_.Count() - 1 : 0;
 }
 
+// Where the caret stands at the end of a line: after its last character, but before a
+// paragraph mark or a forced break that ends it, so that typing there goes on with the line
+// rather than starting the next one.
+int32_t RichTextFace::LineEnd(const richtext::TextLine& line) const
+{
+    if (line.last < line.first)
+        return line.last + 1;
+    int32_t paragraph = 0;
+    int32_t offset = 0;
+    if (document_.Locate(line.last, paragraph, offset) == 0)
+        return line.last + 1;
+    const richtext::TextChar ch = document_.Paragraph(paragraph).TextBuffer()[offset];
+    return ch == u'\r' || ch == u'\n' ? line.last : line.last + 1;
+}
+
 void RichTextFace::CaretPoint(double& x, double& y) const
 {
     x = frame_.origin.x;
@@ -617,7 +632,7 @@ bool RichTextFace::MoveCaret(LONG key, bool shift)
     const richtext::TextLine current = lines_[currentLine_];
     switch (key) {
     case VK_END:
-        caretIndex_ = current.last + 1;
+        caretIndex_ = LineEnd(current);
         moved = caretIndex_ != end;
         break;
     case VK_HOME:
@@ -647,8 +662,9 @@ bool RichTextFace::MoveCaret(LONG key, bool shift)
             u = key == VK_UP ? 0.0 : frame_.width;
         }
         const richtext::TextLine& line = lines_[target];
-        int32_t caret = line.last + 1;
-        for (int32_t k = line.first; k <= line.last; ++k) {
+        const int32_t lineEnd = LineEnd(line);
+        int32_t caret = lineEnd;
+        for (int32_t k = line.first; k < lineEnd; ++k) {
             const double before = k > line.first ? Measure(line.first, k - 1) : 0.0;
             const double after = Measure(line.first, k);
             if (before <= u && u < after) {
@@ -695,7 +711,8 @@ bool InsideUpright(const richtext::TextBoxFrame& frame, double x, double y, doub
 // IndexAtPoint (slot 59): E_FAIL when not aggregated or not ready, E_INVALIDARG for a null out;
 // S_FALSE without a layout (nothing written).  The index of the character under the point, S_OK
 // inside the box; outside, the nearest index of the line at that height (the first line above
-// the box, the first character left of it) and S_FALSE.
+// the box, the first character left of it) and S_FALSE.  Right of a line's text the index is
+// the line's end, before a paragraph mark or forced break that ends it.
 HRESULT STDMETHODCALLTYPE RichTextFace::IndexAtPoint(DOUBLE x, DOUBLE y, DOUBLE, LONG* index)
 {
     if (!Aggregated())
@@ -728,7 +745,7 @@ HRESULT STDMETHODCALLTYPE RichTextFace::IndexAtPoint(DOUBLE x, DOUBLE y, DOUBLE,
         above += lines_[i].lineHeight;
     }
     const richtext::TextLine& l = lines_[line];
-    int32_t found = l.last + 1;
+    int32_t found = LineEnd(l);
     if (l.first >= l.last) {
         found = l.first;
     } else {

@@ -421,6 +421,49 @@ TEST_F(RichTextTest, CaretMovesWithAndWithoutShift)
     ASSERT_EQ(rich_->EndEdit(), S_OK);
 }
 
+// The end of a paragraph's line is before its paragraph mark: End, and Down or Up past the end
+// of a shorter line, leave the caret on that line, where typing goes on with it.
+TEST_F(RichTextTest, LineEndsBeforeTheParagraphMark)
+{
+    REQUIRE_WINDOW();
+    SetFrame(20.0, 300.0, 0.0, lineHeight_);
+    SetNativeText(u"ab\rlonger\rcd");
+    ASSERT_EQ(Begin(), S_OK);
+    struct Step {
+        LONG caret;
+        LONG key;
+        LONG expected;
+        const char* why;
+    };
+    const Step steps[] = {
+        {1, VK_END, 2, "end of the first paragraph: before its mark"},
+        {8, VK_UP, 2, "up from the end of a longer line: the end of the shorter one"},
+        {8, VK_DOWN, 12, "down onto the last line: its end is the end of the text"},
+        {11, VK_UP, 4, "up from the last line: the same place on the middle one"},
+        {4, VK_END, 9, "end of the middle paragraph: before its mark"},
+    };
+    for (const Step& s : steps) {
+        ASSERT_EQ(rich_->put_CaretIndex(s.caret), S_OK) << s.why;
+        ASSERT_EQ(rich_->KeyDown(s.key, 0), S_OK) << s.why;
+        EXPECT_EQ(Selection(), std::make_pair(s.expected, s.expected)) << s.why;
+    }
+    // A point right of a paragraph's text hits its end, not the next paragraph's start.
+    const double farRight = 20.0 + 20 * charWidth_;
+    LONG index = -1;
+    EXPECT_EQ(rich_->IndexAtPoint(farRight, 300.0 - 0.5 * lineHeight_, 0.0, &index), S_FALSE) << "a box 0 wide";
+    EXPECT_EQ(index, 2);
+    EXPECT_EQ(rich_->IndexAtPoint(farRight, 300.0 - 2.5 * lineHeight_, 0.0, &index), S_FALSE);
+    EXPECT_EQ(index, 12) << "the last line ends at the end of the text";
+    ASSERT_EQ(rich_->put_CaretIndex(0), S_OK);
+    ASSERT_EQ(rich_->KeyDown(VK_END, 0), S_OK);
+    Type(u"X");
+    EXPECT_EQ(Text(), u"abX\rlonger\rcd") << "typing at the end of a line extends that line";
+    DOUBLE x = 0, y = 0, z = 0;
+    ASSERT_EQ(rich_->GetCaretPosition(3, &x, &y, &z), S_OK);
+    EXPECT_NEAR(y, 300.0, 1e-9) << "the caret stays on the first line";
+    ASSERT_EQ(rich_->EndEdit(), S_OK);
+}
+
 TEST_F(RichTextTest, CaretCrossesRunsAndStopsBeforeAUnitRun)
 {
     REQUIRE_WINDOW();
