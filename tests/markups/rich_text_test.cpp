@@ -3,6 +3,7 @@
 #include "rich_text_fixture.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -479,6 +480,100 @@ TEST_F(RichTextTest, CaretCrossesRunsAndStopsBeforeAUnitRun)
         SHORT bold = 0;
         rich_->get_Bold(&bold);
         EXPECT_EQ(bold, expected >= 3 && expected <= 4 ? 1 : 0) << "the format follows the caret, " << expected;
+    }
+    ASSERT_EQ(rich_->EndEdit(), S_OK);
+}
+
+// The host's run enumerator over a list of character runs.
+class RunList final : public IEnumTextRecords {
+public:
+    explicit RunList(std::vector<richtext::CharRun> runs, std::size_t at = 0) : runs_(std::move(runs)), at_(at) {}
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
+    {
+        if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IEnumCharRun)) {
+            *out = nullptr;
+            return E_NOINTERFACE;
+        }
+        *out = static_cast<IEnumTextRecords*>(this);
+        AddRef();
+        return S_OK;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
+    ULONG STDMETHODCALLTYPE Release() override
+    {
+        const ULONG left = --refs_;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+    HRESULT STDMETHODCALLTYPE Next(ULONG count, void* record, ULONG* fetched) override
+    {
+        ULONG n = 0;
+        auto* out = static_cast<richtext::CharRun*>(record);
+        for (; n < count && at_ < runs_.size(); ++n)
+            out[n] = runs_[at_++];
+        if (fetched != nullptr)
+            *fetched = n;
+        return n == count ? S_OK : S_FALSE;
+    }
+    HRESULT STDMETHODCALLTYPE Skip(ULONG count) override
+    {
+        at_ += count;
+        return at_ <= runs_.size() ? S_OK : S_FALSE;
+    }
+    HRESULT STDMETHODCALLTYPE Reset() override
+    {
+        at_ = 0;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Clone(IEnumTextRecords** out) override
+    {
+        *out = new RunList(runs_, at_);
+        return S_OK;
+    }
+
+private:
+    ~RunList() = default;
+    std::vector<richtext::CharRun> runs_;
+    std::size_t at_;
+    ULONG refs_ = 1;
+};
+
+// A run the caret treats as one unit is stepped over as a whole: moving right into it puts the
+// caret back at its start, moving left into it puts the caret at its start.
+TEST_F(RichTextTest, CaretDoesNotEnterAUnitRun)
+{
+    REQUIRE_WINDOW();
+    SetFrame(20.0, 300.0, 0.0, lineHeight_);
+    std::vector<richtext::CharRun> runs(3);
+    runs[0].length = 2;
+    runs[1].length = 2;
+    runs[1].kind = richtext::kRunKindUnit;
+    runs[2].length = 2;
+    RunList* list = new RunList(runs);
+    {
+        ComHolder<ITextContent> content;
+        ASSERT_EQ(native_->QueryInterface(IID_ITextContent, content.put_void()), S_OK);
+        ASSERT_EQ(content->SetContent(W(u"abXYcd"), list, nullptr), S_OK);
+    }
+    list->Release();
+    ASSERT_EQ(Begin(), S_OK);
+    struct Step {
+        LONG caret;
+        LONG key;
+        LONG expected;
+        const char* why;
+    };
+    const Step steps[] = {
+        {2, VK_RIGHT, 2, "right into the unit: back at its start"},
+        {4, VK_LEFT, 2, "left into the unit: at its start"},
+        {4, VK_RIGHT, 5, "right after the unit: an ordinary step"},
+        {1, VK_RIGHT, 2, "right up to the unit"},
+    };
+    for (const Step& s : steps) {
+        ASSERT_EQ(rich_->put_CaretIndex(s.caret), S_OK) << s.why;
+        ASSERT_EQ(rich_->KeyDown(s.key, 0), S_OK) << s.why;
+        EXPECT_EQ(Selection(), std::make_pair(s.expected, s.expected)) << s.why;
     }
     ASSERT_EQ(rich_->EndEdit(), S_OK);
 }
