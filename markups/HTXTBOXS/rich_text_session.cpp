@@ -591,12 +591,15 @@ void RichTextFace::ShowCaretOrSelection(bool show)
 
 // ---- caret moves ----
 
+// The format the toggles and typing work on, taken from the text: for a caret that of the
+// character before it (the first character's at the start), for a selection that of its first
+// character.  (A run is found by the index after its character: at a boundary the document
+// answers the run before it.)
 void RichTextFace::ReloadFormat()
 {
-    const int32_t length = Length();
-    if (length == 0)
+    if (Length() == 0)
         return;
-    currentFormat_ = document_.GetCharRunAt(caretIndex_ >= length ? length - 1 : caretIndex_);
+    currentFormat_ = document_.GetCharRunAt(Start() < End() ? Start() + 1 : caretIndex_);
 }
 
 void RichTextFace::AdjustCaretForUnit(int mode)

@@ -131,6 +131,51 @@ TEST_F(RichTextTest, TogglesFormatTheSelectionAndTheNextTypedCharacter)
     EXPECT_EQ(rich_->get_Bold(nullptr), E_INVALIDARG);
 }
 
+// A toggle formats the selection it is given and nothing of an earlier one: the format the
+// toggles work on is the text's own at a selection the caller sets.
+TEST_F(RichTextTest, ToggleOnANewSelectionKeepsNothingOfTheLastOne)
+{
+    ASSERT_EQ(rich_->Clear(), S_OK);
+    ASSERT_EQ(rich_->put_Text(W(u"abcdef")), S_OK);
+    ASSERT_EQ(rich_->SetSelection(0, 2, 0), S_OK);
+    ASSERT_EQ(rich_->put_Bold(1), S_OK);
+    ASSERT_EQ(rich_->SetSelection(3, 5, 0), S_OK);
+    SHORT on = -1;
+    EXPECT_EQ(rich_->get_Bold(&on), S_OK);
+    EXPECT_EQ(on, 0) << "the new selection is not bold";
+    ASSERT_EQ(rich_->put_Italic(1), S_OK);
+    ASSERT_EQ(rich_->put_CaretIndex(1), S_OK);
+    EXPECT_EQ(rich_->get_Bold(&on), S_OK);
+    EXPECT_EQ(on, 1) << "the caret in the bold text";
+    // A toggle for the next character survives the caret being asked where it stands.
+    ASSERT_EQ(rich_->put_CaretIndex(6), S_OK);
+    ASSERT_EQ(rich_->put_Underline(1), S_OK);
+    DOUBLE x = 0, y = 0, z = 0;
+    ASSERT_EQ(rich_->GetCaretPosition(6, &x, &y, &z), S_OK);
+    Type(u"g");
+    ASSERT_EQ(rich_->EndEdit(), S_OK);
+    // The runs the native box got: bold "ab", plain "c", italic "de", plain "f", underlined "g".
+    ComHolder<ITextContent> content;
+    ASSERT_EQ(native_->QueryInterface(IID_ITextContent, content.put_void()), S_OK);
+    OLECHAR buffer[9] = {};
+    ULONG length = 8;
+    ComHolder<IEnumTextRecords> runs;
+    ComHolder<IEnumTextRecords> formats;
+    ASSERT_EQ(content->GetContent(buffer, &length, runs.put(), formats.put()), S_OK);
+    ASSERT_TRUE(runs);
+    std::vector<std::pair<int32_t, uint16_t>> got;
+    for (;;) {
+        richtext::CharRun run;
+        ULONG fetched = 0;
+        if (runs->Next(1, &run, &fetched) != S_OK || fetched != 1)
+            break;
+        got.emplace_back(run.length, run.ToggledOn());
+    }
+    const std::vector<std::pair<int32_t, uint16_t>> expected = {
+        {2, richtext::kToggleBold}, {1, 0}, {2, richtext::kToggleItalic}, {1, 0}, {1, richtext::kToggleUnderline}};
+    EXPECT_EQ(got, expected);
+}
+
 TEST_F(RichTextTest, TypingUndoRedoAndTheModifiedFlag)
 {
     ASSERT_EQ(rich_->Clear(), S_OK);
