@@ -165,6 +165,7 @@ TEST_F(TypedLocates, PlanarCurveAgainstAPrismOnThePlane)
     GTypedCurve2d line{};
     long st = 0;
     ZKGTypedCurve2dAllocMem(GEOM_LINE2D, 0, 0, 0, &line, &st);
+    const long heapAtStart = BSHeapOutstanding();
     GLine2d& l = *static_cast<GLine2d*>(line.pRecord);
     l.rootPoint = BuildPosition2d(10.2, 0.5);
     l.direction = BuildUnitVector2d(1, 0);
@@ -187,6 +188,27 @@ TEST_F(TypedLocates, PlanarCurveAgainstAPrismOnThePlane)
     ZKTypedCurve2dFenceLocate(&prism, &line, nullptr, &relation, &st);
     ASSERT_EQ(st, ZK_OK);
     EXPECT_EQ(relation, 0);
+    // Standing above z = 0, the prism misses the line placed in space at z = 0; lowered to hold
+    // z = 0 inside it, it holds the line.
+    prism.transf = TranslateTransf(V(10, 0, 1));
+    ZKTypedCurve2dFenceLocate(&prism, &line, nullptr, &relation, &st);
+    ASSERT_EQ(st, ZK_OK);
+    EXPECT_EQ(relation, BS_RELATION_OUTSIDE);
+    prism.transf = TranslateTransf(V(10, 0, -0.5));
+    ZKTypedCurve2dFenceLocate(&prism, &line, nullptr, &relation, &st);
+    ASSERT_EQ(st, ZK_OK);
+    EXPECT_EQ(relation, BS_RELATION_INSIDE);
+    // In the frame of a plane: the plane z = 5 moved by (0, 0, 5) puts the line into a prism
+    // standing from z = 4.5.
+    GPlane plane{};
+    plane.rootPoint = P(0, 0, 5);
+    plane.normal = U(0, 0, 1);
+    plane.uDirection = U(1, 0, 0);
+    prism.transf = TranslateTransf(V(10, 0, 4.5));
+    ZKTypedCurve2dFenceLocate(&prism, &line, &plane, &relation, &st);
+    ASSERT_EQ(st, ZK_OK);
+    EXPECT_EQ(relation, BS_RELATION_INSIDE);
+    EXPECT_EQ(BSHeapOutstanding(), heapAtStart) << "the spatial curve is released";
     ZKGTypedCurveFreeMem2d(&line, &st);
 }
 

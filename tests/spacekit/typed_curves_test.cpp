@@ -167,11 +167,17 @@ TEST_F(TypedCurves, ReverseRunsBackOverTheSamePoints)
         EXPECT_TRUE(Near(e1, s0, 1e-12));
         ZKGTypedCurveFreeMem(&r, &st);
     }
+    // A complex string reverses through its own function, into a destination that held a copy.
     GTypedCurve r{};
     long st = ZK_OK;
     ZKGTypedCurveCopyWithAlloc(&k.chain, &r, &st);
     ZKGTypedCurveReverse(&k.chain, &r, &st);
-    EXPECT_EQ(st, ZK_INVALID_ARG) << "a complex string reverses member by member elsewhere";
+    ASSERT_EQ(st, ZK_OK);
+    tagGPosition s0{}, e0{}, s1{}, e1{};
+    ZKGetGTypedCurveEndPts(&k.chain, &s0, &e0, &st);
+    ZKGetGTypedCurveEndPts(&r, &s1, &e1, &st);
+    EXPECT_TRUE(Near(s1, e0, 1e-12));
+    EXPECT_TRUE(Near(e1, s0, 1e-12));
     ZKGTypedCurveFreeMem(&r, &st);
 }
 
@@ -223,7 +229,7 @@ TEST_F(TypedCurves, ExtremaAlongADirection)
         {&k.lineString, U(1, 1, 0), 0, std::sqrt(2.0), ZK_OK, "line string along the diagonal"},
         {&k.ellipse, U(1, 0, 0), -2, 2, ZK_OK, "ellipse along its major axis"},
         {&k.arc, U(1, 0, 0), 1, 2, ZK_OK, "quarter circle along x"},
-        {&k.chain, U(1, 0, 0), 0, 0, ZK_INVALID_ARG, "complex strings fold their members elsewhere"},
+        {&k.chain, U(0, 1, 0), 0, 3, ZK_OK, "complex string through its own function"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);

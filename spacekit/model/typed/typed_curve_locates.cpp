@@ -341,5 +341,31 @@ void ZKTypedCurve2dFenceLocate(const tagGRtPrism* prism, const GTypedCurve2d* tc
             *relation = answer;
         return;
     }
-    st.Fail(ZK_NOT_AVAILABLE);
+    // Otherwise the curve is placed in space (in the frame's plane, or at z = 0) and located there.
+    GTypedCurve spatial{nullptr, 0};
+    long nested = ZK_OK;
+    if (frame != nullptr) {
+        ZKTransform2dTo3d(tc, frame, &spatial, &nested);
+    } else {
+        unsigned long count = 0;
+        unsigned char order = 0;
+        long rational = 0;
+        if (tc->type == GEOM_LINESTRING2D) {
+            count = static_cast<const GLineString2d*>(tc->pRecord)->numPoints;
+        } else if (tc->type == GEOM_BSPCURVE2D) {
+            const GBspCurve2d& b = *static_cast<const GBspCurve2d*>(tc->pRecord);
+            count = b.numPoles;
+            order = b.order;
+            rational = b.rational;
+        }
+        ZKGTypedCurveAllocMem(static_cast<unsigned char>(tc->type - 100), count, order, rational, &spatial, &nested);
+        if (nested == ZK_OK)
+            ZKTypedCurve2dToTypedCurve3d(tc, &spatial, &nested);
+    }
+    long answer = 0;
+    if (st.Take(nested) && FenceLocate(*prism, spatial, answer, st))
+        *relation = answer;
+    long released = ZK_OK;
+    ZKGTypedCurveFreeMem(&spatial, &released);
+    st.Take(released);
 }

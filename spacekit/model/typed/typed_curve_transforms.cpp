@@ -18,23 +18,6 @@ bool LineStringUsable(const GLineString* ls)
     return ls != nullptr && ls->numPoints >= 1 && ls->pPoints != nullptr;
 }
 
-// The line through the images of its two end points (any affine map keeps it a line).
-void TransformLine(const GLine& in, const tagGTransf& T, GLine& out)
-{
-    const bool unbounded = in.start == -kHuge && in.end == kHuge;
-    tagGPosition root = in.rootPoint;
-    tagGPosition ahead = Add(in.rootPoint, Vec(in.direction));
-    root *= T;
-    ahead *= T;
-    const tagGUnitVector dir = BuildUnitVector(root, ahead);
-    // Distances along the line scale by the image of the unit step.
-    const double scale = GDistance(root, ahead);
-    out.rootPoint = root;
-    out.direction = dir;
-    out.start = unbounded ? -kHuge : in.start * scale;
-    out.end = unbounded ? kHuge : in.end * scale;
-}
-
 // The curve moved by T into `out`, whose missing arrays are allocated here; on a failure what
 // this call allocated is released again and its pointers reset.  Scope and form are affine
 // invariants and are kept.
@@ -159,30 +142,16 @@ bool TransformInto(const GTypedCurve* from, const tagGTransf& Tref, GTypedCurve*
     void* b = to->pRecord;
     switch (type) {
     case GEOM_LINE:
-        TransformLine(*static_cast<const GLine*>(a), *T, *static_cast<GLine*>(b));
-        break;
+        return Run(st, [&](long* s) { ZKLineTransform(static_cast<const GLine*>(a), T, static_cast<GLine*>(b), s); });
     case GEOM_LINESTRING: {
         const GLineString& l = *static_cast<const GLineString*>(a);
-        GLineString& r = *static_cast<GLineString*>(b);
+        const GLineString& r = *static_cast<const GLineString*>(b);
         if (!LineStringUsable(&l))
             return st.Fail(ZK_INVALID_ARG);
         // Existing points must have room for the source's (their count says how many there are).
         if (r.pPoints != nullptr && &r != &l && r.numPoints < l.numPoints)
             return st.Fail(ZK_INVALID_ARG);
-        if (r.pPoints == nullptr) {
-            r.pPoints = AllocArray<tagGPosition>(l.numPoints);
-            if (r.pPoints == nullptr)
-                return st.Fail(ZK_NO_MEMORY);
-        }
-        for (std::uint32_t i = 0; i < l.numPoints; ++i) {
-            tagGPosition p = l.pPoints[i];
-            p *= *T;
-            r.pPoints[i] = p;
-        }
-        r.numPoints = l.numPoints;
-        r.form = l.form;
-        r.scope = l.scope;
-        break;
+        return Run(st, [&](long* s) { ZKLineStringTransform(&l, T, static_cast<GLineString*>(b), s); });
     }
     case GEOM_ELLIPSE:
         return Run(
@@ -433,22 +402,16 @@ Mapped Map(const tagG4x4& D, const tagGPosition& p)
     return Mapped{Pos(x / w, y / w, z / w), w};
 }
 
-// Classification of image points: 1 they coincide, 2 they lie on a line, 3 in a plane, 4 not;
-// with the mean point of them for a point result.
+// Classification of image points by their least-squares fit: 1 they coincide, 2 they lie on a
+// line, 3 in a plane, 4 not; with the fitted point for a point result.
 bool Classify(const std::vector<tagGPosition>& pts, long& kind, tagGPosition& mean, Status& st)
 {
-    double sx = 0.0, sy = 0.0, sz = 0.0;
-    for (const tagGPosition& p : pts) {
-        sx += p.x;
-        sy += p.y;
-        sz += p.z;
-    }
-    const double n = static_cast<double>(pts.size());
-    mean = Pos(sx / n, sy / n, sz / n);
-    double normal[3];
-    long rc = BSSUCC;
-    BSScopeOfPoints(static_cast<long>(pts.size()), Raw(pts[0]), nullptr, &kind, normal, &rc);
-    return st.Library(rc);
+    int fit = 0;
+    tagGVector direction{};
+    if (!Run(st, [&](long* s) { ZKLsqPtLnPl(static_cast<int>(pts.size()), pts.data(), &fit, &mean, &direction, s); }))
+        return false;
+    kind = fit;
+    return true;
 }
 
 // What the 4x4 transform hands back.
