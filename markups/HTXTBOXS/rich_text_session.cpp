@@ -37,9 +37,7 @@ double Scale()
 
 POINT ToDevice(double x, double y)
 {
-    tagGPosition p = BuildPosition(x, y, 0.0);
-    p *= g_modelToDevice;
-    return POINT{static_cast<LONG>(p.x), static_cast<LONG>(p.y)};
+    return richtext::ModelToDevicePoint(g_modelToDevice, x, y);
 }
 
 // p turned by `angle` about `centre`.
