@@ -478,16 +478,9 @@ void ZKGTypedGeometryFreeMem(GTypedGeometry* tg, long* status)
     case GEOM_BSPCURVE:
         ok = Run(st, [&](long* s) { ZKGBspCurveFreeMem(static_cast<GBspCurve*>(tg->pRecord), s); });
         break;
-    case GEOM_RULED:
-        ok = Run(st, [&](long* s) { ZKGRuledFreeMem(static_cast<GRuled*>(tg->pRecord), s); });
-        break;
-    case GEOM_PROJECTION:
-        ok = Run(st, [&](long* s) { ZKGProjectionFreeMem(static_cast<GProjection*>(tg->pRecord), s); });
-        break;
-    case GEOM_REVOLUTION:
-        ok = Run(st, [&](long* s) { ZKGRevolutionFreeMem(static_cast<GRevolution*>(tg->pRecord), s); });
-        break;
     default:
+        // Surfaces as the typed-surface release takes them: a half-built swept or ruled record
+        // (a curve still missing) is released as far as it got, its payload too.
         ok = FreeSurfaceRecord(st, tg->type, tg->pRecord);
         break;
     }

@@ -1,7 +1,7 @@
 // Operations on B-spline surface records through the spline library: creation through a grid
 // of points, patches, evaluation, chord-height points, clamped ends and planarity.  Each works
 // on a temporary interchange surface that is released on every path.
-#include "model_support.h"
+#include "surface_support.h"
 
 #include <algorithm>
 
@@ -38,38 +38,6 @@ private:
 bool ToLibrary(Status& st, const GBspSurface* srf, LibrarySurface& into)
 {
     return Run(st, [&](long* s) { ZKGBspSurfaceToZDLbsp_surface(srf, into.address(), s); });
-}
-
-unsigned char EdgeCode(std::int16_t low, std::int16_t high)
-{
-    if (low != 0 && high != 0)
-        return DEGENERATE_BOTH;
-    if (low != 0)
-        return DEGENERATE_LOW;
-    if (high != 0)
-        return DEGENERATE_HIGH;
-    return DEGENERATE_NONE;
-}
-
-bool Form(Status& st, const ZDLbsp_surface& s, long direction, unsigned char& form)
-{
-    const bool closed = direction == 0 ? s.uClosed != 0 : s.vClosed != 0;
-    const bool periodic = direction == 0 ? s.uPeriodic != 0 : s.vPeriodic != 0;
-    if (!closed) {
-        form = FORM_OPEN;
-        return true;
-    }
-    if (periodic) {
-        form = FORM_CLOSED_PERIODIC;
-        return true;
-    }
-    std::int16_t answer = 1;
-    long rc = BSSUCC;
-    BSSurfaceSeamTest(&rc, &s, direction, 0, &answer);
-    if (!st.Library(rc))
-        return false;
-    form = answer == 0 ? FORM_CLOSED_WITH_TANGENT : FORM_CLOSED;
-    return true;
 }
 
 // Entry 10 of the library's tolerances, restored when the scope ends.
@@ -188,9 +156,9 @@ void Create(const tagGPosition* points, const double* weights, const double* uKn
     BSSurfaceDegenerateEdges(&result, &uLow, &uHigh, &vLow, &vHigh, &rc);
     if (!st.Library(rc))
         return;
-    out->uParamEdge = EdgeCode(uLow, uHigh);
-    out->vParamEdge = EdgeCode(vLow, vHigh);
-    if (!Form(st, result, 0, out->uForm) || !Form(st, result, 1, out->vForm))
+    out->uParamEdge = DegenerateEdgeCode(uLow, uHigh);
+    out->vParamEdge = DegenerateEdgeCode(vLow, vHigh);
+    if (!SurfaceDirectionForm(st, result, 0, out->uForm) || !SurfaceDirectionForm(st, result, 1, out->vForm))
         return;
     if (weights != nullptr)
         for (std::uint64_t i = 0; i < count; ++i) {
