@@ -41,27 +41,6 @@ unsigned char EdgeCode(bool low, bool high)
     return DEGENERATE_NONE;
 }
 
-// The form of one direction of a surface whose closure flags the library has set.
-bool DirectionForm(Status& st, const ZDLbsp_surface& s, long direction, unsigned char& form)
-{
-    const bool closed = direction == 0 ? s.uClosed != 0 : s.vClosed != 0;
-    const bool periodic = direction == 0 ? s.uPeriodic != 0 : s.vPeriodic != 0;
-    if (!closed) {
-        form = FORM_OPEN;
-        return true;
-    }
-    if (periodic) {
-        form = FORM_CLOSED_PERIODIC;
-        return true;
-    }
-    std::int16_t answer = 1;
-    long rc = BSSUCC;
-    BSSurfaceSeamTest(&rc, &s, direction, 0, &answer);
-    if (!st.Library(rc))
-        return false;
-    form = answer == 0 ? FORM_CLOSED_WITH_TANGENT : FORM_CLOSED;
-    return true;
-}
 
 std::uint64_t PoleCount(const GBspSurface& s)
 {

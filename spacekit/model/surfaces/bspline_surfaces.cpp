@@ -1,7 +1,7 @@
 // Operations on B-spline surface records through the spline library: creation through a grid
 // of points, patches, evaluation, chord-height points, clamped ends and planarity.  Each works
 // on a temporary interchange surface that is released on every path.
-#include "model_support.h"
+#include "library_surface.h"
 
 #include <algorithm>
 
@@ -9,31 +9,7 @@ using namespace spacekit;
 
 namespace {
 
-// Owns a temporary interchange surface: released on every path, a failed release giving
-// status 1 only when nothing failed before.
-class LibrarySurface {
-public:
-    explicit LibrarySurface(Status& status) : status_(status) {}
-    LibrarySurface(const LibrarySurface&) = delete;
-    LibrarySurface& operator=(const LibrarySurface&) = delete;
-    ~LibrarySurface() { Release(); }
-    ZDLbsp_surface** address() { return &surface_; }
-    ZDLbsp_surface* get() const { return surface_; }
-    void Release()
-    {
-        if (surface_ == nullptr)
-            return;
-        long rc = BSSUCC;
-        BSFreeSurface(&rc, surface_);
-        surface_ = nullptr;
-        if (rc != BSSUCC)
-            status_.Fail(ZK_LIBRARY_ERROR);
-    }
-
-private:
-    Status& status_;
-    ZDLbsp_surface* surface_ = nullptr;
-};
+using LibrarySurface = TemporarySurface;
 
 bool ToLibrary(Status& st, const GBspSurface* srf, LibrarySurface& into)
 {
@@ -51,26 +27,6 @@ unsigned char EdgeCode(std::int16_t low, std::int16_t high)
     return DEGENERATE_NONE;
 }
 
-bool Form(Status& st, const ZDLbsp_surface& s, long direction, unsigned char& form)
-{
-    const bool closed = direction == 0 ? s.uClosed != 0 : s.vClosed != 0;
-    const bool periodic = direction == 0 ? s.uPeriodic != 0 : s.vPeriodic != 0;
-    if (!closed) {
-        form = FORM_OPEN;
-        return true;
-    }
-    if (periodic) {
-        form = FORM_CLOSED_PERIODIC;
-        return true;
-    }
-    std::int16_t answer = 1;
-    long rc = BSSUCC;
-    BSSurfaceSeamTest(&rc, &s, direction, 0, &answer);
-    if (!st.Library(rc))
-        return false;
-    form = answer == 0 ? FORM_CLOSED_WITH_TANGENT : FORM_CLOSED;
-    return true;
-}
 
 // Entry 10 of the library's tolerances, restored when the scope ends.
 class ChordHeightScope {
@@ -190,7 +146,7 @@ void Create(const tagGPosition* points, const double* weights, const double* uKn
         return;
     out->uParamEdge = EdgeCode(uLow, uHigh);
     out->vParamEdge = EdgeCode(vLow, vHigh);
-    if (!Form(st, result, 0, out->uForm) || !Form(st, result, 1, out->vForm))
+    if (!DirectionForm(st, result, 0, out->uForm) || !DirectionForm(st, result, 1, out->vForm))
         return;
     if (weights != nullptr)
         for (std::uint64_t i = 0; i < count; ++i) {
