@@ -650,7 +650,8 @@ SPACEKIT_API void ZKGBspCurveToGLineString(const GBspCurve* bsp, GLineString* ls
 //   sweepAngle about the axis through center, exactly (a rational v of 7 poles).
 // - ZKGTorusToZDLbsp_surface: the tube circle turned a whole turn about the axis; a tube that
 //   crosses the axis (|minorRadius| > |majorRadius|) turns only its arc between the two axis
-//   points, the outer one for majorRadius > 0, the inner one (the spindle) otherwise.  13 when
+//   points, the outer one for majorRadius > 0, the inner one (the spindle) otherwise.  posOrient
+//   makes the surface face as the record does (its minor radius's sign and reverseV).  13 when
 //   originDir runs along normal.
 // - ZKGBspSurfaceToZDLbsp_surface: poles weighted, knots and weights copied; uPeriodic from
 //   FORM_CLOSED_PERIODIC, uClosed from any form but FORM_UNKNOWN and FORM_OPEN (v alike); planar
@@ -673,8 +674,10 @@ SPACEKIT_API void ZKGBspSurfaceToZDLbsp_surface(const GBspSurface* srf, ZDLbsp_s
 //   the recognised analytic surface; the fits within the fit tolerance only (near kinds) are
 //   accepted when exactOnly is 0 and are 8 when it is 1; any other kind 5.  The cone's base
 //   lies at the end the library reports second; its sine has the sign that makes the cone
-//   narrow the way the surface does along the base normal.  Sphere: a positive radius for an
-//   outward normal.  Torus: a negative minor radius for an inward normal.  13 for a direction
+//   narrow the way the surface does along the base normal; a positive cosine for an outward
+//   normal.  Every record faces the way the surface does (its normal along the u x v
+//   derivative cross product when posOrient is set, against it otherwise).  Sphere: a positive
+//   radius for an outward normal.  Torus: a negative minor radius for an inward normal.  13 for a direction
 //   that cannot be normalised.
 // - ZKZDLbsp_surfaceToGProjection, ZKZDLbsp_surfaceToGRevolution: the extrusion or revolution
 //   form (planes and cylinders are asked again for their swept form; spheres, cones and tori
@@ -1586,6 +1589,258 @@ SPACEKIT_API void ZKPolyMeshBoreLocate(const tagGBoreLine* bore, const GPolyMesh
 
 
 // =============================================================================================
+// Text forms of the spatial records: keyed text, the plain numeric reader and readable dumps
+// =============================================================================================
+// The stream is a stdio FILE the caller opened (text mode) and closes.  A null stream or record
+// is status 5 everywhere below.
+//
+// Keyed text writers (file, record, withInterchange, status): one block per record, "Name{" ...
+// "}Name", the record's keys in a fixed order, doubles "%20.15le" one to a line (positions and
+// vectors as three lines, one empty line between the points of an array and between the nested
+// blocks of a list), counts and codes on their key's line.  withInterchange non-zero adds, last
+// before the closing line of a point, line, line string, ellipse, arc or B-spline curve, the
+// spline library's text of its interchange curve between "ZDLbsp_curve{" and "}ZDLbsp_curve"
+// (of a B-spline surface, its surface between "ZDLbsp_surface{" and "}ZDLbsp_surface"); nested
+// blocks get the flag as given, but an arc's own ellipse never carries a section and
+// ZKPrint_GPolyMesh ignores it.  Poly-mesh arrays are written from element 1 to numPoints.
+// Status 1 for a failed write of the stream (also one reported by the stream's error flag), a
+// failed library print or release, or a typed record whose code names no record of its family
+// (the type line is then the last one written); 5 for arrays missing for their counts, a swept
+// or ruled surface without its curve, or records nested deeper than 32; a converter's status as
+// it gives it.  After a failure what was written stays written and the closing lines miss.
+SPACEKIT_API void ZKPrint_GPoint(FILE* f, const GPoint* p, int withInterchange, long* status);
+SPACEKIT_API void ZKPrint_GLine(FILE* f, const GLine* l, int withInterchange, long* status);
+SPACEKIT_API void ZKPrint_GLineString(FILE* f, const GLineString* ls, int withInterchange, long* status);
+SPACEKIT_API void ZKPrint_GEllipse(FILE* f, const GEllipse* e, int withInterchange, long* status);
+SPACEKIT_API void ZKPrint_GArc(FILE* f, const GArc* a, int withInterchange, long* status);
+SPACEKIT_API void ZKPrint_GBspCurve(FILE* f, const GBspCurve* b, int withInterchange, long* status);
+SPACEKIT_API void ZKPrint_GComplexString(FILE* f, const GComplexString* cs, int withInterchange, long* status);
+SPACEKIT_API void ZKPrint_GBoundaries(FILE* f, const GBoundaries* b, int withInterchange, long* status);
+SPACEKIT_API void ZKPrint_GTypedCurve(FILE* f, const GTypedCurve* tc, int withInterchange, long* status);
+SPACEKIT_API void ZKPrint_GCone(FILE* f, const GCone* c, int withInterchange, long* status);
+SPACEKIT_API void ZKPrint_GPlane(FILE* f, const GPlane* p, int withInterchange, long* status);
+SPACEKIT_API void ZKPrint_GSphere(FILE* f, const GSphere* s, int withInterchange, long* status);
+SPACEKIT_API void ZKPrint_GTorus(FILE* f, const GTorus* t, int withInterchange, long* status);
+SPACEKIT_API void ZKPrint_GProjection(FILE* f, const GProjection* p, int withInterchange, long* status);
+SPACEKIT_API void ZKPrint_GRevolution(FILE* f, const GRevolution* r, int withInterchange, long* status);
+SPACEKIT_API void ZKPrint_GRuled(FILE* f, const GRuled* r, int withInterchange, long* status);
+SPACEKIT_API void ZKPrint_GBspSurface(FILE* f, const GBspSurface* s, int withInterchange, long* status);
+SPACEKIT_API void ZKPrint_GPolyMesh(FILE* f, const GPolyMesh* m, int withInterchange, long* status);
+SPACEKIT_API void ZKPrint_GTypedSurface(FILE* f, const GTypedSurface* ts, int withInterchange, long* status);
+SPACEKIT_API void ZKPrint_GTypedGeometry(FILE* f, const GTypedGeometry* tg, int withInterchange, long* status);
+
+// Keyed text readers (file, record, status): read exactly one block, skipping every token before
+// its opening line and every token that is not the next key awaited (interchange sections,
+// unknown keys and their values), and leave the file after the closing token.  Tokens are kept
+// up to 251 characters (a longer one matches no key and is no number); numbers must parse whole
+// in the C locale; a one-byte field keeps the low byte of the number read (300 reads as 44);
+// unit vectors (line directions, normals, plane and sphere and torus frames, revolution axes)
+// are normalised.  Arrays grow as their numbers arrive and belong to the record afterwards
+// (ZKAlloc; free them with the family's FreeMem).  Status 0 once the closing token is read; 1
+// the input ended first, a number that does not parse, knots that are not poles + order (or an
+// order or pole count of 0), a facet corner beyond numPoints, a typed code outside its family,
+// nesting deeper than 32; 6 an allocation failed, also for a count above 16M elements (a pole
+// grid counts as a whole); the planar boundaries reader's status as it gives it.  A failed read
+// releases everything it allocated: the record's pointers are null and its counts 0.
+SPACEKIT_API void ZKRead_GPoint(FILE* f, GPoint* p, long* status);
+SPACEKIT_API void ZKRead_GLine(FILE* f, GLine* l, long* status);
+SPACEKIT_API void ZKRead_GLineString(FILE* f, GLineString* ls, long* status);
+SPACEKIT_API void ZKRead_GEllipse(FILE* f, GEllipse* e, long* status);
+SPACEKIT_API void ZKRead_GArc(FILE* f, GArc* a, long* status);
+SPACEKIT_API void ZKRead_GBspCurve(FILE* f, GBspCurve* b, long* status);
+SPACEKIT_API void ZKRead_GComplexString(FILE* f, GComplexString* cs, long* status);
+SPACEKIT_API void ZKRead_GBoundaries(FILE* f, GBoundaries* b, long* status);
+SPACEKIT_API void ZKRead_GTypedCurve(FILE* f, GTypedCurve* tc, long* status);
+SPACEKIT_API void ZKRead_GCone(FILE* f, GCone* c, long* status);
+SPACEKIT_API void ZKRead_GPlane(FILE* f, GPlane* p, long* status);
+SPACEKIT_API void ZKRead_GSphere(FILE* f, GSphere* s, long* status);
+SPACEKIT_API void ZKRead_GTorus(FILE* f, GTorus* t, long* status);
+SPACEKIT_API void ZKRead_GProjection(FILE* f, GProjection* p, long* status);
+SPACEKIT_API void ZKRead_GRevolution(FILE* f, GRevolution* r, long* status);
+SPACEKIT_API void ZKRead_GRuled(FILE* f, GRuled* r, long* status);
+SPACEKIT_API void ZKRead_GBspSurface(FILE* f, GBspSurface* s, long* status);
+SPACEKIT_API void ZKRead_GPolyMesh(FILE* f, GPolyMesh* m, long* status);
+SPACEKIT_API void ZKRead_GTypedSurface(FILE* f, GTypedSurface* ts, long* status);
+SPACEKIT_API void ZKRead_GTypedGeometry(FILE* f, GTypedGeometry* tg, long* status);
+
+// Plain numeric readers: bare numbers separated by white space in the record's field order, no
+// keys (there is no plain writer).  The record is cleared first.  Unit vectors are normalised,
+// except the direction of a line read by ZKReadTypedCurve; arc angles are radians in ZKReadArc
+// and ZKReadTypedGeometry and degrees in ZKReadTypedCurve; ZKReadRevolution reads a degrees flag
+// before its sweep.  Boundaries (ZKReadBoundary's count and complex strings) come where a
+// bounded surface has them only when withBoundaries is set.  ZKReadComplexString reads before
+// each member its interchange flag; swept surfaces read one before each curve; ZKReadRuled its
+// base, top and has-surface flags first.  ZKReadGBspSurface: the library's surface text, the
+// planar and spatial boundaries flags, the boundaries so flagged, uvRange and the range.
+// ZKReadPolyMesh: numPoints, the points (elements 1 to n), then a flag before each of normals, u
+// and v values, nFacets and its rows of four corners.
+// fromInterchange: curves read the library's curve text instead for any non-zero value
+// (ZKReadGBspCurve always; a complex string never); bounded and swept surfaces only for 1.  A
+// bounded surface then reads a flag after the surface text: non-zero converts the surface alone
+// and reads its boundaries plain (when asked for), 0 lets the converter make them (planes; the
+// recognisers of cones, spheres and tori accept near fits and make none).
+// Status 1 the input ended, a number did not parse, a corner beyond numPoints, nesting deeper
+// than 32, or the library's read or release failed; 5 a curve code that names no curve
+// (ZKReadTypedCurve) or a geometry code outside its list (ZKReadTypedGeometry); 8 a surface
+// code outside its list (ZKReadTypedSurface); 6 an allocation, also a count above 16M; the
+// converters' codes as they give them.  A failed read releases what it allocated and leaves the
+// record's pointers null.
+SPACEKIT_API void ZKReadLine(FILE* f, int fromInterchange, GLine* l, long* status);
+SPACEKIT_API void ZKReadLineString(FILE* f, int fromInterchange, GLineString* ls, long* status);
+SPACEKIT_API void ZKReadEllipse(FILE* f, int fromInterchange, GEllipse* e, long* status);
+SPACEKIT_API void ZKReadArc(FILE* f, int fromInterchange, GArc* a, long* status);
+SPACEKIT_API void ZKReadTypedCurve(FILE* f, int fromInterchange, GTypedCurve* tc, long* status);
+SPACEKIT_API void ZKReadComplexString(FILE* f, GComplexString* cs, long* status);
+SPACEKIT_API void ZKReadBoundary(FILE* f, GBoundaries* b, long* status);
+SPACEKIT_API void ZKReadGBspCurve(FILE* f, GBspCurve* b, long* status);
+SPACEKIT_API void ZKReadCone(FILE* f, int fromInterchange, int withBoundaries, GCone* c, long* status);
+SPACEKIT_API void ZKReadPlane(FILE* f, int fromInterchange, int withBoundaries, GPlane* p, long* status);
+SPACEKIT_API void ZKReadSphere(FILE* f, int fromInterchange, int withBoundaries, GSphere* s, long* status);
+SPACEKIT_API void ZKReadTorus(FILE* f, int fromInterchange, int withBoundaries, GTorus* t, long* status);
+SPACEKIT_API void ZKReadProjection(FILE* f, int fromInterchange, GProjection* p, long* status);
+SPACEKIT_API void ZKReadRevolution(FILE* f, int fromInterchange, GRevolution* r, long* status);
+SPACEKIT_API void ZKReadRuled(FILE* f, int fromInterchange, GRuled* r, long* status);
+SPACEKIT_API void ZKReadGBspSurface(FILE* f, GBspSurface* s, long* status);
+SPACEKIT_API void ZKReadPolyMesh(FILE* f, GPolyMesh* m, long* status);
+SPACEKIT_API void ZKReadTypedSurface(FILE* f, int fromInterchange, int withBoundaries, GTypedSurface* ts, long* status);
+SPACEKIT_API void ZKReadTypedGeometry(FILE* f, int fromInterchange, int withBoundaries, GTypedGeometry* tg,
+                                      long* status);
+
+// Readable dumps (file, record, status), never read back: labelled lines with doubles "%15.15lf"
+// or "%lf", angles in radians and degrees, form, scope and edge codes by name (no line for a
+// code outside its table).  Lines, line strings and B-spline curves and surfaces print their
+// interchange record too (a failed conversion ends the dump with its status, a failed library
+// print or release is 1); arcs and ellipses print a library failure as a line and keep only a
+// failed conversion's status.  ZKPrintTypedCurve prints only the type line for a code naming no
+// curve; ZKPrintTypedSurface writes nothing and gives 8 for a poly mesh or a code outside its
+// list; ZKPrintTypedGeometry gives 5 for a code outside its list.  Status 1 for a failed write;
+// 5 for arrays missing for their counts.  The dumps stop at the first failure, leaving the
+// lines written so far; they never change the record.
+SPACEKIT_API void ZKPrintArc(FILE* f, const GArc* a, long* status);
+SPACEKIT_API void ZKPrintEllipse(FILE* f, const GEllipse* e, long* status);
+SPACEKIT_API void ZKPrintLine(FILE* f, const GLine* l, long* status);
+SPACEKIT_API void ZKPrintLineString(FILE* f, const GLineString* ls, long* status);
+SPACEKIT_API void ZKPrintGBspCurve(FILE* f, const GBspCurve* b, long* status);
+SPACEKIT_API void ZKPrintComplexString(FILE* f, const GComplexString* cs, long* status);
+SPACEKIT_API void ZKPrintBoundary(FILE* f, const GBoundaries* b, long* status);
+SPACEKIT_API void ZKPrintTypedCurve(FILE* f, const GTypedCurve* tc, long* status);
+SPACEKIT_API void ZKPrintCone(FILE* f, const GCone* c, long* status);
+SPACEKIT_API void ZKPrintPlane(FILE* f, const GPlane* p, long* status);
+SPACEKIT_API void ZKPrintSphere(FILE* f, const GSphere* s, long* status);
+SPACEKIT_API void ZKPrintTorus(FILE* f, const GTorus* t, long* status);
+SPACEKIT_API void ZKPrintProjection(FILE* f, const GProjection* p, long* status);
+SPACEKIT_API void ZKPrintRevolution(FILE* f, const GRevolution* r, long* status);
+SPACEKIT_API void ZKPrintRuled(FILE* f, const GRuled* r, long* status);
+SPACEKIT_API void ZKPrintGBspSurface(FILE* f, const GBspSurface* s, long* status);
+SPACEKIT_API void ZKPrintPolyMesh(FILE* f, const GPolyMesh* m, long* status);
+SPACEKIT_API void ZKPrintTypedSurface(FILE* f, const GTypedSurface* ts, long* status);
+SPACEKIT_API void ZKPrintTypedGeometry(FILE* f, const GTypedGeometry* tg, long* status);
+
+// Intersections of lines with surfaces and of two planes
+// =============================================================================================
+
+// Every function writes its status 0 and clears its outputs (found, count, *points) first; a null
+// argument is 5.  The surfaces are met as whole carriers (a plane, sphere, torus, cone or
+// cylinder without its trims, a swept or B-spline surface over its whole parameter domain); the
+// line is then honoured: a candidate is kept only where ZKIsGPositionOnGLine accepts it, so a
+// bounded line keeps the points on its segment, packed at the front in the library's order.
+// ZKXGLineGPlane: found 1 and the point where the line crosses the plane within its segment; a
+//   point off the segment is written with found 0.  A line parallel to the plane off it is found
+//   0 with status 0; one lying in the plane is 9.
+// ZKXGLineGSphere, ZKXGLineGCone: into the caller's array of room 2 (a negative sphere radius is
+//   its size).  The cone (an elliptic one met in its own frame, where it is circular) is the half
+//   cone from its apex through its base and beyond; a cylinder runs infinitely along its axis.  5
+//   for a base shorter than DBL_EPSILON (or a flat ratio), 9 for a line along a cylinder's ruling
+//   or a cone collapsed onto its base.
+// ZKXGLineGTorus, ZKXGLineGProjection, ZKXGLineGRuled, ZKXGLineGRevolution, ZKXGLineGBspSurface:
+//   *points a new ZKAlloc array holding count points (the caller's, free with ZKFree), null when
+//   count is 0 or after a failure.  A torus the analytic answer does not treat, and the swept and
+//   B-spline surfaces, are met through the library's surface record: 8 when the library does not
+//   treat it, 9 no solution; a line that misses is count 0, status 0.
+// ZKXGLineTypedSurface: the same over a typed surface (14, 23, 24, 29, 30, 31, 32, 33; 8 for any
+//   other code); the array always comes from ZKAlloc.
+// All: 1 for any other library failure (also a failed release of what the route made), 6 out of
+//   memory; a called record function's status passes on.
+// ZKXGPlaneGPlane: the line in which two planes meet: direction unit(N1 x N2), the root point
+//   fixed at 1 on the axis along which the line runs most steeply.  Unbounded planes give the
+//   whole line (start -1e30, end 1e30); each plane with boundaries narrows it to the stretch its
+//   first boundary spans along the line, so the segment is the overlap of the two extents.  11
+//   for parallel planes (nothing written); 9 when the extents do not overlap (the line is written
+//   with start beyond end); a failure of the extents passes on (nothing written).
+SPACEKIT_API void ZKXGLineGPlane(const GLine* line, const GPlane* plane, int* found, tagGPosition* point, long* status);
+SPACEKIT_API void ZKXGLineGSphere(const GLine* line, const GSphere* sphere, int* count, tagGPosition* points,
+                                  long* status);
+SPACEKIT_API void ZKXGLineGCone(const GLine* line, const GCone* cone, int* count, tagGPosition* points, long* status);
+SPACEKIT_API void ZKXGLineGTorus(const GLine* line, const GTorus* torus, int* count, tagGPosition** points,
+                                 long* status);
+SPACEKIT_API void ZKXGLineGProjection(const GLine* line, const GProjection* proj, int* count, tagGPosition** points,
+                                      long* status);
+SPACEKIT_API void ZKXGLineGRuled(const GLine* line, const GRuled* ruled, int* count, tagGPosition** points,
+                                 long* status);
+SPACEKIT_API void ZKXGLineGRevolution(const GLine* line, const GRevolution* rev, int* count, tagGPosition** points,
+                                      long* status);
+SPACEKIT_API void ZKXGLineGBspSurface(const GLine* line, const GBspSurface* srf, int* count, tagGPosition** points,
+                                      long* status);
+SPACEKIT_API void ZKXGLineTypedSurface(const GLine* line, const GTypedSurface* surface, int* count,
+                                       tagGPosition** points, long* status);
+SPACEKIT_API void ZKXGPlaneGPlane(const GPlane* plane1, const GPlane* plane2, GLine* line, long* status);
+
+// =============================================================================================
+// Iso curves of surfaces
+// =============================================================================================
+
+// ZKTypedSurfaceIsoCv: the curve of the typed surface on which u is fixed at param (direction 0;
+//   the curve runs in v) or v is fixed (any other direction; it runs in u), in curve->pRecord, a
+//   new block of ZK_CURVE_BLOCK_SIZE the caller frees with ZKGTypedCurveFreeMem:
+//   - plane: a line along vDir (u fixed) or uDirection, unbounded both ways;
+//   - sphere: a parallel (full ellipse about the pole axis, its normal poleDir, negated by
+//     reverseV) or a meridian (arc of pi from -poleDir to +poleDir about the centre);
+//   - torus: the circle about the axis (u fixed) or the tube circle of the meridian at angle v,
+//     an arc between the crossings of the axis for a spindle (the outer or inner sheet by the
+//     sign of majorRadius);
+//   - cylinder: the base ellipse moved u along the axis, or the ruling through the base point at
+//     angle v, unbounded; cone: the section at u (14 at the apex), or the ruling from the base
+//     point at angle v, bounded at the apex and unbounded on the other side;
+//   - projection: the ruling from the curve's point at u (0 to |projVec|), or the curve moved v
+//     along projVec (the curve's own type; 5 unless 0 <= v <= |projVec|);
+//   - revolution: the circle of the profile point at u about the axis (a full ellipse for a whole
+//     turn, else an arc from 0 to sweepAngle), or the profile turned by v (5 unless 0 <= v <=
+//     sweepAngle);
+//   - B-spline surface: the library's iso curve at the surface parameter, as a B-spline curve;
+//   - ruled surface: the same; u is the base curve's own parameter (5 outside its range by more
+//     than the distance tolerance), mapped onto the surface's [0, 1] (a base of no extent has its
+//     one ruling at 0), v lies in [0, 1] (5 otherwise).  With direction 1 on a complex-string
+//     base the curve's knots are mapped onto the base's range.
+//   On every failure nothing stays allocated: pRecord is null.  8 for a surface code not above
+//   (the poly mesh included), nothing allocated; 5 for a null argument, a non-finite param or a
+//   vector too short to be a unit; 13 a degenerate torus frame or cone ruling; 6 out of memory;
+//   1 a library failure; the statuses of the point, projection, transform and conversion
+//   functions called pass on.
+SPACEKIT_API void ZKTypedSurfaceIsoCv(const GTypedSurface* surface, double param, int direction, GTypedCurve* curve,
+                                      long* status);
+
+// =============================================================================================
+// Bore locates on surfaces
+// =============================================================================================
+
+// ZKTypedSurfaceBoreLocate (a ray) and ZKTypedSurfaceBoreConeLocate (a perspective pick cone):
+//   located 1 when the pick hits the typed surface, through its face or its edges.  The face:
+//   the pick's axis (from back to front) meets the surface (ZKXGLineTypedSurface) inside its
+//   extent: a plane inside its rectangle (uvRange 2, 3) and inside its outer loop but in no hole
+//   (loops in force: uvRange 0, 1, 3), tested as wide as the pick (at least the distance
+//   tolerance); a sphere, torus or cone inside its rectangle and inside the box of its loops (the
+//   cone's range box); a swept or B-spline surface anywhere.  The edges, tried with the typed-
+//   curve locates while nothing is hit: a plane's loops (before its face), the loops of a cone,
+//   sphere or torus, the four parameter edges and then the loops of a B-spline surface, a
+//   projection's curve and that curve moved by projVec, the circles of a revolution's profile
+//   ends, a ruled surface's base and top curves.  A plane without loops or rectangle, and a cone
+//   without either, are never located.  The ray locate also takes a poly mesh (its facets'
+//   boxes); the cone locate gives 8 for one.  8 for any other code; 5 for a null argument; a
+//   called function's status passes on (a face that is not met, status 9 there, is no failure).
+//   The loops are the surface's own and are never freed here; every curve made for the test is.
+SPACEKIT_API void ZKTypedSurfaceBoreLocate(const GTypedSurface* surface, tagGBoreLine line, int* located, long* status);
+SPACEKIT_API void ZKTypedSurfaceBoreConeLocate(const GTypedSurface* surface, const tagGBoreCone* cone, int* located,
+                                               long* status);
 // B-spline surface records
 // =============================================================================================
 // Every function sets its status 0 first; 5 for a null argument or a record whose arrays are

@@ -4,29 +4,12 @@
 
 #include "automation/automation.h"
 
-// One attached element.  The layout is the one the application's dimension class reads: 88 bytes
-// where a pointer takes 4, the element pointer first.
-struct AttachmentRecord {
-    IUnknown* element;  // AddRef'd; released with the record
-    CLSID kind;         // the first element kind the element answers
-    ULONG flags;        // kAttachSingle, kAttachCallerFlag
-    DOUBLE position[3];
-    BYTE unused[32];  // not written by the server
-    ULONG reserved80;
-    ULONG reserved84;
-};
+// One attached element is an AttachmentRecord and the enumerator's interface IEnumAttachment,
+// both as the application's dimension class reads them (hostapi.h).
 static_assert(sizeof(void*) != 4 || sizeof(AttachmentRecord) == 88, "attachment record is 88 bytes");
 
 inline constexpr ULONG kAttachSingle = 1u;      // the record of a one-element add
 inline constexpr ULONG kAttachCallerFlag = 2u;  // bit 0 of the caller's flag for the element
-
-// The enumerator's interface, with the slot order of IEnumVARIANT.
-struct IEnumAttachment : IUnknown {
-    virtual HRESULT STDMETHODCALLTYPE Next(ULONG count, AttachmentRecord* records, ULONG* fetched) = 0;  // 3
-    virtual HRESULT STDMETHODCALLTYPE Skip(ULONG count) = 0;                                             // 4
-    virtual HRESULT STDMETHODCALLTYPE Reset() = 0;                                                       // 5
-    virtual HRESULT STDMETHODCALLTYPE Clone(IEnumAttachment** out) = 0;                                  // 6
-};
 
 // BuildAttachmentEnum, for one, two or three elements
 //   One element: a record with the element's kind and IUnknown, kAttachSingle set, position

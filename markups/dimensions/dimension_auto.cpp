@@ -3,6 +3,7 @@
 
 #include "automation/com_holder.h"
 #include "automation/property_protocol.h"
+#include "dimensions/dimension_methods.h"
 
 #include <new>
 
@@ -108,13 +109,14 @@ struct DimensionFace final : IDimensionAuto {
         return self->Controlling()->QueryInterface(DIID_ObjectStyleAuto, reinterpret_cast<void**>(out));
     }
     DIMENSION_GET(1, LONG)
-    // The driving state, the arc defaults, the key points, the hit test and the reference record
-    // reach geometry the server does not compute yet.
-    HRESULT STDMETHODCALLTYPE PutDriving(SHORT) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE PutDriving(SHORT flag) override { return PutDimensionDriving(self->Controlling(), flag); }
     DIMENSION_GET(2, SHORT)
     DIMENSION_BOTH(3, SHORT)
     DIMENSION_GET(4, SHORT)
-    HRESULT STDMETHODCALLTYPE PutProperty5(SHORT) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE PutProperty5(SHORT flag) override
+    {
+        return PutDimensionProperty5(self->Controlling(), flag);
+    }
     DIMENSION_GET(5, SHORT)
     DIMENSION_BOTH(6, SHORT)
     DIMENSION_GET(7, SHORT)
@@ -161,15 +163,30 @@ struct DimensionFace final : IDimensionAuto {
     {
         return LogFailure(GetDimensionPair(self->Controlling(), dimensions::kPair2, first, second));
     }
-    HRESULT STDMETHODCALLTYPE SetKeyPoint1(DOUBLE, DOUBLE, DOUBLE, SHORT) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE SetKeyPoint3(DOUBLE, DOUBLE, DOUBLE, SHORT) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE SetKeyPoint4(DOUBLE, DOUBLE, DOUBLE, SHORT) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE SetKeyPoint2(DOUBLE, DOUBLE, DOUBLE, LONG, SHORT) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE HitTest(DOUBLE, DOUBLE, DOUBLE, LONG* out) override
+    HRESULT STDMETHODCALLTYPE SetKeyPoint1(DOUBLE x, DOUBLE y, DOUBLE z, SHORT flag) override
     {
-        return out == nullptr ? E_POINTER : E_NOTIMPL;
+        return SetDimensionKeyPoint(self->Controlling(), 1, flag, 0, x, y, z);
     }
-    HRESULT STDMETHODCALLTYPE GetReference(void* record) override { return record == nullptr ? E_POINTER : E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetKeyPoint3(DOUBLE x, DOUBLE y, DOUBLE z, SHORT flag) override
+    {
+        return SetDimensionKeyPoint(self->Controlling(), 3, flag, 0, x, y, z);
+    }
+    HRESULT STDMETHODCALLTYPE SetKeyPoint4(DOUBLE x, DOUBLE y, DOUBLE z, SHORT flag) override
+    {
+        return SetDimensionKeyPoint(self->Controlling(), 4, flag, 0, x, y, z);
+    }
+    HRESULT STDMETHODCALLTYPE SetKeyPoint2(DOUBLE x, DOUBLE y, DOUBLE z, LONG value, SHORT flag) override
+    {
+        return SetDimensionKeyPoint(self->Controlling(), 2, flag, value, x, y, z);
+    }
+    HRESULT STDMETHODCALLTYPE HitTest(DOUBLE x, DOUBLE y, DOUBLE z, LONG* out) override
+    {
+        return DimensionHitTest(self->Controlling(), x, y, z, out);
+    }
+    HRESULT STDMETHODCALLTYPE GetReference(void* record) override
+    {
+        return GetDimensionReference(self->Controlling(), record);
+    }
 
     CAutoWrapper* self;
 };

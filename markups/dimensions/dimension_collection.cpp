@@ -87,26 +87,60 @@ struct DimensionsFace final : IDimensionsAuto {
         return referenceLine->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(out));
     }
 
-    // The adds are not made yet: they answer so rather than pretend.
-    HRESULT STDMETHODCALLTYPE Add1(IUnknown*, IDispatch** out) override { return NotMadeYet(out); }
-    HRESULT STDMETHODCALLTYPE Add3(IUnknown*, IDispatch** out) override { return NotMadeYet(out); }
-    HRESULT STDMETHODCALLTYPE Add2(IUnknown*, IDispatch** out) override { return NotMadeYet(out); }
-    HRESULT STDMETHODCALLTYPE Add4(IUnknown*, IDispatch** out) override { return NotMadeYet(out); }
-    HRESULT STDMETHODCALLTYPE Add5(IUnknown*, IDispatch** out) override { return NotMadeYet(out); }
-    HRESULT STDMETHODCALLTYPE AddBetween1(IUnknown*, DOUBLE, DOUBLE, DOUBLE, SHORT, IUnknown*, DOUBLE, DOUBLE, DOUBLE,
-                                          SHORT, IDispatch** out) override
+    HRESULT STDMETHODCALLTYPE Add1(IUnknown* element, IDispatch** out) override
     {
-        return NotMadeYet(out);
+        return AddDimensionByElement(Defaults(), 1, element, out);
     }
-    HRESULT STDMETHODCALLTYPE AddBetween3(IUnknown*, DOUBLE, DOUBLE, DOUBLE, SHORT, IUnknown*, DOUBLE, DOUBLE, DOUBLE,
-                                          SHORT, IDispatch** out) override
+    HRESULT STDMETHODCALLTYPE Add3(IUnknown* element, IDispatch** out) override
     {
-        return NotMadeYet(out);
+        return AddDimensionByElement(Defaults(), 3, element, out);
     }
-    HRESULT STDMETHODCALLTYPE AddByThree(IUnknown*, DOUBLE, DOUBLE, DOUBLE, SHORT, IUnknown*, DOUBLE, DOUBLE, DOUBLE,
-                                         SHORT, IUnknown*, DOUBLE, DOUBLE, DOUBLE, SHORT, IDispatch** out) override
+    HRESULT STDMETHODCALLTYPE Add2(IUnknown* element, IDispatch** out) override
     {
-        return NotMadeYet(out);
+        return AddDimensionByElement(Defaults(), 2, element, out);
+    }
+    HRESULT STDMETHODCALLTYPE Add4(IUnknown* element, IDispatch** out) override
+    {
+        return AddDimensionByElement(Defaults(), 4, element, out);
+    }
+    HRESULT STDMETHODCALLTYPE Add5(IUnknown* element, IDispatch** out) override
+    {
+        return AddDimensionByElement(Defaults(), 5, element, out);
+    }
+    HRESULT STDMETHODCALLTYPE AddBetween1(IUnknown* element1, DOUBLE x1, DOUBLE y1, DOUBLE z1, SHORT flag1,
+                                          IUnknown* element2, DOUBLE x2, DOUBLE y2, DOUBLE z2, SHORT flag2,
+                                          IDispatch** out) override
+    {
+        // A linear dimension can not measure the curves of kind B.
+        for (IUnknown* element : {element1, element2}) {
+            CLSID kind = {};
+            const HRESULT hr = GetElementKind(element, &kind);
+            if (FAILED(hr))
+                return hr;
+            if (IsEqualIID(kind, IID_PlanarCurveB))
+                return E_NOTIMPL;
+        }
+        const DOUBLE p1[3] = {x1, y1, z1};
+        const DOUBLE p2[3] = {x2, y2, z2};
+        return AddDimensionBetween(Defaults(), 1, element1, p1, flag1, element2, p2, flag2, out);
+    }
+    HRESULT STDMETHODCALLTYPE AddBetween3(IUnknown* element1, DOUBLE x1, DOUBLE y1, DOUBLE z1, SHORT flag1,
+                                          IUnknown* element2, DOUBLE x2, DOUBLE y2, DOUBLE z2, SHORT flag2,
+                                          IDispatch** out) override
+    {
+        const DOUBLE p1[3] = {x1, y1, z1};
+        const DOUBLE p2[3] = {x2, y2, z2};
+        return AddDimensionBetween(Defaults(), 3, element1, p1, flag1, element2, p2, flag2, out);
+    }
+    HRESULT STDMETHODCALLTYPE AddByThree(IUnknown* element1, DOUBLE x1, DOUBLE y1, DOUBLE z1, SHORT flag1,
+                                         IUnknown* element2, DOUBLE x2, DOUBLE y2, DOUBLE z2, SHORT flag2,
+                                         IUnknown* element3, DOUBLE x3, DOUBLE y3, DOUBLE z3, SHORT flag3,
+                                         IDispatch** out) override
+    {
+        IUnknown* const elements[3] = {element1, element2, element3};
+        const DOUBLE positions[3][3] = {{x1, y1, z1}, {x2, y2, z2}, {x3, y3, z3}};
+        const SHORT flags[3] = {flag1, flag2, flag3};
+        return AddDimensionByThree(Defaults(), elements, positions, flags, out);
     }
     HRESULT STDMETHODCALLTYPE Reserved30(LONG, LONG, LONG, LONG, LONG, LONG, LONG, LONG, LONG) override
     {
@@ -127,12 +161,9 @@ struct DimensionsFace final : IDimensionsAuto {
         return S_OK;
     }
 
-    static HRESULT NotMadeYet(IDispatch** out)
+    DimensionDefaults Defaults() const
     {
-        if (out == nullptr)
-            return E_POINTER;
-        *out = nullptr;
-        return E_NOTIMPL;
+        return {self->Owner(), self->DefaultStyle(), self->PlacementParent(), drivingDefault, mode, referenceLine};
     }
 
     template <typename T>

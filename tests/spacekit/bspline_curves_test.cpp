@@ -273,6 +273,35 @@ TEST_F(BspCurves, ReversalMirrorsTheKnotsAboutTheRange)
     }
 }
 
+TEST_F(BspCurves, ReversalReleasesTheSourceCurveItDrops)
+{
+    // The reversed curve no longer stands for the typed curve it was made from: the record lets
+    // go of it, and the heap fixture sees its blocks returned, in place and into another record.
+    GArc arc = MakeArc(P(0, 0, 0), U(0, 0, 1), V(1, 0, 0), 1.0, 0.0, kPi);
+    GTypedCurve source{};
+    long st = -1;
+    ZKGTypedCurveAllocMem(GEOM_ARC, 0, 0, 0, &source, &st);
+    ASSERT_EQ(st, ZK_OK);
+    *static_cast<GArc*>(source.pRecord) = arc;
+    const std::vector<tagGPosition> poles = {P(0, 0, 0), P(1, 1, 0), P(2, 1, 0), P(3, 0, 0)};
+    Bsp a, b;
+    ZKCreateGBspCurve(poles.data(), nullptr, nullptr, 4, &source, 4, 0, &a.b, &st);
+    ASSERT_EQ(st, ZK_OK);
+    ZKCreateGBspCurve(poles.data(), nullptr, nullptr, 4, &source, 4, 0, &b.b, &st);
+    ASSERT_EQ(st, ZK_OK);
+    ZKGTypedCurveFreeMem(&source, &st);
+    ASSERT_NE(a.b.pCurve, nullptr);
+    ZKGBspCurveReverse(&a.b, &a.b, &st);
+    ASSERT_EQ(st, ZK_OK);
+    EXPECT_EQ(a.b.pCurve, nullptr);
+    EXPECT_TRUE(Near(a.b.pPoles[0], poles[3], 0.0));
+    Bsp c;
+    MakeFromKnots(c, poles, {}, 4);
+    ZKGBspCurveReverse(&c.b, &b.b, &st);
+    ASSERT_EQ(st, ZK_OK);
+    EXPECT_EQ(b.b.pCurve, nullptr);
+}
+
 TEST_F(BspCurves, KnotTolerance)
 {
     Bsp c;
@@ -389,6 +418,31 @@ TEST_F(BspCurves, TransformMovesTheCurveAndItsSourceCurve)
     const tagGTransf flat = BuildTransf(BuildMatrix(V(1, 0, 0), V(0, 1, 0), V(0, 0, 0), 0), V(0, 0, 0), 1.0, 0, 0, 0);
     ZKBspCurveTransform(&plain.b, &flat, &out.b, &st);
     EXPECT_EQ(st, ZK_INVALID_ARG) << "singular matrix";
+}
+
+TEST_F(BspCurves, TransformInPlaceMovesTheCurveAndItsSourceCurve)
+{
+    Bsp c, before;
+    QuarterArc(c);
+    QuarterArc(before);
+    long st = -1;
+    c.b.pCurve = static_cast<GTypedCurve*>(ZKAlloc(sizeof(GTypedCurve)));
+    ZKGTypedCurveAllocMem(GEOM_ARC, 0, 0, 0, c.b.pCurve, &st);
+    ASSERT_EQ(st, ZK_OK);
+    *static_cast<GArc*>(c.b.pCurve->pRecord) = MakeArc(P(0, 0, 0), U(0, 0, 1), V(2, 0, 0), 1.0, 0.0, kPi / 2);
+    GTypedCurve* wrapper = c.b.pCurve;
+    const tagGTransf T = BuildTransf(BuildMatrix(V(0, 1, 0), V(-1, 0, 0), V(0, 0, 1), 0), V(5, -1, 2), 1.5, 1, 0, 0);
+    ZKBspCurveTransform(&c.b, &T, &c.b, &st);
+    ASSERT_EQ(st, ZK_OK);
+    EXPECT_EQ(c.b.pCurve, wrapper) << "the record keeps its own typed curve";
+    for (double u : {0.0, 0.3, 0.7, 1.0}) {
+        tagGPosition p = At(before.b, u);
+        p *= T;
+        EXPECT_TRUE(Near(At(c.b, u), p, 1e-12));
+    }
+    tagGPosition c0 = P(0, 0, 0);
+    c0 *= T;
+    EXPECT_TRUE(Near(static_cast<GArc*>(c.b.pCurve->pRecord)->center, c0, 1e-12));
 }
 
 TEST_F(BspCurves, ChordHeightPointsLieOnTheCurveAndTheToleranceComesBack)

@@ -271,6 +271,186 @@ TEST_F(SurfaceInterchange, ANearCylinderIsAcceptedOnlyWhenLooseKindsAre)
                 2.0, 1e-2);
 }
 
+
+// The oriented normal of an interchange surface at (u, v): along Su x Sv when posOrient is set.
+tagGUnitVector SurfaceNormalAt(const ZDLbsp_surface* s, double u, double v, tagGPosition& at)
+{
+    double p[3], n[3];
+    long rc = -1;
+    BSSurfaceNormal(s, u, v, 0, nullptr, p, n, &rc);
+    EXPECT_EQ(rc, 0);
+    at = P(p[0], p[1], p[2]);
+    const double k = s->posOrient != 0 ? 1.0 : -1.0;
+    return U(k * n[0], k * n[1], k * n[2]);
+}
+
+double Dot3(const tagGUnitVector& a, const tagGUnitVector& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+// Samples of the surface's inner domain, each with the record's own normal at that point.
+template <typename RecordNormal>
+void ExpectRecordFacesLikeTheSurface(const ZDLbsp_surface* s, RecordNormal recordNormal)
+{
+    const double u0 = s->uKnots[s->uOrder - 1], u1 = s->uKnots[s->uNumPoles];
+    const double v0 = s->vKnots[s->vOrder - 1], v1 = s->vKnots[s->vNumPoles];
+    for (int i = 1; i < 6; ++i)
+        for (int j = 1; j < 6; ++j) {
+            tagGPosition at{};
+            const tagGUnitVector ns = SurfaceNormalAt(s, u0 + (u1 - u0) * i / 6, v0 + (v1 - v0) * j / 6, at);
+            tagGUnitVector nr{};
+            recordNormal(at, nr);
+            EXPECT_GT(Dot3(ns, nr), 0.999) << "at " << at.x << " " << at.y << " " << at.z;
+        }
+}
+
+TEST_F(SurfaceInterchange, RecognisedRecordsFaceTheWayTheSurfaceDoes)
+{
+    struct Case {
+        tagGPosition a, b;
+        unsigned char isRevNormal;
+        const char* why;
+    };
+    const Case cones[] = {
+        {P(2, 0, 0), P(1, 0, 3), 0, "a cone narrowing upwards"},
+        {P(2, 0, 0), P(1, 0, 3), 1, "a cone narrowing upwards, normal reversed"},
+        {P(1, 0, 0), P(2, 0, 3), 0, "a cone widening upwards"},
+        {P(1, 0, 3), P(2, 0, 0), 1, "the profile run downwards, normal reversed"},
+        {P(1.5, 0, 0), P(1.5, 0, 2), 0, "a cylinder"},
+        {P(1.5, 0, 2), P(1.5, 0, 0), 1, "a cylinder run downwards, normal reversed"},
+    };
+    for (const Case& c : cones) {
+        SCOPED_TRACE(c.why);
+        TypedLine profile(c.a, c.b);
+        GRevolution rev{};
+        rev.axis = U(0, 0, 1);
+        rev.sweepAngle = 2 * kPi;
+        rev.pCurve = &profile.tc;
+        rev.isRevNormal = c.isRevNormal;
+        Owned s;
+        long st = -1;
+        ZKGRevolutionToZDLbsp_surface(&rev, &s.s, &st);
+        ASSERT_EQ(st, ZK_OK);
+        GCone cone{};
+        ZKZDLbsp_surfaceToGCone(s.s, 1, &cone, &st);
+        ASSERT_EQ(st, ZK_OK);
+        ExpectRecordFacesLikeTheSurface(s.s, [&](const tagGPosition& at, tagGUnitVector& n) {
+            double u = 0, v = 0;
+            long st2 = -1;
+            ZKConeParFromPosition(&cone, &at, &u, &v, &st2);
+            ASSERT_EQ(st2, ZK_OK);
+            tagGPosition q{};
+            ZKConePointOutwardNorm(&cone, u, v, 1, &q, &n, &st2);
+            ASSERT_EQ(st2, ZK_OK);
+            EXPECT_TRUE(Near(q, at, 1e-7));
+        });
+    }
+    for (unsigned char reversed = 0; reversed < 2; ++reversed) {
+        SCOPED_TRACE(reversed ? "a sphere, normal reversed" : "a sphere");
+        TypedArc half(MakeArc(P(0, 0, 1), U(0, -1, 0), V(0, 0, -2), 1.0, 0.0, kPi));
+        GRevolution rev{};
+        rev.center = P(0, 0, 1);
+        rev.axis = U(0, 0, 1);
+        rev.sweepAngle = 2 * kPi;
+        rev.pCurve = &half.tc;
+        rev.isRevNormal = reversed;
+        Owned s;
+        long st = -1;
+        ZKGRevolutionToZDLbsp_surface(&rev, &s.s, &st);
+        ASSERT_EQ(st, ZK_OK);
+        GSphere sp{};
+        ZKZDLbsp_surfaceToGSphere(s.s, 1, &sp, &st);
+        ASSERT_EQ(st, ZK_OK);
+        ExpectRecordFacesLikeTheSurface(s.s, [&](const tagGPosition& at, tagGUnitVector& n) {
+            double u = 0, v = 0;
+            long st2 = -1;
+            ZKSphereParFromPosition(&sp, &at, &u, &v, &st2);
+            ASSERT_EQ(st2, ZK_OK);
+            tagGPosition q{};
+            ZKSpherePointOutwardNorm(&sp, u, v, 1, &q, &n, &st2);
+            ASSERT_EQ(st2, ZK_OK);
+            EXPECT_TRUE(Near(q, at, 1e-7));
+        });
+    }
+    for (double minor : {1.5, -1.5}) {
+        SCOPED_TRACE(minor > 0 ? "a ring torus" : "a ring torus, normals inward");
+        GTorus t{};
+        t.normal = U(0, 0, 1);
+        t.originDir = U(1, 0, 0);
+        t.majorRadius = 4;
+        t.minorRadius = minor;
+        Owned s;
+        long st = -1;
+        ZKGTorusToZDLbsp_surface(&t, &s.s, &st);
+        ASSERT_EQ(st, ZK_OK);
+        GTorus back{};
+        ZKZDLbsp_surfaceToGTorus(s.s, 1, &back, &st);
+        ASSERT_EQ(st, ZK_OK);
+        ExpectRecordFacesLikeTheSurface(s.s, [&](const tagGPosition& at, tagGUnitVector& n) {
+            double u = 0, v = 0;
+            long st2 = -1;
+            ZKTorusParFromPosition(&back, &at, &u, &v, &st2);
+            ASSERT_EQ(st2, ZK_OK);
+            tagGPosition q{};
+            ZKTorusPointOutwardNorm(&back, u, v, 1, &q, &n, &st2);
+            ASSERT_EQ(st2, ZK_OK);
+            EXPECT_TRUE(Near(q, at, 1e-7));
+        });
+    }
+}
+
+TEST_F(SurfaceInterchange, ToriKeepTheWayTheyFaceThereAndBack)
+{
+    struct Case {
+        double major, minor;
+        unsigned char reverseV;
+        const char* why;
+    };
+    const Case cases[] = {
+        {4.0, 1.5, 0, "normals outward"},
+        {4.0, -1.5, 0, "a negative minor radius: normals inward"},
+        {4.0, 1.5, 1, "v reversed: normals inward"},
+        {4.0, -1.5, 1, "both: normals outward"},
+        {3.0, 5.0, 0, "a spindle torus"},
+        {-3.0, -5.0, 0, "the inner spindle, normals inward"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        GTorus t{};
+        t.center = P(1, 2, 3);
+        t.normal = U(0, 0, 1);
+        t.originDir = U(1, 0, 0);
+        t.majorRadius = c.major;
+        t.minorRadius = c.minor;
+        t.reverseV = c.reverseV;
+        Owned s;
+        long st = -1;
+        ZKGTorusToZDLbsp_surface(&t, &s.s, &st);
+        ASSERT_EQ(st, ZK_OK);
+        auto normalOf = [](const GTorus& torus, const tagGPosition& at) {
+            double u = 0, v = 0;
+            long st2 = -1;
+            ZKTorusParFromPosition(&torus, &at, &u, &v, &st2);
+            EXPECT_EQ(st2, ZK_OK);
+            tagGPosition q{};
+            tagGUnitVector n{};
+            ZKTorusPointOutwardNorm(&torus, u, v, 1, &q, &n, &st2);
+            EXPECT_EQ(st2, ZK_OK);
+            EXPECT_TRUE(Near(q, at, 1e-7));
+            return n;
+        };
+        // The surface, the record it came from and the record it gives back all face one way.
+        ExpectRecordFacesLikeTheSurface(s.s, [&](const tagGPosition& at, tagGUnitVector& n) { n = normalOf(t, at); });
+        if (std::fabs(c.minor) > std::fabs(c.major))
+            continue;  // the recogniser names ring and horn tori
+        GTorus back{};
+        ZKZDLbsp_surfaceToGTorus(s.s, 1, &back, &st);
+        ASSERT_EQ(st, ZK_OK);
+        ExpectRecordFacesLikeTheSurface(s.s,
+                                        [&](const tagGPosition& at, tagGUnitVector& n) { n = normalOf(back, at); });
+    }
+}
 // A GBspSurface on the heap with seeded random poles, weights and clamped knots.
 void RandomSurface(std::mt19937& rng, GBspSurface& b, unsigned nu, unsigned nv, unsigned char ou, unsigned char ov,
                    bool rational)

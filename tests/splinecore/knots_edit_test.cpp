@@ -371,4 +371,37 @@ TEST_F(KnotsEdit, SplitsAndPartsAtExistingKnots)
     }
 }
 
+TEST_F(KnotsEdit, KnotsMappedOntoARangeKeepTheirProportionsAndEnds)
+{
+    std::vector<double> k = {0, 0, 0, 0.25, 0.25, 0.5, 1, 1, 1};
+    long rc = -1;
+    BSMapKnotsToRange(static_cast<long>(k.size()), k.data(), 2.0, 6.0, &rc);
+    ASSERT_EQ(rc, 0);
+    const std::vector<double> want = {2, 2, 2, 3, 3, 4, 6, 6, 6};
+    for (size_t i = 0; i < k.size(); ++i)
+        EXPECT_DOUBLE_EQ(k[i], want[i]) << i;
+    EXPECT_EQ(k[0], 2.0);
+    EXPECT_EQ(k.back(), 6.0);
+
+    struct Case {
+        std::vector<double> knots;
+        double lo, hi;
+        const char* why;
+    } bad[] = {
+        {{1, 1, 1, 1}, 0, 1, "a vector of no length"},  {{0, 1, 0.5, 1}, 0, 1, "decreasing knots"},
+        {{0, 0, 1, 1}, 1, 1, "an empty range"},         {{0, 0, 1, 1}, 2, 1, "a reversed range"},
+        {{0, 0, 1, 1}, 0, HUGE_VAL, "an infinite end"}, {{0}, 0, 1, "one knot"},
+    };
+    for (Case& c : bad) {
+        const std::vector<double> before = c.knots;
+        rc = 0;
+        BSMapKnotsToRange(static_cast<long>(c.knots.size()), c.knots.data(), c.lo, c.hi, &rc);
+        EXPECT_EQ(rc, BSINARG) << c.why;
+        EXPECT_EQ(c.knots, before) << c.why;
+    }
+    rc = 0;
+    BSMapKnotsToRange(4, nullptr, 0, 1, &rc);
+    EXPECT_EQ(rc, BSINARG);
+}
+
 }  // namespace

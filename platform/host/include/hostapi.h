@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include <utility>
 
 #if defined(_WIN32)
 #  if defined(PLATFORM_HOST_BUILDING)
@@ -308,6 +309,9 @@ struct IDimensionData : IUnknown {
     // 9: a null buffer asks for the length in characters; otherwise *length is the buffer's
     // size in characters, its NUL included, and the text (cut to fit) is written with its NUL.
     virtual HRESULT STDMETHODCALLTYPE GetText(LONG index, OLECHAR* buffer, ULONG* length) = 0;
+    // 10: a non-zero flag makes the dimension driving (bit 0 of flags C and D set, bit 1 of both
+    // cleared), 0 makes it driven again (bit 0 of both cleared).  No solve is run.
+    virtual HRESULT STDMETHODCALLTYPE SetDriving(LONG flag, LONG reserved) = 0;
 };
 
 // The measured value of a dimension.
@@ -316,11 +320,70 @@ struct IDimensionValue : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE GetValue(DOUBLE* out) = 0;   // 4
 };
 
+// ---- Dimensions: the elements they measure, their reference and the geometry of elements ----
+
+// One element a dimension is attached to: 88 bytes where a pointer takes 4, the element first.
+struct AttachmentRecord {
+    IUnknown* element;  // AddRef'd by whoever hands the record out; released with the record
+    CLSID kind;         // the element kind: the first id of the server's kind table it answers
+    ULONG flags;        // bit 0: the record of a one-element add; bit 1: bit 0 of the caller's flag
+    DOUBLE position[3];
+    BYTE unused[32];  // not written by the server
+    ULONG reserved80;
+    ULONG reserved84;
+};
+
+// An enumerator of attachment records, in the slot order of IEnumVARIANT.  Next copies records
+// out, each with a reference to its element that the receiver releases.
+struct IEnumAttachment : IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE Next(ULONG count, AttachmentRecord* records, ULONG* fetched) = 0;  // 3
+    virtual HRESULT STDMETHODCALLTYPE Skip(ULONG count) = 0;                                             // 4
+    virtual HRESULT STDMETHODCALLTYPE Reset() = 0;                                                       // 5
+    virtual HRESULT STDMETHODCALLTYPE Clone(IEnumAttachment** out) = 0;                                  // 6
+};
+
 struct IDimensionAttach : IUnknown {
+    // 3: the dimension takes the records the enumerator gives (from its current position) in
+    // place of its attachments; on a failing Next it keeps the ones it had.
+    virtual HRESULT STDMETHODCALLTYPE SetAttachments(IEnumAttachment* records) = 0;
+    // 4: a new enumerator over the dimension's attachments, from the first.
+    virtual HRESULT STDMETHODCALLTYPE GetAttachments(IEnumAttachment** out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SetPlacementParent(IUnknown* parent) = 0;  // 5
+    HOST_RESERVED(6)
+    // 7: the line a dimension measures along (held; null: none).
+    virtual HRESULT STDMETHODCALLTYPE SetReferenceLine(IUnknown* line) = 0;
+};
+
+// The reference record of a dimension; bytes 48 to 71 hold its reference axis, a spatial unit
+// vector (three doubles).  The other bytes are the application's.
+struct DimensionReferenceRecord {
+    BYTE bytes[72];
+};
+struct IDimensionReference : IUnknown {
     HOST_RESERVED(3)
     HOST_RESERVED(4)
-    virtual HRESULT STDMETHODCALLTYPE SetPlacementParent(IUnknown* parent) = 0;  // 5
+    virtual HRESULT STDMETHODCALLTYPE GetReference(DimensionReferenceRecord* out) = 0;  // 5
 };
+
+// A spatial line as its element interface hands it out: root position, unit direction and the
+// parameter range along it.
+struct SpatialLineRecord {
+    DOUBLE root[3];
+    DOUBLE direction[3];
+    DOUBLE t0;
+    DOUBLE t1;
+};
+// What an element answers under its geometry kinds (IID_PlanarLine, IID_PlanarArc,
+// IID_PlanarEllipse, IID_SpatialLine): slot 5 fills the record of the kind (the planar library's
+// GLine2d, GArc2d and GEllipse2d, or a SpatialLineRecord).
+struct IElementGeometry : IUnknown {
+    HOST_RESERVED(3)
+    HOST_RESERVED(4)
+    virtual HRESULT STDMETHODCALLTYPE GetGeometry(void* record) = 0;  // 5
+};
+
+// What the constraint library answers for a constraint it can not solve.
+inline constexpr HRESULT HOST_E_CONSTRAINT_UNSOLVABLE = static_cast<HRESULT>(0x80040210L);
 
 struct IAnnotationAttach : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE AttachStart(IUnknown* element, const LONG* keyPoint,
@@ -828,5 +891,29 @@ HOSTAPI void SetRangeOf(IUnknown* native, double lx, double ly, double lz, doubl
 HOSTAPI void SetGroupFace(IUnknown* group, const IID& iid, IUnknown* face);
 // The objects the application's object service was handed, in order (not AddRef'd).
 HOSTAPI std::vector<IUnknown*> SubmittedObjects();
+
+// ---- Dimensions: the constraint solver, attachments, reference line, key points, geometry ----
+
+// What SolveConstraint answers for the rest of the session: S_OK (solved, the default),
+// HOST_E_CONSTRAINT_UNSOLVABLE or any other failure.  Solves() counts the solves that succeeded.
+HOSTAPI void SetSolverAnswer(HRESULT answer);
+HOSTAPI long Solves();
+// The elements a dimension is attached to, in order (records as stored, elements not AddRef'd),
+// and a way to attach it without the server (each element held, its kind as given).
+HOSTAPI std::vector<AttachmentRecord> AttachmentsOf(IUnknown* native);
+HOSTAPI void SetAttachments(IUnknown* native, const std::vector<std::pair<IUnknown*, IID>>& elements);
+HOSTAPI IUnknown* ReferenceLineOf(IUnknown* native);  // not AddRef'd
+// The key points a dimension was given (IDimensionData slot 6), in order.
+struct DimensionKeyPoint {
+    LONG which;
+    LONG flag;
+    LONG value;
+    double x, y, z;
+};
+HOSTAPI std::vector<DimensionKeyPoint> KeyPointsOf(IUnknown* native);
+// The record an element's geometry face hands out for a kind (copied as given), and the reference
+// record of a dimension (a dimension starts with zeros and the axis (1, 0, 0)).
+HOSTAPI void SetElementGeometry(IUnknown* native, const IID& kind, const void* record, std::size_t size);
+HOSTAPI void SetReferenceRecord(IUnknown* native, const DimensionReferenceRecord& record);
 
 }  // namespace host

@@ -130,6 +130,24 @@ NativeFacet* FacetOf(Native& native, const IID& iid);
 void RecordModifiedInterface(const IID& iid);
 void ClearModifiedInterfaces();
 
+// What a native dimension keeps beyond its record (dimension_native.cpp): the elements it is
+// attached to (each held), its reference line (held), the key points it was given and its
+// reference record.
+struct DimensionState {
+    DimensionState();
+    ~DimensionState();
+    DimensionState(const DimensionState&) = delete;
+    DimensionState& operator=(const DimensionState&) = delete;
+    void ClearAttachments();
+
+    std::vector<AttachmentRecord> attachments;
+    IUnknown* referenceLine = nullptr;
+    std::vector<host::DimensionKeyPoint> keyPoints;
+    DimensionReferenceRecord reference;
+};
+// The constraint library's answer for one solve (SolveConstraint, after its journal line).
+HRESULT SolveStandIn(IUnknown* constraint);
+
 // A native object of the application: an annotation, a style, a text box or an element, as its
 // class says.  It implements every native interface and answers those of its class.
 class Native final : public HostObject,
@@ -218,6 +236,12 @@ public:
     HRESULT STDMETHODCALLTYPE GetValue(DOUBLE* out) override;
     // IStyledObject
     HRESULT STDMETHODCALLTYPE GetCurrentStyle(IUnknown** out) override;
+    // ---- dimensions: driving, attachments, reference line (dimension_native.cpp) ----
+    HRESULT STDMETHODCALLTYPE SetDriving(LONG flag, LONG reserved) override;
+    HRESULT STDMETHODCALLTYPE SetAttachments(IEnumAttachment* records) override;
+    HRESULT STDMETHODCALLTYPE GetAttachments(IEnumAttachment** out) override;
+    HRESULT STDMETHODCALLTYPE SetReferenceLine(IUnknown* line) override;
+    DimensionState dimension;
 
     bool Answers(REFIID riid) const;
     void SetStyle(IUnknown* style);
@@ -368,6 +392,9 @@ struct SessionState {
         bool added;
     };
     std::vector<Pending> pending;
+    // The constraint solver stand-in: its answer and the solves that succeeded.
+    HRESULT solverAnswer = S_OK;
+    long solves = 0;
 };
 
 }  // namespace host::detail

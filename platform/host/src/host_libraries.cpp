@@ -404,7 +404,8 @@ LONG IsObjectStored(IUnknown* object)
 
 HRESULT SolveConstraint(IUnknown* constraint)
 {
-    return Enter("SolveConstraint", {constraint});
+    const HRESULT hr = Enter("SolveConstraint", {constraint});
+    return FAILED(hr) ? hr : SolveStandIn(constraint);
 }
 
 // ---- diagkit ----

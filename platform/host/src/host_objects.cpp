@@ -324,25 +324,6 @@ HRESULT STDMETHODCALLTYPE Native::SetEnd(const tagGPosition* position)
     return S_OK;
 }
 
-HRESULT STDMETHODCALLTYPE Native::SetKeyPoint(LONG, LONG, LONG, const tagGPosition* position)
-{
-    const HRESULT hr = Enter("IDimensionData::SetKeyPoint", {Identity()});
-    if (FAILED(hr))
-        return hr;
-    return position == nullptr ? E_POINTER : S_OK;
-}
-
-HRESULT STDMETHODCALLTYPE Native::HitTest(const void* boreLine, LONG* out, LONG)
-{
-    const HRESULT hr = Enter("IDimensionData::HitTest", {Identity()});
-    if (FAILED(hr))
-        return hr;
-    if (boreLine == nullptr || out == nullptr)
-        return E_POINTER;
-    *out = 0;
-    return S_OK;
-}
-
 HRESULT STDMETHODCALLTYPE Native::SetText(LONG index, BSTR text)
 {
     const HRESULT hr = Enter("IDimensionData::SetText", {Identity()});

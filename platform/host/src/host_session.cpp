@@ -172,7 +172,7 @@ struct BuiltInClasses {
         };
         add(CLSID_Dimension, "Dimension",
             {IID_IDimensionData, IID_IDimensionAttach, IID_IStyledObject, IID_IDimensionValue, IID_IConstraintParameter,
-             IID_IDimensionConstraint},
+             IID_IDimensionConstraint, IID_IDimensionReference},
             sizeof(DimensionRecord));
         add(CLSID_Style, "Style", {IID_IStyleData, IID_IStyleApply, IID_IRelations}, sizeof(StyleRecord));
         const std::vector<IID> annotation = {IID_IAnnotationAttach, IID_IAnnotationGraphic, IID_IStyledObject,

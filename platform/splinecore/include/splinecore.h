@@ -531,6 +531,10 @@ SPLINECORE_API void BSReadSurface(FILE* stream, ZDLbsp_surface** surface, long* 
 //   multiplicity order - 1; room 2 numPoles - 1.  An open curve is BSINARG.
 // BSNormalizeKnots(rc, &order, &numPoles, knots): the domain becomes [0, 1] in place.  A
 //   caller holding a record passes &record->order and &record->numPoles.
+// BSMapKnotsToRange(numKnots, knots, lo, hi, rc): the whole knot vector mapped linearly in place
+//   so that its first knot becomes lo and its last hi (exactly; equal knots stay equal).  BSINARG
+//   for fewer than 2 knots, decreasing or non-finite knots, a vector of no length, or hi not
+//   above lo (nothing written then).
 // BSMakeEndKnotsMultiple(rc, curve): clamps both ends in place (the pole count stays or
 //   drops); a clamped curve is left alone.
 // BSCurveToBezierSegments(rc, curve, &count, segments): segments[i] (records with room for
@@ -588,6 +592,7 @@ SPLINECORE_API void BSRemoveKnotsNoChange(const ZDLbsp_curve* in, long first, lo
 SPLINECORE_API void BSRemoveKnot(long* rc, const ZDLbsp_curve* curve, const double* u, const int16_t* keep,
                                  ZDLbsp_curve* out);
 SPLINECORE_API void BSNormalizeKnots(long* rc, const int16_t* order, const int32_t* numPoles, double* knots);
+SPLINECORE_API void BSMapKnotsToRange(long numKnots, double* knots, double lo, double hi, long* rc);
 SPLINECORE_API void BSMakeEndKnotsMultiple(long* rc, ZDLbsp_curve* curve);
 SPLINECORE_API void BSCurveToBezierSegments(long* rc, const ZDLbsp_curve* curve, long* count, ZDLbsp_curve** segments);
 SPLINECORE_API void BSSplitCurve(long* rc, const ZDLbsp_curve* curve, const double* u, ZDLbsp_curve* first,

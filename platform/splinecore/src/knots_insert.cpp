@@ -147,6 +147,38 @@ extern "C" void BSNormalizeKnots(long* rc, const int16_t* order, const int32_t* 
     *rc = 0;
 }
 
+extern "C" void BSMapKnotsToRange(long numKnots, double* knots, double lo, double hi, long* rc)
+{
+    if (!rc)
+        return;
+    if (!knots || numKnots < 2 || !std::isfinite(lo) || !std::isfinite(hi) || !(hi > lo)) {
+        *rc = kRcBadArgument;
+        return;
+    }
+    for (long i = 0; i < numKnots; ++i) {
+        if (!std::isfinite(knots[i]) || (i > 0 && !(knots[i] >= knots[i - 1]))) {
+            *rc = kRcBadArgument;
+            return;
+        }
+    }
+    const double a = knots[0], b = knots[numKnots - 1];
+    if (!(b > a)) {
+        *rc = kRcBadArgument;
+        return;
+    }
+    // The ends land exactly on lo and hi, and knots equal before stay equal after.
+    const double s = (hi - lo) / (b - a);
+    for (long i = 0; i < numKnots; ++i) {
+        if (knots[i] == a)
+            knots[i] = lo;
+        else if (knots[i] == b)
+            knots[i] = hi;
+        else
+            knots[i] = std::min(hi, std::max(lo, lo + (knots[i] - a) * s));
+    }
+    *rc = 0;
+}
+
 // ---------------------------------------------------------------------------------------
 // BSCountKnotSpans: the number of non-empty knot spans of a clamped curve, i.e. its Bezier
 // pieces, with the distinct knot values (values) and their multiplicities (mults). Only the

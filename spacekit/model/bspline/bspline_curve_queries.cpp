@@ -144,6 +144,14 @@ void ZKGBspCurveReverse(const GBspCurve* from, GBspCurve* to, long* status)
     to->scope = from->scope;
     to->properties = from->properties;
     to->rational = from->rational;
+    // The reversed curve no longer stands for a typed curve.  The one the destination owned is
+    // released (the source's own, when it is the destination); a wrapper it only shares with a
+    // different source stays that source's.
+    if (to->pCurve != nullptr && (to == from || to->pCurve != from->pCurve)) {
+        long ignored = ZK_OK;
+        ZKGTypedCurveFreeMem(to->pCurve, &ignored);
+        ZKFree(to->pCurve);
+    }
     to->pCurve = nullptr;
     for (std::uint32_t i = 0; i < n; ++i) {
         to->pPoles[i] = poles.data()[n - 1 - i];

@@ -153,3 +153,14 @@ bool NearestCurvePoint(const ZDLbsp_curve& c, Measure measure, tagGPosition& bes
 }
 
 }  // namespace spacekit
+
+namespace spacekit {
+
+// What the B-spline surface record says of one direction of an interchange surface: the code of
+// its collapsed edges from the library's low and high flags, and its form (FORM_OPEN, periodic,
+// or closed, with a tangent when the library finds the seam smooth; false, status 1, when that
+// test fails).  Direction 0 is u, 1 is v.
+unsigned char DegenerateEdgeCode(std::int16_t low, std::int16_t high);
+bool SurfaceDirectionForm(Status& st, const ZDLbsp_surface& s, long direction, unsigned char& form);
+
+}  // namespace spacekit

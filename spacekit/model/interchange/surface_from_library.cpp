@@ -2,11 +2,47 @@
 // directly, the analytic kinds through the library's recognisers.  Each recogniser hands the
 // library a descriptor of its own and releases it, with the curve the library may have made,
 // on every path.
-#include "model_support.h"
+#include "surface_support.h"
 
 #include <algorithm>
 
 using namespace spacekit;
+
+namespace spacekit {
+
+unsigned char DegenerateEdgeCode(std::int16_t low, std::int16_t high)
+{
+    if (low != 0 && high != 0)
+        return DEGENERATE_BOTH;
+    if (low != 0)
+        return DEGENERATE_LOW;
+    if (high != 0)
+        return DEGENERATE_HIGH;
+    return DEGENERATE_NONE;
+}
+
+bool SurfaceDirectionForm(Status& st, const ZDLbsp_surface& s, long direction, unsigned char& form)
+{
+    const bool closed = direction == 0 ? s.uClosed != 0 : s.vClosed != 0;
+    const bool periodic = direction == 0 ? s.uPeriodic != 0 : s.vPeriodic != 0;
+    if (!closed) {
+        form = FORM_OPEN;
+        return true;
+    }
+    if (periodic) {
+        form = FORM_CLOSED_PERIODIC;
+        return true;
+    }
+    std::int16_t flag = 1;
+    long rc = BSSUCC;
+    BSSurfaceSeamTest(&rc, &s, direction, 0, &flag);
+    if (!st.Library(rc))
+        return false;
+    form = flag == 0 ? FORM_CLOSED_WITH_TANGENT : FORM_CLOSED;
+    return true;
+}
+
+}  // namespace spacekit
 
 namespace {
 
@@ -105,38 +141,6 @@ void ClearBounds(GBoundaries& b, unsigned char& uvRange)
     uvRange = UV_RANGE_NONE;
 }
 
-unsigned char EdgeCode(std::int16_t low, std::int16_t high)
-{
-    if (low != 0 && high != 0)
-        return DEGENERATE_BOTH;
-    if (low != 0)
-        return DEGENERATE_LOW;
-    if (high != 0)
-        return DEGENERATE_HIGH;
-    return DEGENERATE_NONE;
-}
-
-bool Form(Status& st, const ZDLbsp_surface& s, long direction, unsigned char& form)
-{
-    const bool closed = direction == 0 ? s.uClosed != 0 : s.vClosed != 0;
-    const bool periodic = direction == 0 ? s.uPeriodic != 0 : s.vPeriodic != 0;
-    if (!closed) {
-        form = FORM_OPEN;
-        return true;
-    }
-    if (periodic) {
-        form = FORM_CLOSED_PERIODIC;
-        return true;
-    }
-    std::int16_t flag = 1;
-    long rc = BSSUCC;
-    BSSurfaceSeamTest(&rc, &s, direction, 0, &flag);
-    if (!st.Library(rc))
-        return false;
-    form = flag == 0 ? FORM_CLOSED_WITH_TANGENT : FORM_CLOSED;
-    return true;
-}
-
 // A typed curve wrapper of its own block, holding the library curve as a B-spline (27).
 bool TypedFromCurve(Status& st, const ZDLbsp_curve* c, GTypedCurve*& tc)
 {
@@ -210,15 +214,15 @@ void ZKZDLbsp_surfaceToGBspSurface(const ZDLbsp_surface* surface, GBspSurface* s
     srf->vOrder = static_cast<unsigned char>(s.vOrder & 0xff);
     srf->rational = s.rational != 0 ? 1 : 0;
     srf->properties = 0;
-    if (!Form(st, s, 0, srf->uForm) || !Form(st, s, 1, srf->vForm))
+    if (!SurfaceDirectionForm(st, s, 0, srf->uForm) || !SurfaceDirectionForm(st, s, 1, srf->vForm))
         return;
     std::int16_t uLow = 0, uHigh = 0, vLow = 0, vHigh = 0;
     long rc = BSSUCC;
     BSSurfaceDegenerateEdges(&s, &uLow, &uHigh, &vLow, &vHigh, &rc);
     if (!st.Library(rc))
         return;
-    srf->uParamEdge = EdgeCode(uLow, uHigh);
-    srf->vParamEdge = EdgeCode(vLow, vHigh);
+    srf->uParamEdge = DegenerateEdgeCode(uLow, uHigh);
+    srf->vParamEdge = DegenerateEdgeCode(vLow, vHigh);
     srf->length = -1.0;
     srf->posOrient = static_cast<unsigned char>(s.posOrient != 0 ? 1 : 0);
     const std::uint64_t count = static_cast<std::uint64_t>(s.uNumPoles) * static_cast<std::uint64_t>(s.vNumPoles);
@@ -279,8 +283,11 @@ void ZKZDLbsp_surfaceToGCone(const ZDLbsp_surface* surface, int exactOnly, GCone
     tagGUnitVector axis{}, ref{};
     if (!UnitOf(st, V(d->axis), axis) || !UnitOf(st, V(d->refDir), ref))
         return;
+    // The library's sameSense says the u x v cross product points away from the axis; the
+    // surface's normal runs along that product when posOrient is set.  The record faces
+    // outward (a positive cosine) exactly when the two agree.
     const bool same = d->sameSense != 0;
-    const bool X = same != (surface->posOrient != 0);
+    const bool X = same == (surface->posOrient != 0);
     GEllipse e{};
     e.minorMajorRatio = 1.0;
     e.normal = same ? axis : Unit(Neg(Vec(axis)));
@@ -354,10 +361,11 @@ void ZKZDLbsp_surfaceToGSphere(const ZDLbsp_surface* surface, int exactOnly, GSp
     const tagGPosition center = P(d->origin);
     const tagGVector out = Diff(P(position), center);
     const double w = Length(out) < kEpsilon ? 0.0 : Dot(Vec(Unit(out)), V(normal));
-    // A positive radius is an outward normal.  w is 0 only for a degenerate sample; then the
-    // library's own orientation of the sphere decides.
+    // A positive radius is an outward normal: the u x v cross product points outward (w > 0)
+    // and the surface's normal runs along it (posOrient), or both the other way.  w is 0 only
+    // for a degenerate sample; then the library's own orientation of the sphere decides.
     const bool outward = w != 0.0 ? (w > 0) : (d->sameSense != 0);
-    sphere->radius = (outward != (s.posOrient != 0)) ? d->value1 : -d->value1;
+    sphere->radius = (outward == (s.posOrient != 0)) ? d->value1 : -d->value1;
     sphere->center = center;
     sphere->originDir = origin;
     sphere->poleDir = pole;

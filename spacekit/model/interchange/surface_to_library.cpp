@@ -41,6 +41,30 @@ bool ConvertCurve(Status& st, const GTypedCurve* tc, LibraryCurve& into)
     return Run(st, [&](long* s) { ZKGTypedCurveToZDLbsp_curve(tc, into.address(), s); });
 }
 
+// The turned tube faces whichever way the profile and the turn make it; the torus record says
+// which way it faces (its minor radius's sign and reverseV), so the surface's posOrient is set
+// to agree with the record's normal a quarter along the profile: a point off the axis for every
+// kind (the middle of a horn torus's tube circle lies on the axis).
+bool FaceLikeTorus(Status& st, const GTorus& torus, ZDLbsp_surface* s)
+{
+    const double u = 0.75 * s->uKnots[s->uOrder - 1] + 0.25 * s->uKnots[s->uNumPoles];
+    const double v = 0.5 * (s->vKnots[s->vOrder - 1] + s->vKnots[s->vNumPoles]);
+    double at[3] = {0, 0, 0}, n[3] = {0, 0, 0};
+    long rc = BSSUCC;
+    BSSurfaceNormal(s, u, v, 0, nullptr, at, n, &rc);
+    if (!st.Library(rc))
+        return false;
+    const tagGPosition point = Pos(at[0], at[1], at[2]);
+    double tu = 0.0, tv = 0.0;
+    tagGPosition onTorus{};
+    tagGUnitVector m{};
+    if (!Run(st, [&](long* x) { ZKTorusParFromPosition(&torus, &point, &tu, &tv, x); }) ||
+        !Run(st, [&](long* x) { ZKTorusPointOutwardNorm(&torus, tu, tv, 1, &onTorus, &m, x); }))
+        return false;
+    Orient(s, Dot(Vec(n[0], n[1], n[2]), Vec(m)) < 0.0);
+    return true;
+}
+
 bool NullOut(Status& st, ZDLbsp_surface** out)
 {
     if (out == nullptr)
@@ -176,7 +200,9 @@ void ZKGTorusToZDLbsp_surface(const GTorus* torus, ZDLbsp_surface** out, long* s
         return;
     long rc = BSSUCC;
     BSRevolvedSurface(&rc, Raw(axis0), Raw(axis1), p, 1, 0.0, 0.0, *out);
-    st.Library(rc);
+    if (!st.Library(rc))
+        return;
+    FaceLikeTorus(st, *torus, *out);
 }
 
 void ZKGBspSurfaceToZDLbsp_surface(const GBspSurface* srf, ZDLbsp_surface** out, long* status)

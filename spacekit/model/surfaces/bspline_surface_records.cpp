@@ -185,7 +185,7 @@ void ZKBspSurfaceCheckForm(const GBspSurface* srf, unsigned char* uForm, unsigne
     if (!st.Library(rc))
         return;
     unsigned char u = FORM_UNKNOWN, v = FORM_UNKNOWN;
-    if (!DirectionForm(st, *lib.get(), 0, u) || !DirectionForm(st, *lib.get(), 1, v))
+    if (!SurfaceDirectionForm(st, *lib.get(), 0, u) || !SurfaceDirectionForm(st, *lib.get(), 1, v))
         return;
     *uForm = u;
     *vForm = v;

@@ -2,6 +2,7 @@
 // of points, patches, evaluation, chord-height points, clamped ends and planarity.  Each works
 // on a temporary interchange surface that is released on every path.
 #include "library_surface.h"
+#include "surface_support.h"
 
 #include <algorithm>
 
@@ -15,18 +16,6 @@ bool ToLibrary(Status& st, const GBspSurface* srf, LibrarySurface& into)
 {
     return Run(st, [&](long* s) { ZKGBspSurfaceToZDLbsp_surface(srf, into.address(), s); });
 }
-
-unsigned char EdgeCode(std::int16_t low, std::int16_t high)
-{
-    if (low != 0 && high != 0)
-        return DEGENERATE_BOTH;
-    if (low != 0)
-        return DEGENERATE_LOW;
-    if (high != 0)
-        return DEGENERATE_HIGH;
-    return DEGENERATE_NONE;
-}
-
 
 // Entry 10 of the library's tolerances, restored when the scope ends.
 class ChordHeightScope {
@@ -144,9 +133,9 @@ void Create(const tagGPosition* points, const double* weights, const double* uKn
     BSSurfaceDegenerateEdges(&result, &uLow, &uHigh, &vLow, &vHigh, &rc);
     if (!st.Library(rc))
         return;
-    out->uParamEdge = EdgeCode(uLow, uHigh);
-    out->vParamEdge = EdgeCode(vLow, vHigh);
-    if (!DirectionForm(st, result, 0, out->uForm) || !DirectionForm(st, result, 1, out->vForm))
+    out->uParamEdge = DegenerateEdgeCode(uLow, uHigh);
+    out->vParamEdge = DegenerateEdgeCode(vLow, vHigh);
+    if (!SurfaceDirectionForm(st, result, 0, out->uForm) || !SurfaceDirectionForm(st, result, 1, out->vForm))
         return;
     if (weights != nullptr)
         for (std::uint64_t i = 0; i < count; ++i) {
