@@ -10,7 +10,9 @@ using namespace spacekit;
 
 namespace {
 
-bool ToLibrary(Status& st, const GBspSurface* srf, TemporarySurface& into)
+using LibrarySurface = TemporarySurface;
+
+bool ToLibrary(Status& st, const GBspSurface* srf, LibrarySurface& into)
 {
     return Run(st, [&](long* s) { ZKGBspSurfaceToZDLbsp_surface(srf, into.address(), s); });
 }
@@ -190,7 +192,7 @@ void ZKSubDivideBspSurface(const GBspSurface* srf, std::int32_t uPieces, std::in
     *patches = nullptr;
     *uParams = nullptr;
     *vParams = nullptr;
-    TemporarySurface s(st);
+    LibrarySurface s(st);
     if (!ToLibrary(st, srf, s))
         return;
     long nu = 0, nv = 0, rc = BSSUCC;
@@ -257,7 +259,7 @@ void ZKGBspSurfaceArrEv(const GBspSurface* srf, long uCount, const double* uPara
         st.Fail(ZK_INVALID_ARG);
         return;
     }
-    TemporarySurface s(st);
+    LibrarySurface s(st);
     if (!ToLibrary(st, srf, s))
         return;
     const std::uint64_t count = static_cast<std::uint64_t>(uCount) * static_cast<std::uint64_t>(vCount);
@@ -283,7 +285,7 @@ void ZKGBspSurfacePtsEval(const GBspSurface* srf, long count, const double* para
         st.Fail(ZK_INVALID_ARG);
         return;
     }
-    TemporarySurface s(st);
+    LibrarySurface s(st);
     if (!ToLibrary(st, srf, s))
         return;
     HeapBlock buffer(static_cast<std::size_t>(count) * 3 * sizeof(double));
@@ -311,7 +313,7 @@ void ZKGBspSurfaceChtPts(const GBspSurface* srf, double chordHeight, long* uCoun
     *uCount = 0;
     *vCount = 0;
     *positions = nullptr;
-    TemporarySurface s(st);
+    LibrarySurface s(st);
     if (!ToLibrary(st, srf, s))
         return;
     ChordHeightScope restore;
@@ -346,7 +348,7 @@ void ZKGBspSurfaceMultEndKnots(GBspSurface* srf, long* status)
         st.Fail(ZK_INVALID_ARG);
         return;
     }
-    TemporarySurface s(st);
+    LibrarySurface s(st);
     if (!ToLibrary(st, srf, s))
         return;
     long rc = BSSUCC;
@@ -389,7 +391,7 @@ void ZKGBspSurfaceTstPln(const GBspSurface* srf, int* planar, long* status)
         st.Fail(ZK_INVALID_ARG);
         return;
     }
-    TemporarySurface s(st);
+    LibrarySurface s(st);
     if (!ToLibrary(st, srf, s))
         return;
     // The conversion asked the library whether the poles span one plane.
