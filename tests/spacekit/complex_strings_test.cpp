@@ -250,6 +250,14 @@ TEST_F(ComplexStrings, ParameterOfAPositionIsTheInverseOfThePointAtIt)
              AddLine(cs, P(3, 0, 1), P(3, -2, 1));
          },
          "a B-spline over [0, 5] and a line"},
+        {[](GComplexString& cs) {
+             AddArc(cs, MakeArc(P(0, 0, 0), U(0, 0, 1), V(1, 0, 0), 1.0, -1.0, 1.0));
+             AddArc(cs, MakeArc(P(2 * std::cos(1.0), 2 * std::sin(1.0), 0), U(0, 0, 1),
+                                V(-std::cos(1.0), -std::sin(1.0), 0), 1.0, 7.0, 8.0));
+         },
+         "arcs whose angles lie below 0 and beyond 2pi"},
+        {[](GComplexString& cs) { AddArc(cs, MakeArc(P(0, 0, 0), U(0, 0, 1), V(1, 0, 0), 1.0, 5.5, 0.5)); },
+         "an arc across angle 0"},
     };
     for (const Case& k : cases) {
         String s;
