@@ -6,6 +6,7 @@
 #include "nurbs_eval.h"
 #include "spatial_test_support.h"
 
+#include <cmath>
 #include <functional>
 
 using namespace spacekit_test;
@@ -462,6 +463,31 @@ TEST_F(TypedCurves, Validity)
              return &c.arc;
          },
          "an arc of more than a turn"},
+        {[](Kinds& c) {
+             static_cast<GLine*>(c.line.pRecord)->end = std::nan("");
+             return &c.line;
+         },
+         "a line's end that is not a number"},
+        {[](Kinds& c) {
+             static_cast<GLineString*>(c.lineString.pRecord)->form = FORM_CLOSED;
+             return &c.lineString;
+         },
+         "an open line string stored as closed"},
+        {[](Kinds& c) {
+             static_cast<GBspCurve*>(c.bsp.pRecord)->scope = COLLINEAR;
+             return &c.bsp;
+         },
+         "a spatial B-spline stored as collinear"},
+        {[](Kinds& c) {
+             static_cast<GComplexString*>(c.chain.pRecord)->form = FORM_CLOSED;
+             return &c.chain;
+         },
+         "an open chain stored as closed"},
+        {[](Kinds& c) {
+             static_cast<GEllipse*>(c.ellipse.pRecord)->minorMajorRatio = 0.0;
+             return &c.ellipse;
+         },
+         "an ellipse of no minor axis"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);

@@ -368,9 +368,7 @@ void ZKGTypedCurveReverse(const GTypedCurve* from, GTypedCurve* to, long* status
         });
         break;
     case GEOM_COMPLEXSTRING:
-        // The string's reversal builds new members: those the destination held go first.
-        if (a != b && !Run(st, [&](long* s) { ZKGComplexStringFreeMem(static_cast<GComplexString*>(b), s); }))
-            return;
+        // The string's reversal builds new members and releases those the destination held.
         Run(st, [&](long* s) {
             ZKGComplexStringReverse(static_cast<const GComplexString*>(a), static_cast<GComplexString*>(b), s);
         });
