@@ -519,11 +519,10 @@ HRESULT STDMETHODCALLTYPE Group::QueryInterface(REFIID riid, void** out)
         return Hand(this, static_cast<IPlacementGroup*>(this), out);
     if (IsEqualIID(riid, IID_IClassIdSource))
         return Hand(this, static_cast<IClassIdSource*>(this), out);
-    if (face != nullptr && IsEqualIID(riid, faceIid)) {
-        face->AddRef();
-        *out = face;
-        return S_OK;
-    }
+    // The face is an object of its own: it hands out its interface, whose pointer need not be
+    // the one it was given as.
+    if (face != nullptr && IsEqualIID(riid, faceIid))
+        return face->QueryInterface(riid, out);
     for (const auto& wrapper : wrappers) {
         if (wrapper.linked && SUCCEEDED(wrapper.inner->QueryInterface(riid, out)))
             return S_OK;
