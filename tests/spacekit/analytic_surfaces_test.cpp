@@ -821,6 +821,40 @@ TEST(AnalyticSurfaces, RevolutionKindsRoundTripWithNormals)
     }
 }
 
+TEST(AnalyticSurfaces, ProfileArcsThroughAngleZeroKeepTheirParameters)
+{
+    // An arc from 5.5 on through angle 0 to 1.0: its parameters run 5.5..1.0 + 2pi.  Read as
+    // 1.0..5.5, every u of the arc would be refused and every u refused would be off the arc.
+    const double start = 5.5, end = 1.0;
+    {
+        LocalRevolution lr(P(0, 0, 0), U(0, 0, 1), 3.0);
+        lr.arc = MakeArc(P(3, 0, 0), U(0, -1, 0), V(1, 0, 0), 1.0, start, end);
+        lr.Use(&lr.arc, GEOM_ARC);
+        CheckSurface(RevolutionEval(lr.rev), start + 0.05, end + 2 * kPi - 0.05, 0, 3.0, 6, AlongPuCrossPv(lr.rev),
+                     "revolution of an arc through angle 0");
+        tagGPosition p{};
+        tagGUnitVector n{};
+        long st = -1;
+        ZKRevolutionPointOutwardNorm(&lr.rev, 3.0, 0.5, 1, &p, &n, &st);
+        EXPECT_EQ(st, ZK_INVALID_ARG) << "3.0 lies in the gap of the arc";
+    }
+    {
+        LocalProjection lp(V(0, 0, 2));
+        lp.arc = MakeArc(P(1, 1, 0), U(0, 0, 1), V(2, 0, 0), 1.0, start, end);
+        lp.Use(&lp.arc, GEOM_ARC);
+        const GArc arc = lp.arc;
+        CheckSurface(
+            ProjectionEval(lp.proj), start + 0.05, end + 2 * kPi - 0.05, 0, 2, 6,
+            [arc](const tagGPosition& q) { return V(q.x - arc.center.x, q.y - arc.center.y, 0); },
+            "projection of an arc through angle 0");
+        tagGPosition p{};
+        tagGUnitVector n{};
+        long st = -1;
+        ZKProjectionPointOutwardNorm(&lp.proj, 3.0, 0.5, 1, &p, &n, &st);
+        EXPECT_EQ(st, ZK_INVALID_ARG) << "3.0 lies in the gap of the arc";
+    }
+}
+
 TEST(AnalyticSurfaces, RevolutionParameterEdgesAndThePole)
 {
     LocalRevolution lr(P(0, 0, 0), U(0, 0, 1), kPi);
@@ -911,6 +945,14 @@ TEST(AnalyticSurfaces, RevolutionTransformAndValidity)
     GLine crossing{P(-1, 0, 1), U(1, 0, 0), 0, 2};
     GEllipse across = MakeEllipse(P(0, 0, 1), U(0, 0, 1), V(2, 0, 0), 1.0);
     GEllipse beside = MakeEllipse(P(3, 0, 0), U(0, 1, 0), V(1, 0, 0), 1.0);
+    // Profiles meeting the axis: at a middle vertex, at an interior point of an arc, at both ends.
+    tagGPosition dentPts[] = {P(1, 0, 0), P(0, 0, 1), P(1, 0, 2)};
+    GLineString dent{dentPts, 3};
+    tagGPosition bowPts[] = {P(0, 0, 0), P(1, 0, 1), P(0, 0, 2)};
+    GLineString bow{bowPts, 3};
+    GArc kissing = MakeArc(P(1, 0, 1), U(0, -1, 0), V(1, 0, 0), 1.0, kPi / 2, 3 * kPi / 2);
+    GArc toPole = MakeArc(P(0, 0, 0), U(0, -1, 0), V(2, 0, 0), 1.0, 0, kPi / 2);
+    GArc overZero = MakeArc(P(3, 0, 0), U(0, -1, 0), V(1, 0, 0), 1.0, 5.5, 1.0);
     struct Case {
         void* record;
         unsigned char type;
@@ -928,7 +970,12 @@ TEST(AnalyticSurfaces, RevolutionTransformAndValidity)
                  {&beside, GEOM_ELLIPSE, kPi, 1, 1, 1, "a torus, capped over a partial turn"},
                  {&beside, GEOM_ELLIPSE, 2 * kPi, 1, 1, 0, "capped full turn of a closed profile"},
                  {&offAxis, GEOM_LINE, kPi, 0, 1, 1, "capped cylinder: straight, not across the axis"},
-                 {&outFromAxis, GEOM_LINE, kPi, 0, 1, 0, "capped disc"}};
+                 {&outFromAxis, GEOM_LINE, kPi, 0, 1, 0, "capped disc"},
+                 {&dent, GEOM_LINESTRING, kPi, 1, 0, 0, "a line string touching the axis at a vertex"},
+                 {&bow, GEOM_LINESTRING, kPi, 1, 0, 1, "a line string from the axis back to it"},
+                 {&kissing, GEOM_ARC, kPi, 1, 0, 0, "an arc touching the axis inside"},
+                 {&toPole, GEOM_ARC, kPi, 1, 0, 1, "a quarter circle ending at the pole"},
+                 {&overZero, GEOM_ARC, kPi, 1, 0, 1, "an arc through angle 0"}};
     for (const Case& c : cases) {
         GTypedCurve tc{c.record, c.type};
         GRevolution rv{P(0, 0, 0), U(0, 0, 1), c.sweep, &tc, 0, c.coplanar, c.capped};
