@@ -1010,6 +1010,34 @@ void SquarePlane(GPlane& pl)
 
 }  // namespace
 
+TEST_F(TrimmedPlanes, AResultCopiedFromTheSourceGetsLoopsOfItsOwn)
+{
+    // The result starts as a plain copy of the source (a common way to fill one): its loop
+    // pointer is the source's.  Mapping must not release the source's loops through it.
+    GPlane pl{};
+    SquarePlane(pl);
+    GPlane out = pl;
+    const tagGTransf T = TranslateTransf(V(0, 0, 5));
+    long st = -1;
+    ZKPlaneTransform(&pl, &T, &out, &st);
+    ASSERT_EQ(st, ZK_OK);
+    EXPECT_NE(out.boundaries.pBoundaries, pl.boundaries.pBoundaries);
+    tagGBox box{};
+    ZKPlaneRangeBox(&pl, &box, &st);
+    EXPECT_TRUE(Near(box.low, P(0, 0, 0), 1e-12)) << "the source keeps its loops";
+    ZKPlaneRangeBox(&out, &box, &st);
+    EXPECT_TRUE(Near(box.low, P(0, 0, 5), 1e-12));
+    GPlane turned = pl;
+    ZKPlaneRotateByAngles(&pl, 0, 0, kPi / 2, &turned, &st);
+    ASSERT_EQ(st, ZK_OK);
+    EXPECT_NE(turned.boundaries.pBoundaries, pl.boundaries.pBoundaries);
+    ZKPlaneRangeBox(&pl, &box, &st);
+    EXPECT_TRUE(Near(box.high, P(1, 1, 0), 1e-12)) << "the source keeps its loops";
+    ZKGPlaneFreeMem(&turned, &st);
+    ZKGPlaneFreeMem(&out, &st);
+    ZKGPlaneFreeMem(&pl, &st);
+}
+
 TEST_F(TrimmedPlanes, BoundariesFollowTheTransformAndReplaceTheOldOnes)
 {
     GPlane pl{};

@@ -30,6 +30,11 @@ bool TransformBoundaries(const GBoundaries& from, const tagGTransf& T, GBoundari
         return st.Fail(ZK_INVALID_ARG);
     // Loops that another record held are of a shape nobody knows here: released, so that the
     // mapped loops get storage of their own.
+    // A result copied from the source shares its loops: those stay the source's.
+    if (&from != &to && to.pBoundaries != nullptr && to.pBoundaries == from.pBoundaries) {
+        to.pBoundaries = nullptr;
+        to.numBoundaries = 0;
+    }
     if (&from != &to && !Run(st, [&](long* s) { ZKGBoundariesFreeMem(&to, s); }))
         return false;
     return Run(st, [&](long* s) { ZKBoundariesTransform(&from, &T, &to, s); });
