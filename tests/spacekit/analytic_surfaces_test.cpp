@@ -947,9 +947,9 @@ TEST(AnalyticSurfaces, RevolutionTransformAndValidity)
     GEllipse beside = MakeEllipse(P(3, 0, 0), U(0, 1, 0), V(1, 0, 0), 1.0);
     // Profiles meeting the axis: at a middle vertex, at an interior point of an arc, at both ends.
     tagGPosition dentPts[] = {P(1, 0, 0), P(0, 0, 1), P(1, 0, 2)};
-    GLineString dent{dentPts, 3};
+    GLineString dent{dentPts, 3, 0, 0};
     tagGPosition bowPts[] = {P(0, 0, 0), P(1, 0, 1), P(0, 0, 2)};
-    GLineString bow{bowPts, 3};
+    GLineString bow{bowPts, 3, 0, 0};
     GArc kissing = MakeArc(P(1, 0, 1), U(0, -1, 0), V(1, 0, 0), 1.0, kPi / 2, 3 * kPi / 2);
     GArc toPole = MakeArc(P(0, 0, 0), U(0, -1, 0), V(2, 0, 0), 1.0, 0, kPi / 2);
     GArc overZero = MakeArc(P(3, 0, 0), U(0, -1, 0), V(1, 0, 0), 1.0, 5.5, 1.0);
@@ -1087,4 +1087,50 @@ TEST_F(TrimmedPlanes, BoundariesFollowTheTransformAndReplaceTheOldOnes)
         },
         [&](long, long before) { EXPECT_EQ(BSHeapOutstanding(), before); });
     ZKGPlaneFreeMem(&pl, &st);
+}
+
+namespace {
+
+class SweptSearches : public HeapCheckedTest {};
+
+}  // namespace
+
+TEST_F(SweptSearches, FailedAllocationsInTheFootSearchesLeaveNothing)
+{
+    // The closest-pair searches behind the parameters of a position and the axis test of the
+    // validity allocate: every failure is a status, and nothing stays allocated.
+    LocalProjection lp(V(0, 0, 2));
+    lp.arc = MakeArc(P(1, 1, 0), U(0, 0, 1), V(2, 0, 0), 1.0, 0.2, 5.0);
+    lp.Use(&lp.arc, GEOM_ARC);
+    LocalRevolution lr(P(0, 0, 0), U(0, 0, 1), kPi);
+    lr.arc = MakeArc(P(3, 0, 0), U(0, -1, 0), V(1, 0, 0), 1.0, 5.5, 1.0);
+    lr.Use(&lr.arc, GEOM_ARC);
+    tagGPosition onProjection{}, onRevolution{};
+    tagGUnitVector n{};
+    long st = -1;
+    ZKProjectionPointOutwardNorm(&lp.proj, 1.0, 0.5, 1, &onProjection, &n, &st);
+    ASSERT_EQ(st, ZK_OK);
+    ZKRevolutionPointOutwardNorm(&lr.rev, 6.0, 1.0, 1, &onRevolution, &n, &st);
+    ASSERT_EQ(st, ZK_OK);
+    ForEachAllocationFailure(
+        [&] {
+            double u = 0, v = 0;
+            long s = -1;
+            ZKProjectionParFromPosition(&lp.proj, &onProjection, &u, &v, &s);
+            if (s == ZK_OK) {
+                EXPECT_NEAR(u, 1.0, 1e-9);
+                EXPECT_NEAR(v, 0.5, 1e-9);
+            }
+            ZKRevolutionParFromPosition(&lr.rev, &onRevolution, &u, &v, &s);
+            if (s == ZK_OK) {
+                EXPECT_NEAR(u, 6.0, 1e-9);
+                EXPECT_NEAR(v, 1.0, 1e-9);
+            }
+            int valid = -1;
+            ZKRevolutionValid(&lr.rev, &valid, &s);
+            if (s != ZK_OK) {
+                EXPECT_EQ(valid, 0) << "a check that failed says invalid";
+            }
+        },
+        [&](long, long before) { EXPECT_EQ(BSHeapOutstanding(), before); });
 }
