@@ -989,7 +989,8 @@ SPACEKIT_API void ZKGetGComplexStringParFromGPosition(const GComplexString* cs, 
 // ZKComplexStringFlatten: the leaf members of every level of nesting in order (at most 32
 //   levels), form and scope of the source; a source without nesting is copied.
 // ZKGComplexStringReverse: the members reversed in reverse order (the source may be the
-//   destination).  ZKGComplexStringChkPar: a copy whose members are turned to run end to start;
+//   destination, which must hold a record: its old members are released once the new ones are
+//   made; on a failure it is left as it was).  ZKGComplexStringChkPar: a copy whose members are turned to run end to start;
 //   5 where two members do not meet.
 // ZKComplexStringValid / ZKBoundariesValid: 1 valid, 0 not (members that are invalid, nested or
 //   do not run on from one another; code bytes out of their tables or not what the string gives;
@@ -1051,14 +1052,10 @@ SPACEKIT_API void ZKGTypedCurvePtTan(const GTypedCurve* tc, double t, tagGPositi
 //   a destination block holding another kind is released with its arrays first and made anew
 //   (never written through as the wrong kind); existing arrays too small for the source are 5.
 //   On a failure a block this call made is released again, arrays first.
-// ZKTypedCurveValid: valid 1, then 0 for a null block, a type outside the six curve codes, or a
-//   record its kind's rules refuse: a line with a direction not of unit length or start > end; a
-//   line string of fewer than 2 points; an ellipse or arc refused by its validity function; a
-//   B-spline curve whose arrays, order, counts, knots (clamped, no interior knot repeated more than
-//   order - 1 times), weights (above 0), code bytes or source curve are not right; a complex
-//   string without members, with a nested string or an invalid member, or whose members do not
-//   run on from one another.  Code bytes above their tables (form 6, scope 4) are invalid for
-//   every kind.  A nested status passes on, the flag then as far as it got.
+// ZKTypedCurveValid: valid 1, then 0 for a null block or a type outside the six curve codes;
+//   otherwise the flag of the kind's own check (ZKLineValid, ZKLineStringValid,
+//   ZKComplexStringValid, ZKEllipseValid, ZKArcValid, ZKBspCurveValid).  A check that fails with
+//   a status passes it on and leaves valid at 1: read valid only with status 0.
 SPACEKIT_API void ZKGTypedCurveReverse(const GTypedCurve* from, GTypedCurve* to, long* status);
 SPACEKIT_API void ZKTypedCurveLength(const GTypedCurve* tc, double* length, long* status);
 SPACEKIT_API void ZKTypedCurveRangeBox(const GTypedCurve* tc, tagGBox* box, long* status);
@@ -1080,7 +1077,8 @@ SPACEKIT_API void ZKTypedCurveValid(const GTypedCurve* tc, long* valid, long* st
 //   they are equal, else 2.  ZKLineRangeBox: the box of the end points.
 // ZKLineTransform: 5 when |det| of the matrix is below the relative tolerance; the root point and
 //   the direction (as a unit vector) mapped, start and end multiplied by the scaling.
-// ZKLineValid: 0 when |direction| is farther than the distance tolerance from 1 or end < start.
+// ZKLineValid: 0 when |direction| is farther than the distance tolerance from 1 or end < start
+//   (NaN or infinite bounds included).
 // ZKLineThroughRangeBox: the part of the line through point along direction that spans the box:
 //   rootPoint the first of the corners' feet along the direction, start 0, end the spread; a box
 //   that projects to one point gives the segment of length 2 centred on it.  1 when the library's

@@ -151,7 +151,8 @@ HRESULT STDMETHODCALLTYPE RichTextFace::get_Text(BSTR* inOut)
     });
 }
 
-// CaretIndex put: the selection collapses at the index, clamped to the text.
+// CaretIndex put: the selection collapses at the index, clamped to the text; a caret that moved
+// takes the text's format there.
 HRESULT STDMETHODCALLTYPE RichTextFace::put_CaretIndex(LONG index)
 {
     if (!Aggregated())
@@ -160,8 +161,13 @@ HRESULT STDMETHODCALLTYPE RichTextFace::put_CaretIndex(LONG index)
         CloseTypingRun();
         if (ready_)
             ShowCaretOrSelection(false);
-        Collapse(Clamp(static_cast<int32_t>(index), 0, Length()));
+        const int32_t at = Clamp(static_cast<int32_t>(index), 0, Length());
+        const bool moved = at != anchorIndex_ || at != caretIndex_;
+        Collapse(at);
         UpdateCaretLine();
+        // A caret that stays keeps a pending toggle (GetCaretPosition comes here too).
+        if (moved)
+            ReloadFormat();
         if (ready_)
             ShowCaretOrSelection(true);
         return S_OK;
@@ -217,6 +223,8 @@ HRESULT STDMETHODCALLTYPE RichTextFace::SetSelection(LONG first, LONG second, LO
         anchorIndex_ = start;
         caretIndex_ = end;
         UpdateCaretLine();
+        // A selection set anew is formatted from its own text, not from the last one's toggles.
+        ReloadFormat();
         if (ready_)
             ShowCaretOrSelection(true);
         return S_OK;

@@ -197,6 +197,7 @@ private:
     void EraseRotatedBox(const tagGPosition2d& origin, double angle, double width, double height);
     void DrawRectangle(double x1, double y1, double x2, double y2);
     int32_t LineOf(int32_t index) const;
+    int32_t LineEnd(const richtext::TextLine& line) const;
     double HeightAbove(int32_t line) const;
     void ReleaseView();
 
@@ -210,9 +211,7 @@ private:
     int32_t caretIndex_ = 0;
     double laidOutHeight_ = 0;
     richtext::TextLineArray lines_{5};
-    // Held during a session.  Called through the engine's own interface shape, which is the
-    // object's (on Windows both are IUnknown).
-    richtext::IRunObject* viewObject_ = nullptr;
+    IUnknown* viewObject_ = nullptr;  // held during a session
     HWND window_ = nullptr;
     bool ready_ = false;
     bool insertMode_ = true;

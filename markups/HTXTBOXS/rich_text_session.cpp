@@ -32,15 +32,12 @@ richtext::IViewDevice* AskViewDevice(richtext::IRunObject* viewObject)
 
 double Scale()
 {
-    const double* d = g_deviceToModel.d;
-    return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    return richtext::ModelUnitsPerDeviceUnit(g_deviceToModel);
 }
 
 POINT ToDevice(double x, double y)
 {
-    tagGPosition p = BuildPosition(x, y, 0.0);
-    p *= g_modelToDevice;
-    return POINT{static_cast<LONG>(p.x), static_cast<LONG>(p.y)};
+    return richtext::ModelToDevicePoint(g_modelToDevice, x, y);
 }
 
 // p turned by `angle` about `centre`.
@@ -149,8 +146,7 @@ HRESULT MakeEnumerator(const IID& iid, const richtext::GrowableArray<Record>& re
     *out = nullptr;
     if (!markups::AllocationAllowed())
         return E_OUTOFMEMORY;
-    const auto& engineIid = reinterpret_cast<const richtext::InterfaceId&>(iid);
-    auto* made = richtext::TextRecordEnum<Record>::Create(engineIid);
+    auto* made = richtext::TextRecordEnum<Record>::Create(iid);
     if (made == nullptr)
         return E_OUTOFMEMORY;
     made->AddRef();
@@ -278,11 +274,7 @@ HRESULT STDMETHODCALLTYPE RichTextFace::BeginEdit(IUnknown* view)
                 FAILED(step = window->GetWindow(&window_)))
                 return step;
         }
-        // The view hands out an IUnknown; the object behind it is called through the engine's
-        // interface shape, which is its own.
-        IUnknown* device = nullptr;
-        step = edit->GetViewDevice(1, &device);
-        viewObject_ = reinterpret_cast<richtext::IRunObject*>(device);
+        step = edit->GetViewDevice(1, &viewObject_);
         if (FAILED(step))
             return step;
         if (viewObject_ == nullptr)
@@ -518,6 +510,21 @@ int32_t RichTextFace::LineOf(int32_t index) const
     return lines_.Count() > 0 ? lines_.Count() - 1 : 0;
 }
 
+// Where the caret stands at the end of a line: after its last character, but before a
+// paragraph mark or a forced break that ends it, so that typing there goes on with the line
+// rather than starting the next one.
+int32_t RichTextFace::LineEnd(const richtext::TextLine& line) const
+{
+    if (line.last < line.first)
+        return line.last + 1;
+    int32_t paragraph = 0;
+    int32_t offset = 0;
+    if (document_.Locate(line.last, paragraph, offset) == 0)
+        return line.last + 1;
+    const richtext::TextChar ch = document_.Paragraph(paragraph).TextBuffer()[offset];
+    return ch == u'\r' || ch == u'\n' ? line.last : line.last + 1;
+}
+
 void RichTextFace::CaretPoint(double& x, double& y) const
 {
     x = frame_.origin.x;
@@ -582,12 +589,15 @@ void RichTextFace::ShowCaretOrSelection(bool show)
 
 // ---- caret moves ----
 
+// The format the toggles and typing work on, taken from the text: for a caret that of the
+// character before it (the first character's at the start), for a selection that of its first
+// character.  (A run is found by the index after its character: at a boundary the document
+// answers the run before it.)
 void RichTextFace::ReloadFormat()
 {
-    const int32_t length = Length();
-    if (length == 0)
+    if (Length() == 0)
         return;
-    currentFormat_ = document_.GetCharRunAt(caretIndex_ >= length ? length - 1 : caretIndex_);
+    currentFormat_ = document_.GetCharRunAt(Start() < End() ? Start() + 1 : caretIndex_);
 }
 
 void RichTextFace::AdjustCaretForUnit(int mode)
@@ -623,7 +633,7 @@ bool RichTextFace::MoveCaret(LONG key, bool shift)
     const richtext::TextLine current = lines_[currentLine_];
     switch (key) {
     case VK_END:
-        caretIndex_ = current.last + 1;
+        caretIndex_ = LineEnd(current);
         moved = caretIndex_ != end;
         break;
     case VK_HOME:
@@ -653,8 +663,9 @@ bool RichTextFace::MoveCaret(LONG key, bool shift)
             u = key == VK_UP ? 0.0 : frame_.width;
         }
         const richtext::TextLine& line = lines_[target];
-        int32_t caret = line.last + 1;
-        for (int32_t k = line.first; k <= line.last; ++k) {
+        const int32_t lineEnd = LineEnd(line);
+        int32_t caret = lineEnd;
+        for (int32_t k = line.first; k < lineEnd; ++k) {
             const double before = k > line.first ? Measure(line.first, k - 1) : 0.0;
             const double after = Measure(line.first, k);
             if (before <= u && u < after) {
@@ -701,7 +712,8 @@ bool InsideUpright(const richtext::TextBoxFrame& frame, double x, double y, doub
 // IndexAtPoint (slot 59): E_FAIL when not aggregated or not ready, E_INVALIDARG for a null out;
 // S_FALSE without a layout (nothing written).  The index of the character under the point, S_OK
 // inside the box; outside, the nearest index of the line at that height (the first line above
-// the box, the first character left of it) and S_FALSE.
+// the box, the first character left of it) and S_FALSE.  Right of a line's text the index is
+// the line's end, before a paragraph mark or forced break that ends it.
 HRESULT STDMETHODCALLTYPE RichTextFace::IndexAtPoint(DOUBLE x, DOUBLE y, DOUBLE, LONG* index)
 {
     if (!Aggregated())
@@ -734,7 +746,7 @@ HRESULT STDMETHODCALLTYPE RichTextFace::IndexAtPoint(DOUBLE x, DOUBLE y, DOUBLE,
         above += lines_[i].lineHeight;
     }
     const richtext::TextLine& l = lines_[line];
-    int32_t found = l.last + 1;
+    int32_t found = LineEnd(l);
     if (l.first >= l.last) {
         found = l.first;
     } else {

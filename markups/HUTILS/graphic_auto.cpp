@@ -30,11 +30,15 @@ struct GraphicFace final : IGraphicAuto {
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_Index(LONG* out) override { return GetObjectIndex(Object(), out); }
-    // The type name needs the type information of the object's dispatch interface, which this
-    // server's platform layer does not describe yet.
+    // The type name is the name that the type information of the object's dispatch interface
+    // gives; the application's dispatch objects carry no type information (GetTypeInfo answers
+    // none), so there is no name to build.  The out string is cleared as an out value.
     HRESULT STDMETHODCALLTYPE get_TypeName(VARIANT, LONG, BSTR* out) override
     {
-        return out == nullptr ? E_POINTER : E_NOTIMPL;
+        if (out == nullptr)
+            return E_POINTER;
+        *out = nullptr;
+        return E_NOTIMPL;
     }
     HRESULT STDMETHODCALLTYPE get_Parent(IDispatch** out) override { return GetObjectParent(Object(), out); }
     HRESULT STDMETHODCALLTYPE get_ClassCode(LONG* out) override

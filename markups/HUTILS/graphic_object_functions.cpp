@@ -34,6 +34,30 @@ HRESULT RangeOf(IUnknown* object, tagGBox* box)
     return range->GetRange(box, &second);
 }
 
+// Hands the members of a group, in order, to `visit` (member, &stop) until it stops the walk or
+// fails; a failing enumerator is the result.  A group without an enumerator has no members.
+template <typename Visit>
+HRESULT WalkMembers(IObjectGroup* group, Visit visit)
+{
+    ComHolder<IEnumUnknown> members;
+    HRESULT hr = group->EnumMembers(members.put());
+    if (FAILED(hr) || !members)
+        return hr;
+    for (;;) {
+        ComHolder<IUnknown> member;
+        ULONG fetched = 0;
+        hr = members->Next(1, member.put(), &fetched);
+        if (FAILED(hr))
+            return hr;
+        if (hr != S_OK || !member)
+            return S_OK;
+        bool stop = false;
+        hr = visit(member, &stop);
+        if (FAILED(hr) || stop)
+            return hr;
+    }
+}
+
 // Closed boxes overlap when they share a point on every axis.
 bool Overlap(const tagGBox& a, const tagGBox& b)
 {
@@ -63,42 +87,30 @@ HRESULT FindOverlapping(IObjectGroup* group, IUnknown* object, bool forward, Com
     HRESULT hr = RangeOf(object, &own);
     if (FAILED(hr))
         return hr;
-    ComHolder<IEnumUnknown> members;
-    hr = group->EnumMembers(members.put());
-    if (FAILED(hr) || !members)
-        return hr;
     bool passed = false;
-    for (;;) {
-        ComHolder<IUnknown> member;
-        ULONG fetched = 0;
-        hr = members->Next(1, member.put(), &fetched);
-        if (FAILED(hr))
-            return hr;
-        if (hr != S_OK || !member)
-            return S_OK;
+    return WalkMembers(group, [&](ComHolder<IUnknown>& member, bool* stop) -> HRESULT {
         if (member.get() == object) {
-            if (!forward)
-                return S_OK;
             passed = true;
-            continue;
+            *stop = !forward;
+            return S_OK;
         }
-        if (forward && !passed)
-            continue;
+        if (forward != passed)
+            return S_OK;
         ComHolder<IRangeBox> range;
         if (FAILED(member->QueryInterface(IID_IRangeBox, range.put_void())))
-            continue;
+            return S_OK;
         tagGBox box = BuildBox(0, 0, 0);
         tagGBox second = BuildBox(0, 0, 0);
-        hr = range->GetRange(&box, &second);
-        if (FAILED(hr))
-            return hr;
+        const HRESULT read = range->GetRange(&box, &second);
+        if (FAILED(read))
+            return read;
         if (Overlap(own, box)) {
             target.Reset();
             *target.put() = member.detach();
-            if (forward)
-                return S_OK;
+            *stop = forward;
         }
-    }
+        return S_OK;
+    });
 }
 
 HRESULT MoveByOverlap(IUnknown* object, bool forward)
@@ -175,28 +187,19 @@ HRESULT GetObjectIndex(IUnknown* object, LONG* out)
     hr = parent->QueryInterface(IID_IObjectGroup, group.put_void());
     if (FAILED(hr))
         return hr;
-    ComHolder<IEnumUnknown> members;
-    hr = group->EnumMembers(members.put());
-    if (FAILED(hr))
-        return hr;
     LONG count = 0;
-    while (members) {
-        ComHolder<IUnknown> member;
-        ULONG fetched = 0;
-        hr = members->Next(1, member.put(), &fetched);
-        if (FAILED(hr))
-            return hr;
-        if (hr != S_OK || !member)
-            break;
+    hr = WalkMembers(group.get(), [&](ComHolder<IUnknown>& member, bool* stop) -> HRESULT {
         CLSID memberClass = CLSID_NULL;
-        hr = ClassIdOf(member.get(), &memberClass);
-        if (FAILED(hr))
-            return hr;
+        const HRESULT read = ClassIdOf(member.get(), &memberClass);
+        if (FAILED(read))
+            return read;
         if (IsEqualCLSID(memberClass, cls))
             ++count;
-        if (member.get() == object)
-            break;
-    }
+        *stop = member.get() == object;
+        return S_OK;
+    });
+    if (FAILED(hr))
+        return hr;
     *out = count;
     return S_OK;
 }
@@ -209,23 +212,14 @@ HRESULT GetObjectPosition(IUnknown* object, LONG* out)
     HRESULT hr = OwningGroup(object, group);
     if (FAILED(hr))
         return hr;
-    ComHolder<IEnumUnknown> members;
-    hr = group->EnumMembers(members.put());
+    LONG position = 0;
+    hr = WalkMembers(group.get(), [&](ComHolder<IUnknown>& member, bool* stop) -> HRESULT {
+        ++position;
+        *stop = member.get() == object;
+        return S_OK;
+    });
     if (FAILED(hr))
         return hr;
-    LONG position = 0;
-    while (members) {
-        ComHolder<IUnknown> member;
-        ULONG fetched = 0;
-        hr = members->Next(1, member.put(), &fetched);
-        if (FAILED(hr))
-            return hr;
-        if (hr != S_OK || !member)
-            break;
-        ++position;
-        if (member.get() == object)
-            break;
-    }
     *out = position;
     return S_OK;
 }

@@ -132,8 +132,9 @@ struct CreatorKind {
 };
 
 // Runs the creator protocol: create the native, get its wrapper, add it to the active document,
-// link it to the parent, apply the style (the given one, or the document's default), the kind's
-// own steps, announce and commit, hand out the wrapper's IDispatch.  On any failure after the
+// link it to the parent, find the style (the given one, or the document's default), ask a kind
+// with own steps for the native's IAnnotationAttach, apply the style, the kind's own steps,
+// announce and commit, hand out the wrapper's IDispatch.  On any failure after the
 // native was added to the document it is deleted again; the out pointer is left as it was.
 HRESULT RunCreator(const CreatorKind& kind, IUnknown* parent, IUnknown* style, IUnknown* placementParent,
                    IDispatch** out);

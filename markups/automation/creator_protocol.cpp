@@ -57,6 +57,12 @@ HRESULT RunCreator(const CreatorKind& kind, IUnknown* parent, IUnknown* style, I
         hr = style->QueryInterface(IID_IStyleData, styleData.put_void());
     else
         hr = GetDefaultStyle(native.get(), styleData.put());
+    // The annotation kinds place their new object through IAnnotationAttach: it is asked for
+    // once the style is known and before the style is applied, so that an object that can not be
+    // placed is not styled first.
+    ComHolder<IAnnotationAttach> attach;
+    if (SUCCEEDED(hr) && kind.ownSteps != nullptr)
+        hr = native->QueryInterface(IID_IAnnotationAttach, attach.put_void());
     if (SUCCEEDED(hr)) {
         ComHolder<IStyleApply> apply;
         hr = styleData->QueryInterface(IID_IStyleApply, apply.put_void());

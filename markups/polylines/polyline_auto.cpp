@@ -80,6 +80,20 @@ HRESULT ReadDoubles(SAFEARRAY* array, std::size_t count, std::vector<double>& ou
     return hr;
 }
 
+// Reads the native list for a vertex at an index: S_FALSE without a list, `outside` for an
+// index outside the list, S_OK with the list read otherwise.
+HRESULT ReadListAt(IAnnotationGraphic* graphic, NativeVertexList& list, LONG index, HRESULT outside)
+{
+    const HRESULT hr = list.Read(graphic);
+    if (FAILED(hr))
+        return hr;
+    if (list.empty())
+        return S_FALSE;
+    if (index < 0 || static_cast<std::uint32_t>(index) >= list.size())
+        return outside;
+    return S_OK;
+}
+
 struct PolylineFace final : IPolylineAuto {
     explicit PolylineFace(CAutoWrapper* wrapper) : self(wrapper) {}
 
@@ -256,13 +270,9 @@ struct PolylineFace final : IPolylineAuto {
         if (FAILED(hr))
             return hr;
         NativeVertexList list;
-        hr = list.Read(graphic.get());
-        if (FAILED(hr))
+        hr = ReadListAt(graphic.get(), list, index, DISP_E_BADINDEX);
+        if (hr != S_OK)
             return hr;
-        if (list.empty())
-            return S_FALSE;
-        if (index < 0 || static_cast<std::uint32_t>(index) >= list.size())
-            return DISP_E_BADINDEX;
         const tagGPosition& p = list[static_cast<std::uint32_t>(index)];
         *x = p.x;
         *y = p.y;
@@ -277,13 +287,9 @@ struct PolylineFace final : IPolylineAuto {
         if (FAILED(hr))
             return hr;
         NativeVertexList list;
-        hr = list.Read(graphic.get());
-        if (FAILED(hr))
+        hr = ReadListAt(graphic.get(), list, index, E_FAIL);
+        if (hr != S_OK)
             return hr;
-        if (list.empty())
-            return S_FALSE;
-        if (index < 0 || static_cast<std::uint32_t>(index) >= list.size())
-            return E_FAIL;
         list.get()->pPoints[index] = BuildPosition(x, y, z);
         return WriteVertexList(Object(), graphic.get(), list.get());
     }
@@ -295,13 +301,9 @@ struct PolylineFace final : IPolylineAuto {
         if (FAILED(hr))
             return hr;
         NativeVertexList list;
-        hr = list.Read(graphic.get());
-        if (FAILED(hr))
+        hr = ReadListAt(graphic.get(), list, index, DISP_E_BADINDEX);
+        if (hr != S_OK)
             return hr;
-        if (list.empty())
-            return S_FALSE;
-        if (index < 0 || static_cast<std::uint32_t>(index) >= list.size())
-            return DISP_E_BADINDEX;
         const std::uint32_t at = static_cast<std::uint32_t>(index);
         BuiltVertexList built;
         hr = built.Allocate(list.size() + 1);
@@ -342,13 +344,9 @@ struct PolylineFace final : IPolylineAuto {
         if (FAILED(hr))
             return hr;
         NativeVertexList list;
-        hr = list.Read(graphic.get());
-        if (FAILED(hr))
+        hr = ReadListAt(graphic.get(), list, index, DISP_E_BADINDEX);
+        if (hr != S_OK)
             return hr;
-        if (list.empty())
-            return S_FALSE;
-        if (index < 0 || static_cast<std::uint32_t>(index) >= list.size())
-            return DISP_E_BADINDEX;
         const std::uint32_t at = static_cast<std::uint32_t>(index);
         BuiltVertexList built;
         hr = built.Allocate(list.size() - 1);

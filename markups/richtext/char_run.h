@@ -7,38 +7,19 @@
 
 #if defined(_WIN32)
 #  include <unknwn.h>
+#else
+#  include "comapi.h"
 #endif
 
 namespace richtext {
 
-// The COM shapes the model hands to and takes from the host: on Windows the real ones.
-#if defined(_WIN32)
+// The COM shapes the model hands to and takes from the host are the platform's own, so that an
+// object of the host and one of the engine are the same kind of object to either side.
 using IRunObject = IUnknown;
 using InterfaceId = IID;
 using ComResult = HRESULT;
 using ComCount = ULONG;
-#  define RICHTEXT_COM_METHOD(type) type STDMETHODCALLTYPE
-#else
-struct InterfaceId {
-    uint32_t Data1;
-    uint16_t Data2;
-    uint16_t Data3;
-    uint8_t Data4[8];
-};
-using ComResult = int32_t;
-using ComCount = uint32_t;
-#  define RICHTEXT_COM_METHOD(type) type
-
-// The first three slots of a COM interface: the only ones the model calls.
-struct IRunObject {
-    virtual ComResult QueryInterface(const InterfaceId& iid, void** object) = 0;
-    virtual ComCount AddRef() = 0;
-    virtual ComCount Release() = 0;
-
-protected:
-    ~IRunObject() = default;
-};
-#endif
+#define RICHTEXT_COM_METHOD(type) type STDMETHODCALLTYPE
 
 // Toggle bits of CharRun::mask and CharRun::values.
 enum CharToggle : uint16_t {

@@ -6,12 +6,7 @@ namespace richtext {
 
 const InterfaceId& UnknownInterfaceId()
 {
-#if defined(_WIN32)
     return IID_IUnknown;
-#else
-    static const InterfaceId kUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
-    return kUnknown;
-#endif
 }
 
 bool SameInterfaceId(const InterfaceId& a, const InterfaceId& b)

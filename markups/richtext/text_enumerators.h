@@ -33,18 +33,11 @@ const InterfaceId& UnknownInterfaceId();
 bool SameInterfaceId(const InterfaceId& a, const InterfaceId& b);
 
 template <typename Record>
-class TextRecordEnum
-#if defined(_WIN32)
-    : public IUnknown
-#endif
-{
+class TextRecordEnum : public IUnknown {
 public:
     // A new enumerator without references, or null without memory.  `iid` must outlive it
     // (the host's interface ids are static).
-    static TextRecordEnum* Create(const InterfaceId& iid)
-    {
-        return new (std::nothrow) TextRecordEnum(iid);
-    }
+    static TextRecordEnum* Create(const InterfaceId& iid) { return new (std::nothrow) TextRecordEnum(iid); }
 
     virtual RICHTEXT_COM_METHOD(ComResult) QueryInterface(const InterfaceId& iid, void** object)
     {
@@ -58,10 +51,7 @@ public:
         AddRef();
         return ENUM_OK;
     }
-    virtual RICHTEXT_COM_METHOD(ComCount) AddRef()
-    {
-        return ++references_;
-    }
+    virtual RICHTEXT_COM_METHOD(ComCount) AddRef() { return ++references_; }
     virtual RICHTEXT_COM_METHOD(ComCount) Release()
     {
         if (references_ <= 1) {
@@ -138,10 +128,7 @@ public:
         return ENUM_OK;
     }
 
-    int32_t Count() const
-    {
-        return records_ != nullptr ? records_->Count() : 0;
-    }
+    int32_t Count() const { return records_ != nullptr ? records_->Count() : 0; }
 
 private:
     explicit TextRecordEnum(const InterfaceId& iid) : iid_(&iid) {}

@@ -45,8 +45,7 @@ public:
         const ComResult result = device_->GetViewMatrices(&modelToDevice, &deviceToModel);
         if (result < 0)
             return result;
-        const double* d = deviceToModel.d;
-        scale = std::sqrt(d[0] * d[0] + d[4] * d[4] + d[8] * d[8]);
+        scale = ModelUnitsPerDeviceUnit(deviceToModel);
         return LAYOUT_OK;
     }
     ComResult LendContext()
@@ -136,8 +135,8 @@ tagGVector2d Scaled(const tagGUnitVector2d& u, double s)
 
 void DrawPiece(HDC dc, const tagG4x4& modelToDevice, const tagGPosition2d& pen, const char* text, int count)
 {
-    const tagGPosition device = modelToDevice * BuildPosition(pen.x, pen.y, 0.0);
-    TextOutA(dc, static_cast<int>(device.x), static_cast<int>(device.y), text, count);
+    const POINT at = ModelToDevicePoint(modelToDevice, pen.x, pen.y);
+    TextOutA(dc, at.x, at.y, text, count);
 }
 
 // The paragraph pass: the lines of one paragraph in frame `frame`, measured (appended to
@@ -267,6 +266,22 @@ ComResult LayOutParagraph(const CTextParagraph& paragraph, IRunObject* viewObjec
 }
 
 }  // namespace
+
+POINT ModelToDevicePoint(const tagG4x4& modelToDevice, double x, double y)
+{
+    // Far enough for any view, near enough that a device adding a glyph's size stays in range.
+    constexpr double kLimit = 1 << 30;
+    const tagGPosition device = modelToDevice * BuildPosition(x, y, 0.0);
+    // A position that is none (NaN) goes off the view with the far ones.
+    const auto held = [&](double v) { return static_cast<LONG>(!(v > -kLimit) ? -kLimit : (v > kLimit ? kLimit : v)); };
+    return POINT{held(device.x), held(device.y)};
+}
+
+double ModelUnitsPerDeviceUnit(const tagG4x4& deviceToModel)
+{
+    const double* d = deviceToModel.d;
+    return std::sqrt(d[0] * d[0] + d[4] * d[4] + d[8] * d[8]);
+}
 
 int32_t RotateUnitVector(double angle, tagGUnitVector2d& direction, tagGUnitVector2d& up)
 {

@@ -55,6 +55,14 @@ using TextLineArray = GrowableArray<TextLine>;
 // from it (towards the top of the text).  Returns 0.
 int32_t RotateUnitVector(double angle, tagGUnitVector2d& direction, tagGUnitVector2d& up);
 
+// Model units per device unit of a view: the length of the first column of its device-to-model
+// matrix (elements d[0], d[4], d[8]).  The layout and the editor measure with the same scale.
+double ModelUnitsPerDeviceUnit(const tagG4x4& deviceToModel);
+
+// The device point of a model position (z = 0): its device coordinates truncated to integers,
+// held within the range a device coordinate can take.
+POINT ModelToDevicePoint(const tagG4x4& modelToDevice, double x, double y);
+
 // Lays the document out in `frame` on the view device that `viewObject` answers
 // (QueryInterface of ViewDeviceInterfaceId()), appending one TextLine per line to `lines`
 // (the caller empties it first) and writing the total height to *height when given.  With

@@ -277,6 +277,14 @@ TEST_F(SpatialDistanceCrosscheck, CurveCurveMinimumDistance)
                     // Each point lies on its curve.
                     EXPECT_LT(OcctPointDistance(*a, p1[i]), 1e-6);
                     EXPECT_LT(OcctPointDistance(*b, p2[i]), 1e-6);
+                    // Each parameter is the record's own: it gives its point back.
+                    tagGPosition q1{}, q2{};
+                    ZKTypedCurveGetPositionFromParameter(&a->typed, t1[i], &q1, &st);
+                    ASSERT_EQ(st, ZK_OK);
+                    ZKTypedCurveGetPositionFromParameter(&b->typed, t2[i], &q2, &st);
+                    ASSERT_EQ(st, ZK_OK);
+                    EXPECT_LT(GDistance(q1, p1[i]), 1e-6) << "parameter " << t1[i] << " of pair " << i;
+                    EXPECT_LT(GDistance(q2, p2[i]), 1e-6) << "parameter " << t2[i] << " of pair " << i;
                 }
                 ZKFree(t1);
                 ZKFree(t2);

@@ -185,6 +185,15 @@ TEST_F(CenterLines, TheEndsOfACenterLineAreWrittenAndRead)
     EXPECT_EQ(line->get_Style(nullptr), E_POINTER);
 }
 
+TEST_F(CenterLines, EveryCreatorStepCanFailAndLeavesNoLineBehind)
+{
+    IUnknown* first = LineElement();
+    IUnknown* second = LineElement();
+    ASSERT_EQ(lines->put_PlacementParent(host::NewGroup("Views")), S_OK);
+    ExpectEveryCreatorStepFailsCleanly(
+        [&](IDispatch** out) { return lines->AddAttachedBoth(first, 1, 2, 3, 1, second, 4, 5, 6, 2, out); });
+}
+
 class CenterMarks : public AnnotationKindTest {
 protected:
     void SetUp() override
@@ -289,6 +298,14 @@ TEST_F(CenterMarks, TheMarksPositionIsWrittenAndRead)
     EXPECT_EQ(x, 4);
     EXPECT_EQ(y, 5);
     EXPECT_EQ(z, 6);
+}
+
+TEST_F(CenterMarks, EveryCreatorStepCanFailAndLeavesNoMarkBehind)
+{
+    IUnknown* line = LineElement();
+    ASSERT_EQ(marks->put_PlacementParent(host::NewGroup("Views")), S_OK);
+    ASSERT_EQ(marks->put_Reference(LineElement()), S_OK);
+    ExpectEveryCreatorStepFailsCleanly([&](IDispatch** out) { return marks->AddAttached(line, 1, 2, 3, 5, out); });
 }
 
 }  // namespace

@@ -86,6 +86,30 @@ TEST_F(Creator, RunCreatorTakesTheStepsInOrder)
     }
 }
 
+// A native object that can not be placed (no IAnnotationAttach) fails the creation before the
+// style is applied to it, and is taken out of the document again.
+TEST_F(Creator, AnObjectThatCanNotBePlacedIsNotStyled)
+{
+    constexpr CLSID kUnplaceable = {0x0E1E0E1E, 4, 1, {1, 2, 3, 4, 5, 6, 7, 8}};
+    host::RegisterNativeClass(kUnplaceable, "Unplaceable", {IID_IAnnotationGraphic}, 0);
+    CreatorKind kind = {&kUnplaceable, &CLSID_LeaderAuto, &DIID_LeaderAuto, "HLEADERS", 393, PlaceLeader, nullptr};
+    {
+        // The default style exists before, so that only the styling of the object is in question.
+        CreatorKind plain = {&CLSID_Leader, &CLSID_LeaderAuto, &DIID_LeaderAuto, "HLEADERS", 393, PlaceLeader, nullptr};
+        ComHolder<IDispatch> first;
+        ASSERT_EQ(RunCreator(plain, nullptr, nullptr, nullptr, first.put()), S_OK);
+    }
+    const std::size_t objects = host::DocumentObjectCount();
+    host::ClearJournal();
+    IDispatch* out = nullptr;
+    EXPECT_EQ(RunCreator(kind, host::RootGroup(), nullptr, nullptr, &out), E_NOINTERFACE);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(JournalCount("IDocument::AddObject"), 1);
+    EXPECT_EQ(JournalCount("IStyleApply::Apply"), 0) << "the object is refused before it is styled";
+    EXPECT_EQ(JournalCount("NotifyAdded"), 0);
+    EXPECT_EQ(host::DocumentObjectCount(), objects) << "no orphan in the document";
+}
+
 // A failure at every journalled call of a creation: the caller gets it, nothing leaks and no
 // native object stays behind in the document.
 TEST_F(Creator, FailureAtEveryStepLeavesNothingBehind)

@@ -355,7 +355,7 @@ TEST_F(DimensionMethods, KeyPointsAreAnnouncedWrittenAndCommitted)
 
 TEST_F(DimensionMethods, KeyPoint1SnapsToTheAxesThroughTheCentre)
 {
-    const double near = 3.0 * kPi / 180.0;  // 3 degrees, inside the 5-degree snap
+    const double offAxis = 3.0 * kPi / 180.0;  // 3 degrees, inside the 5-degree snap
     const double c30 = std::cos(kPi / 6), s30 = std::sin(kPi / 6);
     struct Case {
         double axis[3];
@@ -371,24 +371,24 @@ TEST_F(DimensionMethods, KeyPoint1SnapsToTheAxesThroughTheCentre)
         {{1, 0, 0},
          4,
          0,
-         {1 + 10 * std::cos(near), 2 + 10 * std::sin(near), 7},
-         {1 + 10 * std::cos(near), 2, 0},
+         {1 + 10 * std::cos(offAxis), 2 + 10 * std::sin(offAxis), 7},
+         {1 + 10 * std::cos(offAxis), 2, 0},
          5,
          true,
          "3 degrees off the reference axis"},
         {{1, 0, 0},
          4,
          0,
-         {1 - 10 * std::sin(near), 2 + 10 * std::cos(near), 7},
-         {1, 2 + 10 * std::cos(near), 0},
+         {1 - 10 * std::sin(offAxis), 2 + 10 * std::cos(offAxis), 7},
+         {1, 2 + 10 * std::cos(offAxis), 0},
          5,
          true,
          "3 degrees off its normal"},
         {{2, 0, 0},
          5,
          0,
-         {1 + 6 * std::cos(near), 2 - 6 * std::sin(near), 0},
-         {1 + 6 * std::cos(near), 2, 0},
+         {1 + 6 * std::cos(offAxis), 2 - 6 * std::sin(offAxis), 0},
+         {1 + 6 * std::cos(offAxis), 2, 0},
          5,
          false,
          "the axis is made a unit vector; kind 5 stays, flags A stay"},

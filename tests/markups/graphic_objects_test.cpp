@@ -8,8 +8,10 @@ namespace {
 
 inline constexpr CLSID kForwardTargetClass = {0x0E1E0E1E, 3, 1, {1, 2, 3, 4, 5, 6, 7, 8}};
 
-// The generic graphic face an owner group gives: a name and nothing else.
-class OwnerFace final : public IGraphicAuto {
+// The generic graphic face an owner group gives: a name and nothing else.  It has a second
+// interface in front, so its IUnknown is not its IGraphicAuto: the group must ask the face for
+// the interface instead of handing out the pointer it was given.
+class OwnerFace final : public IClassIdSource, public IGraphicAuto {
 public:
     explicit OwnerFace(std::string name) : name_(std::move(name)) {}
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
@@ -17,10 +19,18 @@ public:
         if (out == nullptr)
             return E_POINTER;
         *out = nullptr;
-        if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IGraphicAuto))
+        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IClassIdSource))
+            *out = static_cast<IClassIdSource*>(this);
+        else if (IsEqualIID(riid, IID_IGraphicAuto))
+            *out = static_cast<IGraphicAuto*>(this);
+        else
             return E_NOINTERFACE;
         AddRef();
-        *out = static_cast<IGraphicAuto*>(this);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetClassId(CLSID* out) override
+    {
+        *out = CLSID_NULL;
         return S_OK;
     }
     ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
@@ -83,7 +93,7 @@ void GiveOwnerName(IUnknown* group, const std::string& name)
 {
     auto* face = new OwnerFace(name);
     face->AddRef();
-    host::SetGroupFace(group, IID_IGraphicAuto, face);
+    host::SetGroupFace(group, IID_IGraphicAuto, static_cast<IClassIdSource*>(face));
     face->Release();
 }
 
@@ -207,6 +217,15 @@ TEST_F(GraphicObjects, NamesAreTheIdOrTheOwnersChainOfIds)
     EXPECT_EQ(graphic->get_Name(unknown, &untouched), DISP_E_TYPEMISMATCH);
     EXPECT_EQ(untouched, nullptr);
     EXPECT_EQ(graphic->get_Name(Missing(), nullptr), E_POINTER);
+}
+
+TEST_F(GraphicObjects, TypeNameIsNotAvailableAndLeavesANullString)
+{
+    IGraphicAuto* graphic = Graphic(Member(CLSID_Dimension));
+    BSTR name = reinterpret_cast<BSTR>(static_cast<ULONG_PTR>(0x40));
+    EXPECT_EQ(graphic->get_TypeName(Missing(), 0, &name), E_NOTIMPL);
+    EXPECT_EQ(name, nullptr) << "an out value is never left holding what the caller passed";
+    EXPECT_EQ(graphic->get_TypeName(Flag(true), 0, nullptr), E_POINTER);
 }
 
 TEST_F(GraphicObjects, ParentIsTheGroupOrTheActiveDocument)

@@ -238,4 +238,13 @@ TEST_F(Leaders, TheEndsOfALeaderAreAnnouncedWrittenAndCommitted)
     EXPECT_EQ(JournalCount("IAnnotationGraphic::SetStart"), 0) << "nothing is written after a refused announcement";
 }
 
+TEST_F(Leaders, EveryCreatorStepCanFailAndLeavesNoLeaderBehind)
+{
+    IDispatch* element = LineElement();
+    IDispatch* text = TextBox();
+    ASSERT_EQ(leaders->put_PlacementParent(host::NewGroup("Views")), S_OK);
+    ExpectEveryCreatorStepFailsCleanly(
+        [&](IDispatch** out) { return leaders->AddAttachedToText(element, 1, 2, 3, 1, text, 4, 5, 6, 2, out); });
+}
+
 }  // namespace

@@ -17,6 +17,45 @@ inline HMODULE TestModuleHandle()
     return reinterpret_cast<HMODULE>(&anchor);
 }
 
+// Makes every journalled call of a creation (`add`) fail in turn: the creation answers a
+// failure, leaves the out pointer alone, and leaves neither an object in the document (a
+// native already added is taken out again) nor a live automation or host object behind.
+template <typename Add>
+inline void ExpectEveryCreatorStepFailsCleanly(Add add)
+{
+    {
+        // A first creation makes the default style, so later ones walk the same steps.
+        ComHolder<IDispatch> first;
+        ASSERT_EQ(add(first.put()), S_OK);
+    }
+    host::ClearJournal();
+    const long before = host::CallsJournalled();
+    {
+        ComHolder<IDispatch> counted;
+        ASSERT_EQ(add(counted.put()), S_OK);
+    }
+    const long steps = host::CallsJournalled() - before;
+    ASSERT_GT(steps, 5);
+    const std::size_t objects = host::DocumentObjectCount();
+    const long liveHost = host::LiveHostObjects();
+    const long liveObjects = GetObjectCount();
+    for (long k = 1; k <= steps; ++k) {
+        SCOPED_TRACE(k);
+        host::ClearFailures();
+        host::FailNthCall(k, E_ACCESSDENIED);
+        IDispatch* out = reinterpret_cast<IDispatch*>(static_cast<ULONG_PTR>(1));
+        const HRESULT hr = add(&out);
+        const bool fired = host::Fired() != 0;
+        host::ClearFailures();
+        ASSERT_TRUE(fired) << "every counted step is met again";
+        EXPECT_TRUE(FAILED(hr));
+        EXPECT_EQ(out, reinterpret_cast<IDispatch*>(static_cast<ULONG_PTR>(1))) << "out pointer untouched";
+        EXPECT_EQ(host::DocumentObjectCount(), objects) << "no orphan in the document";
+        EXPECT_EQ(host::LiveHostObjects(), liveHost) << host::LiveHostObjectReport();
+        EXPECT_EQ(GetObjectCount(), liveObjects);
+    }
+}
+
 class MarkupsTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -29,6 +68,8 @@ protected:
         MarkupsModuleEntry(TestModuleHandle(), DLL_PROCESS_ATTACH, nullptr);
         host::ClearJournal();
         host::ClearFailures();
+        // The diagnostics outlive a session: each test reads only its own.
+        host::ClearDiagnostics();
     }
     void TearDown() override
     {

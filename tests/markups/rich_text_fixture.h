@@ -47,7 +47,7 @@ public:
         if (out == nullptr)
             return E_POINTER;
         device_->AddRef();
-        *out = reinterpret_cast<IUnknown*>(static_cast<richtext::IViewDevice*>(device_));
+        *out = static_cast<richtext::IViewDevice*>(device_);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE GetWindow(HWND* out) override
@@ -117,7 +117,7 @@ protected:
 
     richtext::IRunObject* View() const
     {
-        return reinterpret_cast<richtext::IRunObject*>(device_);
+        return static_cast<richtext::IViewDevice*>(device_);
     }
 
     // The frame of the native box.

@@ -3,6 +3,7 @@
 #include "rich_text_fixture.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -128,6 +129,51 @@ TEST_F(RichTextTest, TogglesFormatTheSelectionAndTheNextTypedCharacter)
     EXPECT_EQ(rich_->get_Underline(&on), S_OK);
     EXPECT_EQ(on, 4);
     EXPECT_EQ(rich_->get_Bold(nullptr), E_INVALIDARG);
+}
+
+// A toggle formats the selection it is given and nothing of an earlier one: the format the
+// toggles work on is the text's own at a selection the caller sets.
+TEST_F(RichTextTest, ToggleOnANewSelectionKeepsNothingOfTheLastOne)
+{
+    ASSERT_EQ(rich_->Clear(), S_OK);
+    ASSERT_EQ(rich_->put_Text(W(u"abcdef")), S_OK);
+    ASSERT_EQ(rich_->SetSelection(0, 2, 0), S_OK);
+    ASSERT_EQ(rich_->put_Bold(1), S_OK);
+    ASSERT_EQ(rich_->SetSelection(3, 5, 0), S_OK);
+    SHORT on = -1;
+    EXPECT_EQ(rich_->get_Bold(&on), S_OK);
+    EXPECT_EQ(on, 0) << "the new selection is not bold";
+    ASSERT_EQ(rich_->put_Italic(1), S_OK);
+    ASSERT_EQ(rich_->put_CaretIndex(1), S_OK);
+    EXPECT_EQ(rich_->get_Bold(&on), S_OK);
+    EXPECT_EQ(on, 1) << "the caret in the bold text";
+    // A toggle for the next character survives the caret being asked where it stands.
+    ASSERT_EQ(rich_->put_CaretIndex(6), S_OK);
+    ASSERT_EQ(rich_->put_Underline(1), S_OK);
+    DOUBLE x = 0, y = 0, z = 0;
+    ASSERT_EQ(rich_->GetCaretPosition(6, &x, &y, &z), S_OK);
+    Type(u"g");
+    ASSERT_EQ(rich_->EndEdit(), S_OK);
+    // The runs the native box got: bold "ab", plain "c", italic "de", plain "f", underlined "g".
+    ComHolder<ITextContent> content;
+    ASSERT_EQ(native_->QueryInterface(IID_ITextContent, content.put_void()), S_OK);
+    OLECHAR buffer[9] = {};
+    ULONG length = 8;
+    ComHolder<IEnumTextRecords> runs;
+    ComHolder<IEnumTextRecords> formats;
+    ASSERT_EQ(content->GetContent(buffer, &length, runs.put(), formats.put()), S_OK);
+    ASSERT_TRUE(runs);
+    std::vector<std::pair<int32_t, uint16_t>> got;
+    for (;;) {
+        richtext::CharRun run;
+        ULONG fetched = 0;
+        if (runs->Next(1, &run, &fetched) != S_OK || fetched != 1)
+            break;
+        got.emplace_back(run.length, run.ToggledOn());
+    }
+    const std::vector<std::pair<int32_t, uint16_t>> expected = {
+        {2, richtext::kToggleBold}, {1, 0}, {2, richtext::kToggleItalic}, {1, 0}, {1, richtext::kToggleUnderline}};
+    EXPECT_EQ(got, expected);
 }
 
 TEST_F(RichTextTest, TypingUndoRedoAndTheModifiedFlag)
@@ -421,6 +467,49 @@ TEST_F(RichTextTest, CaretMovesWithAndWithoutShift)
     ASSERT_EQ(rich_->EndEdit(), S_OK);
 }
 
+// The end of a paragraph's line is before its paragraph mark: End, and Down or Up past the end
+// of a shorter line, leave the caret on that line, where typing goes on with it.
+TEST_F(RichTextTest, LineEndsBeforeTheParagraphMark)
+{
+    REQUIRE_WINDOW();
+    SetFrame(20.0, 300.0, 0.0, lineHeight_);
+    SetNativeText(u"ab\rlonger\rcd");
+    ASSERT_EQ(Begin(), S_OK);
+    struct Step {
+        LONG caret;
+        LONG key;
+        LONG expected;
+        const char* why;
+    };
+    const Step steps[] = {
+        {1, VK_END, 2, "end of the first paragraph: before its mark"},
+        {8, VK_UP, 2, "up from the end of a longer line: the end of the shorter one"},
+        {8, VK_DOWN, 12, "down onto the last line: its end is the end of the text"},
+        {11, VK_UP, 4, "up from the last line: the same place on the middle one"},
+        {4, VK_END, 9, "end of the middle paragraph: before its mark"},
+    };
+    for (const Step& s : steps) {
+        ASSERT_EQ(rich_->put_CaretIndex(s.caret), S_OK) << s.why;
+        ASSERT_EQ(rich_->KeyDown(s.key, 0), S_OK) << s.why;
+        EXPECT_EQ(Selection(), std::make_pair(s.expected, s.expected)) << s.why;
+    }
+    // A point right of a paragraph's text hits its end, not the next paragraph's start.
+    const double farRight = 20.0 + 20 * charWidth_;
+    LONG index = -1;
+    EXPECT_EQ(rich_->IndexAtPoint(farRight, 300.0 - 0.5 * lineHeight_, 0.0, &index), S_FALSE) << "a box 0 wide";
+    EXPECT_EQ(index, 2);
+    EXPECT_EQ(rich_->IndexAtPoint(farRight, 300.0 - 2.5 * lineHeight_, 0.0, &index), S_FALSE);
+    EXPECT_EQ(index, 12) << "the last line ends at the end of the text";
+    ASSERT_EQ(rich_->put_CaretIndex(0), S_OK);
+    ASSERT_EQ(rich_->KeyDown(VK_END, 0), S_OK);
+    Type(u"X");
+    EXPECT_EQ(Text(), u"abX\rlonger\rcd") << "typing at the end of a line extends that line";
+    DOUBLE x = 0, y = 0, z = 0;
+    ASSERT_EQ(rich_->GetCaretPosition(3, &x, &y, &z), S_OK);
+    EXPECT_NEAR(y, 300.0, 1e-9) << "the caret stays on the first line";
+    ASSERT_EQ(rich_->EndEdit(), S_OK);
+}
+
 TEST_F(RichTextTest, CaretCrossesRunsAndStopsBeforeAUnitRun)
 {
     REQUIRE_WINDOW();
@@ -436,6 +525,100 @@ TEST_F(RichTextTest, CaretCrossesRunsAndStopsBeforeAUnitRun)
         SHORT bold = 0;
         rich_->get_Bold(&bold);
         EXPECT_EQ(bold, expected >= 3 && expected <= 4 ? 1 : 0) << "the format follows the caret, " << expected;
+    }
+    ASSERT_EQ(rich_->EndEdit(), S_OK);
+}
+
+// The host's run enumerator over a list of character runs.
+class RunList final : public IEnumTextRecords {
+public:
+    explicit RunList(std::vector<richtext::CharRun> runs, std::size_t at = 0) : runs_(std::move(runs)), at_(at) {}
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
+    {
+        if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IEnumCharRun)) {
+            *out = nullptr;
+            return E_NOINTERFACE;
+        }
+        *out = static_cast<IEnumTextRecords*>(this);
+        AddRef();
+        return S_OK;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
+    ULONG STDMETHODCALLTYPE Release() override
+    {
+        const ULONG left = --refs_;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+    HRESULT STDMETHODCALLTYPE Next(ULONG count, void* record, ULONG* fetched) override
+    {
+        ULONG n = 0;
+        auto* out = static_cast<richtext::CharRun*>(record);
+        for (; n < count && at_ < runs_.size(); ++n)
+            out[n] = runs_[at_++];
+        if (fetched != nullptr)
+            *fetched = n;
+        return n == count ? S_OK : S_FALSE;
+    }
+    HRESULT STDMETHODCALLTYPE Skip(ULONG count) override
+    {
+        at_ += count;
+        return at_ <= runs_.size() ? S_OK : S_FALSE;
+    }
+    HRESULT STDMETHODCALLTYPE Reset() override
+    {
+        at_ = 0;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Clone(IEnumTextRecords** out) override
+    {
+        *out = new RunList(runs_, at_);
+        return S_OK;
+    }
+
+private:
+    ~RunList() = default;
+    std::vector<richtext::CharRun> runs_;
+    std::size_t at_;
+    ULONG refs_ = 1;
+};
+
+// A run the caret treats as one unit is stepped over as a whole: moving right into it puts the
+// caret back at its start, moving left into it puts the caret at its start.
+TEST_F(RichTextTest, CaretDoesNotEnterAUnitRun)
+{
+    REQUIRE_WINDOW();
+    SetFrame(20.0, 300.0, 0.0, lineHeight_);
+    std::vector<richtext::CharRun> runs(3);
+    runs[0].length = 2;
+    runs[1].length = 2;
+    runs[1].kind = richtext::kRunKindUnit;
+    runs[2].length = 2;
+    RunList* list = new RunList(runs);
+    {
+        ComHolder<ITextContent> content;
+        ASSERT_EQ(native_->QueryInterface(IID_ITextContent, content.put_void()), S_OK);
+        ASSERT_EQ(content->SetContent(W(u"abXYcd"), list, nullptr), S_OK);
+    }
+    list->Release();
+    ASSERT_EQ(Begin(), S_OK);
+    struct Step {
+        LONG caret;
+        LONG key;
+        LONG expected;
+        const char* why;
+    };
+    const Step steps[] = {
+        {2, VK_RIGHT, 2, "right into the unit: back at its start"},
+        {4, VK_LEFT, 2, "left into the unit: at its start"},
+        {4, VK_RIGHT, 5, "right after the unit: an ordinary step"},
+        {1, VK_RIGHT, 2, "right up to the unit"},
+    };
+    for (const Step& s : steps) {
+        ASSERT_EQ(rich_->put_CaretIndex(s.caret), S_OK) << s.why;
+        ASSERT_EQ(rich_->KeyDown(s.key, 0), S_OK) << s.why;
+        EXPECT_EQ(Selection(), std::make_pair(s.expected, s.expected)) << s.why;
     }
     ASSERT_EQ(rich_->EndEdit(), S_OK);
 }

@@ -106,7 +106,7 @@ TEST_F(SymbolKinds, AFailedAllocationOfAnyObjectIsOutOfMemoryAndLeavesNothing)
 }
 
 // Every journalled call of a creation made to fail in turn: the creation answers that failure,
-// hands out nothing, and leaves no automation object alive.
+// hands out nothing, and leaves no object in the document and no automation object alive.
 TEST_F(SymbolKinds, EveryCreatorStepCanFail)
 {
     FakeElement line(&IID_PlanarLine);
@@ -126,39 +126,7 @@ TEST_F(SymbolKinds, EveryCreatorStepCanFail)
             face->put_PlacementParent(placement);
             return c.withAdd ? face->Add(1, 2, 3, out) : face->AddAttached(&line, 1, 2, 3, 1, out);
         };
-        {
-            // A first creation makes the default style, so later ones walk the same steps.
-            ComHolder<IDispatch> first;
-            ASSERT_EQ(add(first.put()), S_OK);
-        }
-        host::ClearJournal();
-        const long before = host::CallsJournalled();
-        {
-            ComHolder<IDispatch> counted;
-            ASSERT_EQ(add(counted.put()), S_OK);
-        }
-        const long steps = host::CallsJournalled() - before;
-        ASSERT_GT(steps, 5);
-        const std::size_t objects = host::DocumentObjectCount();
-        const long liveHost = host::LiveHostObjects();
-        const long liveObjects = GetObjectCount();
-        for (long k = 1; k <= steps; ++k) {
-            SCOPED_TRACE(k);
-            host::ClearFailures();
-            host::FailNthCall(k, E_ACCESSDENIED);
-            IDispatch* out = reinterpret_cast<IDispatch*>(static_cast<ULONG_PTR>(1));
-            const HRESULT hr = add(&out);
-            const bool fired = host::Fired() != 0;
-            host::ClearFailures();
-            ASSERT_TRUE(fired) << "every counted step is met again";
-            // A call that hands out an object fails with a null one; the caller may name that
-            // failure its own way.
-            EXPECT_TRUE(FAILED(hr));
-            EXPECT_EQ(out, reinterpret_cast<IDispatch*>(static_cast<ULONG_PTR>(1))) << "out pointer untouched";
-            EXPECT_EQ(host::DocumentObjectCount(), objects) << "no orphan in the document";
-            EXPECT_EQ(host::LiveHostObjects(), liveHost) << host::LiveHostObjectReport();
-            EXPECT_EQ(GetObjectCount(), liveObjects);
-        }
+        ExpectEveryCreatorStepFailsCleanly(add);
     }
     EXPECT_EQ(line.refs(), 1);
 }

@@ -166,4 +166,33 @@ TEST_F(TextBoxes, ProviderAnswersOnlyItsOwnInterfaces)
     owner->Release();
 }
 
+TEST_F(TextBoxes, ProviderHandsOutTheTextBoxesOfTheObjectItIsAggregatedInto)
+{
+    ComHolder<IUnknown> provider;
+    ASSERT_EQ(GetObjectWrapper(&CLSID_TextBoxesProviderAuto, group_, provider.put()), S_OK);
+    ComHolder<ITextBoxesProviderAuto> face;
+    ASSERT_EQ(provider->QueryInterface(IID_ITextBoxesProviderAuto, face.put_void()), S_OK);
+    ComHolder<IDispatch> collection;
+    ASSERT_EQ(face->get_TextBoxes(collection.put()), S_OK);
+    ASSERT_TRUE(collection);
+    ComHolder<ITextBoxesAuto> boxes;
+    ASSERT_EQ(collection->QueryInterface(IID_ITextBoxesAuto, boxes.put_void()), S_OK);
+    // The same collection the second time, listing the group's boxes.
+    ComHolder<IDispatch> again;
+    ASSERT_EQ(face->get_TextBoxes(again.put()), S_OK);
+    ComHolder<IUnknown> first;
+    ComHolder<IUnknown> second;
+    ASSERT_EQ(collection->QueryInterface(IID_IUnknown, first.put_void()), S_OK);
+    ASSERT_EQ(again->QueryInterface(IID_IUnknown, second.put_void()), S_OK);
+    EXPECT_EQ(first.get(), second.get());
+    ComHolder<IDispatch> box;
+    ASSERT_EQ(boxes->AddBySize(1.0, 2.0, 0.0, 3.0, 4.0, 0.0, box.put()), S_OK);
+    LONG count = -1;
+    ASSERT_TRUE(SUCCEEDED(boxes->get_Count(&count)));
+    EXPECT_EQ(count, 1);
+    LONG direct = -1;
+    ASSERT_TRUE(SUCCEEDED(boxes_->get_Count(&direct)));
+    EXPECT_EQ(direct, 1) << "the provider's collection lists the boxes of the group it is aggregated into";
+}
+
 }  // namespace

@@ -209,6 +209,37 @@ TEST_F(Gdi, RectangleFillsInsideItsBorder)
     DeleteObject(brush);
 }
 
+// Shapes reaching far beyond the image draw only what falls on it, as quickly as shapes inside
+// it: a view zoomed onto a box can hand the device any coordinates.
+TEST_F(Gdi, ShapesFarBeyondTheImageAreCutToIt)
+{
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+    HBRUSH brush = CreateSolidBrush(RGB(0, 0, 255));
+    HGDIOBJ oldPen = SelectObject(dc_, pen);
+    HGDIOBJ oldBrush = SelectObject(dc_, brush);
+    constexpr int kFar = 2000000000;
+    ASSERT_TRUE(Rectangle(dc_, -kFar, -kFar, kFar, kFar));
+    EXPECT_EQ(GetPixel(dc_, 0, 0) & 0xFFFFFF, RGB(0, 0, 255)) << "the border lies outside";
+    EXPECT_EQ(GetPixel(dc_, kWidth - 1, kHeight - 1) & 0xFFFFFF, RGB(0, 0, 255));
+    SelectObject(dc_, GetStockObject(WHITE_BRUSH));
+    ASSERT_TRUE(Rectangle(dc_, 0, 0, kWidth, kHeight));
+    SelectObject(dc_, brush);
+    const POINT corners[4] = {{-kFar, 10}, {kFar, 10}, {kFar, 30}, {-kFar, 30}};
+    ASSERT_TRUE(Polygon(dc_, corners, 4));
+    EXPECT_EQ(GetPixel(dc_, kWidth / 2, 20) & 0xFFFFFF, RGB(0, 0, 255)) << "inside the band";
+    EXPECT_EQ(GetPixel(dc_, kWidth / 2, 10) & 0xFFFFFF, RGB(255, 0, 0)) << "on its upper side";
+    EXPECT_EQ(GetPixel(dc_, kWidth / 2, 40) & 0xFFFFFF, kWhite) << "below the band";
+    // A line across the whole image from far outside it, on the image's diagonal.
+    ASSERT_TRUE(MoveToEx(dc_, -kFar / 2, -kFar / 2, nullptr));
+    ASSERT_TRUE(LineTo(dc_, kFar / 2, kFar / 2));
+    EXPECT_EQ(GetPixel(dc_, 60, 60) & 0xFFFFFF, RGB(255, 0, 0)) << "on the diagonal";
+    EXPECT_EQ(GetPixel(dc_, 62, 60) & 0xFFFFFF, kWhite) << "beside it";
+    SelectObject(dc_, oldPen);
+    SelectObject(dc_, oldBrush);
+    DeleteObject(pen);
+    DeleteObject(brush);
+}
+
 TEST_F(Gdi, PolygonFillsATriangle)
 {
     HPEN pen = CreatePen(PS_SOLID, 0, kBlack);

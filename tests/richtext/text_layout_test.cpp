@@ -270,6 +270,42 @@ FrameInk InkInFrame(HDC dc, const TextBoxFrame& frame, double shiftDown)
     return ink;
 }
 
+// A box far outside the view draws nothing and measures as anywhere else: device points are
+// held within the range of device coordinates.
+TEST_F(TextLayout, BoxFarOutsideTheViewDrawsNothing)
+{
+    richtext::CTextDocument document;
+    SetText(document, u"far away");
+    TextBoxFrame frame = Frame(0.0);
+    TextLineArray near;
+    double nearHeight = 0.0;
+    ASSERT_EQ(richtext::LayoutAndDraw(document, view_, frame, false, &nearHeight, near), richtext::LAYOUT_OK);
+    struct Case {
+        double x, y;
+        const char* why;
+    };
+    const Case cases[] = {
+        {1e15, 1e15, "far right and above"},
+        {-1e15, -1e15, "far left and below"},
+        {std::nan(""), 0.0, "no position at all"},
+    };
+    for (const Case& c : cases) {
+        frame.origin = tagGPosition2d{c.x, c.y};
+        TextLineArray lines;
+        double height = 0.0;
+        EXPECT_EQ(richtext::LayoutAndDraw(document, view_, frame, true, &height, lines), richtext::LAYOUT_OK) << c.why;
+        EXPECT_EQ(lines.Count(), near.Count()) << c.why;
+        EXPECT_EQ(height, nearHeight) << c.why;
+        const POINT at = richtext::ModelToDevicePoint(
+            tagG4x4{{kPixelsPerUnit, 0, 0, 0, 0, -kPixelsPerUnit, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}, c.x, c.y);
+        EXPECT_LE(std::abs(static_cast<double>(at.x)), 1 << 30) << c.why;
+        EXPECT_LE(std::abs(static_cast<double>(at.y)), 1 << 30) << c.why;
+    }
+    for (int y = 0; y < kHeight; y += 4)
+        for (int x = 0; x < kWidth; x += 4)
+            ASSERT_EQ(GetPixel(view_->Image(), x, y) & 0xFFFFFF, RGB(255, 255, 255)) << x << ", " << y;
+}
+
 TEST_F(TextLayout, DrawsEachMeasuredLineInItsPlace)
 {
     // Upright and turned boxes: every ink pixel lies on one of the measured lines, within the

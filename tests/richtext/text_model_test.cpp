@@ -9,36 +9,13 @@ using namespace richtext_test;
 
 namespace {
 
-// A counted object standing in for the host's run and format objects.
-struct CountedObject : IRunObject {
+// A counted object standing in for the host's run and format objects: an object of the
+// platform's COM, as the host's are, which the runs hold and give back without any cast.
+struct CountedObject : IUnknown {
     int references = 1;
-#if defined(_WIN32)
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void**) override
-    {
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override
-    {
-        return ++references;
-    }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        return --references;
-    }
-#else
-    ComResult QueryInterface(const InterfaceId&, void**) override
-    {
-        return -1;
-    }
-    uint32_t AddRef() override
-    {
-        return ++references;
-    }
-    uint32_t Release() override
-    {
-        return --references;
-    }
-#endif
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++references; }
+    ULONG STDMETHODCALLTYPE Release() override { return --references; }
 };
 
 // A short text (an empty paragraph, a line) takes a small buffer that doubles up to one block of

@@ -157,34 +157,10 @@ TEST(UndoHistory, ANewChangeDropsTheRedoRecords)
 }
 
 // A format object of the host; the model only counts its references.
-struct HostFormat : IRunObject {
-#if defined(_WIN32)
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void**) override
-    {
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override
-    {
-        return 2;
-    }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        return 1;
-    }
-#else
-    ComResult QueryInterface(const InterfaceId&, void**) override
-    {
-        return -1;
-    }
-    uint32_t AddRef() override
-    {
-        return 2;
-    }
-    uint32_t Release() override
-    {
-        return 1;
-    }
-#endif
+struct HostFormat : IUnknown {
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
 };
 
 // Each paragraph's text and format object, in order.

@@ -346,6 +346,35 @@ TEST_F(BspCurves, ValidityFindsWhatIsWrong)
     }
 }
 
+TEST_F(BspCurves, QueriesRefuseFewerPolesThanTheOrder)
+{
+    // Counts that agree with each other (numKnots = numPoles + order) but fewer poles than the
+    // order: no curve, and no work array sized from a negative span count.
+    Bsp c;
+    MakeFromKnots(c, {P(0, 0, 0), P(1, 1, 0), P(2, 1, 1), P(3, 0, 0), P(4, 1, 0)}, {}, 3);
+    c.b.numPoles = 2;
+    c.b.order = 4;
+    c.b.numKnots = 6;
+    unsigned char kind = 0;
+    double lo = 0, hi = 0, tol = 0;
+    long st = -1;
+    ZKBspCurveExtrema(&c.b, P(0, 0, 0), U(1, 0, 0), &kind, &lo, &hi, &st);
+    EXPECT_EQ(st, ZK_INVALID_ARG);
+    tagGPosition a{}, b{};
+    ZKGetGBspCurveEndPts(&c.b, &a, &b, &st);
+    EXPECT_EQ(st, ZK_INVALID_ARG);
+    ZKBspCurveGetKnotTolerance(&c.b, &tol, &st);
+    EXPECT_EQ(st, ZK_INVALID_ARG);
+    long count = 0;
+    tagGPosition* pts = nullptr;
+    ZKGBspCurveChtPts(&c.b, 0.01, &count, &pts, 0, &st);
+    EXPECT_EQ(st, ZK_INVALID_ARG);
+    EXPECT_EQ(pts, nullptr);
+    c.b.numPoles = 5;
+    c.b.order = 3;
+    c.b.numKnots = 8;
+}
+
 TEST_F(BspCurves, ExtremaAlongAndAcrossAStraightCurve)
 {
     Bsp c;

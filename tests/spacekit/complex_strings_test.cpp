@@ -250,6 +250,14 @@ TEST_F(ComplexStrings, ParameterOfAPositionIsTheInverseOfThePointAtIt)
              AddLine(cs, P(3, 0, 1), P(3, -2, 1));
          },
          "a B-spline over [0, 5] and a line"},
+        {[](GComplexString& cs) {
+             AddArc(cs, MakeArc(P(0, 0, 0), U(0, 0, 1), V(1, 0, 0), 1.0, -1.0, 1.0));
+             AddArc(cs, MakeArc(P(2 * std::cos(1.0), 2 * std::sin(1.0), 0), U(0, 0, 1),
+                                V(-std::cos(1.0), -std::sin(1.0), 0), 1.0, 7.0, 8.0));
+         },
+         "arcs whose angles lie below 0 and beyond 2pi"},
+        {[](GComplexString& cs) { AddArc(cs, MakeArc(P(0, 0, 0), U(0, 0, 1), V(1, 0, 0), 1.0, 5.5, 0.5)); },
+         "an arc across angle 0"},
     };
     for (const Case& k : cases) {
         String s;
@@ -494,6 +502,40 @@ TEST_F(ComplexStrings, BoundariesOfAPolygon)
     ZKBoundariesValid(&bad, &valid, &st);
     EXPECT_EQ(st, ZK_OK);
     EXPECT_EQ(valid, 0);
+}
+
+// A destination that already holds members gives them back when the reversal lands (the
+// fixture counts every block), and keeps them untouched when an allocation fails.
+TEST_F(ComplexStrings, ReversalIntoAFilledDestinationReleasesItsMembers)
+{
+    String s;
+    AddLine(s.cs, P(0, 0, 0), P(1, 0, 0));
+    AddArc(s.cs, MakeArc(P(1, 1, 0), U(0, 0, 1), V(0, -1, 0), 1.0, 0.0, kPi / 2));
+    AddBsp(s.cs, {P(2, 1, 0), P(2, 2, 0), P(3, 3, 1)}, {}, 3);
+    const long base = BSHeapOutstanding();
+    GComplexString r{};
+    AddLine(r, P(5, 5, 5), P(6, 5, 5));
+    AddLine(r, P(6, 5, 5), P(6, 7, 5));
+    long st = -1;
+    ZKGComplexStringReverse(&s.cs, &r, &st);
+    ASSERT_EQ(st, ZK_OK);
+    ASSERT_EQ(r.numCurves, 3u);
+    for (double t : {0.0, 0.3, 1.6, 3.0})
+        EXPECT_TRUE(Near(PointAt(r, 3.0 - t), PointAt(s.cs, t), 1e-9)) << "t = " << t;
+    ZKGComplexStringFreeMem(&r, &st);
+    EXPECT_EQ(BSHeapOutstanding(), base) << "the destination's old members were not released";
+
+    String kept;
+    AddLine(kept.cs, P(5, 5, 5), P(6, 5, 5));
+    ForEachAllocationFailure(
+        // Only the last run, which fails nothing, succeeds: kept then holds the reversal.
+        [&] { ZKGComplexStringReverse(&s.cs, &kept.cs, &st); },
+        [&](long, long outstanding) {
+            EXPECT_TRUE(st == ZK_NO_MEMORY || st == ZK_LIBRARY_ERROR) << st;
+            EXPECT_EQ(BSHeapOutstanding(), outstanding) << "the half-made reversal was not released";
+            ASSERT_EQ(kept.cs.numCurves, 1u) << "the destination was overwritten by a failed reversal";
+            EXPECT_TRUE(Near(PointAt(kept.cs, 1.0), P(6, 5, 5), 1e-12));
+        });
 }
 
 TEST_F(ComplexStrings, AllocationFailuresAreReportedAndLeakNothing)

@@ -69,6 +69,10 @@ TEST_F(LineOperations, ExtremaValidityAndPlanarConversion)
         {Line(P(0, 0, 0), U(1, 0, 0), 1, 1), 1, "start = end"},
         {Line(P(0, 0, 0), U(1, 0, 0), 2, 1), 0, "end before start"},
         {Line(P(0, 0, 0), tagGUnitVector{2, 0, 0}, 0, 1), 0, "a direction of length 2"},
+        {Line(P(0, 0, 0), U(1, 0, 0), std::nan(""), 1), 0, "a start that is not a number"},
+        {Line(P(0, 0, 0), tagGUnitVector{std::nan(""), 0, 0}, 0, 1), 0, "a direction that is not a number"},
+        {Line(P(0, 0, 0), U(1, 0, 0), 0, HUGE_VAL), 0, "an end at infinity"},
+        {Line(P(0, 0, 0), U(1, 0, 0), -1e30, 1e30), 1, "the unbounded line of +-1e30"},
     };
     for (const Valid& v : valids) {
         int valid = -1;

@@ -6,6 +6,8 @@
 #include "nurbs_eval.h"
 #include "spatial_test_support.h"
 
+#include <cmath>
+#include <cstring>
 #include <functional>
 
 using namespace spacekit_test;
@@ -173,6 +175,39 @@ TEST_F(TypedCurves, ReverseRunsBackOverTheSamePoints)
     ZKGTypedCurveCopyWithAlloc(&k.chain, &r, &st);
     ZKGTypedCurveReverse(&k.chain, &r, &st);
     ASSERT_EQ(st, ZK_OK);
+    tagGPosition s0{}, e0{}, s1{}, e1{};
+    ZKGetGTypedCurveEndPts(&k.chain, &s0, &e0, &st);
+    ZKGetGTypedCurveEndPts(&r, &s1, &e1, &st);
+    EXPECT_TRUE(Near(s1, e0, 1e-12));
+    EXPECT_TRUE(Near(e1, s0, 1e-12));
+    ZKGTypedCurveFreeMem(&r, &st);
+}
+
+// A destination block of a kind without arrays has no room for points or poles: the reversal
+// is refused and the block kept.  A complex string builds its own members, so it may land there.
+TEST_F(TypedCurves, ReverseIntoABlockOfAnotherKind)
+{
+    Kinds k;
+    for (GTypedCurve* tc : {&k.lineString, &k.bsp}) {
+        SCOPED_TRACE(static_cast<int>(tc->type));
+        GTypedCurve r{};
+        long st = -1;
+        ZKGTypedCurveCopyWithAlloc(&k.arc, &r, &st);
+        ASSERT_EQ(st, ZK_OK);
+        const GArc before = *static_cast<const GArc*>(r.pRecord);
+        ZKGTypedCurveReverse(tc, &r, &st);
+        EXPECT_EQ(st, ZK_INVALID_ARG);
+        EXPECT_EQ(r.type, GEOM_ARC);
+        EXPECT_EQ(std::memcmp(&before, r.pRecord, sizeof before), 0) << "the refused block was written";
+        ZKGTypedCurveFreeMem(&r, &st);
+    }
+    GTypedCurve r{};
+    long st = -1;
+    ZKGTypedCurveCopyWithAlloc(&k.arc, &r, &st);
+    ASSERT_EQ(st, ZK_OK);
+    ZKGTypedCurveReverse(&k.chain, &r, &st);
+    ASSERT_EQ(st, ZK_OK);
+    EXPECT_EQ(r.type, GEOM_COMPLEXSTRING);
     tagGPosition s0{}, e0{}, s1{}, e1{};
     ZKGetGTypedCurveEndPts(&k.chain, &s0, &e0, &st);
     ZKGetGTypedCurveEndPts(&r, &s1, &e1, &st);
@@ -462,6 +497,31 @@ TEST_F(TypedCurves, Validity)
              return &c.arc;
          },
          "an arc of more than a turn"},
+        {[](Kinds& c) {
+             static_cast<GLine*>(c.line.pRecord)->end = std::nan("");
+             return &c.line;
+         },
+         "a line's end that is not a number"},
+        {[](Kinds& c) {
+             static_cast<GLineString*>(c.lineString.pRecord)->form = FORM_CLOSED;
+             return &c.lineString;
+         },
+         "an open line string stored as closed"},
+        {[](Kinds& c) {
+             static_cast<GBspCurve*>(c.bsp.pRecord)->scope = COLLINEAR;
+             return &c.bsp;
+         },
+         "a spatial B-spline stored as collinear"},
+        {[](Kinds& c) {
+             static_cast<GComplexString*>(c.chain.pRecord)->form = FORM_CLOSED;
+             return &c.chain;
+         },
+         "an open chain stored as closed"},
+        {[](Kinds& c) {
+             static_cast<GEllipse*>(c.ellipse.pRecord)->minorMajorRatio = 0.0;
+             return &c.ellipse;
+         },
+         "an ellipse of no minor axis"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);

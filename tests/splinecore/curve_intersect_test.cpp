@@ -497,6 +497,55 @@ TEST(CurveDistance, NearestPairLocalSearchSamplesAndVectors)
     EXPECT_NEAR(std::hypot(B[0], B[1]), 1.0, 1e-12);
 }
 
+// Curves off one x-y plane are measured in space: what crosses only in the plan view does not
+// meet, and curves that share a height keep it in their points.
+TEST(CurveDistance, NearestPairInSpace)
+{
+    const Curve low({0, 0, 0, 2, 0, 0}, 2, {0, 0, 1, 1});
+    const Curve high({1, -1, 3, 1, 1, 3}, 2, {0, 0, 1, 1});
+    // A quarter circle of radius 1 about (0, 0, 2) in the plane x = 0, seen edge on from above.
+    const double w = std::sqrt(0.5);
+    const Curve upright({0, 1, 2, 0, w, w * 3, 0, 0, 3}, 3, {0, 0, 0, 1, 1, 1}, {1, w, 1});
+    Curve atTwo = Circle(0, 0, 1);
+    for (std::size_t i = 2; i < atTwo.poles.size(); i += 3)
+        atTwo.poles[i] = 2.0 * atTwo.weights[i / 3];
+    const Curve chord({3, -1, 2, 3, 1, 2}, 2, {0, 0, 1, 1});
+    struct Case {
+        const Curve* a;
+        const Curve* b;
+        double dist;
+        double p[3], q[3];
+        const char* why;
+    } cases[] = {
+        {&low, &high, 3.0, {1, 0, 0}, {1, 0, 3}, "segments crossing in plan, 3 apart in height"},
+        {&atTwo, &chord, 2.0, {1, 0, 2}, {3, 0, 2}, "a circle and a chord at height 2 keep it"},
+        {&low, &upright, std::sqrt(5.0), {0, 0, 0}, {0, 1, 2}, "an end to an end of an upright arc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        long count = 0, rc = -5;
+        double *t1 = nullptr, *t2 = nullptr, *x1 = nullptr, *x2 = nullptr, dist = -1;
+        BSCurveCurveMinDist(&c.a->rec, &c.b->rec, &count, &t1, &t2, &x1, &x2, &dist, &rc);
+        ASSERT_EQ(rc, BSSUCC);
+        ASSERT_GE(count, 1);
+        EXPECT_NEAR(dist, c.dist, 1e-9);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(x1[k], c.p[k], 1e-6) << "coordinate " << k;
+            EXPECT_NEAR(x2[k], c.q[k], 1e-6) << "coordinate " << k;
+        }
+        // The parameters give the points back.
+        double e1[3], e2[3];
+        BSCurveEvalDerivs(&c.a->rec, t1[0], 0, e1, &rc);
+        BSCurveEvalDerivs(&c.b->rec, t2[0], 0, e2, &rc);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(e1[k], x1[k], 1e-9);
+            EXPECT_NEAR(e2[k], x2[k], 1e-9);
+        }
+        for (double* p : {t1, t2, x1, x2})
+            BSFreeMemory(p);
+    }
+}
+
 class SolverHeap : public HeapCheckedTest {};
 
 TEST_F(SolverHeap, FailedAllocationsLeaveNothing)
@@ -508,6 +557,21 @@ TEST_F(SolverHeap, FailedAllocationsLeaveNothing)
             Found f;
             f.Run(a, b);
             rc = f.rc;
+        },
+        [&](long, long before) {
+            EXPECT_EQ(rc, BSNOMEMORY);
+            EXPECT_EQ(BSHeapOutstanding(), before);
+        });
+    // The spatial search hands over its arrays the same way.
+    const Curve low({0, 0, 0, 2, 0, 0}, 2, {0, 0, 1, 1});
+    const Curve high({1, -1, 3, 1, 1, 3}, 2, {0, 0, 1, 1});
+    ForEachAllocationFailure(
+        [&] {
+            long count = 0;
+            double *p1 = nullptr, *p2 = nullptr, *x1 = nullptr, *x2 = nullptr, dist = 0;
+            BSCurveCurveMinDist(&low.rec, &high.rec, &count, &p1, &p2, &x1, &x2, &dist, &rc);
+            for (double* p : {p1, p2, x1, x2})
+                BSFreeMemory(p);
         },
         [&](long, long before) {
             EXPECT_EQ(rc, BSNOMEMORY);

@@ -850,6 +850,9 @@ HOSTAPI void SetGraphicText(IUnknown* native, LONG index, const std::u16string& 
 HOSTAPI long AttachedModules();
 HOSTAPI std::vector<std::string> FatalReports();  // "file:line hr"
 HOSTAPI std::vector<LONG> LogFlags();
+// Forgets the diagnostics reported so far (the fatal reports and the log flags): they outlive a
+// session, so a test that reads them starts from a clean slate.
+HOSTAPI void ClearDiagnostics();
 
 // ---- Graphics of the annotation kinds (ends, vertex lists, flags, picks, ranges, naming) ----
 

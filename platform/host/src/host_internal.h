@@ -268,6 +268,10 @@ public:
         IUnknown* inner;  // held
         IUnknown* link;   // held: the wrapper's IAutoLink, which keeps it linked
         bool linked;
+        // The link counts on the native object itself (a wrapper aggregated for good, as a
+        // collection listing the native's members): its reference was given back when it was
+        // taken, so that the native does not hold itself, and is not released again.
+        bool countsOnNative = false;
     };
     std::vector<Wrapper> wrappers;
     Document* document = nullptr;  // not held

@@ -181,17 +181,27 @@ HRESULT GetObjectWrapper(const CLSID* cls, IUnknown* native, IUnknown** out)
         factory->Release();
         if (FAILED(made))
             return made;
-        // A new item is not linked yet: its link, held, links it to the native object.
+        // A new item is not linked yet: its link, held, links it to the native object.  A
+        // wrapper whose link already counts on the native object is aggregated for good: the
+        // native gives back the reference on itself, as an aggregating object does, and asks
+        // the wrapper for what it does not answer itself.
+        HostObject* host = Find(native);
+        const ULONG before = host->refs();
         IAutoLink* link = nullptr;
         made = inner->QueryInterface(IID_IAutoLink, reinterpret_cast<void**>(&link));
         if (FAILED(made)) {
             inner->Release();
             return made;
         }
-        wrappers->push_back({*cls, inner, link, false});
+        const bool countsOnNative = host->refs() > before;
+        if (countsOnNative)
+            host->ReleaseObject();
+        wrappers->push_back({*cls, inner, link, countsOnNative, countsOnNative});
         made = link->Attach(identity);
         if (FAILED(made)) {
             wrappers->pop_back();
+            if (countsOnNative)
+                host->AddRefObject();
             link->Release();
             inner->Release();
             return made;

@@ -139,6 +139,23 @@ private:
 
 // ---- Native ----
 
+namespace {
+
+// The wrappers an object aggregates, unlinked and let go when it goes.
+void ReleaseWrappers(std::vector<Native::Wrapper>& wrappers, IUnknown* identity)
+{
+    std::vector<Native::Wrapper> wrappersLeft;
+    wrappersLeft.swap(wrappers);
+    for (auto& wrapper : wrappersLeft) {
+        static_cast<IAutoLink*>(wrapper.link)->Detach(identity);
+        if (!wrapper.countsOnNative)
+            wrapper.link->Release();
+        wrapper.inner->Release();
+    }
+}
+
+}  // namespace
+
 Native::Native(const CLSID& cls_, const std::vector<IID>& interfaces_, std::size_t recordSize)
     : HostObject("Native"), cls(cls_), interfaces(interfaces_), record(recordSize, 0)
 {}
@@ -147,13 +164,7 @@ Native::~Native()
 {
     // Wrappers first, unlinked so that their last references count on themselves.
     dying = true;
-    std::vector<Wrapper> wrappersLeft;
-    wrappersLeft.swap(wrappers);
-    for (auto& wrapper : wrappersLeft) {
-        static_cast<IAutoLink*>(wrapper.link)->Detach(Identity());
-        wrapper.link->Release();
-        wrapper.inner->Release();
-    }
+    ReleaseWrappers(wrappers, Identity());
     SafeRelease(style);
     SafeRelease(related);
     SafeRelease(placementParent);
@@ -481,13 +492,7 @@ Group::~Group()
 {
     // Wrappers first, unlinked so that their last references count on themselves.
     dying = true;
-    std::vector<Native::Wrapper> wrappersLeft;
-    wrappersLeft.swap(wrappers);
-    for (auto& wrapper : wrappersLeft) {
-        static_cast<IAutoLink*>(wrapper.link)->Detach(Identity());
-        wrapper.link->Release();
-        wrapper.inner->Release();
-    }
+    ReleaseWrappers(wrappers, Identity());
     SafeRelease(face);
 }
 
@@ -502,17 +507,22 @@ HRESULT STDMETHODCALLTYPE Group::QueryInterface(REFIID riid, void** out)
     }
     if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IObjectGroup))
         return Hand(this, static_cast<IObjectGroup*>(this), out);
-    if (IsEqualIID(riid, IID_IDispatch))
+    // The dispatch of an aggregated wrapper that hands one out comes before the group's own,
+    // which answers no member.
+    if (IsEqualIID(riid, IID_IDispatch)) {
+        for (const auto& wrapper : wrappers)
+            if (wrapper.linked && SUCCEEDED(wrapper.inner->QueryInterface(riid, out)))
+                return S_OK;
         return Hand(this, static_cast<IDispatch*>(this), out);
+    }
     if (IsEqualIID(riid, IID_IPlacementGroup))
         return Hand(this, static_cast<IPlacementGroup*>(this), out);
     if (IsEqualIID(riid, IID_IClassIdSource))
         return Hand(this, static_cast<IClassIdSource*>(this), out);
-    if (face != nullptr && IsEqualIID(riid, faceIid)) {
-        face->AddRef();
-        *out = face;
-        return S_OK;
-    }
+    // The face is an object of its own: it hands out its interface, whose pointer need not be
+    // the one it was given as.
+    if (face != nullptr && IsEqualIID(riid, faceIid))
+        return face->QueryInterface(riid, out);
     for (const auto& wrapper : wrappers) {
         if (wrapper.linked && SUCCEEDED(wrapper.inner->QueryInterface(riid, out)))
             return S_OK;

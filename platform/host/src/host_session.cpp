@@ -492,4 +492,10 @@ std::vector<LONG> LogFlags()
     return State().logFlags;
 }
 
+void ClearDiagnostics()
+{
+    State().fatalReports.clear();
+    State().logFlags.clear();
+}
+
 }  // namespace host

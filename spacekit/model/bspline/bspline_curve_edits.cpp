@@ -8,9 +8,11 @@ using namespace spacekit;
 
 namespace {
 
+// Counts that agree and at least `order` poles: the arrays can be read to their counts, and the
+// span count numPoles - order + 1 that sizes work arrays is positive.
 bool Readable(const GBspCurve* b)
 {
-    return b != nullptr && b->pPoles != nullptr && b->pKnots != nullptr && b->order >= 1 && b->numPoles >= 1 &&
+    return b != nullptr && b->pPoles != nullptr && b->pKnots != nullptr && b->order >= 2 && b->numPoles >= b->order &&
            b->numKnots == b->numPoles + b->order && (b->rational == 0 || b->pWeights != nullptr);
 }
 
@@ -182,10 +184,14 @@ void ZKBspCurveValid(const GBspCurve* bsp, long* valid, long* status)
         *valid = 0;
         return;
     }
+    // A weight of 0 or less (or NaN) has no pole to divide back to: the classifiers below would
+    // fail on it, and the answer is already known.
     if (b.rational != 0)
         for (std::uint32_t i = 0; i < b.numPoles; ++i)
-            if (!(b.pWeights[i] > 0.0))
+            if (!(b.pWeights[i] > 0.0)) {
                 *valid = 0;
+                return;
+            }
     double knotTol = 0.0;
     if (!Run(st, [&](long* s) { ZKBspCurveGetKnotTolerance(bsp, &knotTol, s); }))
         return;

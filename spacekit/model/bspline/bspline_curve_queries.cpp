@@ -11,9 +11,11 @@ using namespace spacekit;
 
 namespace {
 
+// Counts that agree and at least `order` poles: the arrays can be read to their counts, and the
+// span count numPoles - order + 1 that sizes work arrays is positive.
 bool Readable(const GBspCurve* b)
 {
-    return b != nullptr && b->pPoles != nullptr && b->pKnots != nullptr && b->order >= 1 && b->numPoles >= 1 &&
+    return b != nullptr && b->pPoles != nullptr && b->pKnots != nullptr && b->order >= 2 && b->numPoles >= b->order &&
            b->numKnots == b->numPoles + b->order && (b->rational != 1 || b->pWeights != nullptr);
 }
 

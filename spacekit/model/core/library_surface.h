@@ -32,4 +32,5 @@ private:
     ZDLbsp_surface* surface_ = nullptr;
 };
 
+
 }  // namespace spacekit

@@ -125,8 +125,12 @@ void ZKLineValid(const GLine* line, int* valid, long* status)
         st.Fail(ZK_INVALID_ARG);
         return;
     }
+    // Written so that a NaN in the direction or the bounds fails the test; an infinite bound
+    // has no end point to reach.
     const double norm = Length(Vec(line->direction));
-    *valid = (std::fabs(norm - 1.0) > GetDistanceTolerance() || line->end < line->start) ? 0 : 1;
+    const bool unit = std::fabs(norm - 1.0) <= GetDistanceTolerance();
+    const bool ordered = std::isfinite(line->start) && std::isfinite(line->end) && line->start <= line->end;
+    *valid = unit && ordered ? 1 : 0;
 }
 
 void ZKLineThroughRangeBox(const tagGPosition* point, const tagGUnitVector* direction, const tagGBox* box, GLine* out,

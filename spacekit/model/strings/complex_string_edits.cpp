@@ -174,7 +174,8 @@ void ZKComplexStringFlatten(const GComplexString* from, GComplexString* to, long
     AppendLeaves(*from, *to, st);
 }
 
-// Built beside the destination and moved in, so that the source may be the destination.
+// Built beside the destination and moved in, so that the source may be the destination; the
+// destination's old members are released (it must hold a record, members or none).
 void ZKGComplexStringReverse(const GComplexString* from, GComplexString* to, long* status)
 {
     Status st(status);
@@ -194,11 +195,11 @@ void ZKGComplexStringReverse(const GComplexString* from, GComplexString* to, lon
         GTypedCurve& dest = built.pCurves[n - 1 - i];
         ok = AllocLike(m, dest, st) && Run(st, [&](long* s) { ZKGTypedCurveReverse(&m, &dest, s); });
     }
-    if (to == from) {
-        if (!ok)
-            return Release(built);
-        Release(*to);
-    }
+    // A failure leaves the destination as it was; a success releases what it held (the source
+    // itself when they are one record) before the new members move in.
+    if (!ok)
+        return Release(built);
+    Release(*to);
     *to = built;
 }
 

@@ -97,9 +97,9 @@ void ZKGComplexStringPtTan(const GComplexString* cs, double t, tagGPosition* poi
     double lo = 0.0, hi = 0.0;
     if (!MemberRange(member, lo, hi, st))
         return;
-    double u = lo + (t - i) * (hi - lo);
-    if (member.type == GEOM_ARC && u > kTwoPi)
-        u -= kTwoPi;
+    // An arc's angle between its start and its (unwrapped) end is one the arc accepts as it is,
+    // whatever turn its angles are counted in.
+    const double u = lo + (t - i) * (hi - lo);
     long nested = ZK_OK;
     ZKGTypedCurvePtTan(&member, u, point, tangent, &nested);
     st.Take(nested);
@@ -157,8 +157,14 @@ void ZKGetGComplexStringParFromGPosition(const GComplexString* cs, const tagGPos
     double u = lo;
     if (!Run(st, [&](long* s) { ZKGetGTypedCurveParFromGPosition(&member, &bestFoot, &u, s); }))
         return;
-    if (member.type == GEOM_ARC && u < lo)
-        u += kTwoPi;
+    // The arc answers an angle of its ellipse; counted from the arc's own start angle it falls
+    // inside [lo, hi], the window the point-and-tangent query reads.
+    if (member.type == GEOM_ARC) {
+        while (u < lo)
+            u += kTwoPi;
+        while (u > hi && u - kTwoPi >= lo)
+            u -= kTwoPi;
+    }
     double f = (u - lo) / (hi - lo);
     f = f < 0.0 ? 0.0 : (f > 1.0 ? 1.0 : f);
     *t = best + f;

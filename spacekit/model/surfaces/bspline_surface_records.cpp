@@ -41,27 +41,6 @@ unsigned char EdgeCode(bool low, bool high)
     return DEGENERATE_NONE;
 }
 
-// The form of one direction of a surface whose closure flags the library has set.
-bool DirectionForm(Status& st, const ZDLbsp_surface& s, long direction, unsigned char& form)
-{
-    const bool closed = direction == 0 ? s.uClosed != 0 : s.vClosed != 0;
-    const bool periodic = direction == 0 ? s.uPeriodic != 0 : s.vPeriodic != 0;
-    if (!closed) {
-        form = FORM_OPEN;
-        return true;
-    }
-    if (periodic) {
-        form = FORM_CLOSED_PERIODIC;
-        return true;
-    }
-    std::int16_t answer = 1;
-    long rc = BSSUCC;
-    BSSurfaceSeamTest(&rc, &s, direction, 0, &answer);
-    if (!st.Library(rc))
-        return false;
-    form = answer == 0 ? FORM_CLOSED_WITH_TANGENT : FORM_CLOSED;
-    return true;
-}
 
 std::uint64_t PoleCount(const GBspSurface& s)
 {
@@ -206,7 +185,7 @@ void ZKBspSurfaceCheckForm(const GBspSurface* srf, unsigned char* uForm, unsigne
     if (!st.Library(rc))
         return;
     unsigned char u = FORM_UNKNOWN, v = FORM_UNKNOWN;
-    if (!DirectionForm(st, *lib.get(), 0, u) || !DirectionForm(st, *lib.get(), 1, v))
+    if (!SurfaceDirectionForm(st, *lib.get(), 0, u) || !SurfaceDirectionForm(st, *lib.get(), 1, v))
         return;
     *uForm = u;
     *vForm = v;

@@ -1,6 +1,7 @@
 // Operations on B-spline surface records through the spline library: creation through a grid
 // of points, patches, evaluation, chord-height points, clamped ends and planarity.  Each works
 // on a temporary interchange surface that is released on every path.
+#include "library_surface.h"
 #include "surface_support.h"
 
 #include <algorithm>
@@ -9,31 +10,7 @@ using namespace spacekit;
 
 namespace {
 
-// Owns a temporary interchange surface: released on every path, a failed release giving
-// status 1 only when nothing failed before.
-class LibrarySurface {
-public:
-    explicit LibrarySurface(Status& status) : status_(status) {}
-    LibrarySurface(const LibrarySurface&) = delete;
-    LibrarySurface& operator=(const LibrarySurface&) = delete;
-    ~LibrarySurface() { Release(); }
-    ZDLbsp_surface** address() { return &surface_; }
-    ZDLbsp_surface* get() const { return surface_; }
-    void Release()
-    {
-        if (surface_ == nullptr)
-            return;
-        long rc = BSSUCC;
-        BSFreeSurface(&rc, surface_);
-        surface_ = nullptr;
-        if (rc != BSSUCC)
-            status_.Fail(ZK_LIBRARY_ERROR);
-    }
-
-private:
-    Status& status_;
-    ZDLbsp_surface* surface_ = nullptr;
-};
+using LibrarySurface = TemporarySurface;
 
 bool ToLibrary(Status& st, const GBspSurface* srf, LibrarySurface& into)
 {

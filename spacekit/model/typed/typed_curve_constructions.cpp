@@ -365,6 +365,17 @@ bool ProjectLineString(Projection& pr, const GLineString& ls)
     return true;
 }
 
+// The library curve c projected along the projection's direction into a curve of its shape.
+bool ProjectLibraryCurve(Projection& pr, const ZDLbsp_curve& c, LibraryCurve& projected)
+{
+    long rc = BSSUCC;
+    BSAllocCurve(c.order, c.numPoles, c.rational, 0, projected.address(), &rc);
+    if (!pr.st.Library(rc))
+        return false;
+    BSCurveProjectToPlane(&rc, &c, Raw(pr.plane.rootPoint), Raw(pr.plane.normal), Raw(pr.dir), projected.get());
+    return pr.st.Library(rc);
+}
+
 // The general route: the library's exact projection of the curve, a line when the library
 // finds the image straight, else a B-spline curve.
 bool ProjectGeneral(Projection& pr, const GTypedCurve& tc)
@@ -385,14 +396,9 @@ bool ProjectGeneral(Projection& pr, const GTypedCurve& tc)
     LibraryCurve curve(pr.st), projected(pr.st);
     if (!Run(pr.st, [&](long* s) { ZKGTypedCurveToZDLbsp_curve(&tc, curve.address(), s); }))
         return false;
-    const ZDLbsp_curve* c = curve.get();
+    if (!ProjectLibraryCurve(pr, *curve.get(), projected))
+        return false;
     long rc = BSSUCC;
-    BSAllocCurve(c->order, c->numPoles, c->rational, 0, projected.address(), &rc);
-    if (!pr.st.Library(rc))
-        return false;
-    BSCurveProjectToPlane(&rc, c, Raw(pr.plane.rootPoint), Raw(pr.plane.normal), Raw(pr.dir), projected.get());
-    if (!pr.st.Library(rc))
-        return false;
     BSCurveAfterProjection(projected.get(), &rc);
     if (!pr.st.Library(rc))
         return false;
@@ -436,13 +442,7 @@ bool ProjectConic(Projection& pr, const GTypedCurve& tc)
         ZKGArcToZDLbsp_curve(static_cast<const GArc*>(tc.pRecord), curve.address(), &nested);
     if (!pr.st.Take(nested))
         return false;
-    const ZDLbsp_curve* c = curve.get();
-    long rc = BSSUCC;
-    BSAllocCurve(c->order, c->numPoles, c->rational, 0, projected.address(), &rc);
-    if (!pr.st.Library(rc))
-        return false;
-    BSCurveProjectToPlane(&rc, c, Raw(pr.plane.rootPoint), Raw(pr.plane.normal), Raw(pr.dir), projected.get());
-    if (!pr.st.Library(rc))
+    if (!ProjectLibraryCurve(pr, *curve.get(), projected))
         return false;
     const unsigned char type = full ? GEOM_ELLIPSE : GEOM_ARC;
     if (!Run(pr.st, [&](long* x) { ZKZDLbsp_curveToGTypedCurve(projected.get(), type, &pr.made.tc, x); }))
