@@ -837,6 +837,9 @@ TEST(AnalyticSurfaces, ProfileArcsThroughAngleZeroKeepTheirParameters)
         long st = -1;
         ZKRevolutionPointOutwardNorm(&lr.rev, 3.0, 0.5, 1, &p, &n, &st);
         EXPECT_EQ(st, ZK_INVALID_ARG) << "3.0 lies in the gap of the arc";
+        // The ends of the arc come back as its ends, neither moved a turn on nor refused.
+        CheckSurface(RevolutionEval(lr.rev), start, end + 2 * kPi, 0.5, 2.5, 1, AlongPuCrossPv(lr.rev),
+                     "the ends of an arc through angle 0");
     }
     {
         LocalProjection lp(V(0, 0, 2));

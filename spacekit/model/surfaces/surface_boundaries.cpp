@@ -134,9 +134,12 @@ double IntoCurveRange(const GTypedCurve& c, double t)
     if (c.type != GEOM_ARC || c.pRecord == nullptr)
         return t;
     const GArc& a = *static_cast<const GArc*>(c.pRecord);
-    if (a.endAngle < a.startAngle && t < a.startAngle - kTiny)
-        return t + kTwoPi;
-    return t;
+    if (!(a.endAngle < a.startAngle) || t >= a.startAngle)
+        return t;
+    // Whichever of t and t + 2pi lies nearer the range: round-off just below the start stays.
+    const double up = t + kTwoPi;
+    const double hi = a.endAngle + kTwoPi;
+    return (up > hi ? up - hi : 0.0) < a.startAngle - t ? up : t;
 }
 
 }  // namespace spacekit
