@@ -30,15 +30,9 @@ struct GraphicFace final : IGraphicAuto {
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_Index(LONG* out) override { return GetObjectIndex(Object(), out); }
-    // The type name is the name that the type information of the object's dispatch interface
-    // gives; the application's dispatch objects carry no type information (GetTypeInfo answers
-    // none), so there is no name to build.  The out string is cleared as an out value.
-    HRESULT STDMETHODCALLTYPE get_TypeName(VARIANT, LONG, BSTR* out) override
+    HRESULT STDMETHODCALLTYPE get_TypeName(VARIANT qualified, LONG locale, BSTR* out) override
     {
-        if (out == nullptr)
-            return E_POINTER;
-        *out = nullptr;
-        return E_NOTIMPL;
+        return GetObjectTypeName(Object(), qualified, locale, out);
     }
     HRESULT STDMETHODCALLTYPE get_Parent(IDispatch** out) override { return GetObjectParent(Object(), out); }
     HRESULT STDMETHODCALLTYPE get_ClassCode(LONG* out) override

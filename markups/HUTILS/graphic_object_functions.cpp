@@ -1,4 +1,4 @@
-// The functions behind the generic graphic object: parent, index, position, name, range and the
+// The functions behind the generic graphic object: parent, index, position, name, type name, range and the
 // moves in the drawing order.
 #include "HUTILS/graphic_objects.h"
 
@@ -270,6 +270,78 @@ HRESULT GetObjectName(IUnknown* object, VARIANT qualified, BSTR* out)
     SysFreeString(*out);
     *out = name;
     return document->ReleaseObjectId(id, 0);
+}
+
+HRESULT GetObjectTypeName(IUnknown* object, VARIANT qualified, LONG locale, BSTR* out)
+{
+    if (out == nullptr)
+        return E_POINTER;
+    *out = nullptr;
+    if (object == nullptr)
+        return E_POINTER;
+    bool wantQualified = false;
+    HRESULT hr = IsQualified(qualified, &wantQualified);
+    if (FAILED(hr))
+        return hr;
+    // The owner's type name, when it gives one, heads a qualified type name.
+    std::basic_string<OLECHAR> ownerType;
+    if (wantQualified) {
+        ComHolder<IGraphicAuto> owner;
+        if (SUCCEEDED(GetOwnerOrGroup(object, 1, &IID_IGraphicAuto, owner.put_void())) && owner) {
+            BSTR name = nullptr;
+            hr = owner->get_TypeName(qualified, locale, &name);
+            if (SUCCEEDED(hr) && name != nullptr)
+                ownerType.assign(name, SysStringLen(name));
+            SysFreeString(name);
+            if (FAILED(hr))
+                return hr;
+        }
+    }
+    ComHolder<IDocument> document;
+    hr = GetObjectDocument(object, document.put());
+    if (FAILED(hr))
+        return hr;
+    if (!document)
+        return E_FAIL;
+    ULONG id = 0;
+    hr = document->GetObjectId(object, &id, 0);
+    if (FAILED(hr))
+        return hr;
+    hr = document->ReleaseObjectId(id, 0);
+    if (FAILED(hr))
+        return hr;
+
+    ComHolder<IDispatch> dispatch;
+    hr = object->QueryInterface(IID_IDispatch, dispatch.put_void());
+    if (FAILED(hr))
+        return hr;
+    ComHolder<ITypeInfo> info;
+    hr = dispatch->GetTypeInfo(0, static_cast<LCID>(locale), info.put());
+    if (FAILED(hr))
+        return hr;
+    if (!info)
+        return E_FAIL;
+    BSTR typeName = nullptr;
+    hr = info->GetDocumentation(MEMBERID_NIL, &typeName, nullptr, nullptr, nullptr);
+    if (FAILED(hr))
+        return hr;
+
+    std::basic_string<OLECHAR> text;
+    if (!ownerType.empty()) {
+        text = ownerType;
+        text.push_back(static_cast<OLECHAR>('\\'));
+    }
+    if (typeName != nullptr)
+        text.append(typeName, SysStringLen(typeName));
+    SysFreeString(typeName);
+    text.push_back(static_cast<OLECHAR>(' '));
+    for (char digit : std::to_string(static_cast<LONG>(id)))
+        text.push_back(static_cast<OLECHAR>(digit));
+    BSTR result = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+    if (result == nullptr)
+        return E_OUTOFMEMORY;
+    *out = result;
+    return S_OK;
 }
 
 HRESULT GetObjectRange(IUnknown* object, DOUBLE* xLow, DOUBLE* yLow, DOUBLE* xHigh, DOUBLE* yHigh)

@@ -66,6 +66,14 @@ HRESULT MakeForwardingFace(CAutoWrapper& wrapper, ClassFace* out);
 //   name, a blank and the id: the chain of ids from the outermost owner down.  The caller's string
 //   is freed and replaced (in-out); E_OUTOFMEMORY when the new one cannot be had.  The result is
 //   that of ending the use of the id.
+// GetObjectTypeName (object, qualified, locale, out)
+//   The name of the type that the object's dispatch type information gives (in `locale`), a blank
+//   and the object's id in its document ("Dimension 17"); qualified (as for GetObjectName) and
+//   with an owner that gives a type name, the owner's type name and a backslash in front
+//   ("Group\Dimension 17").  out is set to null first and holds a new string, the caller's, only
+//   on success.  E_POINTER for a null object or out pointer; any failing call is the result
+//   (an object without IDispatch: E_NOINTERFACE; a failing GetTypeInfo: its result);
+//   E_OUTOFMEMORY when the string cannot be had.
 // GetObjectRange (object, x low, y low, x high, y high)
 //   The planar corners of the object's range box; E_POINTER for a null out pointer; the failure of
 //   asking for IRangeBox or of reading it.
@@ -80,6 +88,7 @@ HRESULT GetObjectParent(IUnknown* object, IDispatch** out);
 HRESULT GetObjectIndex(IUnknown* object, LONG* out);
 HRESULT GetObjectPosition(IUnknown* object, LONG* out);
 HRESULT GetObjectName(IUnknown* object, VARIANT qualified, BSTR* out);
+HRESULT GetObjectTypeName(IUnknown* object, VARIANT qualified, LONG locale, BSTR* out);
 HRESULT GetObjectRange(IUnknown* object, DOUBLE* xLow, DOUBLE* yLow, DOUBLE* xHigh, DOUBLE* yHigh);
 HRESULT BringForward(IUnknown* object);
 HRESULT SendBackward(IUnknown* object);

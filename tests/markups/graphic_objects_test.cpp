@@ -8,12 +8,15 @@ namespace {
 
 inline constexpr CLSID kForwardTargetClass = {0x0E1E0E1E, 3, 1, {1, 2, 3, 4, 5, 6, 7, 8}};
 
-// The generic graphic face an owner group gives: a name and nothing else.  It has a second
+// The generic graphic face an owner group gives: a name, a type name (or a failure in its
+// place) and nothing else.  It has a second
 // interface in front, so its IUnknown is not its IGraphicAuto: the group must ask the face for
 // the interface instead of handing out the pointer it was given.
 class OwnerFace final : public IClassIdSource, public IGraphicAuto {
 public:
-    explicit OwnerFace(std::string name) : name_(std::move(name)) {}
+    explicit OwnerFace(std::string name, std::string typeName = "", HRESULT typeResult = E_NOTIMPL)
+        : name_(std::move(name)), typeName_(std::move(typeName)), typeResult_(typeResult)
+    {}
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
     {
         if (out == nullptr)
@@ -45,16 +48,23 @@ public:
     {
         if (out == nullptr)
             return E_POINTER;
-        BSTR text = SysAllocStringLen(nullptr, static_cast<UINT>(name_.size()));
-        for (std::size_t i = 0; i < name_.size(); ++i)
-            text[i] = static_cast<OLECHAR>(name_[i]);
+        BSTR text = Allocated(name_);
         SysFreeString(*out);
         *out = text;
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_Application(IDispatch**) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE get_Index(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_TypeName(VARIANT, LONG, BSTR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_TypeName(VARIANT, LONG, BSTR* out) override
+    {
+        if (out == nullptr)
+            return E_POINTER;
+        *out = nullptr;
+        if (typeName_.empty())
+            return typeResult_;
+        *out = Allocated(typeName_);
+        return S_OK;
+    }
     HRESULT STDMETHODCALLTYPE get_Parent(IDispatch**) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE get_ClassCode(LONG*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE get_FixedFlag(SHORT*) override { return E_NOTIMPL; }
@@ -85,13 +95,23 @@ public:
     HRESULT STDMETHODCALLTYPE Submit() override { return E_NOTIMPL; }
 
 private:
+    static BSTR Allocated(const std::string& text)
+    {
+        BSTR copy = SysAllocStringLen(nullptr, static_cast<UINT>(text.size()));
+        for (std::size_t i = 0; i < text.size(); ++i)
+            copy[i] = static_cast<OLECHAR>(text[i]);
+        return copy;
+    }
     std::string name_;
+    std::string typeName_;
+    HRESULT typeResult_;
     ULONG refs_ = 0;
 };
 
-void GiveOwnerName(IUnknown* group, const std::string& name)
+void GiveOwnerName(IUnknown* group, const std::string& name, const std::string& typeName = "",
+                   HRESULT typeResult = E_NOTIMPL)
 {
-    auto* face = new OwnerFace(name);
+    auto* face = new OwnerFace(name, typeName, typeResult);
     face->AddRef();
     host::SetGroupFace(group, IID_IGraphicAuto, static_cast<IClassIdSource*>(face));
     face->Release();
@@ -219,13 +239,133 @@ TEST_F(GraphicObjects, NamesAreTheIdOrTheOwnersChainOfIds)
     EXPECT_EQ(graphic->get_Name(Missing(), nullptr), E_POINTER);
 }
 
-TEST_F(GraphicObjects, TypeNameIsNotAvailableAndLeavesANullString)
+// The type name comes from the type information of the object's dispatch, which the
+// automation wrapper aggregated into the native object hands out.
+TEST_F(GraphicObjects, TypeNamesAreTheTypeAndTheIdOrTheOwnersTypeInFront)
 {
-    IGraphicAuto* graphic = Graphic(Member(CLSID_Dimension));
-    BSTR name = reinterpret_cast<BSTR>(static_cast<ULONG_PTR>(0x40));
-    EXPECT_EQ(graphic->get_TypeName(Missing(), 0, &name), E_NOTIMPL);
+    struct Case {
+        CLSID cls;
+        CLSID wrapper;
+        const char16_t* type;
+        const char* why;
+    };
+    const Case cases[] = {
+        {CLSID_Dimension, CLSID_DimensionAuto, u"Dimension", "a dimension names its class"},
+        {CLSID_Leader, CLSID_LeaderAuto, u"Leader", "a leader names its class"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        IUnknown* native = Member(c.cls);
+        ComHolder<IUnknown> link;
+        ASSERT_EQ(GetObjectWrapper(&c.wrapper, native, link.put()), S_OK);
+        IGraphicAuto* graphic = Graphic(native);
+        std::u16string id;
+        for (char digit : std::to_string(host::DocumentIdOf(native)))
+            id.push_back(static_cast<char16_t>(digit));
+        BSTR name = nullptr;
+        ASSERT_EQ(graphic->get_TypeName(Missing(), 0, &name), S_OK);
+        EXPECT_EQ(Text(name), std::u16string(c.type) + u" " + id);
+        SysFreeString(name);
+        // Qualified, but the owner gives no type name of its own: the plain type name.
+        name = nullptr;
+        ASSERT_EQ(graphic->get_TypeName(Flag(true), 0, &name), S_OK);
+        EXPECT_EQ(Text(name), std::u16string(c.type) + u" " + id);
+        SysFreeString(name);
+    }
+}
+
+TEST_F(GraphicObjects, AQualifiedTypeNameHasTheOwnersTypeNameInFront)
+{
+    // Objects stored first so that the dimension gets the id 17.
+    for (int n = 0; n < 32 && host::DocumentIdOf(Member(CLSID_Leader)) < 16; ++n) {
+    }
+    IUnknown* dimension = Member(CLSID_Dimension);
+    ASSERT_EQ(host::DocumentIdOf(dimension), 17u);
+    ComHolder<IUnknown> link;
+    ASSERT_EQ(GetObjectWrapper(&CLSID_DimensionAuto, dimension, link.put()), S_OK);
+    IGraphicAuto* graphic = Graphic(dimension);
+    GiveOwnerName(group, "4", "Group");
+    BSTR name = nullptr;
+    ASSERT_EQ(graphic->get_TypeName(Flag(true), 0, &name), S_OK);
+    EXPECT_EQ(Text(name), u"Group\\Dimension 17");
+    SysFreeString(name);
+    name = nullptr;
+    ASSERT_EQ(graphic->get_TypeName(Flag(false), 0, &name), S_OK);
+    EXPECT_EQ(Text(name), u"Dimension 17");
+    SysFreeString(name);
+    // A long owner type name is carried whole.
+    const std::string longType(600, 'G');
+    GiveOwnerName(group, "4", longType);
+    name = nullptr;
+    ASSERT_EQ(graphic->get_TypeName(Flag(true), 0, &name), S_OK);
+    EXPECT_EQ(SysStringLen(name), longType.size() + std::string("\\Dimension 17").size());
+    SysFreeString(name);
+}
+
+TEST_F(GraphicObjects, AFailingTypeNameLeavesANullString)
+{
+    IUnknown* dimension = Member(CLSID_Dimension);
+    IGraphicAuto* graphic = Graphic(dimension);
+    const BSTR passed = reinterpret_cast<BSTR>(static_cast<ULONG_PTR>(0x40));
+    // Only the graphic object's own wrapper: no dispatch, no type information.
+    BSTR name = passed;
+    EXPECT_EQ(graphic->get_TypeName(Missing(), 0, &name), E_NOINTERFACE);
     EXPECT_EQ(name, nullptr) << "an out value is never left holding what the caller passed";
+
+    ComHolder<IUnknown> link;
+    ASSERT_EQ(GetObjectWrapper(&CLSID_DimensionAuto, dimension, link.put()), S_OK);
+    host::FailCall("GetTypeInfo", 1, E_ACCESSDENIED);
+    name = passed;
+    EXPECT_EQ(graphic->get_TypeName(Missing(), 0, &name), E_ACCESSDENIED);
+    EXPECT_EQ(name, nullptr);
+    host::ClearFailures();
+
+    // The owner's failing type name ends a qualified one.
+    GiveOwnerName(group, "4", "", DISP_E_MEMBERNOTFOUND);
+    name = passed;
+    EXPECT_EQ(graphic->get_TypeName(Flag(true), 0, &name), DISP_E_MEMBERNOTFOUND);
+    EXPECT_EQ(name, nullptr);
+
+    VARIANT unknown;
+    VariantInit(&unknown);
+    unknown.vt = VT_UNKNOWN;
+    unknown.punkVal = nullptr;
+    name = passed;
+    EXPECT_EQ(graphic->get_TypeName(unknown, 0, &name), DISP_E_TYPEMISMATCH);
+    EXPECT_EQ(name, nullptr);
     EXPECT_EQ(graphic->get_TypeName(Flag(true), 0, nullptr), E_POINTER);
+}
+
+// The host's own dispatch objects name their type: a group by its name, or "Group".
+TEST_F(GraphicObjects, TheHostsDispatchObjectsNameTheirType)
+{
+    struct Case {
+        IUnknown* object;
+        const char16_t* type;
+        const char* why;
+    };
+    const Case cases[] = {
+        {group, u"Sheet", "a named group"},
+        {host::NewGroup(""), u"Group", "a group without a name"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        ComHolder<IDispatch> dispatch;
+        ASSERT_EQ(c.object->QueryInterface(IID_IDispatch, dispatch.put_void()), S_OK);
+        UINT count = 0;
+        ASSERT_EQ(dispatch->GetTypeInfoCount(&count), S_OK);
+        EXPECT_EQ(count, 1u);
+        ComHolder<ITypeInfo> info;
+        EXPECT_EQ(dispatch->GetTypeInfo(1, 0, info.put()), DISP_E_BADINDEX);
+        ASSERT_EQ(dispatch->GetTypeInfo(0, 0, info.put()), S_OK);
+        BSTR name = nullptr;
+        BSTR doc = reinterpret_cast<BSTR>(static_cast<ULONG_PTR>(0x40));
+        ASSERT_EQ(info->GetDocumentation(MEMBERID_NIL, &name, &doc, nullptr, nullptr), S_OK);
+        EXPECT_EQ(Text(name), c.type);
+        EXPECT_EQ(doc, nullptr);
+        SysFreeString(name);
+        EXPECT_EQ(info->GetTypeAttr(nullptr), E_NOTIMPL);
+    }
 }
 
 TEST_F(GraphicObjects, ParentIsTheGroupOrTheActiveDocument)

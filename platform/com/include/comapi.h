@@ -1,5 +1,5 @@
 // The COM and OLE Automation layer: GUIDs, HRESULTs, the standard interfaces in their slot
-// order (IUnknown, IClassFactory, IDispatch, IEnumVARIANT, IEnumUnknown), BSTR, VARIANT,
+// order (IUnknown, IClassFactory, IDispatch, ITypeInfo, IEnumVARIANT, IEnumUnknown), BSTR, VARIANT,
 // SAFEARRAY, CoLockObjectExternal, and the COM byte stream.
 //
 // On Windows everything but the two streams is the real COM of ole32 and oleaut32; elsewhere it

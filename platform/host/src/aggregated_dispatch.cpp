@@ -123,6 +123,17 @@ public:
         return CallMember(main_, *member, argument, result);
     }
 
+    // The type of the object it is aggregated into: a native object's registered class name, a
+    // group's own name; "Object" for anything else.
+    std::string DispatchTypeName() override
+    {
+        if (Native* native = FindAs<Native>(outer_))
+            return NativeClassName(native->cls);
+        if (Group* group = FindAs<Group>(outer_))
+            return group->DispatchTypeName();
+        return "Object";
+    }
+
 private:
     const HostDispatchMember* Named(const OLECHAR* name) const
     {

@@ -78,21 +78,36 @@ inline void SafeRelease(IUnknown* p)
     return ReleaseObject();                                                                                            \
   }
 
+// The name a native class was registered under; "Object" for an unknown class.
+std::string NativeClassName(const CLSID& cls);
+
+// A small type information that only names its type: GetDocumentation with MEMBERID_NIL gives
+// `name`; every other call answers E_NOTIMPL.  The caller owns the new reference.
+HRESULT NewTypeInfo(const std::string& name, ITypeInfo** out);
+
 // A dispatch face that answers no member: enough for the objects the server only hands around.
+// Its one type information names the object's kind (DispatchTypeName); "GetTypeInfo" can be
+// made to fail.
 template <typename Base>
 struct QuietDispatch : Base {
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override
     {
         if (count == nullptr)
             return E_INVALIDARG;
-        *count = 0;
+        *count = 1;
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID, ITypeInfo** info) override
     {
-        if (info != nullptr)
-            *info = nullptr;
-        return E_NOTIMPL;
+        if (info == nullptr)
+            return E_POINTER;
+        *info = nullptr;
+        if (index != 0)
+            return DISP_E_BADINDEX;
+        const HRESULT hr = Enter("GetTypeInfo");
+        if (FAILED(hr))
+            return hr;
+        return NewTypeInfo(DispatchTypeName(), info);
     }
     HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override
     {
@@ -102,6 +117,8 @@ struct QuietDispatch : Base {
     {
         return DISP_E_MEMBERNOTFOUND;
     }
+    // The name of the object's type, as its type information gives it.
+    virtual std::string DispatchTypeName() = 0;
 };
 
 class Group;
@@ -297,6 +314,7 @@ public:
     HRESULT STDMETHODCALLTYPE EnumMembers(IEnumUnknown** out) override;
     HRESULT STDMETHODCALLTYPE MoveMember(LONG after, IUnknown* member, IUnknown* neighbour) override;
     HRESULT STDMETHODCALLTYPE GetClassId(CLSID* out) override;
+    std::string DispatchTypeName() override { return name.empty() ? "Group" : name; }
     // The automation wrappers aggregated into the group (a group's collections of collections),
     // as a native object keeps them.
     std::vector<Native::Wrapper> wrappers;
@@ -348,6 +366,7 @@ public:
     HRESULT STDMETHODCALLTYPE GetObjectId(IUnknown* object, ULONG* id, LONG reserved) override;
     HRESULT STDMETHODCALLTYPE ReleaseObjectId(ULONG id, LONG reserved) override;
     HRESULT STDMETHODCALLTYPE GetObjectById(ULONG id, const IID* iid, void** out) override;
+    std::string DispatchTypeName() override { return "Document"; }
 
     // Stores an object (held) in a group; removes it again.
     void Store(IUnknown* object, Group* group, const IID* dispatchId);
@@ -379,6 +398,7 @@ public:
     ULONG STDMETHODCALLTYPE Release() override { return ReleaseObject(); }
     HRESULT STDMETHODCALLTYPE GetActiveDocument(IUnknown** out) override;
     HRESULT STDMETHODCALLTYPE GetObjectService(IUnknown** out) override;
+    std::string DispatchTypeName() override { return "Application"; }
 
     Document* document;                // held
     std::vector<IUnknown*> submitted;  // held: what the object service was handed

@@ -129,6 +129,12 @@ const Bookkeeping::NativeClass* ClassOf(const CLSID& cls)
     return nullptr;
 }
 
+std::string NativeClassName(const CLSID& cls)
+{
+    const auto* known = ClassOf(cls);
+    return known == nullptr ? std::string("Object") : known->name;
+}
+
 Native* MakeNative(const CLSID& cls)
 {
     const auto* known = ClassOf(cls);
