@@ -12,8 +12,9 @@
 //   the driving, initial-value and type flags of its record and writes it back (nothing is
 //   announced: the creator's announcement covers the new object).
 // GetDefaultStyle (object, out)
-//   E_POINTER for null arguments.  The default style of the document's style manager; when there
-//   is none, a new style "Normal" becomes the default.
+//   E_POINTER for null arguments.  The default style of the document's style manager; when it has
+//   none, its style "Normal" (made when there is none yet) becomes the default.  A failing style
+//   manager call is the result; nothing is made when the manager can not say what its default is.
 // GetElementKind (element, kind) / GetTextKind (object, kind)
 //   The first interface id of the kind table (or the text id) the object answers, written to
 //   `kind`; otherwise the object's QueryInterface failure (kind unchanged, resp. zeroed).
@@ -118,13 +119,21 @@ HRESULT GetDefaultStyle(IUnknown* object, IStyleData** out)
         return E_FAIL;
     ComHolder<IUnknown> style;
     hr = manager->GetDefaultStyle(&CLSID_Style, style.put());
-    if (FAILED(hr) || !style) {
+    // A manager that can not answer is not one without a default: making a style then would put
+    // "Normal" in place of the document's own default.
+    if (FAILED(hr))
+        return hr;
+    if (!style) {
         static const OLECHAR kNormal[] = {'N', 'o', 'r', 'm', 'a', 'l', 0};
-        hr = manager->CreateStyle(&CLSID_Style, kNormal, nullptr, style.put(), 1);
-        if (FAILED(hr))
-            return hr;
-        if (!style)
-            return E_FAIL;
+        // A "Normal" that an earlier call made but could not make the default is taken again:
+        // making a second one would fail on its name, and so would every add after it.
+        if (FAILED(manager->FindStyle(kNormal, &CLSID_Style, style.put())) || !style) {
+            hr = manager->CreateStyle(&CLSID_Style, kNormal, nullptr, style.put(), 1);
+            if (FAILED(hr))
+                return hr;
+            if (!style)
+                return E_FAIL;
+        }
         hr = manager->SetDefaultStyle(&CLSID_Style, style.get());
         if (FAILED(hr))
             return hr;

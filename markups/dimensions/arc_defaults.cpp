@@ -93,11 +93,8 @@ HRESULT PutDimensionProperty5(IUnknown* object, SHORT flag)
     if (object == nullptr)
         return E_POINTER;
     ComHolder<IDimensionData> data;
-    HRESULT hr = object->QueryInterface(IID_IDimensionData, data.put_void());
-    if (FAILED(hr))
-        return hr;
     DimensionRecord record;
-    hr = data->GetData(&record);
+    HRESULT hr = ReadDimensionRecord(object, data, &record);
     if (FAILED(hr))
         return hr;
     BYTE* b = record.bytes;

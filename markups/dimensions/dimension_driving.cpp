@@ -4,6 +4,15 @@
 
 using namespace dimensions;
 
+HRESULT ReadDimensionRecord(IUnknown* object, ComHolder<IDimensionData>& data, DimensionRecord* record)
+{
+    data.Reset();
+    if (object == nullptr || record == nullptr)
+        return E_POINTER;
+    const HRESULT hr = object->QueryInterface(IID_IDimensionData, data.put_void());
+    return FAILED(hr) ? hr : data->GetData(record);
+}
+
 HRESULT FirstAttachedElement(IUnknown* object, ComHolder<IUnknown>& element, CLSID* kind)
 {
     element.Reset();
@@ -54,11 +63,8 @@ HRESULT SwitchDriving(IUnknown* object, SHORT flag)
     if (object == nullptr)
         return E_POINTER;
     ComHolder<IDimensionData> data;
-    HRESULT hr = object->QueryInterface(IID_IDimensionData, data.put_void());
-    if (FAILED(hr))
-        return hr;
     DimensionRecord record;
-    hr = data->GetData(&record);
+    HRESULT hr = ReadDimensionRecord(object, data, &record);
     if (FAILED(hr))
         return hr;
     const uint32_t both = records::GetU32(record.bytes, kFlagsC) | records::GetU32(record.bytes, kFlagsD);

@@ -22,11 +22,8 @@ HRESULT SnapPointToAxes(tagGPosition* position, SHORT flag, IUnknown* object, Di
         return E_POINTER;
     *write = false;
     ComHolder<IDimensionData> data;
-    HRESULT hr = object->QueryInterface(IID_IDimensionData, data.put_void());
-    if (FAILED(hr))
-        return hr;
     DimensionRecord record;
-    hr = data->GetData(&record);
+    HRESULT hr = ReadDimensionRecord(object, data, &record);
     if (FAILED(hr))
         return hr;
     BYTE* b = record.bytes;

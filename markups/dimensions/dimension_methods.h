@@ -3,6 +3,9 @@
 // hit test and the reference record.  `object` is the dimension's controlling unknown.  Every
 // interface taken is released on every path.
 //
+// ReadDimensionRecord (object, data out, record out)
+//   The dimension's data interface (held by `data`, for the write that follows) and its record.
+//   E_POINTER for a null object; the failing QueryInterface or GetData unchanged.
 // FirstAttachedElement (object, element out, kind out)
 //   The element of the dimension's first attachment (held by `element`) and its kind as
 //   GetElementKind finds it.  S_OK with `element` empty when the dimension has no attachment; a
@@ -52,6 +55,7 @@
 
 struct tagGPosition2d;
 
+HRESULT ReadDimensionRecord(IUnknown* object, ComHolder<IDimensionData>& data, DimensionRecord* record);
 HRESULT FirstAttachedElement(IUnknown* object, ComHolder<IUnknown>& element, CLSID* kind);
 HRESULT ConicMeasures(IUnknown* element, const CLSID& kind, tagGPosition2d* centre, double* majorRadius);
 HRESULT IsDrivingRefused(IUnknown* object, bool* refused);

@@ -113,14 +113,17 @@ HRESULT PutObjectStyleProperty(CAutoWrapper* wrapper, LONG number, const void* v
         return hr;
     if (!resolved)
         return E_FAIL;
-    hr = AnnounceModify(annotation, &IID_IStyledObject);
-    if (FAILED(hr))
-        return hr;
+    // A resolved style that can not be applied is found before anything is announced.
+    ComHolder<IStyleApply> apply;
     if (resolved.get() != current.get()) {
-        ComHolder<IStyleApply> apply;
         hr = resolved->QueryInterface(IID_IStyleApply, apply.put_void());
         if (FAILED(hr))
             return hr;
+    }
+    hr = AnnounceModify(annotation, &IID_IStyledObject);
+    if (FAILED(hr))
+        return hr;
+    if (apply) {
         hr = apply->Apply(annotation);
         if (FAILED(hr))
             return hr;

@@ -163,6 +163,41 @@ TEST_F(Creator, DefaultStyleIsMadeOnceAndFoundAfterwards)
     native->Release();
 }
 
+TEST_F(Creator, DefaultStyleRecoversFromAFailedFirstDefault)
+{
+    IUnknown* native = host::NewNative(CLSID_Leader);
+    host::AddMember(host::DefaultGroup(), native);
+    // "Normal" is made but can not be made the default: the call fails with that answer.
+    host::FailCall("IStyleManager::SetDefaultStyle", 1, E_ACCESSDENIED);
+    ComHolder<IStyleData> first;
+    EXPECT_EQ(GetDefaultStyle(native, first.put()), E_ACCESSDENIED);
+    EXPECT_FALSE(first);
+    // The next call takes that "Normal" rather than failing on a second one of the same name.
+    ComHolder<IStyleData> second;
+    ASSERT_EQ(GetDefaultStyle(native, second.put()), S_OK);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(JournalCount("IStyleManager::CreateStyle"), 1) << "one Normal, not two";
+    EXPECT_EQ(host::StyleName(second.get()), u"Normal");
+    ComHolder<IStyleData> third;
+    ASSERT_EQ(GetDefaultStyle(native, third.put()), S_OK);
+    EXPECT_EQ(host::SerialOf(third.get()), host::SerialOf(second.get())) << "it is the default now";
+    EXPECT_EQ(JournalCount("IStyleManager::CreateStyle"), 1);
+    native->Release();
+}
+
+TEST_F(Creator, DefaultStyleFailingManagerMakesNoStyle)
+{
+    IUnknown* native = host::NewNative(CLSID_Leader);
+    host::AddMember(host::DefaultGroup(), native);
+    host::FailCall("IStyleManager::GetDefaultStyle", 1, E_OUTOFMEMORY);
+    ComHolder<IStyleData> style;
+    EXPECT_EQ(GetDefaultStyle(native, style.put()), E_OUTOFMEMORY);
+    EXPECT_FALSE(style);
+    EXPECT_EQ(JournalCount("IStyleManager::CreateStyle"), 0) << "the document's default is not replaced";
+    EXPECT_EQ(JournalCount("IStyleManager::SetDefaultStyle"), 0);
+    native->Release();
+}
+
 TEST_F(Creator, AddToDocumentOfAStoredObjectAddsNothing)
 {
     IUnknown* native = host::NewNative(CLSID_Balloon);

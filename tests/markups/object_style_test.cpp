@@ -166,6 +166,30 @@ const FailureCase kFailureCases[] = {
     {"IStyleApply::Apply", true, "the resolved style can not be applied"},
 };
 
+TEST_F(ObjectStyle, AResolvedStyleThatCanNotBeAppliedAnnouncesNothing)
+{
+    // Styles of a class that keeps data but can not be applied: the copy, and the style it
+    // resolves to, are of that class too.
+    static const CLSID kPlainStyleClass = {
+        0x6f1d2c40, 0x3b7a, 0x4e21, {0x9a, 0x55, 0x21, 0x7c, 0x40, 0x18, 0x6b, 0x02}};
+    host::RegisterNativeClass(kPlainStyleClass, "PlainStyle", {IID_IStyleData, IID_IRelations}, sizeof(StyleRecord));
+    ComHolder<IStyleManager> manager;
+    ASSERT_EQ(host::StyleManager()->QueryInterface(IID_IStyleManager, manager.put_void()), S_OK);
+    const OLECHAR name[] = {'P', 'l', 'a', 'i', 'n', 0};
+    ComHolder<IUnknown> plain;
+    ASSERT_EQ(manager->CreateStyle(&kPlainStyleClass, name, nullptr, plain.put(), 1), S_OK);
+    std::vector<BYTE> bytes(sizeof(StyleRecord), 0);
+    bytes[8] = 2;  // parameter 1
+    host::SetRecord(plain.get(), bytes);
+    host::UseStyle(annotations_[0], plain.get());
+    host::ClearJournal();
+    EXPECT_EQ(faces_[0]->put_Parameter1(5), E_NOINTERFACE);
+    EXPECT_EQ(JournalCount("NotifyBeforeModify"), 0) << "nothing announced that is not committed";
+    EXPECT_EQ(JournalCount("CommitModifications"), 0);
+    EXPECT_EQ(host::SerialOf(host::StyleOf(annotations_[0])), host::SerialOf(plain.get())) << "the style is kept";
+    EXPECT_EQ(Parameter1(0), 2);
+}
+
 TEST_F(ObjectStyle, AFailingStepIsTheResultAndCommitsNothing)
 {
     for (const FailureCase& c : kFailureCases) {

@@ -195,4 +195,18 @@ TEST_F(TextBoxes, ProviderHandsOutTheTextBoxesOfTheObjectItIsAggregatedInto)
     EXPECT_EQ(direct, 1) << "the provider's collection lists the boxes of the group it is aggregated into";
 }
 
+// Each session starts with nothing logged (an earlier test's refused write logged already), so
+// that a failure is seen logged exactly once.
+TEST_F(TextBoxes, RefusedWriteIsLoggedOnceInAFreshSession)
+{
+    EXPECT_TRUE(host::LogFlags().empty());
+    ComHolder<IDispatch> box;
+    ASSERT_EQ(boxes_->AddAtOrigin(0, 0, 0, box.put()), S_OK);
+    ComHolder<ITextBoxAuto> item;
+    ASSERT_EQ(box->QueryInterface(IID_ITextBoxAuto, item.put_void()), S_OK);
+    host::FailCall("ITextBoxData::SetHeight", 1, E_ACCESSDENIED);
+    EXPECT_EQ(item->put_Height(2.0), E_ACCESSDENIED);
+    EXPECT_EQ(host::LogFlags(), (std::vector<LONG>{4, 0}));
+}
+
 }  // namespace

@@ -100,6 +100,8 @@ TEST(Scratch, LocalBufferUpToItsSizeHeapBeyondAndBack)
         {9, false, true, true, "one more: a heap block"},
         {9, true, false, false, "the heap refuses: no data"},
         {4, true, true, false, "a refusing heap is never asked for what fits"},
+        {static_cast<std::size_t>(-1) / sizeof(double) + 2, false, false, false,
+         "a count whose byte size wraps is refused, not a small block"},
     };
     for (const Case& c : cases) {
         CountingHeap::refuse = c.refuse;

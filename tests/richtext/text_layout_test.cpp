@@ -277,9 +277,9 @@ TEST_F(TextLayout, BoxFarOutsideTheViewDrawsNothing)
     richtext::CTextDocument document;
     SetText(document, u"far away");
     TextBoxFrame frame = Frame(0.0);
-    TextLineArray near;
+    TextLineArray nearby;
     double nearHeight = 0.0;
-    ASSERT_EQ(richtext::LayoutAndDraw(document, view_, frame, false, &nearHeight, near), richtext::LAYOUT_OK);
+    ASSERT_EQ(richtext::LayoutAndDraw(document, view_, frame, false, &nearHeight, nearby), richtext::LAYOUT_OK);
     struct Case {
         double x, y;
         const char* why;
@@ -294,7 +294,7 @@ TEST_F(TextLayout, BoxFarOutsideTheViewDrawsNothing)
         TextLineArray lines;
         double height = 0.0;
         EXPECT_EQ(richtext::LayoutAndDraw(document, view_, frame, true, &height, lines), richtext::LAYOUT_OK) << c.why;
-        EXPECT_EQ(lines.Count(), near.Count()) << c.why;
+        EXPECT_EQ(lines.Count(), nearby.Count()) << c.why;
         EXPECT_EQ(height, nearHeight) << c.why;
         const POINT at = richtext::ModelToDevicePoint(
             tagG4x4{{kPixelsPerUnit, 0, 0, 0, 0, -kPixelsPerUnit, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}, c.x, c.y);

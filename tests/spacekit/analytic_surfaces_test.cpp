@@ -821,6 +821,43 @@ TEST(AnalyticSurfaces, RevolutionKindsRoundTripWithNormals)
     }
 }
 
+TEST(AnalyticSurfaces, ProfileArcsThroughAngleZeroKeepTheirParameters)
+{
+    // An arc from 5.5 on through angle 0 to 1.0: its parameters run 5.5..1.0 + 2pi.  Read as
+    // 1.0..5.5, every u of the arc would be refused and every u refused would be off the arc.
+    const double start = 5.5, end = 1.0;
+    {
+        LocalRevolution lr(P(0, 0, 0), U(0, 0, 1), 3.0);
+        lr.arc = MakeArc(P(3, 0, 0), U(0, -1, 0), V(1, 0, 0), 1.0, start, end);
+        lr.Use(&lr.arc, GEOM_ARC);
+        CheckSurface(RevolutionEval(lr.rev), start + 0.05, end + 2 * kPi - 0.05, 0, 3.0, 6, AlongPuCrossPv(lr.rev),
+                     "revolution of an arc through angle 0");
+        tagGPosition p{};
+        tagGUnitVector n{};
+        long st = -1;
+        ZKRevolutionPointOutwardNorm(&lr.rev, 3.0, 0.5, 1, &p, &n, &st);
+        EXPECT_EQ(st, ZK_INVALID_ARG) << "3.0 lies in the gap of the arc";
+        // The ends of the arc come back as its ends, neither moved a turn on nor refused.
+        CheckSurface(RevolutionEval(lr.rev), start, end + 2 * kPi, 0.5, 2.5, 1, AlongPuCrossPv(lr.rev),
+                     "the ends of an arc through angle 0");
+    }
+    {
+        LocalProjection lp(V(0, 0, 2));
+        lp.arc = MakeArc(P(1, 1, 0), U(0, 0, 1), V(2, 0, 0), 1.0, start, end);
+        lp.Use(&lp.arc, GEOM_ARC);
+        const GArc arc = lp.arc;
+        CheckSurface(
+            ProjectionEval(lp.proj), start + 0.05, end + 2 * kPi - 0.05, 0, 2, 6,
+            [arc](const tagGPosition& q) { return V(q.x - arc.center.x, q.y - arc.center.y, 0); },
+            "projection of an arc through angle 0");
+        tagGPosition p{};
+        tagGUnitVector n{};
+        long st = -1;
+        ZKProjectionPointOutwardNorm(&lp.proj, 3.0, 0.5, 1, &p, &n, &st);
+        EXPECT_EQ(st, ZK_INVALID_ARG) << "3.0 lies in the gap of the arc";
+    }
+}
+
 TEST(AnalyticSurfaces, RevolutionParameterEdgesAndThePole)
 {
     LocalRevolution lr(P(0, 0, 0), U(0, 0, 1), kPi);
@@ -911,6 +948,14 @@ TEST(AnalyticSurfaces, RevolutionTransformAndValidity)
     GLine crossing{P(-1, 0, 1), U(1, 0, 0), 0, 2};
     GEllipse across = MakeEllipse(P(0, 0, 1), U(0, 0, 1), V(2, 0, 0), 1.0);
     GEllipse beside = MakeEllipse(P(3, 0, 0), U(0, 1, 0), V(1, 0, 0), 1.0);
+    // Profiles meeting the axis: at a middle vertex, at an interior point of an arc, at both ends.
+    tagGPosition dentPts[] = {P(1, 0, 0), P(0, 0, 1), P(1, 0, 2)};
+    GLineString dent{dentPts, 3, 0, 0};
+    tagGPosition bowPts[] = {P(0, 0, 0), P(1, 0, 1), P(0, 0, 2)};
+    GLineString bow{bowPts, 3, 0, 0};
+    GArc kissing = MakeArc(P(1, 0, 1), U(0, -1, 0), V(1, 0, 0), 1.0, kPi / 2, 3 * kPi / 2);
+    GArc toPole = MakeArc(P(0, 0, 0), U(0, -1, 0), V(2, 0, 0), 1.0, 0, kPi / 2);
+    GArc overZero = MakeArc(P(3, 0, 0), U(0, -1, 0), V(1, 0, 0), 1.0, 5.5, 1.0);
     struct Case {
         void* record;
         unsigned char type;
@@ -928,7 +973,12 @@ TEST(AnalyticSurfaces, RevolutionTransformAndValidity)
                  {&beside, GEOM_ELLIPSE, kPi, 1, 1, 1, "a torus, capped over a partial turn"},
                  {&beside, GEOM_ELLIPSE, 2 * kPi, 1, 1, 0, "capped full turn of a closed profile"},
                  {&offAxis, GEOM_LINE, kPi, 0, 1, 1, "capped cylinder: straight, not across the axis"},
-                 {&outFromAxis, GEOM_LINE, kPi, 0, 1, 0, "capped disc"}};
+                 {&outFromAxis, GEOM_LINE, kPi, 0, 1, 0, "capped disc"},
+                 {&dent, GEOM_LINESTRING, kPi, 1, 0, 0, "a line string touching the axis at a vertex"},
+                 {&bow, GEOM_LINESTRING, kPi, 1, 0, 1, "a line string from the axis back to it"},
+                 {&kissing, GEOM_ARC, kPi, 1, 0, 0, "an arc touching the axis inside"},
+                 {&toPole, GEOM_ARC, kPi, 1, 0, 1, "a quarter circle ending at the pole"},
+                 {&overZero, GEOM_ARC, kPi, 1, 0, 1, "an arc through angle 0"}};
     for (const Case& c : cases) {
         GTypedCurve tc{c.record, c.type};
         GRevolution rv{P(0, 0, 0), U(0, 0, 1), c.sweep, &tc, 0, c.coplanar, c.capped};
@@ -962,6 +1012,34 @@ void SquarePlane(GPlane& pl)
 }
 
 }  // namespace
+
+TEST_F(TrimmedPlanes, AResultCopiedFromTheSourceGetsLoopsOfItsOwn)
+{
+    // The result starts as a plain copy of the source (a common way to fill one): its loop
+    // pointer is the source's.  Mapping must not release the source's loops through it.
+    GPlane pl{};
+    SquarePlane(pl);
+    GPlane out = pl;
+    const tagGTransf T = TranslateTransf(V(0, 0, 5));
+    long st = -1;
+    ZKPlaneTransform(&pl, &T, &out, &st);
+    ASSERT_EQ(st, ZK_OK);
+    EXPECT_NE(out.boundaries.pBoundaries, pl.boundaries.pBoundaries);
+    tagGBox box{};
+    ZKPlaneRangeBox(&pl, &box, &st);
+    EXPECT_TRUE(Near(box.low, P(0, 0, 0), 1e-12)) << "the source keeps its loops";
+    ZKPlaneRangeBox(&out, &box, &st);
+    EXPECT_TRUE(Near(box.low, P(0, 0, 5), 1e-12));
+    GPlane turned = pl;
+    ZKPlaneRotateByAngles(&pl, 0, 0, kPi / 2, &turned, &st);
+    ASSERT_EQ(st, ZK_OK);
+    EXPECT_NE(turned.boundaries.pBoundaries, pl.boundaries.pBoundaries);
+    ZKPlaneRangeBox(&pl, &box, &st);
+    EXPECT_TRUE(Near(box.high, P(1, 1, 0), 1e-12)) << "the source keeps its loops";
+    ZKGPlaneFreeMem(&turned, &st);
+    ZKGPlaneFreeMem(&out, &st);
+    ZKGPlaneFreeMem(&pl, &st);
+}
 
 TEST_F(TrimmedPlanes, BoundariesFollowTheTransformAndReplaceTheOldOnes)
 {
@@ -1012,4 +1090,50 @@ TEST_F(TrimmedPlanes, BoundariesFollowTheTransformAndReplaceTheOldOnes)
         },
         [&](long, long before) { EXPECT_EQ(BSHeapOutstanding(), before); });
     ZKGPlaneFreeMem(&pl, &st);
+}
+
+namespace {
+
+class SweptSearches : public HeapCheckedTest {};
+
+}  // namespace
+
+TEST_F(SweptSearches, FailedAllocationsInTheFootSearchesLeaveNothing)
+{
+    // The closest-pair searches behind the parameters of a position and the axis test of the
+    // validity allocate: every failure is a status, and nothing stays allocated.
+    LocalProjection lp(V(0, 0, 2));
+    lp.arc = MakeArc(P(1, 1, 0), U(0, 0, 1), V(2, 0, 0), 1.0, 0.2, 5.0);
+    lp.Use(&lp.arc, GEOM_ARC);
+    LocalRevolution lr(P(0, 0, 0), U(0, 0, 1), kPi);
+    lr.arc = MakeArc(P(3, 0, 0), U(0, -1, 0), V(1, 0, 0), 1.0, 5.5, 1.0);
+    lr.Use(&lr.arc, GEOM_ARC);
+    tagGPosition onProjection{}, onRevolution{};
+    tagGUnitVector n{};
+    long st = -1;
+    ZKProjectionPointOutwardNorm(&lp.proj, 1.0, 0.5, 1, &onProjection, &n, &st);
+    ASSERT_EQ(st, ZK_OK);
+    ZKRevolutionPointOutwardNorm(&lr.rev, 6.0, 1.0, 1, &onRevolution, &n, &st);
+    ASSERT_EQ(st, ZK_OK);
+    ForEachAllocationFailure(
+        [&] {
+            double u = 0, v = 0;
+            long s = -1;
+            ZKProjectionParFromPosition(&lp.proj, &onProjection, &u, &v, &s);
+            if (s == ZK_OK) {
+                EXPECT_NEAR(u, 1.0, 1e-9);
+                EXPECT_NEAR(v, 0.5, 1e-9);
+            }
+            ZKRevolutionParFromPosition(&lr.rev, &onRevolution, &u, &v, &s);
+            if (s == ZK_OK) {
+                EXPECT_NEAR(u, 6.0, 1e-9);
+                EXPECT_NEAR(v, 1.0, 1e-9);
+            }
+            int valid = -1;
+            ZKRevolutionValid(&lr.rev, &valid, &s);
+            if (s != ZK_OK) {
+                EXPECT_EQ(valid, 0) << "a check that failed says invalid";
+            }
+        },
+        [&](long, long before) { EXPECT_EQ(BSHeapOutstanding(), before); });
 }

@@ -116,6 +116,33 @@ TEST(SpatialArcs, ParameterOfPositionSnapsToEnds)
     }
 }
 
+TEST(SpatialArcs, ParameterOfPositionKeepsTheArcsOwnNumbering)
+{
+    struct Case {
+        double start, end, at, expected;
+        const char* why;
+    } cases[] = {
+        {5.5, 7.0, 0.3, 0.3 + 2 * kPi, "an arc numbered past 2pi: a point beyond angle 0 a turn up"},
+        {-1.0, 1.0, 2 * kPi - 0.5, -0.5, "an arc numbered below 0: a point before angle 0 a turn down"},
+        {5.5, 0.7, 0.3, 0.3, "an arc whose end is below its start keeps the ellipse's angle"},
+        {0.5, 2.0, 1.2, 1.2, "an arc inside one turn is unchanged"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const GArc a = MakeArc(P(0, 0, 0), U(0, 0, 1), V(1, 0, 0), 1.0, c.start, c.end);
+        const tagGPosition p = P(std::cos(c.at), std::sin(c.at), 0);
+        double t = -100;
+        long st = -1;
+        ZKGetGArcParFromGPosition(&a, &p, &t, &st);
+        ASSERT_EQ(st, ZK_OK);
+        EXPECT_NEAR(t, c.expected, 1e-12);
+        int valid = 0;
+        ZKArcIsParValid(&a, t, &valid, &st);
+        EXPECT_EQ(valid, 1) << "the parameter is one the arc accepts";
+        EXPECT_TRUE(Near(At(a, t), p, 1e-12)) << "and it gives the point back";
+    }
+}
+
 TEST(SpatialArcs, ExtremaAndBoxCoverTheArcOnly)
 {
     const GArc a = Quarter();

@@ -539,6 +539,56 @@ TEST_F(SpatialMemory, BspSurfaceAllocSetsNestedPointersOnEveryPath)
         [&](long, long before) { EXPECT_EQ(BSHeapOutstanding(), before); });
 }
 
+TEST_F(SpatialMemory, HalfBuiltSweptSurfacesAreReleasedWhole)
+{
+    // A swept record whose curve was never attached (a failed read or copy): releasing the typed
+    // wrapper must free its block, not refuse and keep it.
+    struct Case {
+        unsigned char type;
+        bool withEmptyCurve;
+        const char* why;
+    } cases[] = {
+        {GEOM_PROJECTION, false, "projection without its curve"},
+        {GEOM_REVOLUTION, false, "revolution without its curve"},
+        {GEOM_PROJECTION, true, "projection whose curve has no payload yet"},
+        {GEOM_REVOLUTION, true, "revolution whose curve has no payload yet"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const long before = BSHeapOutstanding();
+        const auto build = [&c]() {
+            void* block = ZKAlloc(ZK_SURFACE_BLOCK_SIZE);
+            std::memset(block, 0, ZK_SURFACE_BLOCK_SIZE);
+            if (c.withEmptyCurve) {
+                GTypedCurve* tc = static_cast<GTypedCurve*>(ZKAlloc(sizeof(GTypedCurve)));
+                std::memset(tc, 0, sizeof *tc);
+                if (c.type == GEOM_PROJECTION)
+                    static_cast<GProjection*>(block)->pCurve = tc;
+                else
+                    static_cast<GRevolution*>(block)->pCurve = tc;
+            }
+            return block;
+        };
+        GTypedGeometry g{};
+        g.type = c.type;
+        g.pRecord = build();
+        long st = -1;
+        ZKGTypedGeometryFreeMem(&g, &st);
+        EXPECT_EQ(st, ZK_OK);
+        EXPECT_EQ(g.pRecord, nullptr);
+        EXPECT_EQ(BSHeapOutstanding(), before) << "typed geometry";
+
+        GTypedSurface ts{};
+        ts.type = c.type;
+        ts.pRecord = build();
+        st = -1;
+        ZKGTypedSurfaceFreeMem(&ts, &st);
+        EXPECT_EQ(st, ZK_OK);
+        EXPECT_EQ(ts.pRecord, nullptr);
+        EXPECT_EQ(BSHeapOutstanding(), before) << "typed surface";
+    }
+}
+
 TEST_F(SpatialMemory, TypedGeometryFreeMem)
 {
     struct Case {

@@ -7,6 +7,7 @@
 #include "spatial_test_support.h"
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 using namespace spacekit_test;
@@ -174,6 +175,39 @@ TEST_F(TypedCurves, ReverseRunsBackOverTheSamePoints)
     ZKGTypedCurveCopyWithAlloc(&k.chain, &r, &st);
     ZKGTypedCurveReverse(&k.chain, &r, &st);
     ASSERT_EQ(st, ZK_OK);
+    tagGPosition s0{}, e0{}, s1{}, e1{};
+    ZKGetGTypedCurveEndPts(&k.chain, &s0, &e0, &st);
+    ZKGetGTypedCurveEndPts(&r, &s1, &e1, &st);
+    EXPECT_TRUE(Near(s1, e0, 1e-12));
+    EXPECT_TRUE(Near(e1, s0, 1e-12));
+    ZKGTypedCurveFreeMem(&r, &st);
+}
+
+// A destination block of a kind without arrays has no room for points or poles: the reversal
+// is refused and the block kept.  A complex string builds its own members, so it may land there.
+TEST_F(TypedCurves, ReverseIntoABlockOfAnotherKind)
+{
+    Kinds k;
+    for (GTypedCurve* tc : {&k.lineString, &k.bsp}) {
+        SCOPED_TRACE(static_cast<int>(tc->type));
+        GTypedCurve r{};
+        long st = -1;
+        ZKGTypedCurveCopyWithAlloc(&k.arc, &r, &st);
+        ASSERT_EQ(st, ZK_OK);
+        const GArc before = *static_cast<const GArc*>(r.pRecord);
+        ZKGTypedCurveReverse(tc, &r, &st);
+        EXPECT_EQ(st, ZK_INVALID_ARG);
+        EXPECT_EQ(r.type, GEOM_ARC);
+        EXPECT_EQ(std::memcmp(&before, r.pRecord, sizeof before), 0) << "the refused block was written";
+        ZKGTypedCurveFreeMem(&r, &st);
+    }
+    GTypedCurve r{};
+    long st = -1;
+    ZKGTypedCurveCopyWithAlloc(&k.arc, &r, &st);
+    ASSERT_EQ(st, ZK_OK);
+    ZKGTypedCurveReverse(&k.chain, &r, &st);
+    ASSERT_EQ(st, ZK_OK);
+    EXPECT_EQ(r.type, GEOM_COMPLEXSTRING);
     tagGPosition s0{}, e0{}, s1{}, e1{};
     ZKGetGTypedCurveEndPts(&k.chain, &s0, &e0, &st);
     ZKGetGTypedCurveEndPts(&r, &s1, &e1, &st);

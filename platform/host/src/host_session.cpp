@@ -200,6 +200,8 @@ using namespace detail;
 
 Session::Session(bool withApplication)
 {
+    // What an earlier session logged is not this one's.
+    State().logFlags.clear();
     auto* state = new SessionState;
     state->document = new Document;
     if (withApplication) {

@@ -137,6 +137,14 @@ void ZKGetGArcParFromGPosition(const GArc* arc, const tagGPosition* p, double* t
         u = arc->startAngle;
     else if (GDistance(E, F) < tol)
         u = arc->endAngle;
+    else if (arc->endAngle > arc->startAngle) {
+        // An arc numbered past 2pi (or below 0) through angle 0: the ellipse's angle in [0, 2pi)
+        // is moved a turn when that lands it inside the arc's own numbering.
+        if (u < arc->startAngle && u + 2.0 * kPi <= arc->endAngle)
+            u += 2.0 * kPi;
+        else if (u > arc->endAngle && u - 2.0 * kPi >= arc->startAngle)
+            u -= 2.0 * kPi;
+    }
     *t = u;
 }
 

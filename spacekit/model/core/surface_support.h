@@ -60,97 +60,36 @@ namespace spacekit {
 // B-spline curve first..last knot.
 bool CurveRange(const GTypedCurve& c, double& lo, double& hi, Status& st);
 
+// A parameter found from a position, moved into that range: the angle of a point on an arc
+// through angle 0 may come back below startAngle, where the arc's own numbering has it 2pi on.
+double IntoCurveRange(const GTypedCurve& c, double t);
+
 }  // namespace spacekit
 
 namespace spacekit {
 
-// The local minima of `measure` (a distance-like function of a point, smooth near its minima)
-// along an interchange curve: dense samples over every span, each sampled minimum (ends
-// included) narrowed by golden sections within its neighbours.  Fills `points` with the minima
-// whose value is at most `limit`, nearest first, points closer than the distance tolerance
-// counted once.  False (status 1) when the library fails to evaluate.
-template <typename Measure>
-bool CurveMinima(const ZDLbsp_curve& c, Measure measure, double limit, std::vector<tagGPosition>& points, Status& st)
-{
-    points.clear();
-    const double lo = c.knots[c.order - 1];
-    const double hi = c.knots[c.numPoles];
-    const auto at = [&](double t, tagGPosition& p) {
-        long rc = BSSUCC;
-        BSCurveEvalDerivs(&c, t, 0, Raw(p), &rc);
-        return st.Library(rc);
-    };
-    const long count = 32 * (c.numPoles - c.order + 1);
-    std::vector<double> values(static_cast<std::size_t>(count) + 1);
-    const auto param = [&](long i) { return lo + (hi - lo) * static_cast<double>(i) / static_cast<double>(count); };
-    for (long i = 0; i <= count; ++i) {
-        tagGPosition p{};
-        if (!at(param(i), p))
-            return false;
-        values[static_cast<std::size_t>(i)] = measure(p);
+// The closest pairs of two typed curves (ZKMinDistBet2TypedCurves), their arrays released with
+// the holder on every path.
+struct ClosestCurvePairs {
+    int count = 0;
+    double* pars1 = nullptr;
+    double* pars2 = nullptr;
+    tagGPosition* points1 = nullptr;
+    tagGPosition* points2 = nullptr;
+    double distance = 0.0;
+    ClosestCurvePairs() = default;
+    ClosestCurvePairs(const ClosestCurvePairs&) = delete;
+    ClosestCurvePairs& operator=(const ClosestCurvePairs&) = delete;
+    ~ClosestCurvePairs()
+    {
+        ZKFree(pars1);
+        ZKFree(pars2);
+        ZKFree(points1);
+        ZKFree(points2);
     }
-    std::vector<std::pair<double, tagGPosition>> found;
-    const double g = 0.3819660112501051;
-    for (long i = 0; i <= count; ++i) {
-        const double here = values[static_cast<std::size_t>(i)];
-        if ((i > 0 && values[static_cast<std::size_t>(i - 1)] < here) ||
-            (i < count && values[static_cast<std::size_t>(i + 1)] < here))
-            continue;
-        double a = param(i > 0 ? i - 1 : 0);
-        double b = param(i < count ? i + 1 : count);
-        for (int k = 0; k < 200 && b - a > 1e-16 * (hi - lo + 1.0); ++k) {
-            const double x1 = a + g * (b - a);
-            const double x2 = b - g * (b - a);
-            tagGPosition p1{}, p2{};
-            if (!at(x1, p1) || !at(x2, p2))
-                return false;
-            if (measure(p1) < measure(p2))
-                b = x2;
-            else
-                a = x1;
-        }
-        // The narrowed bracket, or the sample itself when that was better (an end minimum).
-        tagGPosition best{};
-        if (!at(0.5 * (a + b), best))
-            return false;
-        double value = measure(best);
-        tagGPosition sample{};
-        if (!at(param(i), sample))
-            return false;
-        if (here < value) {
-            best = sample;
-            value = here;
-        }
-        if (value > limit)
-            continue;
-        bool seen = false;
-        for (auto& f : found)
-            if (f.second.IsEqual(best)) {
-                seen = true;
-                if (value < f.first)
-                    f = {value, best};
-            }
-        if (!seen)
-            found.push_back({value, best});
-    }
-    std::sort(found.begin(), found.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
-    for (const auto& f : found)
-        points.push_back(f.second);
-    return true;
-}
-
-// The point of the curve where `measure` is least.
-template <typename Measure>
-bool NearestCurvePoint(const ZDLbsp_curve& c, Measure measure, tagGPosition& best, Status& st)
-{
-    std::vector<tagGPosition> points;
-    if (!CurveMinima(c, measure, kHuge, points, st))
-        return false;
-    if (points.empty())
-        return st.Fail(ZK_NO_SOLUTION);
-    best = points.front();
-    return true;
-}
+};
+// False (status set) when the search fails or finds no pair.
+bool ClosestPairsOf(const GTypedCurve& a, const GTypedCurve& b, ClosestCurvePairs& pairs, Status& st);
 
 }  // namespace spacekit
 

@@ -27,17 +27,17 @@ void ZKProjectionParFromPosition(const GProjection* proj, const tagGPosition* p,
         return;
     }
     const tagGVector d = Scale(1.0 / height, proj->projVec);
-    // The curve point nearest the line through the position along the sweep is its foot.
-    LibraryCurve swept(st);
-    if (!Run(st, [&](long* s) { ZKGTypedCurveToZDLbsp_curve(proj->pCurve, swept.address(), s); }))
+    // The line through the position along the sweep, a little longer than the surface is high:
+    // where it comes closest to the swept curve is the foot of the position.
+    GLine sweep{*p, Unit(d), -1.1 * height, 1.1 * height};
+    GTypedCurve line{};
+    line.type = GEOM_LINE;
+    line.pRecord = &sweep;
+    ClosestCurvePairs pairs;
+    if (!ClosestPairsOf(line, *proj->pCurve, pairs, st))
         return;
-    tagGPosition foot{};
-    const auto offLine = [&](const tagGPosition& b) { return Length(Cross(Diff(b, *p), d)); };
-    if (!NearestCurvePoint(*swept.get(), offLine, foot, st))
-        return;
-    double t = 0.0;
-    if (!Run(st, [&](long* s) { ZKGetGTypedCurveParFromGPosition(proj->pCurve, &foot, &t, s); }))
-        return;
+    const double t = IntoCurveRange(*proj->pCurve, pairs.pars2[0]);
+    const tagGPosition foot = pairs.points2[0];
     *u = t;
     // Signed: a point below the swept curve has a negative v, as P(u, v) needs to give it back.
     double along = Dot(Diff(*p, foot), d);
@@ -73,9 +73,12 @@ void ZKProjectionPointOutwardNorm(const GProjection* proj, double u, double v, i
     const tagGVector d = Scale(1.0 / height, proj->projVec);
     tagGPosition base{};
     tagGUnitVector tangent{};
-    if (!Run(st, [&](long* s) { ZKGTypedCurvePtTan(proj->pCurve, u, &base, &tangent, s); }))
-        return;
-    if (wantNormal != 0) {
+    if (wantNormal == 0) {
+        if (!Run(st, [&](long* s) { ZKTypedCurveGetPositionFromParameter(proj->pCurve, u, &base, s); }))
+            return;
+    } else {
+        if (!Run(st, [&](long* s) { ZKGTypedCurvePtTan(proj->pCurve, u, &base, &tangent, s); }))
+            return;
         const tagGVector n = Cross(Vec(tangent), d);
         const double len = Length(n);
         if (len < kEpsilon) {

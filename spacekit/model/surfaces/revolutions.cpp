@@ -61,26 +61,21 @@ void ZKRevolutionParFromPosition(const GRevolution* rev, const tagGPosition* p, 
         double t = 0.0;
         if (!Run(st, [&](long* s) { ZKGetGTypedCurveParFromGPosition(r.pCurve, p, &t, s); }))
             return;
-        *u = t;
+        *u = IntoCurveRange(*r.pCurve, t);
         *v = 0.0;
         return;
     }
     // The circle about the axis through the position meets the profile where the position's
-    // meridian does: the profile point nearest that circle, by its distance from the axis and
-    // its height (the azimuth does not count).
-    const double radius = GDistance(*p, F);
-    LibraryCurve profile(st);
-    if (!Run(st, [&](long* s) { ZKGTypedCurveToZDLbsp_curve(r.pCurve, profile.address(), s); }))
+    // meridian does: the profile point nearest that circle.
+    GEllipse circle{F, r.axis, Diff(*p, F), 1.0};
+    GTypedCurve turn{};
+    turn.type = GEOM_ELLIPSE;
+    turn.pRecord = &circle;
+    ClosestCurvePairs pairs;
+    if (!ClosestPairsOf(turn, *r.pCurve, pairs, st))
         return;
-    const auto offCircle = [&](const tagGPosition& b) {
-        return std::hypot(AxisDistance(r, b) - radius, Dot(Diff(b, F), axis));
-    };
-    tagGPosition nearest{};
-    if (!NearestCurvePoint(*profile.get(), offCircle, nearest, st))
-        return;
-    double t = 0.0;
-    if (!Run(st, [&](long* s) { ZKGetGTypedCurveParFromGPosition(r.pCurve, &nearest, &t, s); }))
-        return;
+    const double t = IntoCurveRange(*r.pCurve, pairs.pars2[0]);
+    const tagGPosition nearest = pairs.points2[0];
     const tagGPosition Fb = FootOnAxis(r, nearest);
     const tagGVector x = Diff(nearest, Fb);
     double angle = 0.0;
@@ -144,9 +139,8 @@ void ZKRevolutionPointOutwardNorm(const GRevolution* rev, double u, double v, in
         // point a tenth of the way along.
         const double near = u > lo ? u - 0.1 * (u - lo) : u + 0.1 * (hi - u);
         tagGPosition q{};
-        tagGUnitVector unused{};
         tagGPosition qFoot{};
-        if (!Run(st, [&](long* s) { ZKGTypedCurvePtTan(r.pCurve, near, &q, &unused, s); }) ||
+        if (!Run(st, [&](long* s) { ZKTypedCurveGetPositionFromParameter(r.pCurve, near, &q, s); }) ||
             !Run(st, [&](long* s) { ZKProjGPosGLine(&q, &axisLine, &qFoot, &along, s); }))
             return;
         if (GDistance(q, qFoot) < tol) {
@@ -320,18 +314,24 @@ void ZKRevolutionValid(const GRevolution* rev, int* valid, long* status)
     if (!Run(st, [&](long* s) { ZKGetGTypedCurveEndPts(r.pCurve, &first, &last, s); }))
         return;
     {
-        LibraryCurve profile(st);
-        if (!Run(st, [&](long* s) { ZKGTypedCurveToZDLbsp_curve(r.pCurve, profile.address(), s); }))
+        tagGBox box{};
+        GLine span{};
+        if (!Run(st, [&](long* s) { ZKTypedCurveRangeBox(r.pCurve, &box, s); }) ||
+            !Run(st, [&](long* s) { ZKLineThroughRangeBox(&r.center, &r.axis, &box, &span, s); }))
             return;
-        std::vector<tagGPosition> touches;
-        const auto offAxis = [&](const tagGPosition& b) { return AxisDistance(r, b); };
-        if (!CurveMinima(*profile.get(), offAxis, tol, touches, st))
+        GTypedCurve axisLine{};
+        axisLine.type = GEOM_LINE;
+        axisLine.pRecord = &span;
+        ClosestCurvePairs pairs;
+        if (!ClosestPairsOf(axisLine, *r.pCurve, pairs, st))
             return;
-        if (touches.size() > 2)
-            return;
-        for (const tagGPosition& b : touches)
-            if (!b.IsEqual(first) && !b.IsEqual(last))
+        if (pairs.distance < tol) {
+            if (pairs.count > 2)
                 return;
+            for (int k = 0; k < pairs.count; ++k)
+                if (!pairs.points2[k].IsEqual(first) && !pairs.points2[k].IsEqual(last))
+                    return;
+        }
     }
 
     // The largest distance of the profile from the axis, from dense samples of it.

@@ -30,6 +30,11 @@ bool TransformBoundaries(const GBoundaries& from, const tagGTransf& T, GBoundari
         return st.Fail(ZK_INVALID_ARG);
     // Loops that another record held are of a shape nobody knows here: released, so that the
     // mapped loops get storage of their own.
+    // A result copied from the source shares its loops: those stay the source's.
+    if (&from != &to && to.pBoundaries != nullptr && to.pBoundaries == from.pBoundaries) {
+        to.pBoundaries = nullptr;
+        to.numBoundaries = 0;
+    }
     if (&from != &to && !Run(st, [&](long* s) { ZKGBoundariesFreeMem(&to, s); }))
         return false;
     return Run(st, [&](long* s) { ZKBoundariesTransform(&from, &T, &to, s); });
@@ -64,16 +69,10 @@ bool ShapeOfCurve(const GTypedCurve& curve, CurveShape& shape, Status& st)
     if (!Run(st, [&](long* s) { ZKTypedCurveIsClosed(const_cast<GTypedCurve*>(&curve), &closed, s); }))
         return false;
     shape.closed = closed != 0;
-    LibraryCurve library(st);
-    if (!Run(st, [&](long* s) { ZKGTypedCurveToZDLbsp_curve(&curve, library.address(), s); }))
+    tagGVector normal{};
+    if (!Run(st, [&](long* s) { ZKTypedCurveTstPlan(&curve, &shape.scope, &normal, s); }))
         return false;
-    const ZDLbsp_curve& c = *library.get();
-    double normal[3] = {0.0, 0.0, 0.0};
-    long rc = BSSUCC;
-    BSScopeOfPoints(c.numPoles, c.poles, c.rational != 0 ? c.weights : nullptr, &shape.scope, normal, &rc);
-    if (!st.Library(rc))
-        return false;
-    shape.direction = BuildUnitVector(normal[0], normal[1], normal[2]);
+    shape.direction = BuildUnitVector(normal.x, normal.y, normal.z);
     if (shape.scope == kScopeCollinear) {
         double t = 0.0;
         tagGPosition first{}, last{}, at{};
@@ -112,10 +111,9 @@ bool CurveRange(const GTypedCurve& c, double& lo, double& hi, Status& st)
         return true;
     case GEOM_ARC: {
         const GArc& a = *static_cast<const GArc*>(c.pRecord);
+        // An arc through angle 0 (end below start) runs on past 2pi, as its points are numbered.
         lo = a.startAngle;
-        hi = a.endAngle;
-        if (hi < lo)
-            std::swap(lo, hi);
+        hi = a.endAngle < a.startAngle ? a.endAngle + kTwoPi : a.endAngle;
         return true;
     }
     case GEOM_BSPCURVE: {
@@ -129,6 +127,35 @@ bool CurveRange(const GTypedCurve& c, double& lo, double& hi, Status& st)
     default:
         return st.Fail(ZK_INVALID_ARG);
     }
+}
+
+double IntoCurveRange(const GTypedCurve& c, double t)
+{
+    if (c.type != GEOM_ARC || c.pRecord == nullptr)
+        return t;
+    const GArc& a = *static_cast<const GArc*>(c.pRecord);
+    if (!(a.endAngle < a.startAngle) || t >= a.startAngle)
+        return t;
+    // Whichever of t and t + 2pi lies nearer the range: round-off just below the start stays.
+    const double up = t + kTwoPi;
+    const double hi = a.endAngle + kTwoPi;
+    return (up > hi ? up - hi : 0.0) < a.startAngle - t ? up : t;
+}
+
+}  // namespace spacekit
+
+namespace spacekit {
+
+bool ClosestPairsOf(const GTypedCurve& a, const GTypedCurve& b, ClosestCurvePairs& pairs, Status& st)
+{
+    if (!Run(st, [&](long* s) {
+            ZKMinDistBet2TypedCurves(&a, &b, &pairs.count, &pairs.pars1, &pairs.pars2, &pairs.points1, &pairs.points2,
+                                     &pairs.distance, s);
+        }))
+        return false;
+    if (pairs.count < 1)
+        return st.Fail(ZK_NO_SOLUTION);
+    return true;
 }
 
 }  // namespace spacekit

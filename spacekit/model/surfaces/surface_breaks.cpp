@@ -120,6 +120,7 @@ struct ProjectionBreaker {
     const GProjection& proj;
     PieceArray& out;
     Status& st;
+    std::uint64_t dropped = 0;  // a projection drops nothing
 
     bool Line(const GLine& line)
     {
@@ -305,19 +306,24 @@ struct RevolutionBreaker {
 
 }  // namespace
 
-void ZKProjectionBreak(const GProjection* proj, int* numPieces, GTypedSurface** pieces, long* status)
+namespace {
+
+// The pieces of a swept curve: counted, then made curve by curve (a complex string's members in
+// order) into one array.  Pieces the breaker drops are reported as status 10 with the pieces
+// made; on any other failure everything made is released with the array.
+template <typename Breaker, typename Record>
+void BreakSwept(const Record* record, int* numPieces, GTypedSurface** pieces, Status& st)
 {
-    Status st(status);
     if (numPieces != nullptr)
         *numPieces = 0;
     if (pieces != nullptr)
         *pieces = nullptr;
-    if (proj == nullptr || numPieces == nullptr || pieces == nullptr || proj->pCurve == nullptr ||
-        proj->pCurve->pRecord == nullptr) {
+    if (record == nullptr || numPieces == nullptr || pieces == nullptr || record->pCurve == nullptr ||
+        record->pCurve->pRecord == nullptr) {
         st.Fail(ZK_INVALID_ARG);
         return;
     }
-    const GTypedCurve& curve = *proj->pCurve;
+    const GTypedCurve& curve = *record->pCurve;
     if (curve.type == GEOM_LINESTRING && static_cast<const GLineString*>(curve.pRecord)->pPoints == nullptr) {
         st.Fail(ZK_INVALID_ARG);
         return;
@@ -332,43 +338,7 @@ void ZKProjectionBreak(const GProjection* proj, int* numPieces, GTypedSurface** 
         st.Fail(ZK_NO_MEMORY);
         return;
     }
-    ProjectionBreaker breaker{*proj, out, st};
-    if (curve.type == GEOM_COMPLEXSTRING) {
-        const GComplexString& cs = *static_cast<const GComplexString*>(curve.pRecord);
-        for (std::uint32_t i = 0; i < cs.numCurves; ++i)
-            if (!breaker.Curve(cs.pCurves[i]))
-                return;
-    } else if (!breaker.Curve(curve)) {
-        return;
-    }
-    *numPieces = static_cast<int>(out.made());
-    *pieces = out.release();
-}
-
-void ZKRevolutionBreak(const GRevolution* rev, int* numPieces, GTypedSurface** pieces, long* status)
-{
-    Status st(status);
-    if (numPieces != nullptr)
-        *numPieces = 0;
-    if (pieces != nullptr)
-        *pieces = nullptr;
-    if (rev == nullptr || numPieces == nullptr || pieces == nullptr || rev->pCurve == nullptr ||
-        rev->pCurve->pRecord == nullptr) {
-        st.Fail(ZK_INVALID_ARG);
-        return;
-    }
-    const GTypedCurve& curve = *rev->pCurve;
-    const std::uint64_t count = PiecesOf(curve);
-    if (count == 0 || count > 0x7fffffff) {
-        st.Fail(ZK_INVALID_ARG);
-        return;
-    }
-    PieceArray out(count);
-    if (!out.ok()) {
-        st.Fail(ZK_NO_MEMORY);
-        return;
-    }
-    RevolutionBreaker breaker{*rev, out, st};
+    Breaker breaker{*record, out, st};
     if (curve.type == GEOM_COMPLEXSTRING) {
         const GComplexString& cs = *static_cast<const GComplexString*>(curve.pRecord);
         for (std::uint32_t i = 0; i < cs.numCurves; ++i)
@@ -382,4 +352,18 @@ void ZKRevolutionBreak(const GRevolution* rev, int* numPieces, GTypedSurface** p
     *numPieces = static_cast<int>(out.made());
     if (out.made() > 0)
         *pieces = out.release();
+}
+
+}  // namespace
+
+void ZKProjectionBreak(const GProjection* proj, int* numPieces, GTypedSurface** pieces, long* status)
+{
+    Status st(status);
+    BreakSwept<ProjectionBreaker>(proj, numPieces, pieces, st);
+}
+
+void ZKRevolutionBreak(const GRevolution* rev, int* numPieces, GTypedSurface** pieces, long* status)
+{
+    Status st(status);
+    BreakSwept<RevolutionBreaker>(rev, numPieces, pieces, st);
 }

@@ -352,9 +352,15 @@ void ZKGTypedCurveReverse(const GTypedCurve* from, GTypedCurve* to, long* status
     }
     const void* a = from->pRecord;
     void* b = to->pRecord;
-    // A destination holding arrays of another kind would be written through as this one.
-    const bool arrays = to->type == GEOM_LINESTRING || to->type == GEOM_COMPLEXSTRING || to->type == GEOM_BSPCURVE;
-    if (a != b && to->type != from->type && arrays) {
+    // A destination holding arrays of another kind would be written through as this one, and
+    // one of a kind without arrays has none for a line string's points or a B-spline's poles: its
+    // fields would be read as array pointers.  A complex string builds its members anew, so it
+    // takes any block that owns no arrays (handed over below as an empty string).
+    auto hasArrays = [](unsigned char type) {
+        return type == GEOM_LINESTRING || type == GEOM_COMPLEXSTRING || type == GEOM_BSPCURVE;
+    };
+    const bool otherKind = a != b && to->type != from->type;
+    if (otherKind && (hasArrays(to->type) || (hasArrays(from->type) && from->type != GEOM_COMPLEXSTRING))) {
         st.Fail(ZK_INVALID_ARG);
         return;
     }
@@ -367,12 +373,16 @@ void ZKGTypedCurveReverse(const GTypedCurve* from, GTypedCurve* to, long* status
             ZKGLineStringReverse(static_cast<const GLineString*>(a), static_cast<GLineString*>(b), s);
         });
         break;
-    case GEOM_COMPLEXSTRING:
-        // The string's reversal builds new members and releases those the destination held.
-        Run(st, [&](long* s) {
-            ZKGComplexStringReverse(static_cast<const GComplexString*>(a), static_cast<GComplexString*>(b), s);
-        });
+    case GEOM_COMPLEXSTRING: {
+        // The string's reversal builds new members and releases those the destination held; a
+        // block of another kind holds none, and is written only once the reversal is made.
+        GComplexString fresh{};
+        GComplexString* into = otherKind ? &fresh : static_cast<GComplexString*>(b);
+        if (Run(st, [&](long* s) { ZKGComplexStringReverse(static_cast<const GComplexString*>(a), into, s); }) &&
+            otherKind)
+            *static_cast<GComplexString*>(b) = fresh;
         break;
+    }
     case GEOM_ELLIPSE:
         Run(st, [&](long* s) { ZKGEllipseReverse(static_cast<const GEllipse*>(a), static_cast<GEllipse*>(b), s); });
         break;

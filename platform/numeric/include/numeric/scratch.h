@@ -17,8 +17,9 @@ public:
     {
         if (count <= N)
             data_ = local_;
-        else
+        else if (count <= static_cast<std::size_t>(-1) / sizeof(T))
             data_ = static_cast<T*>(Heap::Allocate(count * sizeof(T)));
+        // A count whose byte size does not fit a size_t (32-bit builds) gets no block: ok() is false.
     }
     ~Scratch()
     {
