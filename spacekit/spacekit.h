@@ -364,7 +364,10 @@ SPACEKIT_API void ZKBoundariesAllocFrmComplexStrings(unsigned long numLoops, con
 // ZKGTypedCurveCopyWithAlloc: a new block (6), then 3 the line, 4 ZKGLineStringCopyWithAlloc, 12
 //   ZKGComplexStringCopy, 15, 16 the record, 27 ZKGBspCurveCopyWithAlloc; any other type 5 with the
 //   block left in pRecord.
-// ZKGTypedSurfaceCopy / ZKGTypedSurfaceCopyWithAlloc: the same for the surface kinds.
+// ZKGTypedSurfaceCopy / ZKGTypedSurfaceCopyWithAlloc: the same for the surface kinds; the
+//   existing-storage copy refuses (5, nothing written) a destination of another kind.
+// ZKGComplexStringCopy: a new member array, each member by ZKGTypedCurveCopyWithAlloc (nested
+//   source curves and strings included); numCurves counts the members that got a block.
 SPACEKIT_API void ZKGEllipseCopy(const GEllipse* from, GEllipse* to, long* status);
 SPACEKIT_API void ZKGArcCopy(const GArc* from, GArc* to, long* status);
 SPACEKIT_API void ZKGLineStringCopyWithAlloc(const GLineString* from, GLineString* to, long* status);

@@ -361,6 +361,16 @@ TEST_F(KeyedText, CountsThatDisagreeOrOverflowAreRefusedBeforeTheySizeAnything)
         {27, "GBspCurve{ order 3 numPoles 4 numKnots 6 rational 0 pPoles }GBspCurve", ZK_TEXT_ERROR,
          "knots that are not poles + order"},
         {27, "GBspCurve{ order 0 numPoles 4 numKnots 4 }GBspCurve", ZK_TEXT_ERROR, "an order of 0"},
+        {27,
+         "GBspCurve{ order 4 numPoles 2 numKnots 6 rational 0 pPoles 0 0 0 1 1 1 pKnots 0 0 0 0 1 1 length 0 "
+         "form 0 scope 0 properties 0 curve_flag 0 }GBspCurve",
+         ZK_TEXT_ERROR, "fewer poles than the order"},
+        {24,
+         "GBspSurface{ uOrder 2 vOrder 3 uNumPoles 2 vNumPoles 2 uNumKnots 4 vNumKnots 5 rational 0 "
+         "pPoles 0 0 0 1 0 0 0 1 0 1 1 0 pUKnots 0 0 1 1 pVKnots 0 0 0 1 1 length 0 "
+         "GBoundaries2d{ numBoundaries 0 }GBoundaries2d GBoundaries{ numBoundaries 0 }GBoundaries posOrient 0 "
+         "uForm 0 vForm 0 uParamEdge 0 vParamEdge 0 properties 0 uvRange 0 surface_flag 0 }GBspSurface",
+         ZK_TEXT_ERROR, "fewer poles than the order along v"},
         {27, "GBspCurve{ order 2 numPoles 4000000000 numKnots 4000000002 }GBspCurve", ZK_NO_MEMORY,
          "a count beyond any drawing"},
         {27, "GBspCurve{ order 2 numPoles 99999999999 }GBspCurve", ZK_TEXT_ERROR, "a count beyond 32 bits"},

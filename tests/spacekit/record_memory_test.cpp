@@ -6,6 +6,7 @@
 #include "spatial_test_support.h"
 
 #include <cstring>
+#include <vector>
 
 using namespace spacekit_test;
 
@@ -432,6 +433,90 @@ TEST_F(SpatialMemory, TypedSurfaceCopyWithAllocOfUnknownTypeLeavesBlock)
     ZKGTypedSurfaceFreeMem(&dst, &st);
     EXPECT_EQ(dst.pRecord, nullptr);
     ZKGTypedSurfaceFreeMem(&src, &st);
+}
+
+TEST_F(SpatialMemory, ComplexStringCopyCarriesNestedSourceCurveAndString)
+{
+    // A B-spline member with its source ellipse and a member that is itself a string: storage
+    // shaped only by counts and orders has room for neither.
+    GComplexString src{};
+    long st = ZK_OK;
+    const unsigned char types[] = {GEOM_LINE, GEOM_BSPCURVE};
+    const unsigned long counts[] = {4};
+    const unsigned char orders[] = {3};
+    const std::int32_t rationals[] = {0};
+    ZKComplexStringAlloc(2, types, counts, orders, rationals, &src, &st);
+    ASSERT_EQ(st, ZK_OK);
+    GBspCurve* b = static_cast<GBspCurve*>(src.pCurves[1].pRecord);
+    b->pCurve = static_cast<GTypedCurve*>(ZKAlloc(sizeof(GTypedCurve)));
+    ZKGTypedCurveAllocMem(GEOM_ELLIPSE, 0, 0, 0, b->pCurve, &st);
+    static_cast<GEllipse*>(b->pCurve->pRecord)->minorMajorRatio = 0.5;
+    GComplexString outer{};
+    const unsigned char one[] = {GEOM_ARC};
+    ZKComplexStringAlloc(1, one, nullptr, nullptr, nullptr, &outer, &st);
+    ASSERT_EQ(st, ZK_OK);
+    // The outer string's single member becomes the two-member string.
+    ZKFree(outer.pCurves[0].pRecord);
+    outer.pCurves[0].type = GEOM_COMPLEXSTRING;
+    outer.pCurves[0].pRecord = ZKAlloc(ZK_CURVE_BLOCK_SIZE);
+    *static_cast<GComplexString*>(outer.pCurves[0].pRecord) = src;
+    long calls = ForEachAllocationFailure(
+        [&] {
+            GComplexString dst{};
+            long s = ZK_OK;
+            ZKGComplexStringCopy(&outer, &dst, &s);
+            if (s == ZK_OK) {
+                const GComplexString* inner = static_cast<const GComplexString*>(dst.pCurves[0].pRecord);
+                EXPECT_EQ(dst.pCurves[0].type, GEOM_COMPLEXSTRING);
+                ASSERT_EQ(inner->numCurves, 2u);
+                const GBspCurve* c = static_cast<const GBspCurve*>(inner->pCurves[1].pRecord);
+                ASSERT_NE(c->pCurve, nullptr);
+                EXPECT_NE(c->pCurve, b->pCurve);
+                EXPECT_EQ(static_cast<const GEllipse*>(c->pCurve->pRecord)->minorMajorRatio, 0.5);
+            } else {
+                EXPECT_TRUE(s == ZK_NO_MEMORY || s == ZK_LIBRARY_ERROR) << s;
+            }
+            long f = -1;
+            ZKGComplexStringFreeMem(&dst, &f);
+            EXPECT_EQ(f, ZK_OK);
+        },
+        [&](long, long before) { EXPECT_EQ(BSHeapOutstanding(), before); });
+    EXPECT_GT(calls, 6);
+    ZKGComplexStringFreeMem(&outer, &st);
+    EXPECT_EQ(st, ZK_OK);
+}
+
+TEST_F(SpatialMemory, TypedSurfaceCopyRefusesDestinationOfAnotherKind)
+{
+    struct Case {
+        unsigned char from, to;
+        const char* why;
+    };
+    const Case cases[] = {
+        {GEOM_BSPSURFACE, GEOM_PLANE, "a plane block has no pole arrays to fill"},
+        {GEOM_PLANE, GEOM_BSPSURFACE, "the spline's arrays would be lost to a plane's fields"},
+        {GEOM_RULED, GEOM_SPHERE, "a sphere's loops would be read as curve handles"},
+    };
+    for (const Case& c : cases) {
+        long st = ZK_OK;
+        GTypedSurface src{}, dst{};
+        ZKGTypedSurfaceAllocMem(c.from, 3, 3, 2, 2, 0, &src, &st);
+        ZKGTypedSurfaceAllocMem(c.to, 3, 3, 2, 2, 0, &dst, &st);
+        ASSERT_EQ(st, ZK_OK) << c.why;
+        const long held = BSHeapOutstanding();
+        std::vector<unsigned char> before(static_cast<const unsigned char*>(dst.pRecord),
+                                          static_cast<const unsigned char*>(dst.pRecord) + ZK_SURFACE_BLOCK_SIZE);
+        long s = ZK_OK;
+        ZKGTypedSurfaceCopy(&src, &dst, &s);
+        EXPECT_EQ(s, ZK_INVALID_ARG) << c.why;
+        EXPECT_EQ(dst.type, c.to) << c.why;
+        EXPECT_EQ(std::memcmp(before.data(), dst.pRecord, before.size()), 0) << c.why;
+        EXPECT_EQ(BSHeapOutstanding(), held) << c.why;
+        ZKGTypedSurfaceFreeMem(&dst, &st);
+        EXPECT_EQ(st, ZK_OK) << c.why;
+        ZKGTypedSurfaceFreeMem(&src, &st);
+        EXPECT_EQ(st, ZK_OK) << c.why;
+    }
 }
 
 TEST_F(SpatialMemory, BspSurfaceAllocSetsNestedPointersOnEveryPath)

@@ -105,11 +105,12 @@ bool ReadArcBody(In& in, GArc* a)
            Key(in, "startAngle", &a->startAngle) && Key(in, "endAngle", &a->endAngle) && in.Close("GArc");
 }
 
-// The knots of a spline must number its poles plus its order, and an order of 0 or a spline
-// without poles is no curve: counts that disagree would send every later use past the arrays.
+// The knots of a spline must number its poles plus its order, and an order of 0 or fewer poles
+// than the order is no curve (each span reads order poles): counts that disagree would send
+// every later use past the arrays.
 bool KnotsAgree(In& in, unsigned char order, std::uint32_t poles, std::uint32_t knots)
 {
-    if (order == 0 || poles == 0 || std::uint64_t{knots} != std::uint64_t{poles} + order)
+    if (order == 0 || poles < order || std::uint64_t{knots} != std::uint64_t{poles} + order)
         return in.Fail(ZK_TEXT_ERROR);
     return true;
 }

@@ -33,29 +33,6 @@ void CopyRange(const R& from, R& to)
     }
 }
 
-// The shape of a member: the sizes an allocation of its type needs.
-struct Shape {
-    unsigned long count = 0;
-    unsigned char order = 0;
-    long rational = 0;
-};
-
-Shape ShapeOf(const GTypedCurve& tc)
-{
-    Shape s;
-    if (tc.pRecord == nullptr)
-        return s;
-    if (tc.type == GEOM_LINESTRING) {
-        s.count = static_cast<const GLineString*>(tc.pRecord)->numPoints;
-    } else if (tc.type == GEOM_BSPCURVE) {
-        const GBspCurve* b = static_cast<const GBspCurve*>(tc.pRecord);
-        s.count = b->numPoles;
-        s.order = b->order;
-        s.rational = b->rational;
-    }
-    return s;
-}
-
 // Loops of an analytic surface into existing storage: a source without loops only zeroes the
 // destination's count (its array stays for later use or for FreeMem).
 template <typename R>
@@ -191,17 +168,15 @@ void ZKGComplexStringCopy(const GComplexString* from, GComplexString* to, long* 
         st.Fail(ZK_NO_MEMORY);
         return;
     }
-    // Counted as they get storage, so that FreeMem never meets a member it cannot release.
+    // Each member is copied with storage of its own making: a bare shape would lack what a
+    // member nests (a spline's source curve, a string's members).  Counted as they get storage,
+    // so that FreeMem never meets a member it cannot release.
     for (std::uint32_t i = 0; i < from->numCurves; ++i) {
-        const GTypedCurve& member = from->pCurves[i];
-        const Shape shape = ShapeOf(member);
         GTypedCurve& dest = to->pCurves[i];
-        const bool made = Run(st, [&](long* s) {
-            ZKGTypedCurveAllocMem(member.type, shape.count, shape.order, shape.rational, &dest, s);
-        });
+        const bool made = Run(st, [&](long* s) { ZKGTypedCurveCopyWithAlloc(&from->pCurves[i], &dest, s); });
         if (dest.pRecord != nullptr)
             to->numCurves = i + 1;
-        if (!made || !Run(st, [&](long* s) { ZKGTypedCurveCopy(&member, &dest, s); }))
+        if (!made)
             return;
     }
 }
@@ -713,11 +688,13 @@ void ZKGPolyMeshCopyWithAlloc(const GPolyMesh* from, GPolyMesh* to, long* status
 void ZKGTypedSurfaceCopy(const GTypedSurface* from, GTypedSurface* to, long* status)
 {
     Status st(status);
-    if (from == nullptr || to == nullptr || from->pRecord == nullptr || to->pRecord == nullptr) {
+    // The destination's storage is read by its own kind: a block of another kind has other
+    // arrays (or none where the source has some), so it is refused untouched.
+    if (from == nullptr || to == nullptr || from->pRecord == nullptr || to->pRecord == nullptr ||
+        to->type != from->type) {
         st.Fail(ZK_INVALID_ARG);
         return;
     }
-    to->type = from->type;
     const void* a = from->pRecord;
     void* b = to->pRecord;
     Run(st, [&](long* s) {
