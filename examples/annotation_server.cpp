@@ -7,6 +7,7 @@
 #include "annotation_collections/annotation_collections.h"
 #include "dimensions/dimension_auto.h"
 #include "dimensions/dimension_collection.h"
+#include "automation/com_holder.h"
 #include "hostapi.h"
 #include "markups.h"
 #include "planekit.h"
@@ -29,22 +30,6 @@ constexpr HostDispatchMember kDimensionMembers[] = {
     {"Value", 1, 4, DISPATCH_PROPERTYGET, VT_EMPTY, VT_R8},
     {"Kind", 2, 6, DISPATCH_PROPERTYGET, VT_EMPTY, VT_I4},
     {"Driving", 3, 8, DISPATCH_PROPERTYGET, VT_EMPTY, VT_I2},
-};
-
-// Releases an interface pointer once, whatever path the program takes.
-template <typename T>
-struct Held {
-    T* p = nullptr;
-    Held() = default;
-    Held(const Held&) = delete;
-    Held& operator=(const Held&) = delete;
-    ~Held()
-    {
-        if (p != nullptr)
-            p->Release();
-    }
-    void** out() { return reinterpret_cast<void**>(&p); }
-    T* operator->() const { return p; }
 };
 
 std::string Narrow(BSTR text)
@@ -108,29 +93,29 @@ int WalkTheServer(IUnknown* line)
 {
     // The annotation collections of the default group: the application's wrapper support makes
     // the server's object through its class object and aggregates it into the group.
-    Held<IUnknown> collectionsLink;
-    Held<IAnnotationCollectionsAuto> collections;
-    Held<IDispatch> dimensionsDispatch;
-    Held<IDimensionsAuto> dimensions;
-    if (!Check(GetObjectWrapper(&CLSID_AnnotationCollectionsAuto, host::DefaultGroup(), &collectionsLink.p),
+    ComHolder<IUnknown> collectionsLink;
+    ComHolder<IAnnotationCollectionsAuto> collections;
+    ComHolder<IDispatch> dimensionsDispatch;
+    ComHolder<IDimensionsAuto> dimensions;
+    if (!Check(GetObjectWrapper(&CLSID_AnnotationCollectionsAuto, host::DefaultGroup(), collectionsLink.put()),
                "annotation collections") ||
-        !Check(collectionsLink->QueryInterface(IID_IAnnotationCollectionsAuto, collections.out()), "interface") ||
-        !Check(collections->get_Dimensions(&dimensionsDispatch.p), "Dimensions") ||
-        !Check(dimensionsDispatch->QueryInterface(IID_IDimensionsAuto, dimensions.out()), "dimension collection"))
+        !Check(collectionsLink->QueryInterface(IID_IAnnotationCollectionsAuto, collections.put_void()), "interface") ||
+        !Check(collections->get_Dimensions(dimensionsDispatch.put()), "Dimensions") ||
+        !Check(dimensionsDispatch->QueryInterface(IID_IDimensionsAuto, dimensions.put_void()), "dimension collection"))
         return 1;
 
     // A new dimension on the line, through the collection's own add.
-    Held<IDispatch> added;
-    if (!Check(dimensions->Add1(line, &added.p), "Add1"))
+    ComHolder<IDispatch> added;
+    if (!Check(dimensions->Add1(line, added.put()), "Add1"))
         return 1;
     LONG count = 0;
     dimensions->get_Count(&count);
     std::printf("dimensions in group:    %ld\n", static_cast<long>(count));
 
-    Held<IDimensionAuto> dimension;
-    Held<IAutoLink> link;
-    if (!Check(added->QueryInterface(IID_IDimensionAuto, dimension.out()), "IDimensionAuto") ||
-        !Check(added->QueryInterface(IID_IAutoLink, link.out()), "IAutoLink"))
+    ComHolder<IDimensionAuto> dimension;
+    ComHolder<IAutoLink> link;
+    if (!Check(added->QueryInterface(IID_IDimensionAuto, dimension.put_void()), "IDimensionAuto") ||
+        !Check(added->QueryInterface(IID_IAutoLink, link.put_void()), "IAutoLink"))
         return 1;
     CLSID cls = {};
     link->GetClassID(&cls);
@@ -171,11 +156,11 @@ int WalkTheServer(IUnknown* line)
     // The same dimension as a script reaches it: members called by name.
     VARIANT byName;
     VariantInit(&byName);
-    if (!Check(InvokeByName(added.p, "Value", DISPATCH_PROPERTYGET, &byName), "Value by name"))
+    if (!Check(InvokeByName(added.get(), "Value", DISPATCH_PROPERTYGET, &byName), "Value by name"))
         return 1;
     std::printf("Value through IDispatch: %.3f\n", byName.vt == VT_R8 ? byName.dblVal : -1.0);
     VariantClear(&byName);
-    if (!Check(InvokeByName(added.p, "Driving", DISPATCH_PROPERTYGET, &byName), "Driving by name"))
+    if (!Check(InvokeByName(added.get(), "Driving", DISPATCH_PROPERTYGET, &byName), "Driving by name"))
         return 1;
     std::printf("Driving through IDispatch: %d\n", byName.vt == VT_I2 ? byName.iVal : -1);
     VariantClear(&byName);

@@ -7,6 +7,7 @@
 // text_box.png)
 #include "HTXTBOXS/rich_text.h"
 #include "HTXTBOXS/text_boxes.h"
+#include "automation/com_holder.h"
 #include "hostapi.h"
 #include "markups.h"
 #include "richtext.h"
@@ -19,21 +20,6 @@ namespace {
 
 constexpr double kPixelsPerUnit = 2.0;
 constexpr double kPi = 3.14159265358979323846;
-
-template <typename T>
-struct Held {
-    T* p = nullptr;
-    Held() = default;
-    Held(const Held&) = delete;
-    Held& operator=(const Held&) = delete;
-    ~Held()
-    {
-        if (p != nullptr)
-            p->Release();
-    }
-    void** out() { return reinterpret_cast<void**>(&p); }
-    T* operator->() const { return p; }
-};
 
 // The application's edit view: it lends the rich-text object the image's view device and a
 // window for focus and caret.
@@ -142,28 +128,28 @@ HRESULT Type(IRichText* text, const std::u16string& characters)
 bool MakeBox(ITextBoxesAuto* boxes, IEditView* view, richtext::ImageViewDevice& device, const char* name, double x,
              double y, double width, double frameHeight, double angle, BYTE anchor)
 {
-    Held<IDispatch> added;
-    Held<ITextBoxAuto> box;
-    Held<IDispatch> richDispatch;
-    Held<IRichText> text;
-    if (!Check(boxes->AddBySize(x, y, 0.0, frameHeight, width, 0.0, &added.p), "AddBySize") ||
-        !Check(added->QueryInterface(IID_ITextBoxAuto, box.out()), "ITextBoxAuto") ||
+    ComHolder<IDispatch> added;
+    ComHolder<ITextBoxAuto> box;
+    ComHolder<IDispatch> richDispatch;
+    ComHolder<IRichText> text;
+    if (!Check(boxes->AddBySize(x, y, 0.0, frameHeight, width, 0.0, added.put()), "AddBySize") ||
+        !Check(added->QueryInterface(IID_ITextBoxAuto, box.put_void()), "ITextBoxAuto") ||
         !Check(box->put_Angle(angle), "Angle") || !Check(box->put_Anchor(anchor), "Anchor"))
         return false;
     // The application's text box holds a rich-text object: its wrapper support aggregates the
     // server's into the native box, which then answers for the box's RichText.
-    Held<IUnknown> native;
-    Held<IUnknown> richLink;
-    if (!Check(added->QueryInterface(IID_IUnknown, native.out()), "native box") ||
-        !Check(GetObjectWrapper(&CLSID_RichText, native.p, &richLink.p), "rich-text object") ||
-        !Check(box->get_RichText(&richDispatch.p), "RichText") ||
-        !Check(richDispatch->QueryInterface(IID_IRichText, text.out()), "IRichText"))
+    ComHolder<IUnknown> native;
+    ComHolder<IUnknown> richLink;
+    if (!Check(added->QueryInterface(IID_IUnknown, native.put_void()), "native box") ||
+        !Check(GetObjectWrapper(&CLSID_RichText, native.get(), richLink.put()), "rich-text object") ||
+        !Check(box->get_RichText(richDispatch.put()), "RichText") ||
+        !Check(richDispatch->QueryInterface(IID_IRichText, text.put_void()), "IRichText"))
         return false;
 
     // The editing session: a bold heading, a paragraph end, the body in the regular face.
     if (!Check(text->BeginEdit(view), "BeginEdit") || !Check(text->put_Bold(1), "Bold on") ||
-        !Check(Type(text.p, u"Drafting note"), "typing") || !Check(text->put_Bold(0), "Bold off") ||
-        !Check(Type(text.p, u"\rAll edges break 0.5 x 45 degrees unless stated otherwise."), "typing"))
+        !Check(Type(text.get(), u"Drafting note"), "typing") || !Check(text->put_Bold(0), "Bold off") ||
+        !Check(Type(text.get(), u"\rAll edges break 0.5 x 45 degrees unless stated otherwise."), "typing"))
         return false;
     // What the box holds, read back while it is edited: its text and the heading's format.
     BSTR typed = nullptr;
@@ -176,7 +162,7 @@ bool MakeBox(ITextBoxesAuto* boxes, IEditView* view, richtext::ImageViewDevice& 
         SysFreeString(typed);
         return false;
     }
-    OutlineFrame(device, box.p);
+    OutlineFrame(device, box.get());
     DOUBLE height = 0.0;
     box->get_Height(&height);
     std::printf("%s: %u characters, heading bold %s, body bold %s, frame height %.2f\n", name,
@@ -206,20 +192,20 @@ int main(int argc, char** argv)
     int status = 1;
     {
         // The default group's text boxes, as the server hands them out.
-        Held<IUnknown> providerLink;
-        Held<ITextBoxesProviderAuto> provider;
-        Held<IDispatch> collection;
-        Held<ITextBoxesAuto> boxes;
-        if (Check(GetObjectWrapper(&CLSID_TextBoxesProviderAuto, host::DefaultGroup(), &providerLink.p),
+        ComHolder<IUnknown> providerLink;
+        ComHolder<ITextBoxesProviderAuto> provider;
+        ComHolder<IDispatch> collection;
+        ComHolder<ITextBoxesAuto> boxes;
+        if (Check(GetObjectWrapper(&CLSID_TextBoxesProviderAuto, host::DefaultGroup(), providerLink.put()),
                   "text-box provider") &&
-            Check(providerLink->QueryInterface(IID_ITextBoxesProviderAuto, provider.out()), "provider") &&
-            Check(provider->get_TextBoxes(&collection.p), "TextBoxes") &&
-            Check(collection->QueryInterface(IID_ITextBoxesAuto, boxes.out()), "text-box collection")) {
+            Check(providerLink->QueryInterface(IID_ITextBoxesProviderAuto, provider.put_void()), "provider") &&
+            Check(provider->get_TextBoxes(collection.put()), "TextBoxes") &&
+            Check(collection->QueryInterface(IID_ITextBoxesAuto, boxes.put_void()), "text-box collection")) {
             double charWidth = 0.0;
             richtext::TextWidth(static_cast<richtext::IViewDevice*>(device), u"x", 1, &charWidth);
             const double width = 22 * charWidth;
-            if (MakeBox(boxes.p, view, *device, "upright", 15.0, 190.0, width, 50.0, 0.0, 0) &&
-                MakeBox(boxes.p, view, *device, "turned 30 degrees, bottom anchor", 150.0, 110.0, width, 70.0,
+            if (MakeBox(boxes.get(), view, *device, "upright", 15.0, 190.0, width, 50.0, 0.0, 0) &&
+                MakeBox(boxes.get(), view, *device, "turned 30 degrees, bottom anchor", 150.0, 110.0, width, 70.0,
                         30.0 * kPi / 180.0, static_cast<BYTE>(richtext::kAnchorBottom))) {
                 LONG count = 0;
                 boxes->get_Count(&count);
