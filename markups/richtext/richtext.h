@@ -12,6 +12,7 @@
 #include "text_array.h"
 #include "text_document.h"
 #include "text_enumerators.h"
+#include "text_heap.h"
 #include "text_layout.h"
 #include "text_string.h"
 #include "undo_history.h"

@@ -344,3 +344,26 @@ TEST(RtfReader, AllocationOfAStyleSheetStaysProportionalToTheInput)
 #endif
 
 }  // namespace
+
+namespace {
+
+// RTF made of nothing but paragraph ends is the costliest per byte: the model's heap at its
+// peak (paragraph list, texts and runs, with the list's spare room) stays within 32 times the
+// input, four bytes a paragraph.
+TEST(RtfReader, ParagraphEndsPeakWithin32TimesTheirSize)
+{
+    for (std::size_t size : {std::size_t{4000}, std::size_t{400000}, std::size_t{4000000}}) {
+        std::string rtf = "{\\rtf1 ";
+        while (rtf.size() < size)
+            rtf += "\\par";
+        rtf += "}";
+        ResetTextHeapPeak();
+        std::size_t before = TextHeapPeak();
+        CTextDocument document;
+        ReadRtfIntoDocument(rtf.data(), rtf.size(), document);
+        double ratio = static_cast<double>(TextHeapPeak() - before) / static_cast<double>(rtf.size());
+        EXPECT_LE(ratio, 32.0) << rtf.size() << " bytes";
+    }
+}
+
+}  // namespace
