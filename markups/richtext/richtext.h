@@ -4,6 +4,7 @@
 
 #include "char_run.h"
 #include "clipboard_transfer.h"
+#include "rtf_code_pages.h"
 #include "rtf_formats.h"
 #include "rtf_keywords.h"
 #include "rtf_lexer.h"

@@ -6,10 +6,26 @@ namespace richtext {
 
 namespace {
 
-bool IsLowerLetter(int c)
+bool IsLetter(int c)
 {
-    return c >= 'a' && c <= 'z';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
+
+// The escapes that stand for a character of their own rather than for the escaped byte.
+int32_t TextUnitOfEscape(int c)
+{
+    return c == '~' ? 0x00A0 : (c == '_' ? 0x2011 : 0);
+}
+
+// The words beside the vocabulary that the lexer gives token ids of their own, in byte order.
+const struct {
+    const char* word;
+    int32_t id;
+} kExtraWords[] = {{"ansicpg", kRtfAnsiCodePage},
+                   {"nestcell", kRtfNestCell},
+                   {"nestrow", kRtfNestRow},
+                   {"u", kRtfUnicodeChar},
+                   {"uc", kRtfUnicodeSkip}};
 bool IsDigit(int c)
 {
     return c >= '0' && c <= '9';
@@ -30,12 +46,7 @@ int HexValue(int c)
 
 RtfLexer::RtfLexer(const char* data, std::size_t size)
     : data_(reinterpret_cast<const unsigned char*>(data)), size_(data != nullptr ? size : 0)
-{
-    // The text ends at its first NUL, within its size.
-    const void* nul = size_ != 0 ? std::memchr(data_, 0, size_) : nullptr;
-    if (nul != nullptr)
-        size_ = static_cast<std::size_t>(static_cast<const unsigned char*>(nul) - data_);
-}
+{}
 
 int RtfLexer::NextChar()
 {
@@ -75,6 +86,7 @@ int32_t RtfLexer::Scan(RtfToken& token)
             return kRtfEnd;
         case '\n':
         case '\r':
+        case '\0':
             continue;
         case ';':
             return kRtfSemicolon;
@@ -88,6 +100,11 @@ int32_t RtfLexer::Scan(RtfToken& token)
                 NextChar();
                 token.ignorable = true;
                 continue;
+            }
+            if (TextUnitOfEscape(d) != 0) {
+                NextChar();
+                token.parameter = TextUnitOfEscape(d);
+                return kRtfCharacter;
             }
             if (IsRtfSpecialChar(d) != 0) {
                 UngetChar();
@@ -115,7 +132,7 @@ void RtfLexer::ReadText(RtfToken& token)
             UngetChar();
             break;
         }
-        if (c == '\n' || c == '\r')
+        if (c == '\n' || c == '\r' || c == '\0')
             continue;
         if (c == '\\') {
             int d = PeekChar();
@@ -131,7 +148,7 @@ void RtfLexer::ReadText(RtfToken& token)
                 token.text[n++] = static_cast<char>(digits > 0 ? value : '\'');
                 continue;
             }
-            if (d == '*' || IsRtfSpecialChar(d) == 0) {
+            if (d == '*' || IsRtfSpecialChar(d) == 0 || TextUnitOfEscape(d) != 0) {
                 // A control word (or \*) ends the text and starts the next token.
                 UngetChar();
                 break;
@@ -158,7 +175,7 @@ int32_t RtfLexer::ReadControlWord(RtfToken& token)
         std::strcpy(word, "par");
         length = 3;
     } else {
-        while (IsLowerLetter(PeekChar())) {
+        while (IsLetter(PeekChar())) {
             int c = NextChar();
             if (length < kRtfMaxWordLength)
                 word[length++] = static_cast<char>(c);
@@ -193,10 +210,9 @@ int32_t RtfLexer::ReadControlWord(RtfToken& token)
         token.kind = 0;
         return kRtfUnknownWord;
     }
-    if (std::strcmp(word, "u") == 0)
-        return kRtfUnicodeChar;
-    if (std::strcmp(word, "uc") == 0)
-        return kRtfUnicodeSkip;
+    for (const auto& extra : kExtraWords)
+        if (std::strcmp(word, extra.word) == 0)
+            return extra.id;
     int index = LookupRtfKeyword(word);
     if (index < 0)
         return kRtfUnknownWord;

@@ -129,12 +129,17 @@ TEST(RtfReader, TextBeforeAnyGroupIsRefused)
     EXPECT_EQ(Text(document), u"");
 }
 
-TEST(RtfReader, StackMessages)
+// The reader writes nothing to the standard error stream: an unbalanced brace and groups past
+// the depth limit are reported to the caller, and reading goes on.
+TEST(RtfReader, StackFaultsAreReportedNotPrinted)
 {
     testing::internal::CaptureStderr();
-    CTextDocument document = Read("{\\rtf1 a}}");
-    std::string errors = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(errors, "Error: stack underflow\n");
+    CTextDocument document;
+    RtfReader underflow(document);
+    std::string rtf = "{\\rtf1 a}}";
+    underflow.Parse(rtf.data(), rtf.size());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_GT(underflow.Reported(), 0) << "a brace without its group";
     EXPECT_EQ(Text(document), u"a");
 
     std::string deep = "{\\rtf1 ";
@@ -145,11 +150,12 @@ TEST(RtfReader, StackMessages)
         deep += "}";
     deep += " y}";
     testing::internal::CaptureStderr();
-    RtfReader reader(document);
     document.Clear();
+    RtfReader reader(document);
     EXPECT_EQ(reader.Parse(deep.data(), deep.size()), kRtfParsedToEnd);
-    errors = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(errors, "Error: stack overflow\n") << "once, and reading goes on";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(reader.Overflowed());
+    EXPECT_EQ(reader.Reported(), 1) << "once, and reading goes on";
     EXPECT_EQ(Text(document), u"x y");
 }
 
@@ -175,9 +181,10 @@ TEST(RtfReader, GroupsPastTheDepthLimitStillEndTheirDestinations)
         for (int i = 0; i < kRtfMaxGroupDepth + 50; ++i)
             rtf += "}";
         rtf += " y}";
-        testing::internal::CaptureStderr();
-        CTextDocument document = Read(rtf);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: stack overflow\n") << c.why;
+        CTextDocument document;
+        RtfReader reader(document);
+        reader.Parse(rtf.data(), rtf.size());
+        EXPECT_TRUE(reader.Overflowed()) << c.why;
         EXPECT_EQ(Text(document), c.text) << c.why;
     }
 }
