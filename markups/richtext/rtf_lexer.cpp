@@ -73,7 +73,17 @@ void RtfLexer::SkipBytes(std::size_t n)
 
 void RtfLexer::ReadToken(RtfToken& token)
 {
-    token = RtfToken();
+    // Every field but the text, which only its first textLength bytes and the NUL after them
+    // carry (clearing all of it for each token would cost more than reading most tokens).
+    token.id = kRtfEnd;
+    token.kind = 0;
+    token.klass = 0;
+    token.hasParameter = 0;
+    token.parameter = 0;
+    token.keyword = -1;
+    token.ignorable = false;
+    token.textLength = 0;
+    token.text[0] = '\0';
     token.id = Scan(token);
 }
 
@@ -210,12 +220,13 @@ int32_t RtfLexer::ReadControlWord(RtfToken& token)
         token.kind = 0;
         return kRtfUnknownWord;
     }
-    for (const auto& extra : kExtraWords)
-        if (std::strcmp(word, extra.word) == 0)
-            return extra.id;
     int index = LookupRtfKeyword(word);
-    if (index < 0)
+    if (index < 0) {
+        for (const auto& extra : kExtraWords)
+            if (std::strcmp(word, extra.word) == 0)
+                return extra.id;
         return kRtfUnknownWord;
+    }
     const RtfKeyword& entry = RtfKeywordTable()[index];
     token.keyword = index;
     token.kind = entry.kind;

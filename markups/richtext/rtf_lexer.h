@@ -47,7 +47,8 @@ struct RtfToken {
     int32_t parameter = 0;
     int32_t keyword = -1;    // index in the table, -1 for none
     bool ignorable = false;  // the word followed \*
-    // Text tokens: at most kRtfMaxText bytes (\'hh already turned into its byte), NUL-ended.
+    // Text tokens: at most kRtfMaxText bytes (\'hh already turned into its byte), NUL-ended;
+    // the bytes past the NUL are left from earlier tokens.
     int32_t textLength = 0;
     char text[kRtfMaxText + 1] = {};
 };

@@ -97,8 +97,8 @@ constexpr int32_t kWordBinary = 0;  // bin, of the picture class
 // Character ids of the toggles, in the order of the CharToggle bits.
 constexpr int32_t kToggleIds[6] = {kWordBold, kWordItalic, kWordUnderline, kWordStrike, kWordCaps, kWordSmallCaps};
 
-// Text handed to the target at the first paragraph end past this many units, so that the
-// pending text stays small whatever the document's shape.
+// Text handed to the target once this many units are pending, so that the pending text stays
+// small whatever the document's shape.
 constexpr std::size_t kPendingFlush = 4096;
 
 // Characters of the special-character class by id; 0 for those giving none.
@@ -348,13 +348,38 @@ void RtfReader::FlushPending()
 {
     if (pending_.empty())
         return;
-    CharRun run;
-    run.length = static_cast<int32_t>(pending_.size());
-    run.mask = pendingMask_;
-    run.values = pendingValues_;
-    CharRunArray runs;
-    runs.AppendMoved(std::move(run));
-    target_.AppendText(pending_.data(), run.length, &runs, nullptr);
+    const TextChar* text = pending_.data();
+    int32_t count = static_cast<int32_t>(pending_.size());
+    if (pendingWithoutRun_) {
+        target_.AppendText(text, count, nullptr, nullptr);
+        pending_.clear();
+        extendable_ = false;
+        return;
+    }
+    if (extendable_ && extendMask_ == pendingMask_ && extendValues_ == pendingValues_) {
+        // The target's last run is the one this text goes on: it grows (up to and with the
+        // first paragraph end), rather than a second run of the same format beside it.
+        int32_t head = 0;
+        while (head < count && text[head] != kParagraphSeparator)
+            ++head;
+        head += head < count ? 1 : 0;
+        target_.AppendText(text, head, nullptr, nullptr);
+        text += head;
+        count -= head;
+    }
+    if (count > 0) {
+        // One run list for every flush, its storage kept.
+        if (flushRuns_.Empty())
+            flushRuns_.AppendMoved(CharRun());
+        CharRun& run = flushRuns_[0];
+        run.length = count;
+        run.mask = pendingMask_;
+        run.values = pendingValues_;
+        target_.AppendText(text, count, &flushRuns_, nullptr);
+    }
+    extendable_ = pending_.back() != kParagraphSeparator;
+    extendMask_ = pendingMask_;
+    extendValues_ = pendingValues_;
     pending_.clear();
 }
 
@@ -383,23 +408,25 @@ void RtfReader::EmitUnits(const TextChar* units, int32_t count)
         }
     }
     // Adjacent text of one format is one run.
-    if (!pending_.empty() && (mask != pendingMask_ || values != pendingValues_))
+    if (!pending_.empty() && (pendingWithoutRun_ || mask != pendingMask_ || values != pendingValues_))
         FlushPending();
+    pendingWithoutRun_ = false;
     pendingMask_ = mask;
     pendingValues_ = values;
     pending_.insert(pending_.end(), units, units + count);
+    if (pending_.size() > kPendingFlush)
+        FlushPending();
 }
 
 void RtfReader::EmitParagraphEnd()
 {
     FlushCellEnd();
-    // A paragraph end takes the format of the text before it (that run grows).
-    TextChar cr = kParagraphSeparator;
-    if (pending_.empty()) {
-        target_.AppendText(&cr, 1, nullptr, nullptr);
-        return;
-    }
-    pending_.push_back(cr);
+    // A paragraph end takes the format of the text before it (that run grows).  With no text
+    // pending, the paragraph it ends holds no text of this input: the end goes on without a
+    // run of its own, as the target's paragraphs take it.
+    if (pending_.empty())
+        pendingWithoutRun_ = true;
+    pending_.push_back(kParagraphSeparator);
     if (pending_.size() > kPendingFlush)
         FlushPending();
 }
@@ -417,26 +444,32 @@ void RtfReader::EmitText(const char* bytes, int32_t count)
     // The fallback bytes of the last \uN are skipped.
     int32_t skip = pendingFallback_ < count ? pendingFallback_ : count;
     pendingFallback_ -= skip;
+    const unsigned char* from = reinterpret_cast<const unsigned char*>(bytes) + skip;
+    count -= skip;
+    if (count <= 0)
+        return;
+    uint16_t page = CodePageInForce();
     unsigned char text[kRtfMaxText + 1];
     int32_t n = 0;
-    uint16_t page = CodePageInForce();
-    if (leadByte_ >= 0 && skip < count)
+    if (leadByte_ >= 0)
         text[n++] = static_cast<unsigned char>(leadByte_);
     leadByte_ = -1;
-    for (int32_t i = skip; i < count; ++i) {
-        unsigned char byte = static_cast<unsigned char>(bytes[i]);
-        if (byte != 0)
-            text[n++] = byte;
+    // \'00 gives no character.
+    for (int32_t i = 0; i < count; ++i) {
+        text[n] = from[i];
+        n += from[i] != 0 ? 1 : 0;
     }
     // A two-byte character cut by the end of the token goes on with the next text.
-    for (int32_t i = 0; i < n; ++i) {
-        if (!IsRtfLeadByte(page, text[i]))
-            continue;
-        if (i + 1 == n) {
-            leadByte_ = text[--n];
-            break;
+    if (IsRtfLeadByte(page, 0x81)) {
+        for (int32_t i = 0; i < n; ++i) {
+            if (!IsRtfLeadByte(page, text[i]))
+                continue;
+            if (i + 1 == n) {
+                leadByte_ = text[--n];
+                break;
+            }
+            ++i;
         }
-        ++i;
     }
     TextChar units[kRtfMaxText + 1];
     EmitUnits(units, DecodeRtfBytes(page, text, n, units));

@@ -139,6 +139,12 @@ private:
     std::vector<TextChar> pending_;
     uint16_t pendingMask_ = 0;
     uint16_t pendingValues_ = 0;
+    bool pendingWithoutRun_ = false;  // paragraph ends only, appended without runs
+    // The target's last run came from this reader in this format and may grow.
+    bool extendable_ = false;
+    uint16_t extendMask_ = 0;
+    uint16_t extendValues_ = 0;
+    CharRunArray flushRuns_;
     bool cellEnded_ = false;
 };
 

@@ -149,8 +149,9 @@ TEST(RtfLexer, UnknownAndOverlongWords)
         auto tokens = Tokens(c.input);
         ASSERT_EQ(tokens.size(), 1u) << c.why;
         EXPECT_EQ(tokens[0].id, c.id) << c.why;
-        if (tokens[0].hasParameter != 0)
+        if (tokens[0].hasParameter != 0) {
             EXPECT_EQ(tokens[0].parameter, c.parameter) << c.why;
+        }
     }
     auto tokens = Tokens("\\B x");
     ASSERT_EQ(tokens.size(), 2u) << "the blank after a word of capitals is dropped too";
