@@ -290,12 +290,11 @@ long HeapInUse()
     return static_cast<long>(info.uordblks + info.hblkhd);
 }
 
-// What the text of n input bytes may hold, in bytes per input byte.  The costliest input is one
-// paragraph per few bytes: an empty paragraph costs its slot in the paragraph list, one run and
-// the first small block of its text (about 170 bytes with the heap's own overhead), so that a
-// paragraph end of two bytes (backslash and newline) comes to about 85 bytes per input byte and
-// \par to about 43.  Before text buffers started small, every paragraph took a block of 256
-// characters and these rows cost 160 and 325 times the input.
+// What the text of n input bytes may hold, in bytes per input byte, the heap's own overhead
+// included.  The costliest input is one paragraph per few bytes: a paragraph that holds only
+// its end costs its slot in the paragraph list (with the list's spare room) and one run, its
+// end kept in place of a text buffer, about 130 bytes in all: some 33 bytes per input byte for
+// \par and 62 for a backslash and newline.
 TEST(RtfReader, AllocationStaysProportionalToTheInput)
 {
     struct Case {
@@ -304,8 +303,8 @@ TEST(RtfReader, AllocationStaysProportionalToTheInput)
         const char* why;
     };
     const Case cases[] = {
-        {"\\par", 64, "a paragraph per four bytes"},
-        {"\\\n", 96, "a paragraph per backslash and newline"},
+        {"\\par", 40, "a paragraph per four bytes"},
+        {"\\\n", 72, "a paragraph per backslash and newline"},
         {"{\\b a}", 64, "a run per group"},
         {"{", 64, "open groups"},
         {"a;", 64, "a run per token"},
