@@ -311,7 +311,14 @@ void RichTextFace::PasteHere()
 {
     CloseTypingRun();
     richtext::CTextDocument pasted;
-    if (richtext::PasteRichTextFromClipboard(pasted) == richtext::kPasteNothing || pasted.Length() == 0)
+    int reports = 0;
+    int pastedFormat = richtext::PasteRichTextFromClipboard(pasted, &reports);
+    if (reports > 0) {
+        // What the reader found wrong in the clipboard's RTF goes to the host's error log.
+        HRSetLogErrFlags(4);
+        HRSetLogErrFlags(0);
+    }
+    if (pastedFormat == richtext::kPasteNothing || pasted.Length() == 0)
         return;
     int32_t n = pasted.Length();
     std::vector<richtext::TextChar> buffer(static_cast<std::size_t>(n) + 1);

@@ -104,8 +104,10 @@ int CopyRichTextToClipboard(CTextDocument& document)
     return setRtf && setText && closed ? 1 : 0;
 }
 
-int PasteRichTextFromClipboard(CTextDocument& target)
+int PasteRichTextFromClipboard(CTextDocument& target, int* reports)
 {
+    if (reports != nullptr)
+        *reports = 0;
     if (!OpenClipboard(GetDesktopWindow()))
         return kPasteNothing;
     int found = kPasteNothing;
@@ -125,6 +127,8 @@ int PasteRichTextFromClipboard(CTextDocument& target)
         if (found == kPasteRtf) {
             RtfReader reader(target);
             reader.Parse(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+            if (reports != nullptr)
+                *reports = reader.Reported();
         } else if (found == kPasteUnicode) {
             std::vector<TextChar> text;
             std::size_t units = bytes.size() / sizeof(TextChar);

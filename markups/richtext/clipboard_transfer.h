@@ -26,6 +26,8 @@ enum PasteResult : int {
 // target's content.  Data is read within the size of its block.  kPasteNothing, the target
 // unchanged, without a clipboard or a usable format; kPasteNothing too when memory runs out
 // while reading (what was read so far stays in the target), and the clipboard is closed.
-int PasteRichTextFromClipboard(CTextDocument& target);
+// `reports` (when given) receives the number of faults the RTF reader reported (words where
+// they do not belong, unbalanced or too deeply nested groups), for the caller to log.
+int PasteRichTextFromClipboard(CTextDocument& target, int* reports = nullptr);
 
 }  // namespace richtext

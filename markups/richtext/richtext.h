@@ -4,6 +4,7 @@
 
 #include "char_run.h"
 #include "clipboard_transfer.h"
+#include "rtf_code_pages.h"
 #include "rtf_formats.h"
 #include "rtf_keywords.h"
 #include "rtf_lexer.h"
@@ -12,6 +13,7 @@
 #include "text_array.h"
 #include "text_document.h"
 #include "text_enumerators.h"
+#include "text_heap.h"
 #include "text_layout.h"
 #include "text_string.h"
 #include "undo_history.h"

@@ -4,10 +4,19 @@
 #include "rtf_keywords.h"
 
 #include <cstring>
+#include <vector>
 
 namespace richtext {
 
 namespace {
+
+// The first two bytes of a word as one number in byte order (a one-letter word's second byte is
+// its NUL).
+std::size_t PrefixOf(const char* word)
+{
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(word);
+    return bytes[0] == 0 ? 0 : (static_cast<std::size_t>(bytes[0]) << 8) | bytes[1];
+}
 
 const RtfKeyword kTable[] = {
     {"ab", 0, 0, kRtfToggle, 1},
@@ -689,11 +698,23 @@ int LookupRtfKeyword(const char* word)
 {
     if (word == nullptr)
         return -1;
-    int low = 0;
-    int high = kRtfKeywordCount - 1;
+    // A word is looked up for every control word of the input: its first two bytes pick the
+    // stretch of the sorted table that can hold it (built once), which the binary search then
+    // narrows to the entry, in byte order as strcmp compares.
+    static const std::vector<int32_t> kStretchStart = [] {
+        std::vector<int32_t> start(65537, kRtfKeywordCount);
+        for (int i = kRtfKeywordCount - 1; i >= 0; --i)
+            start[PrefixOf(kTable[i].word)] = i;
+        for (int key = 65535; key >= 0; --key)
+            if (start[static_cast<std::size_t>(key)] > start[static_cast<std::size_t>(key) + 1])
+                start[static_cast<std::size_t>(key)] = start[static_cast<std::size_t>(key) + 1];
+        return start;
+    }();
+    std::size_t key = PrefixOf(word);
+    int low = kStretchStart[key];
+    int high = kStretchStart[key + 1] - 1;
     while (low <= high) {
         int middle = low + (high - low) / 2;
-        // strcmp orders by unsigned bytes.
         int order = std::strcmp(word, kTable[middle].word);
         if (order == 0)
             return middle;

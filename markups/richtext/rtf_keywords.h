@@ -27,6 +27,8 @@ enum RtfClass : int32_t {
     kRtfClassTable = 15,
     kRtfClassPicture = 16,
     kRtfClassFontEmbedding = 17,
+    kRtfClassFontTable = 20,
+    kRtfClassField = 21,
     kRtfClassTab = 23,
     kRtfClassNumbering = 24,
     kRtfClassSpecial = 25,

@@ -6,10 +6,26 @@ namespace richtext {
 
 namespace {
 
-bool IsLowerLetter(int c)
+bool IsLetter(int c)
 {
-    return c >= 'a' && c <= 'z';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
+
+// The escapes that stand for a character of their own rather than for the escaped byte.
+int32_t TextUnitOfEscape(int c)
+{
+    return c == '~' ? 0x00A0 : (c == '_' ? 0x2011 : 0);
+}
+
+// The words beside the vocabulary that the lexer gives token ids of their own, in byte order.
+const struct {
+    const char* word;
+    int32_t id;
+} kExtraWords[] = {{"ansicpg", kRtfAnsiCodePage},
+                   {"nestcell", kRtfNestCell},
+                   {"nestrow", kRtfNestRow},
+                   {"u", kRtfUnicodeChar},
+                   {"uc", kRtfUnicodeSkip}};
 bool IsDigit(int c)
 {
     return c >= '0' && c <= '9';
@@ -30,12 +46,7 @@ int HexValue(int c)
 
 RtfLexer::RtfLexer(const char* data, std::size_t size)
     : data_(reinterpret_cast<const unsigned char*>(data)), size_(data != nullptr ? size : 0)
-{
-    // The text ends at its first NUL, within its size.
-    const void* nul = size_ != 0 ? std::memchr(data_, 0, size_) : nullptr;
-    if (nul != nullptr)
-        size_ = static_cast<std::size_t>(static_cast<const unsigned char*>(nul) - data_);
-}
+{}
 
 int RtfLexer::NextChar()
 {
@@ -62,7 +73,17 @@ void RtfLexer::SkipBytes(std::size_t n)
 
 void RtfLexer::ReadToken(RtfToken& token)
 {
-    token = RtfToken();
+    // Every field but the text, which only its first textLength bytes and the NUL after them
+    // carry (clearing all of it for each token would cost more than reading most tokens).
+    token.id = kRtfEnd;
+    token.kind = 0;
+    token.klass = 0;
+    token.hasParameter = 0;
+    token.parameter = 0;
+    token.keyword = -1;
+    token.ignorable = false;
+    token.textLength = 0;
+    token.text[0] = '\0';
     token.id = Scan(token);
 }
 
@@ -75,6 +96,7 @@ int32_t RtfLexer::Scan(RtfToken& token)
             return kRtfEnd;
         case '\n':
         case '\r':
+        case '\0':
             continue;
         case ';':
             return kRtfSemicolon;
@@ -88,6 +110,11 @@ int32_t RtfLexer::Scan(RtfToken& token)
                 NextChar();
                 token.ignorable = true;
                 continue;
+            }
+            if (TextUnitOfEscape(d) != 0) {
+                NextChar();
+                token.parameter = TextUnitOfEscape(d);
+                return kRtfCharacter;
             }
             if (IsRtfSpecialChar(d) != 0) {
                 UngetChar();
@@ -115,7 +142,7 @@ void RtfLexer::ReadText(RtfToken& token)
             UngetChar();
             break;
         }
-        if (c == '\n' || c == '\r')
+        if (c == '\n' || c == '\r' || c == '\0')
             continue;
         if (c == '\\') {
             int d = PeekChar();
@@ -131,7 +158,7 @@ void RtfLexer::ReadText(RtfToken& token)
                 token.text[n++] = static_cast<char>(digits > 0 ? value : '\'');
                 continue;
             }
-            if (d == '*' || IsRtfSpecialChar(d) == 0) {
+            if (d == '*' || IsRtfSpecialChar(d) == 0 || TextUnitOfEscape(d) != 0) {
                 // A control word (or \*) ends the text and starts the next token.
                 UngetChar();
                 break;
@@ -158,7 +185,7 @@ int32_t RtfLexer::ReadControlWord(RtfToken& token)
         std::strcpy(word, "par");
         length = 3;
     } else {
-        while (IsLowerLetter(PeekChar())) {
+        while (IsLetter(PeekChar())) {
             int c = NextChar();
             if (length < kRtfMaxWordLength)
                 word[length++] = static_cast<char>(c);
@@ -193,13 +220,13 @@ int32_t RtfLexer::ReadControlWord(RtfToken& token)
         token.kind = 0;
         return kRtfUnknownWord;
     }
-    if (std::strcmp(word, "u") == 0)
-        return kRtfUnicodeChar;
-    if (std::strcmp(word, "uc") == 0)
-        return kRtfUnicodeSkip;
     int index = LookupRtfKeyword(word);
-    if (index < 0)
+    if (index < 0) {
+        for (const auto& extra : kExtraWords)
+            if (std::strcmp(word, extra.word) == 0)
+                return extra.id;
         return kRtfUnknownWord;
+    }
     const RtfKeyword& entry = RtfKeywordTable()[index];
     token.keyword = index;
     token.kind = entry.kind;

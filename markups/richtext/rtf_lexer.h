@@ -1,7 +1,10 @@
 // The RTF lexer: narrow RTF text in, tokens out (group braces, semicolons, text runs and
-// control words).  The input is read within its size as unsigned bytes; a NUL ends it.
-// Control words longer than kRtfMaxWordLength letters come out as unknown words; parameters
-// are clamped to the 32-bit range, however many digits they have.
+// control words).  The input is read within its size as unsigned bytes; NUL bytes, like line
+// ends, are stepped over (binary data may hold them, and some writers end their RTF with
+// several).  A control word is a run of ASCII letters of either case (Word's math and table
+// words have capitals); words outside the vocabulary come out as unknown words, as do words
+// longer than kRtfMaxWordLength letters.  Parameters are clamped to the 32-bit range, however
+// many digits they have.
 #pragma once
 
 #include "rtf_keywords.h"
@@ -22,6 +25,13 @@ enum RtfTokenId : int32_t {
     // \uN: the UTF-16 unit N (a negative N counts from 65536); \ucN: the fallback count.
     kRtfUnicodeChar = 705,
     kRtfUnicodeSkip = 706,
+    // \~ (no-break space) and \_ (no-break hyphen): the UTF-16 unit in `parameter`.
+    kRtfCharacter = 707,
+    // \ansicpgN: the document's code page.
+    kRtfAnsiCodePage = 708,
+    // \nestcell, \nestrow: the cell and row ends of a table inside a table.
+    kRtfNestCell = 709,
+    kRtfNestRow = 710,
 };
 
 constexpr int kRtfMaxText = 255;
@@ -37,7 +47,8 @@ struct RtfToken {
     int32_t parameter = 0;
     int32_t keyword = -1;    // index in the table, -1 for none
     bool ignorable = false;  // the word followed \*
-    // Text tokens: at most kRtfMaxText bytes (\'hh already turned into its byte), NUL-ended.
+    // Text tokens: at most kRtfMaxText bytes (\'hh already turned into its byte), NUL-ended;
+    // the bytes past the NUL are left from earlier tokens.
     int32_t textLength = 0;
     char text[kRtfMaxText + 1] = {};
 };

@@ -1,70 +1,147 @@
+// Reading RTF into a text document: the group stack, the destinations that give text (the
+// body, field results, list numbers), the font table's code pages and the style sheet.  The
+// handlers select control words by their class and by their id within it (rtf_keywords.cpp).
 #include "rtf_reader.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace richtext {
 
 namespace {
 
-constexpr int32_t kBodyDestination = 63;
-constexpr int32_t kStyleSheetDestination = 65;
+// Destination ids of the vocabulary.
+enum RtfDestinationId : int32_t {
+    kDestinationField = 23,
+    kDestinationFontTable = 28,
+    kDestinationListNumber = 56,  // pntext
+    kDestinationBody = 63,        // rtf
+    kDestinationStyleSheet = 65,
+};
+
+// Ids of the character class (0).
+enum RtfCharacterWord : int32_t {
+    kWordBold = 19,
+    kWordCaps = 20,
+    kWordCharStyle = 24,  // cs
+    kWordDown = 26,       // dn
+    kWordExpand = 27,     // expnd
+    kWordFont = 29,       // f
+    kWordFontSize = 30,   // fs
+    kWordItalic = 31,
+    kWordLanguage = 33,
+    kWordPlain = 38,
+    kWordSmallCaps = 44,
+    kWordStrike = 46,
+    kWordUnderline = 49,
+    kWordUnderlineNone = 52,
+    kWordUp = 54,
+    kCharacterWordCount = 57,
+};
+
+// Ids of the paragraph class (1).
+enum RtfParagraphWord : int32_t {
+    kWordFirstIndent = 0,  // fi
+    kWordLeftIndent = 6,   // li
+    kWordNoLine = 8,
+    kWordCentred = 12,       // qc
+    kWordJustified = 13,     // qj
+    kWordLeftAligned = 14,   // ql
+    kWordRightAligned = 15,  // qr
+    kWordRightIndent = 16,   // ri
+    kWordStyle = 18,         // s
+    kWordSpaceAfter = 19,    // sa
+    kWordSpaceBefore = 20,   // sb
+    kWordLineSpacing = 22,   // sl
+    kParagraphWordCount = 81,
+};
+
+// Ids of the special-character class (25).
+enum RtfSpecialWord : int32_t {
+    kWordBullet = 0,
+    kWordCell = 1,
+    kWordEmDash = 12,
+    kWordEmSpace = 13,
+    kWordEnDash = 14,
+    kWordEnSpace = 15,
+    kWordLeftDoubleQuote = 16,
+    kWordLine = 17,
+    kWordLeftQuote = 18,
+    kWordPar = 20,
+    kWordRightDoubleQuote = 21,
+    kWordRow = 22,
+    kWordRightQuote = 23,
+    kWordTab = 30,
+    kWordZeroWidthJoiner = 31,
+    kWordZeroWidthNonJoiner = 32,
+};
+
+// Ids of the tab class (23).
+enum RtfTabWord : int32_t {
+    kWordTabBar = 0,  // tb
+    kWordTabCentre = 6,
+    kWordTabDecimal = 7,
+    kWordTabRight = 8,
+    kWordTabPosition = 9,  // tx
+};
+
+// Ids shared across classes.
+enum RtfSharedWord : int32_t {
+    kWordCodePage = 814,     // cpg (font embedding class)
+    kWordDefaultFont = 815,  // deff (font embedding class)
+    kWordFontCharset = 827,  // fcharset (font table class)
+    kWordFieldResult = 841,  // fldrslt (field class)
+};
+
+constexpr int32_t kWordBinary = 0;  // bin, of the picture class
 
 // Character ids of the toggles, in the order of the CharToggle bits.
-constexpr int32_t kToggleIds[6] = {19, 31, 49, 46, 20, 44};
-constexpr int32_t kPlainId = 38;
-constexpr int32_t kUnderlineNoneId = 52;
-constexpr int32_t kBinId = 0;  // \bin, of the picture class
+constexpr int32_t kToggleIds[6] = {kWordBold, kWordItalic, kWordUnderline, kWordStrike, kWordCaps, kWordSmallCaps};
 
-// Characters of the special-character class (class 25) by id; 0 for those giving none.
+// Text handed to the target once this many units are pending, so that the pending text stays
+// small whatever the document's shape.
+constexpr std::size_t kPendingFlush = 4096;
+
+// Characters of the special-character class by id; 0 for those giving none.
 TextChar SpecialCharacter(int32_t id)
 {
     switch (id) {
-    case 0:
-        return u'\u2022';  // bullet
-    case 12:
-        return u'\u2014';  // emdash
-    case 13:
-        return u'\u2003';  // emspace
-    case 14:
-        return u'\u2013';  // endash
-    case 15:
-        return u'\u2002';  // enspace
-    case 16:
-        return u'\u201C';  // ldblquote
-    case 17:
-        return u'\n';  // line
-    case 18:
-        return u'\u2018';  // lquote
-    case 20:
-        return u'\r';  // par
-    case 21:
-        return u'\u201D';  // rdblquote
-    case 23:
-        return u'\u2019';  // rquote
-    case 30:
-        return u'\t';  // tab
-    case 31:
-        return u'\u200D';  // zwj
-    case 32:
-        return u'\u200C';  // zwnj
+    case kWordBullet:
+        return u'\u2022';
+    case kWordEmDash:
+        return u'\u2014';
+    case kWordEmSpace:
+        return u'\u2003';
+    case kWordEnDash:
+        return u'\u2013';
+    case kWordEnSpace:
+        return u'\u2002';
+    case kWordLeftDoubleQuote:
+        return u'\u201C';
+    case kWordLine:
+        return u'\n';
+    case kWordLeftQuote:
+        return u'\u2018';
+    case kWordRightDoubleQuote:
+        return u'\u201D';
+    case kWordRightQuote:
+        return u'\u2019';
+    case kWordTab:
+        return u'\t';
+    case kWordZeroWidthJoiner:
+        return u'\u200D';
+    case kWordZeroWidthNonJoiner:
+        return u'\u200C';
     default:
         return 0;
     }
 }
 
-}  // namespace
-
-TextChar RtfAnsiToUnicode(unsigned char byte)
+bool IsToken(const RtfToken& token, int32_t klass, int32_t id)
 {
-    static const char16_t kHigh[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                       0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                       0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                       0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-    if (byte >= 0x80 && byte < 0xA0)
-        return kHigh[byte - 0x80];
-    return static_cast<TextChar>(byte);
+    return token.keyword >= 0 && token.klass == klass && token.id == id;
 }
+
+}  // namespace
 
 RtfReader::StyleEntry::StyleEntry()
 {
@@ -86,14 +163,14 @@ int RtfReader::Parse(const char* data, std::size_t size)
     RtfToken token;
     for (;;) {
         lexer.ReadToken(token);
-        if (token.keyword >= 0 && token.klass == kRtfClassPicture && token.id == kBinId && token.hasParameter != 0 &&
-            token.parameter > 0) {
+        if (IsToken(token, kRtfClassPicture, kWordBinary) && token.hasParameter != 0 && token.parameter > 0) {
             // \binN: N bytes of binary data follow, which may hold any byte, braces too.
             lexer.SkipBytes(static_cast<std::size_t>(token.parameter));
             continue;
         }
         switch (token.id) {
         case kRtfEnd:
+            FlushPending();
             return kRtfParsedToEnd;
         case kRtfOpenGroup:
             OpenGroup();
@@ -105,7 +182,8 @@ int RtfReader::Parse(const char* data, std::size_t size)
             break;
         }
         if (!hasCurrent_) {
-            ++reported_;
+            Report();
+            FlushPending();
             return kRtfTokenOutsideGroup;
         }
         if (current_.skip)
@@ -126,12 +204,25 @@ int RtfReader::Parse(const char* data, std::size_t size)
             continue;
         }
         if (startsDestination) {
-            current_ = GroupState();
-            current_.destination = token.id;
-            current_.hasBlock = true;
+            bool inBody = current_.hasBlock && current_.destination == kDestinationBody;
+            if (inBody && (token.id == kDestinationField || token.id == kDestinationListNumber)) {
+                // Body text in the format around it: a list number at once, a field from its
+                // result on.
+                current_.destination = token.id == kDestinationField ? kDestinationField : kDestinationBody;
+                current_.bodyField = token.id == kDestinationField;
+            } else {
+                current_ = GroupState();
+                current_.destination = token.id;
+                current_.hasBlock = true;
+            }
         }
         Dispatch(token);
     }
+}
+
+void RtfReader::Report()
+{
+    ++reported_;
 }
 
 void RtfReader::OpenGroup()
@@ -146,7 +237,7 @@ void RtfReader::OpenGroup()
     if (overflowDepth_ > 0 || stack_.size() >= static_cast<std::size_t>(kRtfMaxGroupDepth)) {
         // Too deep: the group goes on in the state around it.
         if (!overflowReported_)
-            std::fputs("Error: stack overflow\n", stderr);
+            Report();
         overflowReported_ = true;
         if (overflowDepth_ == 0)
             overflowState_ = current_;
@@ -159,8 +250,10 @@ void RtfReader::OpenGroup()
 void RtfReader::CloseGroup()
 {
     pendingFallback_ = 0;
-    if (hasCurrent_ && current_.destination == kStyleSheetDestination)
+    if (hasCurrent_ && current_.hasBlock && current_.destination == kDestinationStyleSheet)
         entry_ = StyleEntry();  // an entry not ended by ';' is dropped with its group
+    if (hasCurrent_ && current_.hasBlock && current_.destination == kDestinationFontTable)
+        EndFontEntry();  // a font's group ends its entry, ';' or not
     if (overflowDepth_ > 0) {
         if (overflowDepth_ == restoreDepth_) {
             current_ = restoreState_;
@@ -172,7 +265,7 @@ void RtfReader::CloseGroup()
         return;
     }
     if (stack_.empty()) {
-        std::fputs("Error: stack underflow\n", stderr);
+        Report();
         hasCurrent_ = false;
         return;
     }
@@ -186,59 +279,206 @@ void RtfReader::Dispatch(const RtfToken& token)
 {
     if (!current_.hasBlock)
         return;
-    if (current_.destination == kBodyDestination)
+    switch (current_.destination) {
+    case kDestinationBody:
         Body(token);
-    else if (current_.destination == kStyleSheetDestination)
+        return;
+    case kDestinationField:
+        // The instruction is dropped; the result of a field of the body is body text.
+        if (current_.bodyField && IsToken(token, kRtfClassField, kWordFieldResult))
+            current_.destination = kDestinationBody;
+        return;
+    case kDestinationFontTable:
+        FontTable(token);
+        return;
+    case kDestinationStyleSheet:
         StyleSheet(token);
-    // Every other destination is read and dropped.
+        return;
+    default:
+        // Every other destination is read and dropped.
+        return;
+    }
+}
+
+void RtfReader::FontTable(const RtfToken& token)
+{
+    if (token.id == kRtfSemicolon) {
+        EndFontEntry();
+        return;
+    }
+    if (IsToken(token, kRtfClassCharacter, kWordFont)) {
+        // A font without ';' before the next one (TextEdit writes them so) ends here.
+        EndFontEntry();
+        fontEntry_.number = token.parameter;
+    } else if (IsToken(token, kRtfClassFontTable, kWordFontCharset)) {
+        fontEntry_.charset = token.parameter;
+    } else if (IsToken(token, kRtfClassFontEmbedding, kWordCodePage)) {
+        fontEntry_.codePage = token.parameter;
+    }
+    // The name, the family and the rest are not kept.
+}
+
+void RtfReader::EndFontEntry()
+{
+    FontEntry entry = fontEntry_;
+    fontEntry_ = FontEntry();
+    if (entry.number < 0)
+        return;
+    uint16_t page = CodePageOfCharset(entry.charset);
+    if (entry.codePage >= 0 && IsRtfCodePage(entry.codePage) && page != kRtfSymbolCodePage)
+        page = static_cast<uint16_t>(entry.codePage);
+    if (fontPages_.size() < static_cast<std::size_t>(kRtfMaxFonts) || fontPages_.count(entry.number) != 0)
+        fontPages_[entry.number] = page;
+    else
+        Report();
+}
+
+uint16_t RtfReader::CodePageInForce() const
+{
+    int32_t font = current_.font >= 0 ? current_.font : defaultFont_;
+    if (font >= 0) {
+        auto found = fontPages_.find(font);
+        if (found != fontPages_.end() && found->second != 0)
+            return found->second;
+    }
+    return documentPage_ != 0 ? documentPage_ : kRtfDefaultCodePage;
+}
+
+void RtfReader::FlushPending()
+{
+    if (pending_.empty())
+        return;
+    const TextChar* text = pending_.data();
+    int32_t count = static_cast<int32_t>(pending_.size());
+    if (pendingWithoutRun_) {
+        target_.AppendText(text, count, nullptr, nullptr);
+        pending_.clear();
+        extendable_ = false;
+        return;
+    }
+    if (extendable_ && extendMask_ == pendingMask_ && extendValues_ == pendingValues_) {
+        // The target's last run is the one this text goes on: it grows (up to and with the
+        // first paragraph end), rather than a second run of the same format beside it.
+        int32_t head = 0;
+        while (head < count && text[head] != kParagraphSeparator)
+            ++head;
+        head += head < count ? 1 : 0;
+        target_.AppendText(text, head, nullptr, nullptr);
+        text += head;
+        count -= head;
+    }
+    if (count > 0) {
+        // One run list for every flush, its storage kept.
+        if (flushRuns_.Empty())
+            flushRuns_.AppendMoved(CharRun());
+        CharRun& run = flushRuns_[0];
+        run.length = count;
+        run.mask = pendingMask_;
+        run.values = pendingValues_;
+        target_.AppendText(text, count, &flushRuns_, nullptr);
+    }
+    extendable_ = pending_.back() != kParagraphSeparator;
+    extendMask_ = pendingMask_;
+    extendValues_ = pendingValues_;
+    pending_.clear();
+}
+
+void RtfReader::FlushCellEnd()
+{
+    if (!cellEnded_)
+        return;
+    cellEnded_ = false;
+    TextChar tab = u'\t';
+    EmitUnits(&tab, 1);
 }
 
 void RtfReader::EmitUnits(const TextChar* units, int32_t count)
 {
     if (count <= 0)
         return;
-    CharRun run;
-    run.length = count;
+    FlushCellEnd();
+    uint16_t mask = 0;
+    uint16_t values = 0;
     for (int i = 0; i < 6; ++i) {
         int32_t slot = current_.toggles[i];
         if (slot != -1) {
-            run.mask = static_cast<uint16_t>(run.mask | (1u << i));
+            mask = static_cast<uint16_t>(mask | (1u << i));
             if (slot != 0)
-                run.values = static_cast<uint16_t>(run.values | (1u << i));
+                values = static_cast<uint16_t>(values | (1u << i));
         }
     }
-    CharRunArray runs;
-    runs.AppendMoved(std::move(run));
-    target_.AppendText(units, count, &runs, nullptr);
+    // Adjacent text of one format is one run.
+    if (!pending_.empty() && (pendingWithoutRun_ || mask != pendingMask_ || values != pendingValues_))
+        FlushPending();
+    pendingWithoutRun_ = false;
+    pendingMask_ = mask;
+    pendingValues_ = values;
+    pending_.insert(pending_.end(), units, units + count);
+    if (pending_.size() > kPendingFlush)
+        FlushPending();
+}
+
+void RtfReader::EmitParagraphEnd()
+{
+    FlushCellEnd();
+    // A paragraph end takes the format of the text before it (that run grows).  With no text
+    // pending, the paragraph it ends holds no text of this input: the end goes on without a
+    // run of its own, as the target's paragraphs take it.
+    if (pending_.empty())
+        pendingWithoutRun_ = true;
+    pending_.push_back(kParagraphSeparator);
+    if (pending_.size() > kPendingFlush)
+        FlushPending();
+}
+
+void RtfReader::EmitCellEnd()
+{
+    // A cell ends with a tab, written once text follows: the row's end takes the place of its
+    // last cell's tab.
+    FlushCellEnd();
+    cellEnded_ = true;
 }
 
 void RtfReader::EmitText(const char* bytes, int32_t count)
 {
-    // The fallback characters of the last \uN are skipped.
+    // The fallback bytes of the last \uN are skipped.
     int32_t skip = pendingFallback_ < count ? pendingFallback_ : count;
     pendingFallback_ -= skip;
-    TextChar units[kRtfMaxText];
+    const unsigned char* from = reinterpret_cast<const unsigned char*>(bytes) + skip;
+    count -= skip;
+    if (count <= 0)
+        return;
+    uint16_t page = CodePageInForce();
+    unsigned char text[kRtfMaxText + 1];
     int32_t n = 0;
-    for (int32_t i = skip; i < count; ++i) {
-        unsigned char byte = static_cast<unsigned char>(bytes[i]);
-        if (byte != 0)
-            units[n++] = RtfAnsiToUnicode(byte);
+    if (leadByte_ >= 0)
+        text[n++] = static_cast<unsigned char>(leadByte_);
+    leadByte_ = -1;
+    // \'00 gives no character.
+    for (int32_t i = 0; i < count; ++i) {
+        text[n] = from[i];
+        n += from[i] != 0 ? 1 : 0;
     }
-    EmitUnits(units, n);
-}
-
-void RtfReader::AppendSpecial(TextChar ch)
-{
-    // A paragraph end takes the format of the run before it (that run grows); any other
-    // character is text in the toggles in force.
-    if (ch == kParagraphSeparator)
-        target_.AppendText(&ch, 1, nullptr, nullptr);
-    else
-        EmitUnits(&ch, 1);
+    // A two-byte character cut by the end of the token goes on with the next text.
+    if (IsRtfLeadByte(page, 0x81)) {
+        for (int32_t i = 0; i < n; ++i) {
+            if (!IsRtfLeadByte(page, text[i]))
+                continue;
+            if (i + 1 == n) {
+                leadByte_ = text[--n];
+                break;
+            }
+            ++i;
+        }
+    }
+    TextChar units[kRtfMaxText + 1];
+    EmitUnits(units, DecodeRtfBytes(page, text, n, units));
 }
 
 void RtfReader::Body(const RtfToken& token)
 {
+    if (token.id != kRtfText)
+        leadByte_ = -1;
     switch (token.id) {
     case kRtfText:
         EmitText(token.text, token.textLength);
@@ -258,6 +498,23 @@ void RtfReader::Body(const RtfToken& token)
     case kRtfUnicodeSkip:
         current_.fallback = token.parameter < 0 ? 0 : (token.parameter > 16 ? 16 : token.parameter);
         return;
+    case kRtfCharacter: {
+        TextChar unit = static_cast<TextChar>(token.parameter);
+        pendingFallback_ = 0;
+        EmitUnits(&unit, 1);
+        return;
+    }
+    case kRtfAnsiCodePage:
+        if (IsRtfCodePage(token.parameter) && token.parameter != kRtfSymbolCodePage)
+            documentPage_ = static_cast<uint16_t>(token.parameter);
+        return;
+    case kRtfNestCell:
+        EmitCellEnd();
+        return;
+    case kRtfNestRow:
+        cellEnded_ = false;
+        EmitParagraphEnd();
+        return;
     case kRtfUnknownWord:
         return;
     default:
@@ -266,28 +523,45 @@ void RtfReader::Body(const RtfToken& token)
     pendingFallback_ = 0;
     switch (token.klass) {
     case kRtfClassSpecial: {
-        TextChar ch = SpecialCharacter(token.id);
-        if (ch != 0)
-            AppendSpecial(ch);
+        if (token.id == kWordPar) {
+            EmitParagraphEnd();
+        } else if (token.id == kWordCell) {
+            EmitCellEnd();
+        } else if (token.id == kWordRow) {
+            cellEnded_ = false;
+            EmitParagraphEnd();
+        } else {
+            TextChar ch = SpecialCharacter(token.id);
+            if (ch != 0)
+                EmitUnits(&ch, 1);
+        }
         return;
     }
     case kRtfClassCharacter:
-        if (token.id == kPlainId) {
+        if (token.id == kWordPlain) {
             for (int32_t& slot : current_.toggles)
                 slot = -1;
+            current_.font = -1;
             return;
         }
-        if (token.id == kUnderlineNoneId) {
+        if (token.id == kWordUnderlineNone) {
             current_.toggles[2] = 0;
+            return;
+        }
+        if (token.id == kWordFont) {
+            current_.font = token.parameter;
             return;
         }
         for (int i = 0; i < 6; ++i)
             if (kToggleIds[i] == token.id)
                 current_.toggles[i] = token.parameter;
         return;
+    case kRtfClassFontEmbedding:
+        if (token.id == kWordDefaultFont)
+            defaultFont_ = token.parameter;
+        return;
     case kRtfClassCharset:
     case kRtfClassRtf:
-    case kRtfClassFontEmbedding:  // \deff
     case kRtfClassParagraph:
     case kRtfClassDocument:
     case kRtfClassSection:
@@ -300,7 +574,7 @@ void RtfReader::Body(const RtfToken& token)
         // Properties the text model has no place for.
         return;
     default:
-        ++reported_;
+        Report();
         return;
     }
 }
@@ -315,6 +589,10 @@ void RtfReader::StyleSheet(const RtfToken& token)
     case kRtfUnknownWord:
     case kRtfUnicodeChar:
     case kRtfUnicodeSkip:
+    case kRtfCharacter:
+    case kRtfAnsiCodePage:
+    case kRtfNestCell:
+    case kRtfNestRow:
         return;  // the name, and what the entry does not keep
     default:
         break;
@@ -324,32 +602,33 @@ void RtfReader::StyleSheet(const RtfToken& token)
     switch (token.klass) {
     case kRtfClassCharacter:
         // Ids are checked against their own area, so no word reaches past it.
-        if (token.id >= 0 && token.id < 57)
+        if (token.id >= 0 && token.id < kCharacterWordCount)
             entry_.character[token.id] = token.parameter;
-        if (token.id == 24)
+        if (token.id == kWordCharStyle)
             entry_.charStyleNumber = token.parameter;
         return;
     case kRtfClassParagraph:
-        if (token.id >= 0 && token.id < 81)
+        if (token.id >= 0 && token.id < kParagraphWordCount)
             entry_.paragraph[token.id] = token.parameter;
-        if (token.id == 18)
+        if (token.id == kWordStyle)
             entry_.styleNumber = token.parameter;
         return;
     case kRtfClassTab: {
-        if (token.id == 0 || token.id == 9) {  // tb, tx end a record
+        if (token.id == kWordTabBar || token.id == kWordTabPosition) {  // a record ends with either
             if (entry_.tabCount >= kRtfMaxTabs) {
-                ++reported_;
+                Report();
                 entry_.pendingTab = TabRecord();
                 return;
             }
             TabRecord record = entry_.pendingTab;
             record.position = token.parameter;
-            record.bar = token.id == 0;
+            record.bar = token.id == kWordTabBar;
             entry_.tabs[entry_.tabCount++] = record;
             entry_.pendingTab = TabRecord();
-        } else if (token.id == 8 || token.id == 6 || token.id == 7) {
+        } else if (token.id == kWordTabRight || token.id == kWordTabCentre || token.id == kWordTabDecimal) {
             // Of several kinds the first of right, centre, decimal wins, whatever their order.
-            int32_t kind = token.id == 8 ? kTabRight : (token.id == 6 ? kTabCentre : kTabDecimal);
+            int32_t kind =
+                token.id == kWordTabRight ? kTabRight : (token.id == kWordTabCentre ? kTabCentre : kTabDecimal);
             if (entry_.pendingTab.kind == -1 || kind < entry_.pendingTab.kind)
                 entry_.pendingTab.kind = kind;
         }
@@ -360,7 +639,7 @@ void RtfReader::StyleSheet(const RtfToken& token)
     case kRtfClassSection:
         return;
     default:
-        ++reported_;
+        Report();
         return;
     }
 }
@@ -368,7 +647,7 @@ void RtfReader::StyleSheet(const RtfToken& token)
 void RtfReader::AppendStyle()
 {
     if (styles_.size() >= static_cast<std::size_t>(kRtfMaxStyles)) {
-        ++reported_;
+        Report();
         entry_ = StyleEntry();
         return;
     }
@@ -382,25 +661,30 @@ void RtfReader::AppendStyle()
         const struct {
             int32_t id;
             uint8_t alignment;
-        } kAlign[] = {{14, kAlignLeft}, {15, kAlignRight}, {13, kAlignJustified}, {12, kAlignCentre}};
+        } kAlign[] = {{kWordLeftAligned, kAlignLeft},
+                      {kWordRightAligned, kAlignRight},
+                      {kWordJustified, kAlignJustified},
+                      {kWordCentred, kAlignCentre}};
         for (const auto& a : kAlign) {
             if (p[a.id] != -1) {
                 f.alignment = a.alignment;
                 f.flags |= kParaAlignment;
             }
         }
-        if (p[8] != -1) {
-            f.noLine = static_cast<uint8_t>(p[8]);
+        if (p[kWordNoLine] != -1) {
+            f.noLine = static_cast<uint8_t>(p[kWordNoLine]);
             f.flags |= kParaNoLine;
         }
         const struct {
             int32_t id;
             uint32_t flag;
             double RtfParaFormat::*field;
-        } kLengths[] = {
-            {16, kParaRightIndent, &RtfParaFormat::rightIndent}, {6, kParaLeftIndent, &RtfParaFormat::leftIndent},
-            {0, kParaFirstIndent, &RtfParaFormat::firstIndent},  {22, kParaLineSpacing, &RtfParaFormat::lineSpacing},
-            {20, kParaSpaceBefore, &RtfParaFormat::spaceBefore}, {19, kParaSpaceAfter, &RtfParaFormat::spaceAfter}};
+        } kLengths[] = {{kWordRightIndent, kParaRightIndent, &RtfParaFormat::rightIndent},
+                        {kWordLeftIndent, kParaLeftIndent, &RtfParaFormat::leftIndent},
+                        {kWordFirstIndent, kParaFirstIndent, &RtfParaFormat::firstIndent},
+                        {kWordLineSpacing, kParaLineSpacing, &RtfParaFormat::lineSpacing},
+                        {kWordSpaceBefore, kParaSpaceBefore, &RtfParaFormat::spaceBefore},
+                        {kWordSpaceAfter, kParaSpaceAfter, &RtfParaFormat::spaceAfter}};
         for (const auto& l : kLengths) {
             if (p[l.id] != -1) {
                 f.*(l.field) = p[l.id];
@@ -416,19 +700,22 @@ void RtfReader::AppendStyle()
     } else if (entry_.charStyleNumber >= 0) {
         record.kind = kStyleCharacter;
         RtfCharFormat& f = record.character;
-        if (c[33] != -1) {
-            f.language = c[33];
+        if (c[kWordLanguage] != -1) {
+            f.language = c[kWordLanguage];
             f.flags |= kCharLanguage;
         }
-        if (c[30] != -1) {
-            f.size = c[30];
+        if (c[kWordFontSize] != -1) {
+            f.size = c[kWordFontSize];
             f.flags |= kCharSize;
         }
         const struct {
             int32_t id;
             uint16_t bit;
-        } kToggles[] = {
-            {19, kToggleBold}, {31, kToggleItalic}, {46, kToggleStrike}, {20, kToggleCaps}, {44, kToggleSmallCaps}};
+        } kToggles[] = {{kWordBold, kToggleBold},
+                        {kWordItalic, kToggleItalic},
+                        {kWordStrike, kToggleStrike},
+                        {kWordCaps, kToggleCaps},
+                        {kWordSmallCaps, kToggleSmallCaps}};
         for (const auto& t : kToggles) {
             if (c[t.id] != -1) {
                 f.flags |= kCharToggles;
@@ -436,19 +723,19 @@ void RtfReader::AppendStyle()
                     f.toggles = static_cast<uint16_t>(f.toggles | t.bit);
             }
         }
-        if (c[49] != -1) {
+        if (c[kWordUnderline] != -1) {
             f.flags |= kCharUnderline;
-            if (c[49] != 0) {
+            if (c[kWordUnderline] != 0) {
                 f.toggles = static_cast<uint16_t>(f.toggles | kToggleUnderline);
                 f.underlineStyle = 4;
             }
         }
-        if (c[27] != -1) {
-            f.expansion = c[27];
+        if (c[kWordExpand] != -1) {
+            f.expansion = c[kWordExpand];
             f.flags |= kCharExpansion;
         }
-        if (c[26] != -1 || c[54] != -1) {
-            f.offset = c[26] != -1 ? c[26] : c[54];
+        if (c[kWordDown] != -1 || c[kWordUp] != -1) {
+            f.offset = c[kWordDown] != -1 ? c[kWordDown] : c[kWordUp];
             f.flags |= kCharOffset;
         }
         // \cf names an entry of the colour table, which the reader does not keep.

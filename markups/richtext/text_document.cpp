@@ -13,64 +13,82 @@ struct Piece {
     bool endsWithSeparator;
 };
 
-// The text cut after each CR (the CR stays with its piece); no empty piece after a final CR,
-// none for an empty text.
-std::vector<Piece> CutAtSeparators(const TextChar* text, int32_t count)
-{
-    std::vector<Piece> pieces;
-    int32_t start = 0;
-    for (int32_t i = 0; i < count; ++i) {
-        if (text[i] == kParagraphSeparator) {
-            pieces.push_back({start, i + 1 - start, true});
-            start = i + 1;
-        }
-    }
-    if (start < count)
-        pieces.push_back({start, count - start, false});
-    return pieces;
-}
-
-// Hands a caller's run list out over the pieces, in order: a run that straddles a piece end is
-// cut in two, the second part (tag included) going on to the next piece.
-class RunDistributor {
+// The text cut after each CR (the CR stays with its piece), one piece at a time: no empty piece
+// after a final CR, none for an empty text.
+class PieceCutter {
 public:
-    explicit RunDistributor(const CharRunArray* runs)
-    {
-        if (runs == nullptr)
-            return;
-        runs_.reserve(static_cast<std::size_t>(runs->Count()));
-        for (const CharRun& run : *runs) {
-            runs_.push_back(run.CopyWithTag());
-            if (runs_.back().length < 0)
-                runs_.back().length = 0;
-        }
-    }
+    PieceCutter(const TextChar* text, int32_t count) : text_(text), count_(count) {}
 
-    // The runs of the piece that ends at cumulative count `end`.
-    void Take(int32_t end, std::vector<CharRun>& out)
+    bool Next(Piece& piece)
     {
-        out.clear();
-        while (next_ < runs_.size() && covered_ < end) {
-            CharRun& run = runs_[next_];
-            if (covered_ + run.length <= end) {
-                covered_ += run.length;
-                out.push_back(std::move(run));
-                ++next_;
-            } else {
-                CharRun head = run.CopyWithTag();
-                head.length = end - covered_;
-                run.length -= head.length;
-                covered_ = end;
-                out.push_back(std::move(head));
-            }
-        }
+        if (start_ >= count_)
+            return false;
+        int32_t end = start_;
+        while (end < count_ && text_[end] != kParagraphSeparator)
+            ++end;
+        bool separator = end < count_;
+        piece = {start_, end - start_ + (separator ? 1 : 0), separator};
+        start_ += piece.length;
+        return true;
     }
 
 private:
-    std::vector<CharRun> runs_;
-    std::size_t next_ = 0;
+    const TextChar* text_;
+    int32_t count_;
+    int32_t start_ = 0;
+};
+
+// Hands a caller's run list out over the pieces, in order: a run that straddles a piece end is
+// cut in two, the second part (tag included) going on to the next piece.  Negative lengths
+// count as 0.
+class RunDistributor {
+public:
+    explicit RunDistributor(const CharRunArray* runs) : runs_(runs) {}
+    RunDistributor(const RunDistributor&) = delete;
+    RunDistributor& operator=(const RunDistributor&) = delete;
+    ~RunDistributor()
+    {
+        // The scratch list is kept for the next call unless a long one made it large.
+        if (out_.capacity() > 1024)
+            std::vector<CharRun>().swap(out_);
+        else
+            out_.clear();
+    }
+
+    // The runs of the piece that ends at cumulative count `end`.
+    const std::vector<CharRun>& Take(int32_t end)
+    {
+        out_.clear();
+        int32_t count = runs_ != nullptr ? runs_->Count() : 0;
+        while (next_ < count && covered_ < end) {
+            const CharRun& run = (*runs_)[next_];
+            int32_t left = (run.length > 0 ? run.length : 0) - used_;
+            CharRun piece = run.CopyWithTag();
+            if (covered_ + left <= end) {
+                piece.length = left;
+                covered_ += left;
+                ++next_;
+                used_ = 0;
+            } else {
+                piece.length = end - covered_;
+                used_ += piece.length;
+                covered_ = end;
+            }
+            out_.push_back(std::move(piece));
+        }
+        return out_;
+    }
+
+private:
+    // One list for every call: the model is used on one thread and never re-enters itself.
+    static std::vector<CharRun> out_;
+    const CharRunArray* runs_;
+    int32_t next_ = 0;
+    int32_t used_ = 0;
     int32_t covered_ = 0;
 };
+
+std::vector<CharRun> RunDistributor::out_;
 
 }  // namespace
 
@@ -190,11 +208,11 @@ int32_t CTextDocument::AppendText(const TextChar* text, int32_t count, const Cha
     int32_t nextFormat = 0;
     int32_t formatCount = formats != nullptr ? formats->Count() : 0;
     RunDistributor distributor(runs);
-    std::vector<CharRun> pieceRuns;
+    PieceCutter cutter(text, count);
     int32_t covered = 0;
-    for (const Piece& piece : CutAtSeparators(text, count)) {
+    for (Piece piece; cutter.Next(piece);) {
         covered += piece.length;
-        distributor.Take(covered, pieceRuns);
+        const std::vector<CharRun>& pieceRuns = distributor.Take(covered);
         CTextParagraph& paragraph = paragraphs_[current];
         // One format per piece, in order: a piece that goes on a paragraph holding text
         // already passes its format by, so that the formats after it land on their own
@@ -226,33 +244,34 @@ int32_t CTextDocument::InsertText(int32_t index, const TextChar* text, int32_t c
     int32_t p = 0;
     int32_t o = 0;
     Locate(index, p, o);
-    std::vector<Piece> pieces = CutAtSeparators(text, count);
+    PieceCutter cutter(text, count);
+    Piece piece;
+    cutter.Next(piece);
     // Where a deletion took a paragraph end, the paragraph before the index has none: text that
     // brings paragraph ends goes on that paragraph, so that undoing the deletion gives back the
     // paragraphs as they were rather than cutting one more.
-    if (o == 0 && p > 0 && !paragraphs_[p - 1].EndsWithSeparator() && pieces.front().endsWithSeparator) {
+    if (o == 0 && p > 0 && !paragraphs_[p - 1].EndsWithSeparator() && piece.endsWithSeparator) {
         --p;
         o = paragraphs_[p].Length();
     }
     int32_t formatCount = formats != nullptr ? formats->Count() : 0;
     RunDistributor distributor(runs);
-    std::vector<CharRun> pieceRuns;
     int32_t covered = 0;
-    for (std::size_t k = 0; k < pieces.size(); ++k) {
-        const Piece& piece = pieces[k];
+    int32_t k = 0;
+    for (bool more = true; more; more = cutter.Next(piece), ++k) {
         covered += piece.length;
-        distributor.Take(covered, pieceRuns);
+        const std::vector<CharRun>& pieceRuns = distributor.Take(covered);
         paragraphs_[p].InsertText(o, text + piece.start, piece.length, pieceRuns.data(),
                                   static_cast<int32_t>(pieceRuns.size()));
         o += piece.length;
         if (!piece.endsWithSeparator)
             continue;
         CTextParagraph tail = paragraphs_[p].SplitAt(o);
-        if (static_cast<int32_t>(k) < formatCount) {
+        if (k < formatCount) {
             // A format goes with its paragraph end: the paragraph the piece ends takes the
             // piece's format, the rest after it keeps the one it had.
             tail.SetFormat(paragraphs_[p].Format());
-            paragraphs_[p].SetFormat((*formats)[static_cast<int32_t>(k)]);
+            paragraphs_[p].SetFormat((*formats)[k]);
         }
         if (tail.Length() != 0 || p + 1 == paragraphs_.Count())
             paragraphs_.InsertMoved(p + 1, std::move(tail));

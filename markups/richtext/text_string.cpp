@@ -1,5 +1,7 @@
 #include "text_string.h"
 
+#include "text_heap.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -42,14 +44,28 @@ void FailTextGrowth(int skip, int count)
     g_growthFailures = count < 0 ? 0 : count;
 }
 
+void CTextString::Release()
+{
+    if (!IsInline())
+        TextHeapFree(heap_, static_cast<std::size_t>(capacity_) * sizeof(TextChar));
+    heap_ = nullptr;
+    length_ = 0;
+    capacity_ = 0;
+}
+
 void CTextString::Grow(int32_t need)
 {
     if (need < capacity_)
         return;
+    if (capacity_ == 0 && need < kInlineCapacity) {
+        capacity_ = kInlineCapacity;
+        return;
+    }
     // A short text (most paragraphs) stays cheap: below a block the capacity doubles from a
     // first block of kFirstBlock, always above the need (15 gives 16, 16 gives 32).  From a
     // need of 256 on, whole blocks of 256, one more than the need rounded down: 300 gives 512,
-    // 256 gives 512, so that a long text does not double its footprint.
+    // 256 gives 512, so that a long text does not double its footprint; but at least an eighth
+    // more than the capacity, so that a paragraph of any length is filled in linear time.
     int64_t capacity = 0;
     if (need < kBlock) {
         capacity = kFirstBlock;
@@ -57,18 +73,26 @@ void CTextString::Grow(int32_t need)
             capacity *= 2;
     } else {
         capacity = (static_cast<int64_t>(need) / kBlock) * kBlock + kBlock;
+        int64_t eighth = ((static_cast<int64_t>(capacity_) + capacity_ / 8) / kBlock) * kBlock;
+        if (eighth > capacity)
+            capacity = eighth;
     }
+    const std::size_t bytes = static_cast<std::size_t>(capacity) * sizeof(TextChar);
     void* grown = nullptr;
-    if (capacity <= INT32_MAX && !GrowthShouldFail())
-        grown = std::realloc(buffer_, static_cast<std::size_t>(capacity) * sizeof(TextChar));
+    if (capacity <= INT32_MAX / 2 && !GrowthShouldFail()) {
+        if (IsInline()) {
+            grown = TextHeapAllocate(bytes);
+            if (grown != nullptr && capacity_ != 0)
+                std::memcpy(grown, inline_, sizeof(inline_));
+        } else {
+            grown = TextHeapReallocate(heap_, static_cast<std::size_t>(capacity_) * sizeof(TextChar), bytes);
+        }
+    }
     if (grown == nullptr) {
-        std::free(buffer_);
-        buffer_ = nullptr;
-        length_ = 0;
-        capacity_ = 0;
+        Release();
         throw CTextMemoryException();
     }
-    buffer_ = static_cast<TextChar*>(grown);
+    heap_ = static_cast<TextChar*>(grown);
     capacity_ = static_cast<int32_t>(capacity);
 }
 
@@ -79,8 +103,8 @@ CTextString::CTextString(const TextChar* text, int32_t minCapacity, int32_t maxL
         n = maxLength;
     Grow((minCapacity > n ? minCapacity : n) + 1);
     if (n > 0)
-        std::memcpy(buffer_, text, static_cast<std::size_t>(n) * sizeof(TextChar));
-    buffer_[n] = 0;
+        std::memcpy(Data(), text, static_cast<std::size_t>(n) * sizeof(TextChar));
+    Data()[n] = 0;
     length_ = n;
 }
 
@@ -92,18 +116,16 @@ CTextString::CTextString(const CTextString& other) : CTextString()
 CTextString& CTextString::operator=(const CTextString& other)
 {
     if (this != &other) {
-        length_ = 0;
-        if (buffer_ != nullptr)
-            buffer_[0] = 0;
+        Empty();
         Append(other.Buffer(), other.length_);
     }
     return *this;
 }
 
-CTextString::CTextString(CTextString&& other) noexcept
-    : buffer_(other.buffer_), length_(other.length_), capacity_(other.capacity_)
+CTextString::CTextString(CTextString&& other) noexcept : length_(other.length_), capacity_(other.capacity_)
 {
-    other.buffer_ = nullptr;
+    std::memcpy(inline_, other.inline_, sizeof(inline_));
+    other.heap_ = nullptr;
     other.length_ = 0;
     other.capacity_ = 0;
 }
@@ -111,11 +133,11 @@ CTextString::CTextString(CTextString&& other) noexcept
 CTextString& CTextString::operator=(CTextString&& other) noexcept
 {
     if (this != &other) {
-        std::free(buffer_);
-        buffer_ = other.buffer_;
+        Release();
+        std::memcpy(inline_, other.inline_, sizeof(inline_));
         length_ = other.length_;
         capacity_ = other.capacity_;
-        other.buffer_ = nullptr;
+        other.heap_ = nullptr;
         other.length_ = 0;
         other.capacity_ = 0;
     }
@@ -124,10 +146,7 @@ CTextString& CTextString::operator=(CTextString&& other) noexcept
 
 CTextString::~CTextString()
 {
-    std::free(buffer_);
-    buffer_ = nullptr;
-    length_ = 0;
-    capacity_ = 0;
+    Release();
 }
 
 void CTextString::Append(const CTextString& other)
@@ -163,12 +182,13 @@ int CTextString::InsertAt(int32_t offset, const TextChar* text, int32_t count)
     if (static_cast<int64_t>(length_) + count + 1 > INT32_MAX)
         throw CTextMemoryException();
     Grow(length_ + count + 1);
-    std::memmove(buffer_ + offset + count, buffer_ + offset,
+    TextChar* buffer = Data();
+    std::memmove(buffer + offset + count, buffer + offset,
                  static_cast<std::size_t>(length_ - offset) * sizeof(TextChar));
     if (count > 0)
-        std::memcpy(buffer_ + offset, text, static_cast<std::size_t>(count) * sizeof(TextChar));
+        std::memcpy(buffer + offset, text, static_cast<std::size_t>(count) * sizeof(TextChar));
     length_ += count;
-    buffer_[length_] = 0;
+    buffer[length_] = 0;
     return 1;
 }
 
@@ -178,17 +198,18 @@ int CTextString::DeleteAt(int32_t offset, int32_t count)
         return 0;
     if (count > length_ - offset)
         count = length_ - offset;
-    std::memmove(buffer_ + offset, buffer_ + offset + count,
+    TextChar* buffer = Data();
+    std::memmove(buffer + offset, buffer + offset + count,
                  static_cast<std::size_t>(length_ - offset - count) * sizeof(TextChar));
     length_ -= count;
-    buffer_[length_] = 0;
+    buffer[length_] = 0;
     return 1;
 }
 
 int32_t CTextString::Find(TextChar ch, int32_t from) const
 {
     for (int32_t i = from < 0 ? 0 : from; i < length_; ++i)
-        if (buffer_[i] == ch)
+        if (Data()[i] == ch)
             return i;
     return -1;
 }
@@ -196,7 +217,7 @@ int32_t CTextString::Find(TextChar ch, int32_t from) const
 int32_t CTextString::FindLastUpTo(TextChar ch, int32_t offset) const
 {
     for (int32_t i = offset < length_ ? offset : length_ - 1; i >= 0; --i)
-        if (buffer_[i] == ch)
+        if (Data()[i] == ch)
             return i;
     return -1;
 }
@@ -229,8 +250,8 @@ CTextString CTextString::Right(int32_t n) const
 void CTextString::Empty()
 {
     length_ = 0;
-    if (buffer_ != nullptr)
-        buffer_[0] = 0;
+    if (capacity_ != 0)
+        Data()[0] = 0;
 }
 
 bool CTextString::operator==(const CTextString& other) const

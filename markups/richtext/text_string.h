@@ -1,5 +1,6 @@
-// The wide-character string of the text model: UTF-16 code units, NUL-terminated.  The buffer
-// doubles from 16 characters up to 256, then grows in blocks of 256 characters.
+// The wide-character string of the text model: UTF-16 code units, NUL-terminated.  A text that
+// fits in the place of the buffer pointer (a paragraph end and its NUL) is kept there; a longer
+// one's buffer doubles from 16 characters up to 256, then grows in blocks of 256 characters.
 #pragma once
 
 #include <cstdint>
@@ -24,11 +25,15 @@ public:
     CTextString& operator=(CTextString&& other) noexcept;
     ~CTextString();
 
+    // The characters (the NUL included) kept in place of a buffer.
+    static constexpr int32_t kInlineCapacity =
+        static_cast<int32_t>(sizeof(TextChar*)) / static_cast<int32_t>(sizeof(TextChar));
+
     int32_t Length() const { return length_; }
     int32_t Capacity() const { return capacity_; }
     // Never null: an empty string reads as "".
-    const TextChar* Buffer() const { return buffer_ != nullptr ? buffer_ : u""; }
-    TextChar operator[](int32_t i) const { return buffer_[i]; }
+    const TextChar* Buffer() const { return capacity_ == 0 ? u"" : Data(); }
+    TextChar operator[](int32_t i) const { return Data()[i]; }
 
     void Append(const CTextString& other);
     void Append(const TextChar* text, int32_t count);
@@ -54,8 +59,16 @@ public:
 private:
     // Room for `need` characters, the NUL included; throws CTextMemoryException.
     void Grow(int32_t need);
+    bool IsInline() const { return capacity_ <= kInlineCapacity; }
+    TextChar* Data() { return IsInline() ? inline_ : heap_; }
+    const TextChar* Data() const { return IsInline() ? inline_ : heap_; }
+    // The heap block (if any) freed; the string empty without storage.
+    void Release();
 
-    TextChar* buffer_ = nullptr;
+    union {
+        TextChar* heap_ = nullptr;
+        TextChar inline_[kInlineCapacity];
+    };
     int32_t length_ = 0;
     int32_t capacity_ = 0;
 };

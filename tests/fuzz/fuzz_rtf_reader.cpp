@@ -4,8 +4,10 @@
 //
 // Checked on every input: the document read keeps the model's invariants (runs cover each
 // paragraph, CR only at a paragraph's end), holds no more characters than the input has bytes,
-// and the writer's RTF of it reads back to the same text and the same toggles on every
-// character but the paragraph ends.
+// has no two neighbouring runs of one format, and the writer's RTF of it reads back to the same
+// text and the same toggles on every character but the paragraph ends.  The seeds and the
+// dictionary reach the paths of binary data, code pages (single- and double-byte, per font),
+// the Symbol font, fields, list numbers and tables.
 #include "fuzz_support.h"
 
 #include "richtext.h"
@@ -26,6 +28,9 @@ void CheckInvariants(const CTextDocument& document)
             sum += run.length;
         }
         FUZZ_CHECK(sum == paragraph.Length());
+        const auto& runs = paragraph.Runs();
+        for (int32_t r = 1; r < runs.Count(); ++r)
+            FUZZ_CHECK(runs[r].mask != runs[r - 1].mask || runs[r].values != runs[r - 1].values);
         for (int32_t i = 0; i + 1 < paragraph.Length(); ++i)
             FUZZ_CHECK(paragraph.TextBuffer()[i] != richtext::kParagraphSeparator);
     }

@@ -102,6 +102,14 @@ TEST_F(ClipboardTransfer, PasteTakesTheFirstUsableFormat)
         EXPECT_EQ(Text(target), u"old more") << "RTF is appended";
     }
     {
+        Put({{rtf, std::string("{\\rtf1\\ansi\\ansicpg1251 \\'cf\\'f0}}") + std::string(1, '\0')}});
+        CTextDocument target;
+        int reports = -1;
+        EXPECT_EQ(PasteRichTextFromClipboard(target, &reports), kPasteRtf);
+        EXPECT_EQ(Text(target), u"\u041f\u0440") << "the document's code page";
+        EXPECT_EQ(reports, 1) << "the brace without its group is the caller's to log";
+    }
+    {
         Put({{other, "junk"}});
         CTextDocument target;
         SetText(target, u"same");

@@ -1,5 +1,8 @@
-// The replaced operator new and delete of the rich-text tests (see failing_allocation.h).
+// The replaced operator new and delete of the rich-text tests (see failing_allocation.h); the
+// text model's own heap counts in the same countdown.
 #include "failing_allocation.h"
+
+#include "text_heap.h"
 
 #include <cstdlib>
 #include <new>
@@ -9,15 +12,27 @@ namespace {
 long g_skip = -1;
 bool g_failed = false;
 
-void* Allocate(std::size_t size)
+bool ShouldFail()
 {
     if (g_skip == 0) {
         g_skip = -1;
         g_failed = true;
-        throw std::bad_alloc();
+        return true;
     }
     if (g_skip > 0)
         --g_skip;
+    return false;
+}
+
+const bool g_hooked = [] {
+    richtext::SetTextHeapFailureHook(ShouldFail);
+    return true;
+}();
+
+void* Allocate(std::size_t size)
+{
+    if (ShouldFail())
+        throw std::bad_alloc();
     void* block = std::malloc(size != 0 ? size : 1);
     if (block == nullptr)
         throw std::bad_alloc();

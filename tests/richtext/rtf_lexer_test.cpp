@@ -82,9 +82,14 @@ TEST(RtfLexer, Delimiters)
     tokens = Tokens("\\par\\b");
     ASSERT_EQ(tokens.size(), 2u) << "a backslash starts the next token";
     EXPECT_EQ(tokens[1].id, 19);
-    tokens = Tokens("\\{a\\~b");
-    ASSERT_EQ(tokens.size(), 1u);
-    EXPECT_EQ(TextOf(tokens[0]), "{a~b");
+    tokens = Tokens("\\{a\\~b\\_c");
+    ASSERT_EQ(tokens.size(), 5u) << "\\~ and \\_ are characters of their own, not escaped bytes";
+    EXPECT_EQ(TextOf(tokens[0]), "{a");
+    EXPECT_EQ(tokens[1].id, kRtfCharacter);
+    EXPECT_EQ(tokens[1].parameter, 0x00A0) << "no-break space";
+    EXPECT_EQ(TextOf(tokens[2]), "b");
+    EXPECT_EQ(tokens[3].parameter, 0x2011) << "no-break hyphen";
+    EXPECT_EQ(TextOf(tokens[4]), "c");
     tokens = Tokens("\\*\\stylesheet");
     ASSERT_EQ(tokens.size(), 1u) << "\\* gives no token of its own";
     EXPECT_EQ(tokens[0].id, 65);
@@ -106,11 +111,13 @@ TEST(RtfLexer, BytesAreUnsignedAndEscapesGiveBytes)
     EXPECT_EQ(TextOf(tokens[0]), "a\xff"
                                  "b\xe9\xff"
                                  "c");
-    const char withNul[] = "ab\0cd";
+    const char withNul[] = "ab\0cd\0\0{";
     RtfLexer lexer(withNul, sizeof(withNul));
     RtfToken token;
     lexer.ReadToken(token);
-    EXPECT_EQ(TextOf(token), "ab") << "a NUL ends the input";
+    EXPECT_EQ(TextOf(token), "abcd") << "a NUL is stepped over, inside text too";
+    lexer.ReadToken(token);
+    EXPECT_EQ(token.id, kRtfOpenGroup) << "and so are NULs between tokens";
     lexer.ReadToken(token);
     EXPECT_EQ(token.id, kRtfEnd);
     RtfLexer bounded("abcdef", 3);
@@ -123,24 +130,33 @@ TEST(RtfLexer, UnknownAndOverlongWords)
     struct Case {
         std::string input;
         int32_t id;
+        int32_t parameter;
         const char* why;
     };
     const Case cases[] = {
-        {"\\zzz", kRtfUnknownWord, "a word after the last entry"},
-        {"\\ansicpg1252", kRtfUnknownWord, "a word outside the vocabulary"},
-        {"\\" + std::string(500, 'b'), kRtfUnknownWord, "a word longer than any buffer"},
-        {"\\u8364", kRtfUnicodeChar, "a Unicode character"},
-        {"\\uc2", kRtfUnicodeSkip, "its fallback count"},
+        {"\\zzz", kRtfUnknownWord, 0, "a word after the last entry"},
+        {"\\mmathPr", kRtfUnknownWord, 0, "capitals belong to the word (Word's math properties)"},
+        {"\\trftsWidth3", kRtfUnknownWord, 3, "and its parameter follows them (Word's table widths)"},
+        {"\\Bx", kRtfUnknownWord, 0, "a word may start with a capital"},
+        {"\\" + std::string(500, 'b'), kRtfUnknownWord, 0, "a word longer than any buffer"},
+        {"\\u8364", kRtfUnicodeChar, 8364, "a Unicode character"},
+        {"\\uc2", kRtfUnicodeSkip, 2, "its fallback count"},
+        {"\\ansicpg1251", kRtfAnsiCodePage, 1251, "the document's code page"},
+        {"\\nestcell", kRtfNestCell, 1, "the cell end of a nested table"},
+        {"\\nestrow", kRtfNestRow, 1, "its row end"},
     };
     for (const Case& c : cases) {
         auto tokens = Tokens(c.input);
         ASSERT_EQ(tokens.size(), 1u) << c.why;
         EXPECT_EQ(tokens[0].id, c.id) << c.why;
+        if (tokens[0].hasParameter != 0) {
+            EXPECT_EQ(tokens[0].parameter, c.parameter) << c.why;
+        }
     }
-    auto tokens = Tokens("\\Bx");
-    ASSERT_EQ(tokens.size(), 2u) << "an upper-case letter is no part of a word";
+    auto tokens = Tokens("\\B x");
+    ASSERT_EQ(tokens.size(), 2u) << "the blank after a word of capitals is dropped too";
     EXPECT_EQ(tokens[0].id, kRtfUnknownWord);
-    EXPECT_EQ(TextOf(tokens[1]), "Bx");
+    EXPECT_EQ(TextOf(tokens[1]), "x");
 }
 
 }  // namespace

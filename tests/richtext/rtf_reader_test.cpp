@@ -129,12 +129,17 @@ TEST(RtfReader, TextBeforeAnyGroupIsRefused)
     EXPECT_EQ(Text(document), u"");
 }
 
-TEST(RtfReader, StackMessages)
+// The reader writes nothing to the standard error stream: an unbalanced brace and groups past
+// the depth limit are reported to the caller, and reading goes on.
+TEST(RtfReader, StackFaultsAreReportedNotPrinted)
 {
     testing::internal::CaptureStderr();
-    CTextDocument document = Read("{\\rtf1 a}}");
-    std::string errors = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(errors, "Error: stack underflow\n");
+    CTextDocument document;
+    RtfReader underflow(document);
+    std::string rtf = "{\\rtf1 a}}";
+    underflow.Parse(rtf.data(), rtf.size());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_GT(underflow.Reported(), 0) << "a brace without its group";
     EXPECT_EQ(Text(document), u"a");
 
     std::string deep = "{\\rtf1 ";
@@ -145,11 +150,12 @@ TEST(RtfReader, StackMessages)
         deep += "}";
     deep += " y}";
     testing::internal::CaptureStderr();
-    RtfReader reader(document);
     document.Clear();
+    RtfReader reader(document);
     EXPECT_EQ(reader.Parse(deep.data(), deep.size()), kRtfParsedToEnd);
-    errors = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(errors, "Error: stack overflow\n") << "once, and reading goes on";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(reader.Overflowed());
+    EXPECT_EQ(reader.Reported(), 1) << "once, and reading goes on";
     EXPECT_EQ(Text(document), u"x y");
 }
 
@@ -175,9 +181,10 @@ TEST(RtfReader, GroupsPastTheDepthLimitStillEndTheirDestinations)
         for (int i = 0; i < kRtfMaxGroupDepth + 50; ++i)
             rtf += "}";
         rtf += " y}";
-        testing::internal::CaptureStderr();
-        CTextDocument document = Read(rtf);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: stack overflow\n") << c.why;
+        CTextDocument document;
+        RtfReader reader(document);
+        reader.Parse(rtf.data(), rtf.size());
+        EXPECT_TRUE(reader.Overflowed()) << c.why;
         EXPECT_EQ(Text(document), c.text) << c.why;
     }
 }
@@ -283,12 +290,11 @@ long HeapInUse()
     return static_cast<long>(info.uordblks + info.hblkhd);
 }
 
-// What the text of n input bytes may hold, in bytes per input byte.  The costliest input is one
-// paragraph per few bytes: an empty paragraph costs its slot in the paragraph list, one run and
-// the first small block of its text (about 170 bytes with the heap's own overhead), so that a
-// paragraph end of two bytes (backslash and newline) comes to about 85 bytes per input byte and
-// \par to about 43.  Before text buffers started small, every paragraph took a block of 256
-// characters and these rows cost 160 and 325 times the input.
+// What the text of n input bytes may hold, in bytes per input byte, the heap's own overhead
+// included.  The costliest input is one paragraph per few bytes: a paragraph that holds only
+// its end costs its slot in the paragraph list (with the list's spare room) and one run, its
+// end kept in place of a text buffer, about 130 bytes in all: some 33 bytes per input byte for
+// \par and 62 for a backslash and newline.
 TEST(RtfReader, AllocationStaysProportionalToTheInput)
 {
     struct Case {
@@ -297,8 +303,8 @@ TEST(RtfReader, AllocationStaysProportionalToTheInput)
         const char* why;
     };
     const Case cases[] = {
-        {"\\par", 64, "a paragraph per four bytes"},
-        {"\\\n", 96, "a paragraph per backslash and newline"},
+        {"\\par", 40, "a paragraph per four bytes"},
+        {"\\\n", 72, "a paragraph per backslash and newline"},
         {"{\\b a}", 64, "a run per group"},
         {"{", 64, "open groups"},
         {"a;", 64, "a run per token"},
@@ -342,5 +348,28 @@ TEST(RtfReader, AllocationOfAStyleSheetStaysProportionalToTheInput)
     }
 }
 #endif
+
+}  // namespace
+
+namespace {
+
+// RTF made of nothing but paragraph ends is the costliest per byte: the model's heap at its
+// peak (paragraph list, texts and runs, with the list's spare room) stays within 32 times the
+// input, four bytes a paragraph.
+TEST(RtfReader, ParagraphEndsPeakWithin32TimesTheirSize)
+{
+    for (std::size_t size : {std::size_t{4000}, std::size_t{400000}, std::size_t{4000000}}) {
+        std::string rtf = "{\\rtf1 ";
+        while (rtf.size() < size)
+            rtf += "\\par";
+        rtf += "}";
+        ResetTextHeapPeak();
+        std::size_t before = TextHeapPeak();
+        CTextDocument document;
+        ReadRtfIntoDocument(rtf.data(), rtf.size(), document);
+        double ratio = static_cast<double>(TextHeapPeak() - before) / static_cast<double>(rtf.size());
+        EXPECT_LE(ratio, 32.0) << rtf.size() << " bytes";
+    }
+}
 
 }  // namespace

@@ -18,19 +18,21 @@ struct CountedObject : IUnknown {
     ULONG STDMETHODCALLTYPE Release() override { return --references; }
 };
 
-// A short text (an empty paragraph, a line) takes a small buffer that doubles up to one block of
-// 256; from there it grows in blocks of 256.  The capacity always exceeds the need (the NUL
-// included), as the block rule always did.  This replaces the old rule of a first block of 256
-// for every text, which made each empty paragraph cost 512 bytes.
+// A text as short as a paragraph end is kept in place of the buffer pointer; a longer one takes
+// a small buffer that doubles up to one block of 256, and from there grows in blocks of 256 (at
+// least an eighth at a time).  The capacity always exceeds the need, the NUL included.
 TEST(TextString, GrowsGeometricallyThenInBlocksOf256)
 {
+    constexpr int32_t kInline = CTextString::kInlineCapacity;
     struct Case {
         int32_t length;
         int32_t capacity;
         const char* why;
     };
     const Case cases[] = {
-        {0, 16, "an empty text gets a small first block"},
+        {0, kInline, "an empty text takes no buffer"},
+        {kInline - 2, kInline, "a paragraph end and its NUL need no buffer"},
+        {kInline - 1, 16, "a need of the place's size takes the first block"},
         {14, 16, "14 characters and the NUL fit in the first block"},
         {15, 32, "a need of 16 is not below the first block: it doubles"},
         {100, 128, "doubling below one block"},
@@ -45,20 +47,32 @@ TEST(TextString, GrowsGeometricallyThenInBlocksOf256)
         EXPECT_EQ(s.Length(), c.length) << c.why;
         EXPECT_EQ(s.Capacity(), c.capacity) << c.why;
         EXPECT_EQ(std::u16string(s.Buffer()), text) << c.why;
+        CTextString moved(std::move(s));
+        EXPECT_EQ(std::u16string(moved.Buffer()), text) << c.why << " (moved)";
     }
 
-    // Appending one character at a time passes through exactly these capacities.
-    const std::vector<int32_t> expected = {16, 32, 64, 128, 256, 512, 768};
+    // Appending one character at a time passes through exactly these capacities; a long text
+    // grows by an eighth at least, so that filling it is linear.
+    std::vector<int32_t> expected = {16, 32, 64, 128, 256, 512, 768, 1024, 1280, 1536, 1792, 2048, 2304, 2560};
+    if (kInline > 2)
+        expected.insert(expected.begin(), kInline);
     std::vector<int32_t> seen;
     CTextString s;
-    for (int i = 0; i < 600; ++i) {
+    for (int i = 0; i < 2400; ++i) {
         s.Append(u"y", 1);
         if (seen.empty() || seen.back() != s.Capacity())
             seen.push_back(s.Capacity());
     }
     EXPECT_EQ(seen, expected);
-    EXPECT_EQ(s.Length(), 600);
-    EXPECT_EQ(std::u16string(s.Buffer()), std::u16string(600, u'y'));
+    EXPECT_EQ(s.Length(), 2400);
+    EXPECT_EQ(std::u16string(s.Buffer()), std::u16string(2400, u'y'));
+    int growths = 0;
+    for (int i = 0; i < 400000; ++i) {
+        int32_t capacity = s.Capacity();
+        s.Append(u"z", 1);
+        growths += s.Capacity() != capacity ? 1 : 0;
+    }
+    EXPECT_LT(growths, 60) << "a long text grows geometrically";
 }
 
 TEST(TextString, RangesAreChecked)

@@ -154,8 +154,13 @@ WIN32API_EXPORT LSTATUS WINAPI RegDeleteKeyA(HKEY hKey, LPCSTR lpSubKey);
 WIN32API_EXPORT LSTATUS WINAPI RegCloseKey(HKEY hKey);
 
 // Code-page conversions.  The ANSI code page of this layer (CP_ACP) is UTF-8, so a text may
-// need more bytes than it has wide characters; CP_UTF8 is the same page by name.  Other code
-// pages and flags are refused (ERROR_INVALID_PARAMETER).  As on Windows:
+// need more bytes than it has wide characters; CP_UTF8 is the same page by name.
+// MultiByteToWideChar also reads the Windows code pages 874 and 1250 to 1258 (one byte a
+// character; a byte the page leaves undefined reads as the code point of its value, as Windows
+// reads the holes of 1252) and 932, 936, 949 and 950 (a lead byte and a trail byte; a pair the
+// page does not define, or a lead byte at the end, reads as U+FFFD and takes one byte), through
+// the C library's converters.  Other code pages and flags are refused (ERROR_INVALID_PARAMETER),
+// as is a page whose converter the C library lacks.  As on Windows:
 //   MultiByteToWideChar   cbMultiByte -1 converts up to and with the NUL; a wide size of 0
 //                         asks for the number of wide characters needed.  Malformed input
 //                         becomes U+FFFD.

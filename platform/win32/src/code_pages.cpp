@@ -1,7 +1,12 @@
-// Code-page conversions between the ANSI page (UTF-8 on this layer) and UTF-16.
+// Code-page conversions between the ANSI page (UTF-8 on this layer) and UTF-16, and from the
+// Windows code pages that documents name (RTF's \ansicpg and font charsets) to UTF-16.
 #include "win32api.h"
 
+#include <iconv.h>
+
 #include <cstddef>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -13,6 +18,122 @@ bool KnownPage(UINT page)
 }
 
 const char32_t kReplacement = 0xFFFD;
+
+// One Windows code page read through the C library's converter into tables that are filled on
+// first use: all 256 bytes of a single-byte page at once, a double-byte page one lead byte's
+// row of trail bytes at a time.  Conversion is then a table look-up, the same for every call.
+class WindowsCodePage {
+public:
+    WindowsCodePage(UINT page, const char* name, bool doubleByte) : page_(page), name_(name), doubleByte_(doubleByte) {}
+    WindowsCodePage(const WindowsCodePage&) = delete;
+    WindowsCodePage& operator=(const WindowsCodePage&) = delete;
+    ~WindowsCodePage()
+    {
+        if (open_)
+            iconv_close(converter_);
+    }
+
+    UINT Page() const { return page_; }
+
+    // False when the C library has no converter for the page.
+    bool Available()
+    {
+        if (!tried_) {
+            tried_ = true;
+            converter_ = iconv_open("UTF-16LE", name_);
+            open_ = converter_ != reinterpret_cast<iconv_t>(-1);
+        }
+        return open_;
+    }
+
+    bool IsLeadByte(unsigned char byte) const
+    {
+        if (!doubleByte_)
+            return false;
+        if (page_ == 932)
+            return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+        return byte >= 0x81 && byte <= 0xFE;
+    }
+
+    // The character of one byte (a byte that is no lead byte).
+    char16_t Single(unsigned char byte)
+    {
+        if (byte < 0x80)
+            return byte;
+        if (!singleBuilt_) {
+            for (int b = 0; b < 256; ++b) {
+                const char in[1] = {static_cast<char>(b)};
+                char16_t unit = 0;
+                singles_[b] = Convert(in, 1, unit) ? unit : static_cast<char16_t>(b);
+            }
+            singleBuilt_ = true;
+        }
+        return singles_[byte];
+    }
+
+    // The character of a lead and a trail byte, or U+FFFD for a pair the page does not define.
+    char16_t Pair(unsigned char lead, unsigned char trail)
+    {
+        std::unique_ptr<char16_t[]>& row = rows_[lead];
+        if (row == nullptr) {
+            row.reset(new char16_t[256]);
+            for (int t = 0; t < 256; ++t) {
+                const char in[2] = {static_cast<char>(lead), static_cast<char>(t)};
+                char16_t unit = 0;
+                row[t] = t != 0 && Convert(in, 2, unit) ? unit : static_cast<char16_t>(kReplacement);
+            }
+        }
+        return row[trail];
+    }
+
+private:
+    // Exactly one UTF-16 unit from `in`, or false.
+    bool Convert(const char* in, std::size_t size, char16_t& unit)
+    {
+        iconv(converter_, nullptr, nullptr, nullptr, nullptr);
+        char input[2];
+        std::memcpy(input, in, size);
+        char output[16];
+        char* from = input;
+        std::size_t fromLeft = size;
+        char* to = output;
+        std::size_t toLeft = sizeof(output);
+        if (iconv(converter_, &from, &fromLeft, &to, &toLeft) == static_cast<std::size_t>(-1) || fromLeft != 0)
+            return false;
+        // A converter that waits for a combining mark (1258) gives its character now.
+        if (iconv(converter_, nullptr, nullptr, &to, &toLeft) == static_cast<std::size_t>(-1))
+            return false;
+        if (sizeof(output) - toLeft != 2)
+            return false;
+        unit =
+            static_cast<char16_t>(static_cast<unsigned char>(output[0]) | (static_cast<unsigned char>(output[1]) << 8));
+        return true;
+    }
+
+    UINT page_;
+    const char* name_;
+    bool doubleByte_;
+    bool tried_ = false;
+    bool open_ = false;
+    iconv_t converter_ = reinterpret_cast<iconv_t>(-1);
+    bool singleBuilt_ = false;
+    char16_t singles_[256] = {};
+    std::unique_ptr<char16_t[]> rows_[256];
+};
+
+// The page of a Windows code-page number, or null for one this layer does not read.
+WindowsCodePage* WindowsPage(UINT page)
+{
+    static WindowsCodePage pages[] = {{874, "CP874", false},   {932, "CP932", true},    {936, "CP936", true},
+                                      {949, "CP949", true},    {950, "CP950", true},    {1250, "CP1250", false},
+                                      {1251, "CP1251", false}, {1252, "CP1252", false}, {1253, "CP1253", false},
+                                      {1254, "CP1254", false}, {1255, "CP1255", false}, {1256, "CP1256", false},
+                                      {1257, "CP1257", false}, {1258, "CP1258", false}};
+    for (WindowsCodePage& candidate : pages)
+        if (candidate.Page() == page)
+            return candidate.Available() ? &candidate : nullptr;
+    return nullptr;
+}
 
 // Decodes one UTF-8 sequence at text[i..end), advancing i; malformed input gives U+FFFD and
 // consumes one byte.
@@ -73,8 +194,9 @@ void WINAPI SetLastError(DWORD dwErrCode)
 int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int cbMultiByte,
                                LPWSTR lpWideCharStr, int cchWideChar)
 {
-    if (!KnownPage(CodePage) || dwFlags != 0 || lpMultiByteStr == nullptr || cbMultiByte == 0 || cchWideChar < 0 ||
-        (cchWideChar > 0 && lpWideCharStr == nullptr))
+    WindowsCodePage* windowsPage = KnownPage(CodePage) ? nullptr : WindowsPage(CodePage);
+    if ((!KnownPage(CodePage) && windowsPage == nullptr) || dwFlags != 0 || lpMultiByteStr == nullptr ||
+        cbMultiByte == 0 || cchWideChar < 0 || (cchWideChar > 0 && lpWideCharStr == nullptr))
         return Fail(ERROR_INVALID_PARAMETER);
     const unsigned char* text = reinterpret_cast<const unsigned char*>(lpMultiByteStr);
     std::size_t end = 0;
@@ -87,7 +209,19 @@ int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteS
     }
     int written = 0;
     for (std::size_t i = 0; i < end;) {
-        const char32_t cp = DecodeUtf8(text, i, end);
+        char32_t cp = 0;
+        if (windowsPage == nullptr) {
+            cp = DecodeUtf8(text, i, end);
+        } else if (!windowsPage->IsLeadByte(text[i])) {
+            cp = windowsPage->Single(text[i]);
+            ++i;
+        } else if (i + 1 < end && windowsPage->Pair(text[i], text[i + 1]) != kReplacement) {
+            cp = windowsPage->Pair(text[i], text[i + 1]);
+            i += 2;
+        } else {
+            cp = kReplacement;
+            ++i;
+        }
         const int units = cp >= 0x10000 ? 2 : 1;
         if (cchWideChar > 0) {
             if (written + units > cchWideChar)
