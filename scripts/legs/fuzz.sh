@@ -5,8 +5,10 @@
 # of its seeds in a temporary folder, so the repository is never written.  By default each
 # target makes FUZZ_RUNS inputs (2000) from the fixed seed FUZZ_SEED (1), so that a run gives
 # the same answer on every machine; FUZZ_SECONDS=600 fuzzes each target for that long from a
-# random seed instead.  A crash, leak, broken invariant or timeout fails the leg; the input that
-# caused it is kept under build/fuzz/findings/<target>/.
+# random seed instead.  FUZZ_JOBS targets run at once (by default half the cores, at most 12, the
+# number of targets).  A crash, leak, broken invariant, timeout or memory bound exceeded fails
+# the leg; the input that caused it is kept under build/fuzz/findings/<target>/.  Each target's
+# line at the end tells how many inputs it ran, for how long and its peak resident size.
 set -eu
 top=$(cd "$(dirname "$0")/../.." && pwd)
 "$top/scripts/deps.sh" "$top/scripts/deps/fuzz.list"
@@ -23,6 +25,8 @@ else
 fi
 jobs=$(nproc)
 [ "$jobs" -le 8 ] || jobs=8
+fuzz_jobs=${FUZZ_JOBS:-$((($(nproc) + 1) / 2))}
+[ "$fuzz_jobs" -le 12 ] || fuzz_jobs=12
 
 CC=clang CXX=clang++ timeout 120 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DDRAFTCORE_SANITIZE=ON -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link \
@@ -38,10 +42,14 @@ timeout 300 ctest --test-dir "$build" -L '^fuzz$' --output-on-failure --timeout 
 # bounded (FUZZ_RSS_MB, 256 by default) and any single allocation too (FUZZ_MALLOC_MB, 64: no
 # input of the corpus or of the fuzzer's length needs a block near it), and the fuzzing below
 # keeps the same bounds, so a reader that sizes a block from a count before its data fails the
-# leg.
+# leg.  The resident bound counts what AddressSanitizer holds back of the freed blocks (its
+# quarantine, where it finds a use after free), 256 MB by default: that alone would fill the
+# bound after a few seconds of fuzzing, so the quarantine is held to 16 MB, far more than any one
+# input frees, and the bound keeps its meaning however long the run.
 rss_mb=${FUZZ_RSS_MB:-256}
 malloc_mb=${FUZZ_MALLOC_MB:-64}
 limits="-rss_limit_mb=$rss_mb -malloc_limit_mb=$malloc_mb"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:quarantine_size_mb=16
 failed=""
 for seeds in "$top"/tests/fuzz/corpus/*/; do
   target=$(basename "$seeds")
@@ -57,27 +65,48 @@ done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+
+# The bounds must still stop an input that costs far more than its size, under the settings the
+# targets are fuzzed with: one block of twice the allocation bound, and blocks below it that
+# together hold twice the resident bound, must each be reported as out of memory.
+probe="$build/tests/fuzz/fuzz_memory_limits"
+printf 'block %d' $((malloc_mb * 2)) >"$work/limits.block"
+printf 'resident %d' $((rss_mb * 2)) >"$work/limits.resident"
+for input in block resident; do
+  # shellcheck disable=SC2086
+  if timeout 60 "$probe" $limits "$work/limits.$input" >"$work/limits.$input.log" 2>&1 ||
+      ! grep -q 'libFuzzer: out-of-memory' "$work/limits.$input.log"; then
+    tail -n 20 "$work/limits.$input.log" >&2
+    echo "fuzz: the memory bounds let through an input that holds $(cat "$work/limits.$input") MB" >&2
+    failed="$failed fuzz_memory_limits"
+  fi
+done
+
+targets=""
 for seeds in "$top"/tests/fuzz/corpus/*/; do
   target=$(basename "$seeds")
-  program="$build/tests/fuzz/$target"
-  [ -x "$program" ] || { echo "fuzz: $target was not built" >&2; failed="$failed $target"; continue; }
-  mkdir -p "$work/$target" "$build/findings/$target"
-  cp "$seeds"* "$work/$target/"
-  # A dictionary of the format's words, where the target has one.
-  set --
-  [ -f "$top/tests/fuzz/$target.dict" ] && set -- "-dict=$top/tests/fuzz/$target.dict"
-  echo "fuzz: $target ($budget)"
-  # -timeout: one input taking over 10 s is a hang; the memory limits bound the read of a huge
-  # count.
-  # shellcheck disable=SC2086
-  if ! timeout "$limit" "$program" $budget -timeout=10 $limits \
-      -print_final_stats=1 "$@" -artifact_prefix="$build/findings/$target/" "$work/$target" \
-      >"$work/$target.log" 2>&1; then
+  if [ -x "$build/tests/fuzz/$target" ]; then
+    targets="$targets $target"
+  else
+    echo "fuzz: $target was not built" >&2
+    failed="$failed $target"
+  fi
+done
+echo "fuzz: fuzzing$targets ($budget, $fuzz_jobs at once)"
+# shellcheck disable=SC2086
+printf '%s\n' $targets | FUZZ_TOP="$top" FUZZ_WORK="$work" FUZZ_BUDGET="$budget" FUZZ_WALL="$limit" \
+  FUZZ_LIMITS="$limits" xargs -P "$fuzz_jobs" -n 1 sh "$top/scripts/fuzz_target.sh" || true
+for target in $targets; do
+  if [ -f "$work/$target.failed" ]; then
     tail -n 60 "$work/$target.log" >&2
     echo "fuzz: $target failed; the input is in $build/findings/$target/" >&2
     failed="$failed $target"
+  fi
+  if [ -f "$work/$target.summary" ]; then
+    cat "$work/$target.summary"
   else
-    grep -E '^stat::number_of_executed_units|^#[0-9]+ *DONE' "$work/$target.log" | head -n 2 || true
+    echo "fuzz: $target did not run" >&2
+    failed="$failed $target"
   fi
 done
 if [ -n "$failed" ]; then

@@ -87,3 +87,27 @@ timeout 900 cmake --build "$build" -j "$jobs" --target $targets
 timeout 30 wineserver -p </dev/null >/dev/null 2>&1 || true
 timeout 60 wine cmd /c exit </dev/null >/dev/null 2>&1 || true
 timeout 600 ctest --test-dir "$build" -j "$jobs" -L "$labels" --output-on-failure --timeout 120 --no-tests=error
+
+# The tests of the decimal comma (units).  Windows reads the user's locale from the profile,
+# which a process cannot switch, and Wine takes it from the Unix environment it starts in: so
+# these tests, which skip in the run above, run again in Wine processes started in the
+# decimal-comma locale that scripts/locales.sh generates, and there they must run, not skip.
+comma=de_DE.UTF-8
+comma_tests='^(UnitCatalogue\.MetricLocaleSelectsTheMetricPrimaries|FormatUnitLocale\.WritesTheUsersDecimalSeparator|ParseLocale\.TheUsersCommaIsTheSeparator)$'
+"$top/scripts/locales.sh"
+if among quant_tests "$programs"; then
+  if locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+    timeout 30 wineserver -k >/dev/null 2>&1 || true
+    status=0
+    LANG=$comma LC_ALL=$comma timeout 300 ctest --test-dir "$build" -j "$jobs" -L "$labels" -R "$comma_tests" \
+      --output-on-failure --timeout 120 --no-tests=error >"$build/decimal_comma.log" 2>&1 || status=$?
+    cat "$build/decimal_comma.log"
+    [ "$status" -eq 0 ] || exit "$status"
+    if grep -q 'Skipped' "$build/decimal_comma.log"; then
+      echo "windows: a decimal-comma test skipped in a Wine process of $comma" >&2
+      exit 1
+    fi
+  else
+    echo "windows: no $comma locale on this machine: the decimal-comma tests did not run (scripts/locales.sh)" >&2
+  fi
+fi

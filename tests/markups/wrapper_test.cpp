@@ -82,4 +82,34 @@ TEST_F(Wrapper, AggregatedItemCountsItsClientsOnTheNativeObject)
     EXPECT_EQ(GetObjectCount(), 0);
 }
 
+// A program that runs one session after another (a test program, a fuzzer feeding input after
+// input) must not carry the calls of the earlier sessions: each session starts with an empty
+// journal, so the journal of the same work is as long in the hundredth session as in the first.
+TEST(HostJournal, EachSessionStartsEmpty)
+{
+    CoInitialize(nullptr);
+    host::RegisterServer(&DllGetClassObject);
+    std::vector<std::size_t> lengths;
+    for (int round = 0; round < 3; ++round) {
+        host::Session session;
+        EXPECT_TRUE(host::Journal().empty()) << "round " << round;
+        EXPECT_TRUE(host::ModifiedInterfaces().empty()) << "round " << round;
+        MarkupsModuleEntry(TestModuleHandle(), DLL_PROCESS_ATTACH, nullptr);
+        IUnknown* native = host::NewNative(CLSID_Leader);
+        {
+            ComHolder<IUnknown> wrapper;
+            ASSERT_EQ(GetObjectWrapper(&CLSID_LeaderAuto, native, wrapper.put()), S_OK);
+        }
+        native->Release();
+        lengths.push_back(host::Journal().size());
+        MarkupsModuleEntry(TestModuleHandle(), DLL_PROCESS_DETACH, nullptr);
+    }
+    EXPECT_GT(lengths[0], 0u) << "the wrapper's calls are journalled";
+    EXPECT_EQ(lengths[1], lengths[0]);
+    EXPECT_EQ(lengths[2], lengths[0]);
+    EXPECT_EQ(host::LiveHostObjects(), 0) << host::LiveHostObjectReport();
+    EXPECT_EQ(GetObjectCount(), 0);
+    CoUninitialize();
+}
+
 }  // namespace

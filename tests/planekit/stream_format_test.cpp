@@ -12,6 +12,7 @@
 #include "planekit.h"
 #include "sample_records.h"
 #include "splinecore.h"
+#include "stream_sources.h"
 
 using namespace planekit_test;
 using Bytes = std::vector<unsigned char>;
@@ -465,6 +466,31 @@ TEST_F(StreamFormat, LargeArraysRoundTripAndTruncatedOnesLeaveNothing)
         }
         FreeTyped(&in);
     }
+}
+
+// A count of members or loops that the rest of a stream cannot hold, each at its least size, is
+// a short stream: status 4 before the reader allocates anything, from a memory stream and from a
+// file alike.  A stream that holds exactly the least members is read.
+TEST_F(StreamFormat, CountsTheStreamCannotHoldFailBeforeAnyAllocation)
+{
+    // A fitted curve of no points is the least member: type, point count and fit type.
+    auto withLeast = [](Bytes head, int members) {
+        for (int i = 0; i < members; ++i)
+            Put(head, {145, 0, 0, 0, 0, 0});
+        return head;
+    };
+    const draftcore_test::CountCase strings[] = {
+        {{0, 0, 0, 1, 0, 0}, 0, ZK_STREAM_ERROR, "16M members announced, none present"},
+        {{0xFF, 0xFF, 0xFF, 0, 0, 0, 103}, 0, ZK_STREAM_ERROR, "the count limit, one type byte present"},
+        {withLeast({4, 0, 0, 0, 1, 2}, 3), 0, ZK_STREAM_ERROR, "four least members announced, three present"},
+        {withLeast({3, 0, 0, 0, 1, 2}, 3), 3, ZK_OK, "three least members, exactly present"},
+    };
+    for (const auto& c : strings)
+        draftcore_test::ExpectCountRead(c, &GComplexString2d::numCurves, ZKGComplexStringReadFromStream2d,
+                                        ZKGComplexStringFreeMem2d);
+    draftcore_test::ExpectCountRead({{0, 0, 0, 1, 0, 0, 0, 0}, 0, ZK_STREAM_ERROR, "16M loops, four bytes present"},
+                                    &GBoundaries2d::numBoundaries, ZKGBoundariesReadFromStream2d,
+                                    ZKGBoundariesFreeMem2d);
 }
 
 }  // namespace

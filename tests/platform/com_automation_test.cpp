@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -358,6 +359,45 @@ TEST(CodePage, Utf8RoundTripSizesByBytes)
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
     EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, buffer, -1, back, 8, nullptr, nullptr), 5);
     EXPECT_STREQ(back, text);
+}
+
+// The streams tell a reader what is left after its position, and leave the position where it
+// was; a stream that cannot tell answers so.
+TEST(Stream, BytesLeftAfterThePosition)
+{
+    const unsigned char bytes[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    unsigned char got[4] = {};
+    ULONG read = 0;
+    unsigned long long left = 99;
+
+    comapi::MemoryStream memory(bytes, sizeof bytes);
+    ASSERT_EQ(memory.Read(got, 4, &read), S_OK);
+    ASSERT_TRUE(comapi::BytesLeft(&memory, &left));
+    EXPECT_EQ(left, 6u);
+    LARGE_INTEGER past;
+    past.QuadPart = 11;
+    EXPECT_NE(memory.Seek(past, STREAM_SEEK_SET, nullptr), S_OK) << "no position beyond the end";
+    ASSERT_EQ(memory.Read(got, 1, &read), S_OK);
+    EXPECT_EQ(got[0], 5) << "the position stayed";
+
+    const std::string path = ::testing::TempDir() + "bytes_left_test.bin";
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(std::fwrite(bytes, 1, sizeof bytes, f), sizeof bytes);
+    std::fclose(f);
+    {
+        comapi::FileStream file(path.c_str(), "rb");
+        ASSERT_EQ(file.Read(got, 3, &read), S_OK);
+        ASSERT_TRUE(comapi::BytesLeft(&file, &left));
+        EXPECT_EQ(left, 7u);
+        ASSERT_EQ(file.Read(got, 1, &read), S_OK);
+        EXPECT_EQ(got[0], 4) << "the position stayed";
+    }
+    std::remove(path.c_str());
+
+    comapi::FileStream missing((path + ".absent").c_str(), "rb");
+    EXPECT_FALSE(comapi::BytesLeft(&missing, &left));
+    EXPECT_FALSE(comapi::BytesLeft(nullptr, &left));
 }
 
 }  // namespace

@@ -82,36 +82,71 @@ inline void RestartCatalogue()
     ASSERT_EQ(GetNumUnitTypes(), 58);
 }
 
+#if defined(_WIN32)
+// The LCID of a POSIX locale name ("de_DE.UTF-8" is de-DE), 0 for one Windows does not know.
+inline LCID LcidOfPosixName(const char* name)
+{
+    wchar_t wide[LOCALE_NAME_MAX_LENGTH] = {0};
+    for (int i = 0; name[i] != '\0' && name[i] != '.' && name[i] != '@' && i + 1 < LOCALE_NAME_MAX_LENGTH; ++i)
+        wide[i] = name[i] == '_' ? L'-' : static_cast<wchar_t>(name[i]);
+    return wide[0] == L'\0' ? 0 : LocaleNameToLCID(wide, 0);
+}
+
+// Whether the process already runs in the user's locale of these names: its numbers in the
+// numeric locale's, its measurement system that of the measurement locale.  Windows reads the
+// user's locale from the profile, and Wine from the Unix environment it starts in, so the
+// Windows leg starts the tests of the decimal comma in a Wine process of de_DE.UTF-8.
+inline bool RunsInUserLocale(const char* numeric, const char* measurement)
+{
+    const LCID numbers = LcidOfPosixName(numeric);
+    const LCID measures = LcidOfPosixName(measurement);
+    if (numbers == 0 || measures == 0 || GetUserDefaultLCID() != numbers)
+        return false;
+    char have[4] = {0}, want[4] = {0};
+    GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_IMEASURE, have, sizeof have);
+    GetLocaleInfoA(measures, LOCALE_IMEASURE, want, sizeof want);
+    return std::string(have) == want;
+}
+#else
+inline bool RunsInUserLocale(const char*, const char*)
+{
+    return false;
+}
+#endif
+
 // The user's locale for the life of the object, the catalogue rebuilt from it on the way in
 // and on the way out.  Where the locale cannot be chosen (the Windows target reads the user's
-// profile) `Active()` is false and the test skips.
+// profile) the test runs only in a process that already runs in it; elsewhere `Active()` is
+// false and the test skips.
 class UserLocale {
 public:
     UserLocale(const char* numeric, const char* measurement)
-        : active_(LocaleKitOverrideUserLocale(numeric, measurement) != FALSE)
+        : overridden_(LocaleKitOverrideUserLocale(numeric, measurement) != FALSE),
+          active_(overridden_ || RunsInUserLocale(numeric, measurement))
     {
         if (active_)
             RestartCatalogue();
     }
     ~UserLocale()
     {
-        if (active_) {
+        if (overridden_)
             LocaleKitOverrideUserLocale(nullptr, nullptr);
+        if (active_)
             RestartCatalogue();
-        }
     }
     UserLocale(const UserLocale&) = delete;
     UserLocale& operator=(const UserLocale&) = delete;
     bool Active() const { return active_; }
 
 private:
+    bool overridden_;
     bool active_;
 };
 
 #define QUANT_REQUIRE_LOCALE(scope)                                                                                    \
   do {                                                                                                                 \
     if (!(scope).Active())                                                                                             \
-      GTEST_SKIP() << "the user's locale cannot be chosen on this target";                                             \
+      GTEST_SKIP() << "the user's locale cannot be chosen on this target, and the process does not run in it";         \
   } while (0)
 
 // The user's decimal separator as the library reads it.

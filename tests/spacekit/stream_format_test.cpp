@@ -5,6 +5,7 @@
 #include "faulty_stream.h"
 #include "heap_fixture.h"
 #include "spatial_test_support.h"
+#include "stream_sources.h"
 
 #include "comapi.h"
 
@@ -532,6 +533,32 @@ TEST_F(SpatialStream, MalformedInputIsRefusedBeforeItSizesAnything)
         EXPECT_EQ(f, ZK_OK);
         EXPECT_EQ(BSHeapOutstanding(), before);
     }
+}
+
+// A count of members or loops that the rest of a stream cannot hold, each at its least size, is
+// a short stream: status 4 before the reader allocates anything, from a memory stream and from a
+// file alike.  A stream that holds exactly the least members is read.
+TEST_F(SpatialStream, CountsTheStreamCannotHoldFailBeforeAnyAllocation)
+{
+    // A line string of no points is the least member: type, point count, form and scope.
+    auto withLeast = [](Bytes head, int members) {
+        for (int i = 0; i < members; ++i)
+            head.U8(GEOM_LINESTRING).U32(0).U8(0).U8(0);
+        return head.b;
+    };
+    const draftcore_test::CountCase strings[] = {
+        {withLeast(Bytes().U32(1u << 24).U8(0).U8(0), 0), 0, ZK_STREAM_ERROR, "16M members announced, none present"},
+        {withLeast(Bytes().U32((1u << 24) - 1).U8(0).U8(0).U8(GEOM_LINE), 0), 0, ZK_STREAM_ERROR,
+         "the count limit, one type byte present"},
+        {withLeast(Bytes().U32(4).U8(1).U8(2), 3), 0, ZK_STREAM_ERROR, "four least members announced, three present"},
+        {withLeast(Bytes().U32(3).U8(1).U8(2), 3), 3, ZK_OK, "three least members, exactly present"},
+    };
+    for (const auto& c : strings)
+        draftcore_test::ExpectCountRead(c, &GComplexString::numCurves, ZKGComplexStringReadFromStream,
+                                        ZKGComplexStringFreeMem);
+    draftcore_test::ExpectCountRead(
+        {withLeast(Bytes().U32(1u << 24).U32(0), 0), 0, ZK_STREAM_ERROR, "16M loops, four bytes present"},
+        &GBoundaries::numBoundaries, ZKGBoundariesReadFromStream, ZKGBoundariesFreeMem);
 }
 
 TEST_F(SpatialStream, FacetCornersKeepTheirSignAndEmptySlots)

@@ -135,6 +135,7 @@ public:
         return block;
     }
     Status& status() { return status_; }
+    IStream* stream() const { return stream_; }
 
 private:
     static std::uint32_t Get32(const unsigned char* b)
@@ -322,6 +323,24 @@ void WriteBoundariesBody(Writer& w, Status& st, const GBoundaries2d& b)
 
 void ReadTyped(Reader& r, GTypedCurve2d* tc, int depth);
 
+// The fewest bytes a typed curve takes in the stream (a fitted curve of no points: type, count
+// and fit type), and a complex-string body (count, form and scope).
+constexpr std::uint64_t kLeastTypedCurveBytes = 6;
+constexpr std::uint64_t kLeastComplexBodyBytes = 6;
+
+// A count of records that the rest of the stream cannot hold, each at its least size, is the
+// short stream it is (4), found before anything is allocated for it; a stream that cannot tell
+// its size is read on, its arrays growing as the records arrive.  A count beyond the read bound
+// is left to the allocation, which refuses it as no block can hold it (6).
+bool StreamCanHold(Reader& r, std::uint64_t count, std::uint64_t leastBytes)
+{
+    unsigned long long left = 0;
+    if (count > planekit::kMaxReadCount || !comapi::BytesLeft(r.stream(), &left) || count * leastBytes <= left)
+        return true;
+    r.status().Fail(ZK_STREAM_ERROR);
+    return false;
+}
+
 void ReadComplexBody(Reader& r, GComplexString2d* cs, int depth)
 {
     Status& st = r.status();
@@ -330,7 +349,7 @@ void ReadComplexBody(Reader& r, GComplexString2d* cs, int depth)
     std::uint32_t n = 0;
     if (!r.U32(&n) || !r.U8(&cs->form) || !r.U8(&cs->scope))
         return;
-    if (n == 0)
+    if (n == 0 || !StreamCanHold(r, n, kLeastTypedCurveBytes))
         return;
     planekit::FillArray(st, &cs->pCurves, &cs->numCurves, n, [&](GTypedCurve2d& member) {
         ReadTyped(r, &member, depth + 1);
@@ -501,7 +520,7 @@ void ReadBoundariesBody(Reader& r, GBoundaries2d* b)
     b->pBoundaries = nullptr;
     b->numBoundaries = 0;
     std::uint32_t n = 0;
-    if (!r.U32(&n) || n == 0)
+    if (!r.U32(&n) || n == 0 || !StreamCanHold(r, n, kLeastComplexBodyBytes))
         return;
     planekit::FillArray(st, &b->pBoundaries, &b->numBoundaries, n, [&](GComplexString2d& string) {
         ReadComplexBody(r, &string, 0);

@@ -39,10 +39,39 @@
 #  define STG_E_ACCESSDENIED ((HRESULT)0x80030005L)
 #  define STG_E_MEDIUMFULL ((HRESULT)0x80030070L)
 
-// The sequential part of the COM stream: what the stream formats use.
+#  define STG_E_INVALIDFUNCTION ((HRESULT)0x80030001L)
+
+typedef union _LARGE_INTEGER {
+    LONGLONG QuadPart;
+} LARGE_INTEGER;
+typedef union _ULARGE_INTEGER {
+    ULONGLONG QuadPart;
+} ULARGE_INTEGER;
+enum STREAM_SEEK {
+    STREAM_SEEK_SET = 0,
+    STREAM_SEEK_CUR = 1,
+    STREAM_SEEK_END = 2
+};
+enum STATFLAG {
+    STATFLAG_DEFAULT = 0,
+    STATFLAG_NONAME = 1
+};
+// The leading fields of the COM stream's description, in their order: all that a reader asks.
+struct STATSTG {
+    OLECHAR* pwcsName;
+    DWORD type;
+    ULARGE_INTEGER cbSize;
+};
+
+// The sequential part of the COM stream, which the stream formats use, and the two methods that
+// tell a reader how much is left: Seek (the position moved from the start, the position or the
+// end, the new position answered) and Stat (the size in cbSize).  A stream that cannot tell
+// answers E_NOTIMPL.
 struct IStream {
     virtual HRESULT Read(void* buffer, ULONG count, ULONG* read) = 0;
     virtual HRESULT Write(const void* buffer, ULONG count, ULONG* written) = 0;
+    virtual HRESULT Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER*) { return E_NOTIMPL; }
+    virtual HRESULT Stat(STATSTG*, DWORD) { return E_NOTIMPL; }
 
 protected:
     // Streams are owned as their concrete type, never destroyed through the interface.
@@ -141,6 +170,32 @@ public:
         return S_OK;
     }
 
+    // Within the bytes only: a position beyond the end is refused.
+    COMAPI_METHOD(HRESULT) Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* position) override
+    {
+        const long long base = origin == STREAM_SEEK_SET   ? 0
+                               : origin == STREAM_SEEK_CUR ? static_cast<long long>(position_)
+                               : origin == STREAM_SEEK_END ? static_cast<long long>(bytes_.size())
+                                                           : -1;
+        if (base < 0)
+            return STG_E_INVALIDFUNCTION;
+        const long long to = base + static_cast<long long>(move.QuadPart);
+        if (to < 0 || static_cast<unsigned long long>(to) > bytes_.size())
+            return STG_E_INVALIDFUNCTION;
+        position_ = static_cast<std::size_t>(to);
+        if (position != nullptr)
+            position->QuadPart = position_;
+        return S_OK;
+    }
+    COMAPI_METHOD(HRESULT) Stat(STATSTG* stat, DWORD) override
+    {
+        if (stat == nullptr)
+            return STG_E_INVALIDPOINTER;
+        std::memset(stat, 0, sizeof *stat);
+        stat->cbSize.QuadPart = bytes_.size();
+        return S_OK;
+    }
+
     const std::vector<unsigned char>& bytes() const { return bytes_; }
     std::size_t position() const { return position_; }
     // Moves the position to `offset` (clamped to the size); reading a written stream starts with 0.
@@ -195,10 +250,80 @@ public:
             *written = static_cast<ULONG>(n);
         return n == count ? S_OK : STG_E_WRITEFAULT;
     }
+    COMAPI_METHOD(HRESULT) Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* position) override
+    {
+        if (file_ == nullptr)
+            return STG_E_ACCESSDENIED;
+        const int whence = origin == STREAM_SEEK_SET   ? SEEK_SET
+                           : origin == STREAM_SEEK_CUR ? SEEK_CUR
+                           : origin == STREAM_SEEK_END ? SEEK_END
+                                                       : -1;
+        if (whence < 0 || Move(move.QuadPart, whence) != 0)
+            return STG_E_INVALIDFUNCTION;
+        const long long at = Tell();
+        if (at < 0)
+            return STG_E_INVALIDFUNCTION;
+        if (position != nullptr)
+            position->QuadPart = static_cast<unsigned long long>(at);
+        return S_OK;
+    }
+    // The size of the file, found at its end; the position stays.
+    COMAPI_METHOD(HRESULT) Stat(STATSTG* stat, DWORD) override
+    {
+        if (stat == nullptr)
+            return STG_E_INVALIDPOINTER;
+        if (file_ == nullptr)
+            return STG_E_ACCESSDENIED;
+        const long long at = Tell();
+        if (at < 0 || Move(0, SEEK_END) != 0)
+            return STG_E_INVALIDFUNCTION;
+        const long long size = Tell();
+        if (Move(at, SEEK_SET) != 0 || size < 0)
+            return STG_E_INVALIDFUNCTION;
+        std::memset(stat, 0, sizeof *stat);
+        stat->cbSize.QuadPart = static_cast<unsigned long long>(size);
+        return S_OK;
+    }
 
 private:
+    // Positions of 64 bits on both targets (a long is 32 bits on Windows).
+    int Move(long long offset, int whence)
+    {
+#if defined(_WIN32)
+        return _fseeki64(file_, offset, whence);
+#else
+        return fseeko(file_, static_cast<off_t>(offset), whence);
+#endif
+    }
+    long long Tell()
+    {
+#if defined(_WIN32)
+        return _ftelli64(file_);
+#else
+        return static_cast<long long>(ftello(file_));
+#endif
+    }
+
     std::FILE* file_;
 };
+
+// The bytes `stream` still holds after its position, where it tells its position (Seek) and its
+// size (Stat): true with *left set, false where it cannot tell.  Readers use it to refuse a
+// count that the rest of the stream cannot hold before they allocate for it.
+inline bool BytesLeft(IStream* stream, unsigned long long* left)
+{
+    LARGE_INTEGER none;
+    none.QuadPart = 0;
+    ULARGE_INTEGER at;
+    at.QuadPart = 0;
+    STATSTG stat;
+    std::memset(&stat, 0, sizeof stat);
+    if (stream == nullptr || stream->Seek(none, STREAM_SEEK_CUR, &at) != S_OK ||
+        stream->Stat(&stat, STATFLAG_NONAME) != S_OK)
+        return false;
+    *left = stat.cbSize.QuadPart > at.QuadPart ? stat.cbSize.QuadPart - at.QuadPart : 0;
+    return true;
+}
 
 }  // namespace comapi
 

@@ -773,8 +773,9 @@ HOSTAPI void RegisterTypeLibrary(const HostTypeLibrary& library);
 HOSTAPI void RegisterNativeClass(const CLSID& cls, const char* name, const std::vector<IID>& interfaces,
                                  std::size_t recordSize);
 
-// The journal: one line per call the server made, in order, "Name" or "Name(#serial)" with the
-// serial numbers of the host objects involved.
+// The journal: one line per call the server made in the current session, in order, "Name" or
+// "Name(#serial)" with the serial numbers of the host objects involved.  A new session starts
+// with an empty journal; ClearJournal empties it within one.
 HOSTAPI std::vector<std::string> Journal();
 HOSTAPI void ClearJournal();
 // The serial of a host object ("#n" in the journal), 0 for an object of no host.

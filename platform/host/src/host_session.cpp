@@ -206,8 +206,11 @@ using namespace detail;
 
 Session::Session(bool withApplication)
 {
-    // What an earlier session logged is not this one's.
+    // What an earlier session logged or journalled is not this one's: a process that runs one
+    // session after another (a test program, a fuzzer) would otherwise keep every call it ever
+    // made.
     State().logFlags.clear();
+    ClearJournal();
     auto* state = new SessionState;
     state->document = new Document;
     if (withApplication) {

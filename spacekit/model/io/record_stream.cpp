@@ -324,7 +324,7 @@ public:
         cs.pCurves = nullptr;
         cs.numCurves = 0;
         std::uint32_t n = 0;
-        if (!r_.Count(n) || !r_.U8(cs.form) || !r_.U8(cs.scope))
+        if (!r_.Count(n) || !r_.U8(cs.form) || !r_.U8(cs.scope) || !StreamCanHold(n, kLeastTypedCurveBytes))
             return false;
         return ReadNested(r_, n, cs.pCurves, cs.numCurves,
                           [&](GTypedCurve& member) { return TypedCurve(member, depth + 1); });
@@ -378,7 +378,7 @@ public:
         b.pBoundaries = nullptr;
         b.numBoundaries = 0;
         std::uint32_t n = 0;
-        if (!r_.Count(n))
+        if (!r_.Count(n) || !StreamCanHold(n, kLeastComplexStringBytes))
             return false;
         return ReadNested(r_, n, b.pBoundaries, b.numBoundaries,
                           [&](GComplexString& loop) { return ComplexString(loop, depth + 1); });
@@ -571,6 +571,22 @@ public:
     }
 
 private:
+    // The fewest bytes a member takes in the stream: a typed curve (a line string or complex
+    // string of nothing: type, count, form and scope), a complex string of a loop (no type).
+    static constexpr std::uint64_t kLeastTypedCurveBytes = 7;
+    static constexpr std::uint64_t kLeastComplexStringBytes = 6;
+
+    // A count of records that the rest of the stream cannot hold, each at its least size, is
+    // the short stream it is (4), found before anything is allocated for it; a stream that
+    // cannot tell its size is read on, its arrays growing as the records arrive.
+    bool StreamCanHold(std::uint64_t count, std::uint64_t leastBytes)
+    {
+        unsigned long long left = 0;
+        if (!comapi::BytesLeft(stream_, &left) || count * leastBytes <= left)
+            return true;
+        return st_.Fail(ZK_STREAM_ERROR);
+    }
+
     IStream* stream_;
     Status& st_;
     StreamReader r_;
