@@ -88,3 +88,15 @@ HRESULT MakeBalloonsFace(CAutoWrapper& wrapper, ClassFace* out)
 {
     return MakeSymbolCollectionFace(wrapper, &CreateBalloon, true, out);
 }
+
+AutoClassRows BalloonClasses()
+{
+    using L = WrapperLayout;
+    using T = ClassTable;
+    static const AutoClass kRows[] = {
+        {&CLSID_BalloonAuto, &IID_IBalloonAuto, &DIID_BalloonAuto, L::Item, nullptr, T::Annotation, MakeBalloonFace},
+        {&CLSID_BalloonsAuto, &IID_IBalloonsAuto, &DIID_BalloonsAuto, L::Collection, &CLSID_Balloon, T::Annotation,
+         MakeBalloonsFace},
+    };
+    return RowsOf(kRows);
+}

@@ -136,3 +136,17 @@ HRESULT MakeCenterLinesFace(CAutoWrapper& wrapper, ClassFace* out)
     out->destroy = DestroyCenterLinesFace;
     return S_OK;
 }
+
+AutoClassRows CenterLineClasses()
+{
+    using L = WrapperLayout;
+    using T = ClassTable;
+    static const AutoClass kRows[] = {
+        {&CLSID_CenterLineAuto, &IID_ICenterLineAuto, &DIID_CenterLineAuto, L::Item, nullptr, T::Annotation,
+         MakeCenterLineFace},
+        // The collection's dispatch object is built for its own class id.
+        {&CLSID_CenterLinesAuto, &IID_ICenterLinesAuto, &CLSID_CenterLinesAuto, L::Collection, &CLSID_CenterLine,
+         T::Annotation, MakeCenterLinesFace},
+    };
+    return RowsOf(kRows);
+}

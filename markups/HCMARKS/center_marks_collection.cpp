@@ -132,3 +132,17 @@ HRESULT MakeCenterMarksFace(CAutoWrapper& wrapper, ClassFace* out)
     out->destroy = DestroyCenterMarksFace;
     return S_OK;
 }
+
+AutoClassRows CenterMarkClasses()
+{
+    using L = WrapperLayout;
+    using T = ClassTable;
+    static const AutoClass kRows[] = {
+        {&CLSID_CenterMarkAuto, &IID_ICenterMarkAuto, &DIID_CenterMarkAuto, L::Item, nullptr, T::Annotation,
+         MakeCenterMarkFace},
+        // The collection's dispatch object is built for its own class id.
+        {&CLSID_CenterMarksAuto, &IID_ICenterMarksAuto, &CLSID_CenterMarksAuto, L::Collection, &CLSID_CenterMark,
+         T::Annotation, MakeCenterMarksFace},
+    };
+    return RowsOf(kRows);
+}

@@ -74,3 +74,16 @@ HRESULT MakeDatumFramesFace(CAutoWrapper& wrapper, ClassFace* out)
 {
     return MakeSymbolCollectionFace(wrapper, &CreateDatumFrame, true, out);
 }
+
+AutoClassRows DatumFrameClasses()
+{
+    using L = WrapperLayout;
+    using T = ClassTable;
+    static const AutoClass kRows[] = {
+        {&CLSID_DatumFrameAuto, &IID_IDatumFrameAuto, &DIID_DatumFrameAuto, L::Item, nullptr, T::Annotation,
+         MakeDatumFrameFace},
+        {&CLSID_DatumFramesAuto, &IID_IDatumFramesAuto, &DIID_DatumFramesAuto, L::Collection, &CLSID_DatumFrame,
+         T::Annotation, MakeDatumFramesFace},
+    };
+    return RowsOf(kRows);
+}

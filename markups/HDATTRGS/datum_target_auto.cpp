@@ -69,3 +69,16 @@ HRESULT MakeDatumTargetsFace(CAutoWrapper& wrapper, ClassFace* out)
 {
     return MakeSymbolCollectionFace(wrapper, &CreateDatumTarget, true, out);
 }
+
+AutoClassRows DatumTargetClasses()
+{
+    using L = WrapperLayout;
+    using T = ClassTable;
+    static const AutoClass kRows[] = {
+        {&CLSID_DatumTargetAuto, &IID_IDatumTargetAuto, &DIID_DatumTargetAuto, L::Item, nullptr, T::Annotation,
+         MakeDatumTargetFace},
+        {&CLSID_DatumTargetsAuto, &IID_IDatumTargetsAuto, &DIID_DatumTargetsAuto, L::Collection, &CLSID_DatumTarget,
+         T::Annotation, MakeDatumTargetsFace},
+    };
+    return RowsOf(kRows);
+}

@@ -135,3 +135,15 @@ HRESULT MakeLeadersFace(CAutoWrapper& wrapper, ClassFace* out)
     out->destroy = DestroyLeadersFace;
     return S_OK;
 }
+
+AutoClassRows LeaderClasses()
+{
+    using L = WrapperLayout;
+    using T = ClassTable;
+    static const AutoClass kRows[] = {
+        {&CLSID_LeaderAuto, &IID_ILeaderAuto, &DIID_LeaderAuto, L::Item, nullptr, T::Annotation, MakeLeaderFace},
+        {&CLSID_LeadersAuto, &IID_ILeadersAuto, &DIID_LeadersAuto, L::Collection, &CLSID_Leader, T::Annotation,
+         MakeLeadersFace},
+    };
+    return RowsOf(kRows);
+}

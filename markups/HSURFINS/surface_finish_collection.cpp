@@ -64,3 +64,16 @@ HRESULT MakeSurfaceFinishesFace(CAutoWrapper& wrapper, ClassFace* out)
     out->destroy = DestroySurfaceFinishesFace;
     return S_OK;
 }
+
+AutoClassRows SurfaceFinishClasses()
+{
+    using L = WrapperLayout;
+    using T = ClassTable;
+    static const AutoClass kRows[] = {
+        {&CLSID_SurfaceFinishAuto, &IID_ISurfaceFinishAuto, &DIID_SurfaceFinishAuto, L::Item, nullptr, T::Annotation,
+         MakeSurfaceFinishFace},
+        {&CLSID_SurfaceFinishesAuto, &IID_ISurfaceFinishesAuto, &DIID_SurfaceFinishesAuto, L::Collection,
+         &CLSID_SurfaceFinish, T::Annotation, MakeSurfaceFinishesFace},
+    };
+    return RowsOf(kRows);
+}

@@ -221,3 +221,15 @@ HRESULT MakeForwardingFace(CAutoWrapper& wrapper, ClassFace* out)
 {
     return MakeFace<ForwardingFace>(wrapper, out);
 }
+
+AutoClassRows GraphicClasses()
+{
+    using L = WrapperLayout;
+    using T = ClassTable;
+    static const AutoClass kRows[] = {
+        {&CLSID_GraphicAuto, &IID_IGraphicAuto, &DIID_GraphicAuto, L::ItemHidden, nullptr, T::Annotation,
+         MakeGraphicFace},
+        {&CLSID_ForwardingAuto, &IID_IForwardingAuto, nullptr, L::ItemBare, nullptr, T::Forwarding, MakeForwardingFace},
+    };
+    return RowsOf(kRows);
+}

@@ -125,3 +125,16 @@ HRESULT MakeWeldSymbolsFace(CAutoWrapper& wrapper, ClassFace* out)
 {
     return MakeSymbolCollectionFace(wrapper, &CreateWeldSymbol, false, out);
 }
+
+AutoClassRows WeldSymbolClasses()
+{
+    using L = WrapperLayout;
+    using T = ClassTable;
+    static const AutoClass kRows[] = {
+        {&CLSID_WeldSymbolAuto, &IID_IWeldSymbolAuto, &DIID_WeldSymbolAuto, L::Item, nullptr, T::Annotation,
+         MakeWeldSymbolFace},
+        {&CLSID_WeldSymbolsAuto, &IID_IWeldSymbolsAuto, &DIID_WeldSymbolsAuto, L::Collection, &CLSID_WeldSymbol,
+         T::Annotation, MakeWeldSymbolsFace},
+    };
+    return RowsOf(kRows);
+}

@@ -67,3 +67,14 @@ HRESULT MakeAnnotationCollectionsFace(CAutoWrapper& wrapper, ClassFace* out)
     out->destroy = DestroyAnnotationCollectionsFace;
     return S_OK;
 }
+
+AutoClassRows AnnotationCollectionClasses()
+{
+    using L = WrapperLayout;
+    using T = ClassTable;
+    static const AutoClass kRows[] = {
+        {&CLSID_AnnotationCollectionsAuto, &IID_IAnnotationCollectionsAuto, nullptr, L::ItemBare, nullptr,
+         T::Annotation, MakeAnnotationCollectionsFace},
+    };
+    return RowsOf(kRows);
+}

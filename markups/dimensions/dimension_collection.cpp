@@ -3,6 +3,7 @@
 // DrivingDefault, Mode and Flag are stored as given (Mode starts at 2, the others at 0): what they
 // mean is the dimension class's business.  The reference line must be a planar or spatial line.
 #include "dimensions/dimension_collection.h"
+#include "dimensions/dimension_auto.h"
 
 #include "automation/com_holder.h"
 
@@ -243,4 +244,17 @@ HRESULT ValidateAttachKind(IUnknown* element, LONG type, LONG* mappedType, CLSID
     default:
         return E_INVALIDARG;
     }
+}
+
+AutoClassRows DimensionClasses()
+{
+    using L = WrapperLayout;
+    using T = ClassTable;
+    static const AutoClass kRows[] = {
+        {&CLSID_DimensionAuto, &IID_IDimensionAuto, &DIID_DimensionAuto, L::Item, nullptr, T::Annotation,
+         MakeDimensionFace},
+        {&CLSID_DimensionsAuto, &IID_IDimensionsAuto, &DIID_DimensionsAuto, L::Collection, &CLSID_Dimension,
+         T::Annotation, MakeDimensionsFace},
+    };
+    return RowsOf(kRows);
 }

@@ -419,3 +419,14 @@ HRESULT MakePolylineFace(CAutoWrapper& wrapper, ClassFace* out)
     out->destroy = DestroyPolylineFace;
     return S_OK;
 }
+
+AutoClassRows PolylineClasses()
+{
+    using L = WrapperLayout;
+    using T = ClassTable;
+    static const AutoClass kRows[] = {
+        {&CLSID_PolylineAuto, &IID_IPolylineAuto, &DIID_PolylineAuto, L::Item, nullptr, T::Annotation,
+         MakePolylineFace},
+    };
+    return RowsOf(kRows);
+}

@@ -103,3 +103,17 @@ HRESULT AddStyle(CAutoWrapper& collection, BSTR name, BSTR basedOn, IDispatch** 
         return E_FAIL;
     return wrapper->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(out));
 }
+
+AutoClassRows StyleClasses()
+{
+    using L = WrapperLayout;
+    using T = ClassTable;
+    static const AutoClass kRows[] = {
+        {&CLSID_StyleAuto, &IID_IStyleAuto, &DIID_StyleAuto, L::Item, nullptr, T::Annotation, MakeStyleFace},
+        {&CLSID_StylesAuto, &IID_IStylesAuto, &DIID_StylesAuto, L::OwnedCollection, &CLSID_Style, T::Annotation,
+         MakeStylesFace},
+        {&CLSID_ObjectStyleAuto, &IID_IObjectStyleAuto, &DIID_ObjectStyleAuto, L::ItemHidden, nullptr, T::Annotation,
+         MakeObjectStyleFace},
+    };
+    return RowsOf(kRows);
+}
