@@ -7,7 +7,6 @@
 
 #include "vectorbase.h"
 
-#include <new>
 
 HRESULT CreateCenterLine(IUnknown* parent, IUnknown* defaultStyle, IUnknown* placementParent, IUnknown* startElement,
                          const tagGPosition* start, const LONG* startKeyPoint, IUnknown* endElement,
@@ -23,20 +22,9 @@ HRESULT CreateCenterLine(IUnknown* parent, IUnknown* defaultStyle, IUnknown* pla
 
 namespace {
 
-struct CenterLinesFace final : ICenterLinesAuto {
-    explicit CenterLinesFace(CAutoWrapper* wrapper) : self(wrapper) {}
+struct CenterLinesFace final : CollectionFace<ICenterLinesAuto> {
+    using CollectionFace::CollectionFace;
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
-    {
-        return self->FaceQueryInterface(riid, out);
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return self->FaceAddRef(); }
-    ULONG STDMETHODCALLTYPE Release() override { return self->FaceRelease(); }
-    HRESULT STDMETHODCALLTYPE get_Application(IDispatch** out) override { return self->Application(out); }
-    HRESULT STDMETHODCALLTYPE get_Count(LONG* out) override { return self->Count(out); }
-    HRESULT STDMETHODCALLTYPE get_Parent(IDispatch** out) override { return self->Parent(out); }
-    HRESULT STDMETHODCALLTYPE Item(VARIANT index, IDispatch** out) override { return self->Item(index, out); }
-    HRESULT STDMETHODCALLTYPE get__NewEnum(IUnknown** out) override { return self->NewEnum(out); }
     HRESULT STDMETHODCALLTYPE put_PlacementParent(IUnknown* object) override
     {
         return self->PutPlacementParent(object);
@@ -114,27 +102,13 @@ struct CenterLinesFace final : ICenterLinesAuto {
         return CreateCenterLine(self->Owner(), self->DefaultStyle(), self->PlacementParent(), startElement, start,
                                 startKey, endElement, end, endKey, out);
     }
-
-    CAutoWrapper* self;
 };
-
-void DestroyCenterLinesFace(IUnknown* face)
-{
-    delete static_cast<CenterLinesFace*>(face);
-}
 
 }  // namespace
 
 HRESULT MakeCenterLinesFace(CAutoWrapper& wrapper, ClassFace* out)
 {
-    if (!markups::AllocationAllowed())
-        return E_OUTOFMEMORY;
-    CenterLinesFace* face = new (std::nothrow) CenterLinesFace(&wrapper);
-    if (face == nullptr)
-        return E_OUTOFMEMORY;
-    out->face = face;
-    out->destroy = DestroyCenterLinesFace;
-    return S_OK;
+    return MakeOwnFace<CenterLinesFace>(wrapper, out);
 }
 
 AutoClassRows CenterLineClasses()

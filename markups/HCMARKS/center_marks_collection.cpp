@@ -25,23 +25,12 @@ HRESULT CreateCenterMark(IUnknown* parent, IUnknown* defaultStyle, IUnknown* pla
 
 namespace {
 
-struct CenterMarksFace final : ICenterMarksAuto {
-    explicit CenterMarksFace(CAutoWrapper* wrapper) : self(wrapper) {}
+struct CenterMarksFace final : CollectionFace<ICenterMarksAuto> {
+    using CollectionFace::CollectionFace;
     ~CenterMarksFace() { ClearReference(); }
     CenterMarksFace(const CenterMarksFace&) = delete;
     CenterMarksFace& operator=(const CenterMarksFace&) = delete;
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
-    {
-        return self->FaceQueryInterface(riid, out);
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return self->FaceAddRef(); }
-    ULONG STDMETHODCALLTYPE Release() override { return self->FaceRelease(); }
-    HRESULT STDMETHODCALLTYPE get_Application(IDispatch** out) override { return self->Application(out); }
-    HRESULT STDMETHODCALLTYPE get_Count(LONG* out) override { return self->Count(out); }
-    HRESULT STDMETHODCALLTYPE get_Parent(IDispatch** out) override { return self->Parent(out); }
-    HRESULT STDMETHODCALLTYPE Item(VARIANT index, IDispatch** out) override { return self->Item(index, out); }
-    HRESULT STDMETHODCALLTYPE get__NewEnum(IUnknown** out) override { return self->NewEnum(out); }
     HRESULT STDMETHODCALLTYPE put_PlacementParent(IUnknown* object) override
     {
         return self->PutPlacementParent(object);
@@ -109,28 +98,14 @@ struct CenterMarksFace final : ICenterMarksAuto {
         reference = nullptr;
         return S_OK;
     }
-
-    CAutoWrapper* self;
     IUnknown* reference = nullptr;  // held
 };
-
-void DestroyCenterMarksFace(IUnknown* face)
-{
-    delete static_cast<CenterMarksFace*>(face);
-}
 
 }  // namespace
 
 HRESULT MakeCenterMarksFace(CAutoWrapper& wrapper, ClassFace* out)
 {
-    if (!markups::AllocationAllowed())
-        return E_OUTOFMEMORY;
-    CenterMarksFace* face = new (std::nothrow) CenterMarksFace(&wrapper);
-    if (face == nullptr)
-        return E_OUTOFMEMORY;
-    out->face = face;
-    out->destroy = DestroyCenterMarksFace;
-    return S_OK;
+    return MakeOwnFace<CenterMarksFace>(wrapper, out);
 }
 
 AutoClassRows CenterMarkClasses()

@@ -74,22 +74,11 @@ HRESULT SymbolAddAttached(CAutoWrapper& wrapper, SymbolCreator create, IUnknown*
 
 namespace {
 
-struct SymbolCollectionFace final : ISymbolCollectionAuto {
+struct SymbolCollectionFace final : CollectionFace<ISymbolCollectionAuto> {
     SymbolCollectionFace(CAutoWrapper* wrapper, SymbolCreator creator, bool add)
-        : self(wrapper), create(creator), withAdd(add)
+        : CollectionFace(wrapper), create(creator), withAdd(add)
     {}
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
-    {
-        return self->FaceQueryInterface(riid, out);
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return self->FaceAddRef(); }
-    ULONG STDMETHODCALLTYPE Release() override { return self->FaceRelease(); }
-    HRESULT STDMETHODCALLTYPE get_Application(IDispatch** out) override { return self->Application(out); }
-    HRESULT STDMETHODCALLTYPE get_Count(LONG* out) override { return self->Count(out); }
-    HRESULT STDMETHODCALLTYPE get_Parent(IDispatch** out) override { return self->Parent(out); }
-    HRESULT STDMETHODCALLTYPE Item(VARIANT index, IDispatch** out) override { return self->Item(index, out); }
-    HRESULT STDMETHODCALLTYPE get__NewEnum(IUnknown** out) override { return self->NewEnum(out); }
     HRESULT STDMETHODCALLTYPE put_PlacementParent(IUnknown* object) override
     {
         return self->PutPlacementParent(object);
@@ -110,27 +99,13 @@ struct SymbolCollectionFace final : ISymbolCollectionAuto {
     }
     HRESULT STDMETHODCALLTYPE ClearPlacementParent() override { return self->ClearPlacementParent(); }
     HRESULT STDMETHODCALLTYPE ClearStyle() override { return self->ClearStyle(); }
-
-    CAutoWrapper* self;
     SymbolCreator create;
     bool withAdd;
 };
-
-void DestroySymbolCollectionFace(IUnknown* face)
-{
-    delete static_cast<SymbolCollectionFace*>(face);
-}
 
 }  // namespace
 
 HRESULT MakeSymbolCollectionFace(CAutoWrapper& wrapper, SymbolCreator create, bool withAdd, ClassFace* out)
 {
-    if (!markups::AllocationAllowed())
-        return E_OUTOFMEMORY;
-    auto* face = new (std::nothrow) SymbolCollectionFace(&wrapper, create, withAdd);
-    if (face == nullptr)
-        return E_OUTOFMEMORY;
-    out->face = face;
-    out->destroy = DestroySymbolCollectionFace;
-    return S_OK;
+    return MakeOwnFace<SymbolCollectionFace>(wrapper, out, create, withAdd);
 }

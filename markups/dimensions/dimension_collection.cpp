@@ -12,8 +12,8 @@
 
 namespace {
 
-struct DimensionsFace final : IDimensionsAuto {
-    explicit DimensionsFace(CAutoWrapper* wrapper) : self(wrapper) {}
+struct DimensionsFace final : CollectionFace<IDimensionsAuto> {
+    using CollectionFace::CollectionFace;
     ~DimensionsFace()
     {
         if (referenceLine != nullptr)
@@ -22,17 +22,6 @@ struct DimensionsFace final : IDimensionsAuto {
     DimensionsFace(const DimensionsFace&) = delete;
     DimensionsFace& operator=(const DimensionsFace&) = delete;
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
-    {
-        return self->FaceQueryInterface(riid, out);
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return self->FaceAddRef(); }
-    ULONG STDMETHODCALLTYPE Release() override { return self->FaceRelease(); }
-    HRESULT STDMETHODCALLTYPE get_Application(IDispatch** out) override { return self->Application(out); }
-    HRESULT STDMETHODCALLTYPE get_Count(LONG* out) override { return self->Count(out); }
-    HRESULT STDMETHODCALLTYPE get_Parent(IDispatch** out) override { return self->Parent(out); }
-    HRESULT STDMETHODCALLTYPE Item(VARIANT index, IDispatch** out) override { return self->Item(index, out); }
-    HRESULT STDMETHODCALLTYPE get__NewEnum(IUnknown** out) override { return self->NewEnum(out); }
 
     HRESULT STDMETHODCALLTYPE put_DrivingDefault(SHORT value) override
     {
@@ -175,18 +164,11 @@ struct DimensionsFace final : IDimensionsAuto {
         *out = value;
         return S_OK;
     }
-
-    CAutoWrapper* self;
     SHORT drivingDefault = 0;
     SHORT flag = 0;
     LONG mode = 2;
     IUnknown* referenceLine = nullptr;
 };
-
-void DestroyDimensionsFace(IUnknown* face)
-{
-    delete static_cast<DimensionsFace*>(face);
-}
 
 bool IsOneOf(const CLSID& kind, std::initializer_list<const IID*> kinds)
 {
@@ -200,14 +182,7 @@ bool IsOneOf(const CLSID& kind, std::initializer_list<const IID*> kinds)
 
 HRESULT MakeDimensionsFace(CAutoWrapper& wrapper, ClassFace* out)
 {
-    if (!markups::AllocationAllowed())
-        return E_OUTOFMEMORY;
-    DimensionsFace* face = new (std::nothrow) DimensionsFace(&wrapper);
-    if (face == nullptr)
-        return E_OUTOFMEMORY;
-    out->face = face;
-    out->destroy = DestroyDimensionsFace;
-    return S_OK;
+    return MakeOwnFace<DimensionsFace>(wrapper, out);
 }
 
 HRESULT ValidateAttachKind(IUnknown* element, LONG type, LONG* mappedType, CLSID* kind)
