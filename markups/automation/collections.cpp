@@ -21,6 +21,7 @@
 #include "automation/automation.h"
 
 #include "automation/com_holder.h"
+#include "com_enumerator.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -53,7 +54,7 @@ HRESULT ClassOfMember(IUnknown* member, CLSID* cls)
     return source->GetClassId(cls);
 }
 
-class CCallbackEnum final : public IEnumVARIANT {
+class CCallbackEnum final : public EnumeratorBody<CCallbackEnum, IEnumVARIANT, VARIANT> {
 public:
     CCallbackEnum(IEnumUnknown* source, ULONG_PTR userData, EnumNextCallback next, EnumCloneCallback clone,
                   EnumDestroyCallback destroy)
@@ -97,31 +98,7 @@ public:
         return static_cast<ULONG>(left);
     }
 
-    HRESULT STDMETHODCALLTYPE Next(ULONG count, VARIANT* elements, ULONG* fetched) override
-    {
-        if ((count > 1 && fetched == nullptr) || elements == nullptr)
-            return E_INVALIDARG;
-        ULONG i = 0;
-        HRESULT hr = S_OK;
-        while (i < count) {
-            hr = next_(&elements[i], userData_, &cursor_, source_);
-            if (hr != S_OK)
-                break;
-            ++i;
-        }
-        if (fetched != nullptr)
-            *fetched = i;
-        return hr;
-    }
-    HRESULT STDMETHODCALLTYPE Skip(ULONG count) override
-    {
-        for (ULONG i = 0; i < count; ++i) {
-            const HRESULT hr = next_(nullptr, userData_, &cursor_, source_);
-            if (hr != S_OK)
-                return hr;
-        }
-        return S_OK;
-    }
+    HRESULT Step(VARIANT* element) { return next_(element, userData_, &cursor_, source_); }
     // Rewinds the members too, so the next element is the first again.
     HRESULT STDMETHODCALLTYPE Reset() override
     {

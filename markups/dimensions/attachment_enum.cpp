@@ -8,6 +8,7 @@
 #include "dimensions/attachment_enum.h"
 
 #include "automation/com_holder.h"
+#include "com_enumerator.h"
 
 #include <cstring>
 #include <new>
@@ -45,7 +46,7 @@ void FreeAttachment(AttachmentRecord* record)
     record->element = nullptr;
 }
 
-class CAttachmentEnum final : public IEnumAttachment {
+class CAttachmentEnum final : public EnumeratorBody<CAttachmentEnum, IEnumAttachment, AttachmentRecord> {
 public:
     CAttachmentEnum(IUnknown* owner, NextRecord next, CopyRecord copy, FreeRecord free)
         : owner_(owner), next_(next), copy_(copy), free_(free)
@@ -102,31 +103,7 @@ public:
         return static_cast<ULONG>(left);
     }
 
-    HRESULT STDMETHODCALLTYPE Next(ULONG count, AttachmentRecord* records, ULONG* fetched) override
-    {
-        if ((count > 1 && fetched == nullptr) || records == nullptr)
-            return E_INVALIDARG;
-        ULONG i = 0;
-        HRESULT hr = S_OK;
-        while (i < count) {
-            hr = next_(&records[i], records_, count_, &cursor_);
-            if (hr != S_OK)
-                break;
-            ++i;
-        }
-        if (fetched != nullptr)
-            *fetched = i;
-        return hr;
-    }
-    HRESULT STDMETHODCALLTYPE Skip(ULONG count) override
-    {
-        for (ULONG i = 0; i < count; ++i) {
-            const HRESULT hr = next_(nullptr, records_, count_, &cursor_);
-            if (hr != S_OK)
-                return hr;
-        }
-        return S_OK;
-    }
+    HRESULT Step(AttachmentRecord* record) { return next_(record, records_, count_, &cursor_); }
     HRESULT STDMETHODCALLTYPE Reset() override
     {
         cursor_ = 0;

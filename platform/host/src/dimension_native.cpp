@@ -23,80 +23,14 @@ void HoldElement(AttachmentRecord& record)
 }
 
 // An enumerator over copies of a dimension's attachments, each copy holding its element.
-class AttachmentList final : public HostObject, public IEnumAttachment {
-public:
-    explicit AttachmentList(const std::vector<AttachmentRecord>& records)
-        : HostObject("AttachmentEnum"), records_(records)
-    {
-        for (AttachmentRecord& record : records_)
-            HoldElement(record);
-    }
-    ~AttachmentList() override
-    {
-        for (AttachmentRecord& record : records_)
-            SafeRelease(record.element);
-    }
-    IUnknown* Identity() override { return this; }
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
-    {
-        if (out == nullptr)
-            return E_POINTER;
-        *out = nullptr;
-        if (IsEqualIID(riid, IID_IHostObject)) {
-            *out = static_cast<HostObject*>(this);
-            return S_OK;
-        }
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IEnumAttachment)) {
-            AddRefObject();
-            *out = static_cast<IEnumAttachment*>(this);
-            return S_OK;
-        }
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return AddRefObject(); }
-    ULONG STDMETHODCALLTYPE Release() override { return ReleaseObject(); }
-    HRESULT STDMETHODCALLTYPE Next(ULONG count, AttachmentRecord* records, ULONG* fetched) override
-    {
-        const HRESULT hr = Enter("IEnumAttachment::Next");
-        if (fetched != nullptr)
-            *fetched = 0;
-        if (FAILED(hr))
-            return hr;
-        if (records == nullptr || (count > 1 && fetched == nullptr))
-            return E_INVALIDARG;
-        ULONG n = 0;
-        for (; n < count && position_ < records_.size(); ++n, ++position_) {
-            records[n] = records_[position_];
-            HoldElement(records[n]);
-        }
-        if (fetched != nullptr)
-            *fetched = n;
-        return n == count ? S_OK : S_FALSE;
-    }
-    HRESULT STDMETHODCALLTYPE Skip(ULONG count) override
-    {
-        position_ = std::min<std::size_t>(records_.size(), position_ + count);
-        return position_ < records_.size() ? S_OK : S_FALSE;
-    }
-    HRESULT STDMETHODCALLTYPE Reset() override
-    {
-        position_ = 0;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE Clone(IEnumAttachment** out) override
-    {
-        if (out == nullptr)
-            return E_POINTER;
-        auto* copy = new AttachmentList(records_);
-        copy->position_ = position_;
-        *out = copy;
-        return S_OK;
-    }
-
-private:
-    std::vector<AttachmentRecord> records_;
-    std::size_t position_ = 0;
+struct AttachmentTraits {
+    static constexpr const char* kKind = "AttachmentEnum";
+    static constexpr const char* kNext = "IEnumAttachment::Next";
+    static const IID& Iid() { return IID_IEnumAttachment; }
+    static void Hold(AttachmentRecord& record) { HoldElement(record); }
+    static void Drop(AttachmentRecord& record) { SafeRelease(record.element); }
 };
+using AttachmentList = SnapshotEnum<IEnumAttachment, AttachmentRecord, AttachmentTraits>;
 
 // The geometry face of an element for one kind: hands out the record a test gave it.
 class GeometryFacet final : public NativeFacet, public IElementGeometry {

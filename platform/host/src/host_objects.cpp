@@ -26,76 +26,14 @@ HRESULT Hand(Self* self, Face* face, void** out)
 }
 
 // A member enumerator over a snapshot of a group's members, each held.
-class MemberEnum final : public HostObject, public IEnumUnknown {
-public:
-    explicit MemberEnum(std::vector<IUnknown*> members) : HostObject("MemberEnum"), members_(std::move(members))
-    {
-        for (IUnknown* member : members_)
-            member->AddRef();
-    }
-    ~MemberEnum() override
-    {
-        for (IUnknown* member : members_)
-            member->Release();
-    }
-    IUnknown* Identity() override { return this; }
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
-    {
-        if (out == nullptr)
-            return E_POINTER;
-        *out = nullptr;
-        if (IsEqualIID(riid, IID_IHostObject)) {
-            *out = static_cast<HostObject*>(this);
-            return S_OK;
-        }
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IEnumUnknown))
-            return Hand(this, static_cast<IEnumUnknown*>(this), out);
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return AddRefObject(); }
-    ULONG STDMETHODCALLTYPE Release() override { return ReleaseObject(); }
-    HRESULT STDMETHODCALLTYPE Next(ULONG count, IUnknown** elements, ULONG* fetched) override
-    {
-        const HRESULT hr = Enter("IEnumUnknown::Next");
-        if (fetched != nullptr)
-            *fetched = 0;
-        if (FAILED(hr))
-            return hr;
-        if (elements == nullptr || (count > 1 && fetched == nullptr))
-            return E_INVALIDARG;
-        ULONG n = 0;
-        for (; n < count && position_ < members_.size(); ++n, ++position_) {
-            elements[n] = members_[position_];
-            elements[n]->AddRef();
-        }
-        if (fetched != nullptr)
-            *fetched = n;
-        return n == count ? S_OK : S_FALSE;
-    }
-    HRESULT STDMETHODCALLTYPE Skip(ULONG count) override
-    {
-        position_ = std::min<std::size_t>(members_.size(), position_ + count);
-        return position_ < members_.size() ? S_OK : S_FALSE;
-    }
-    HRESULT STDMETHODCALLTYPE Reset() override
-    {
-        position_ = 0;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE Clone(IEnumUnknown** copy) override
-    {
-        if (copy == nullptr)
-            return E_POINTER;
-        auto* clone = new MemberEnum(members_);
-        clone->position_ = position_;
-        *copy = clone;
-        return S_OK;
-    }
-
-private:
-    std::vector<IUnknown*> members_;
-    std::size_t position_ = 0;
+struct MemberTraits {
+    static constexpr const char* kKind = "MemberEnum";
+    static constexpr const char* kNext = "IEnumUnknown::Next";
+    static const IID& Iid() { return IID_IEnumUnknown; }
+    static void Hold(IUnknown* member) { member->AddRef(); }
+    static void Drop(IUnknown* member) { member->Release(); }
 };
+using MemberEnum = SnapshotEnum<IEnumUnknown, IUnknown*, MemberTraits>;
 
 // A reference to a document member, whose slot 3 yields the member.
 class MemberReference final : public HostObject, public IMemberReference {
