@@ -45,11 +45,9 @@ public:
     ULONG STDMETHODCALLTYPE Release() override { return native_.ReleaseObject(); }
     HRESULT STDMETHODCALLTYPE GetGeometry(void* record) override
     {
-        const HRESULT hr = Enter("IElementGeometry::GetGeometry", {native_.Identity()});
-        if (FAILED(hr))
+        const HRESULT hr = EnterSlot("IElementGeometry::GetGeometry", {native_.Identity()}, record);
+        if (hr != S_OK)
             return hr;
-        if (record == nullptr)
-            return E_POINTER;
         // An element whose geometry was never given has none to hand out.
         if (bytes.empty())
             return E_FAIL;
@@ -75,13 +73,8 @@ public:
     ULONG STDMETHODCALLTYPE Release() override { return native_.ReleaseObject(); }
     HRESULT STDMETHODCALLTYPE GetReference(DimensionReferenceRecord* out) override
     {
-        const HRESULT hr = Enter("IDimensionReference::GetReference", {native_.Identity()});
-        if (FAILED(hr))
-            return hr;
-        if (out == nullptr)
-            return E_POINTER;
-        *out = native_.dimension.reference;
-        return S_OK;
+        return JournalledGet("IDimensionReference::GetReference", {native_.Identity()}, out,
+                             native_.dimension.reference);
     }
 
 private:
@@ -160,11 +153,9 @@ HRESULT STDMETHODCALLTYPE Native::SetDriving(LONG flag, LONG)
 
 HRESULT STDMETHODCALLTYPE Native::SetAttachments(IEnumAttachment* records)
 {
-    const HRESULT hr = Enter("IDimensionAttach::SetAttachments", {Identity()});
-    if (FAILED(hr))
+    const HRESULT hr = EnterSlot("IDimensionAttach::SetAttachments", {Identity()}, records);
+    if (hr != S_OK)
         return hr;
-    if (records == nullptr)
-        return E_POINTER;
     std::vector<AttachmentRecord> taken;
     for (;;) {
         AttachmentRecord one;
@@ -188,11 +179,9 @@ HRESULT STDMETHODCALLTYPE Native::GetAttachments(IEnumAttachment** out)
 {
     if (out != nullptr)
         *out = nullptr;
-    const HRESULT hr = Enter("IDimensionAttach::GetAttachments", {Identity()});
-    if (FAILED(hr))
+    const HRESULT hr = EnterSlot("IDimensionAttach::GetAttachments", {Identity()}, out);
+    if (hr != S_OK)
         return hr;
-    if (out == nullptr)
-        return E_POINTER;
     *out = new AttachmentList(dimension.attachments);
     return S_OK;
 }
@@ -211,11 +200,9 @@ HRESULT STDMETHODCALLTYPE Native::SetReferenceLine(IUnknown* line)
 
 HRESULT STDMETHODCALLTYPE Native::SetKeyPoint(LONG which, LONG flag, LONG value, const tagGPosition* position)
 {
-    const HRESULT hr = Enter("IDimensionData::SetKeyPoint", {Identity()});
-    if (FAILED(hr))
+    const HRESULT hr = EnterSlot("IDimensionData::SetKeyPoint", {Identity()}, position);
+    if (hr != S_OK)
         return hr;
-    if (position == nullptr)
-        return E_POINTER;
     double xyz[3];
     std::memcpy(xyz, position, sizeof xyz);
     dimension.keyPoints.push_back({which, flag, value, xyz[0], xyz[1], xyz[2]});
@@ -224,11 +211,9 @@ HRESULT STDMETHODCALLTYPE Native::SetKeyPoint(LONG which, LONG flag, LONG value,
 
 HRESULT STDMETHODCALLTYPE Native::HitTest(const void* boreLine, LONG* out, LONG)
 {
-    const HRESULT hr = Enter("IDimensionData::HitTest", {Identity()});
-    if (FAILED(hr))
+    const HRESULT hr = EnterSlot("IDimensionData::HitTest", {Identity()}, boreLine, out);
+    if (hr != S_OK)
         return hr;
-    if (boreLine == nullptr || out == nullptr)
-        return E_POINTER;
     // The pick line and the hit are kept where the graphics keep theirs (host::LastPickOf).
     lastPick.assign(kBoreLineDoubles, 0.0);
     std::memcpy(lastPick.data(), boreLine, kBoreLineDoubles * sizeof(double));

@@ -61,6 +61,32 @@ HRESULT Enter(const char* name, std::initializer_list<IUnknown*> objects = {});
 // The journal line of a call that can not fail (no failure is spent on it).
 void Note(const char* name, std::initializer_list<IUnknown*> objects = {});
 
+// The steps a journalled slot takes first: its journal line (a failure armed for it is the
+// slot's result), then E_POINTER when a pointer the slot needs is null.  S_OK: the slot goes on.
+template <typename... Needed>
+HRESULT EnterSlot(const char* name, std::initializer_list<IUnknown*> objects, const Needed*... needed)
+{
+    const HRESULT hr = Enter(name, objects);
+    if (FAILED(hr))
+        return hr;
+    const bool given[] = {true, (needed != nullptr)...};
+    for (const bool present : given)
+        if (!present)
+            return E_POINTER;
+    return S_OK;
+}
+
+// A journalled slot that hands out one value: EnterSlot with the out pointer, then the value.
+template <typename T, typename V>
+HRESULT JournalledGet(const char* name, std::initializer_list<IUnknown*> objects, T* out, const V& value)
+{
+    const HRESULT hr = EnterSlot(name, objects, out);
+    if (hr != S_OK)
+        return hr;
+    *out = value;
+    return S_OK;
+}
+
 // The current session's state.
 struct SessionState;
 SessionState* Current();
