@@ -282,9 +282,8 @@ HRESULT CAutoWrapper::NewEnum(IUnknown** out)
 {
     if (!IsCollection())
         return E_NOTIMPL;
-    // The process-wide filter keeps the newest class for the callers that read it; the
-    // enumerator itself filters by the class it was made for.
-    g_enumClassFilter = *cls_.memberClass;
+    // The enumerator is given the class it lists: it neither writes nor reads the process-wide
+    // filter, so no other enumerator's class can change what it lists.
     return NewClassEnum(owner_, cls_.memberClass, out);
 }
 

@@ -133,8 +133,10 @@ HRESULT MatchClassCallback(VARIANT* out, ULONG_PTR userData, LONG* cursor, IEnum
 HRESULT NewCallbackEnum(IEnumUnknown* source, ULONG_PTR userData, EnumNextCallback next, EnumCloneCallback clone,
                         EnumDestroyCallback destroy, IUnknown** out);
 
-// The class a collection writes just before NewCollectionEnum: an enumerator made with
-// MatchClassCallback takes its value then as its own class.
+// The class a caller of NewCollectionEnum writes just before it: an enumerator made with
+// MatchClassCallback takes its value then as its own class (one made through NewCallbackEnum
+// with no class of its own reads it at every step).  The collections' _NewEnum passes its class
+// to NewClassEnum instead and leaves the filter alone.
 extern CLSID g_enumClassFilter;
 
 // ---- Document and notification ----
