@@ -25,19 +25,11 @@ HRESULT CreateCenterMark(IUnknown* parent, IUnknown* defaultStyle, IUnknown* pla
 
 namespace {
 
-struct CenterMarksFace final : CollectionFace<ICenterMarksAuto> {
-    using CollectionFace::CollectionFace;
+struct CenterMarksFace final : PlacingCollectionFace<ICenterMarksAuto> {
+    using PlacingCollectionFace::PlacingCollectionFace;
     ~CenterMarksFace() { ClearReference(); }
     CenterMarksFace(const CenterMarksFace&) = delete;
     CenterMarksFace& operator=(const CenterMarksFace&) = delete;
-
-    HRESULT STDMETHODCALLTYPE put_PlacementParent(IUnknown* object) override
-    {
-        return self->PutPlacementParent(object);
-    }
-    HRESULT STDMETHODCALLTYPE get_PlacementParent(IDispatch** out) override { return self->GetPlacementParent(out); }
-    HRESULT STDMETHODCALLTYPE put_Style(IUnknown* object) override { return self->PutStyle(object); }
-    HRESULT STDMETHODCALLTYPE get_Style(IDispatch** out) override { return self->GetStyle(out); }
 
     // Only a line can be a reference: anything else is refused and the stored one kept.
     HRESULT STDMETHODCALLTYPE put_Reference(IUnknown* line) override

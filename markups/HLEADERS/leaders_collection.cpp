@@ -21,16 +21,8 @@ HRESULT CreateLeader(IUnknown* owner, IUnknown* defaultStyle, IUnknown* placemen
 
 namespace {
 
-struct LeadersFace final : CollectionFace<ILeadersAuto> {
-    using CollectionFace::CollectionFace;
-
-    HRESULT STDMETHODCALLTYPE put_PlacementParent(IUnknown* object) override
-    {
-        return self->PutPlacementParent(object);
-    }
-    HRESULT STDMETHODCALLTYPE get_PlacementParent(IDispatch** out) override { return self->GetPlacementParent(out); }
-    HRESULT STDMETHODCALLTYPE put_Style(IUnknown* object) override { return self->PutStyle(object); }
-    HRESULT STDMETHODCALLTYPE get_Style(IDispatch** out) override { return self->GetStyle(out); }
+struct LeadersFace final : PlacingCollectionFace<ILeadersAuto> {
+    using PlacingCollectionFace::PlacingCollectionFace;
 
     HRESULT STDMETHODCALLTYPE Add(DOUBLE x1, DOUBLE y1, DOUBLE z1, DOUBLE x2, DOUBLE y2, DOUBLE z2,
                                   IDispatch** out) override

@@ -7,16 +7,9 @@ namespace {
 const SymbolCreatorKind kSurfaceFinish = {&CLSID_SurfaceFinish, &CLSID_SurfaceFinishAuto, &DIID_SurfaceFinishAuto,
                                           "HSURFINS", 264};
 
-struct SurfaceFinishesFace final : CollectionFace<ISurfaceFinishesAuto> {
-    using CollectionFace::CollectionFace;
+struct SurfaceFinishesFace final : PlacingCollectionFace<ISurfaceFinishesAuto> {
+    using PlacingCollectionFace::PlacingCollectionFace;
 
-    HRESULT STDMETHODCALLTYPE put_PlacementParent(IUnknown* object) override
-    {
-        return self->PutPlacementParent(object);
-    }
-    HRESULT STDMETHODCALLTYPE get_PlacementParent(IDispatch** out) override { return self->GetPlacementParent(out); }
-    HRESULT STDMETHODCALLTYPE put_Style(IUnknown* object) override { return self->PutStyle(object); }
-    HRESULT STDMETHODCALLTYPE get_Style(IDispatch** out) override { return self->GetStyle(out); }
     HRESULT STDMETHODCALLTYPE AddAttached(IUnknown* element, DOUBLE x, DOUBLE y, DOUBLE z, SHORT keyPoint,
                                           IDispatch** out) override
     {

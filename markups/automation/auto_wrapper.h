@@ -143,6 +143,24 @@ struct CollectionFace : WrapperFace<Interface> {
     HRESULT STDMETHODCALLTYPE get__NewEnum(IUnknown** out) override { return this->self->NewEnum(out); }
 };
 
+// The base of a collection face that places its new members: the collection surface, and the
+// placement parent and default style of new members, kept by the wrapper.
+template <typename Interface>
+struct PlacingCollectionFace : CollectionFace<Interface> {
+    using CollectionFace<Interface>::CollectionFace;
+
+    HRESULT STDMETHODCALLTYPE put_PlacementParent(IUnknown* object) override
+    {
+        return this->self->PutPlacementParent(object);
+    }
+    HRESULT STDMETHODCALLTYPE get_PlacementParent(IDispatch** out) override
+    {
+        return this->self->GetPlacementParent(out);
+    }
+    HRESULT STDMETHODCALLTYPE put_Style(IUnknown* object) override { return this->self->PutStyle(object); }
+    HRESULT STDMETHODCALLTYPE get_Style(IDispatch** out) override { return this->self->GetStyle(out); }
+};
+
 // Makes a Face (built from the wrapper and `args`) the class's own face, destroyed with the
 // wrapper; E_OUTOFMEMORY.
 template <typename Face, typename... Args>

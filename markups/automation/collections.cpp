@@ -54,7 +54,7 @@ HRESULT ClassOfMember(IUnknown* member, CLSID* cls)
     return source->GetClassId(cls);
 }
 
-class CCallbackEnum final : public EnumeratorBody<CCallbackEnum, IEnumVARIANT, VARIANT> {
+class CCallbackEnum final : public CountedEnumerator<CCallbackEnum, IEnumVARIANT, VARIANT, IID_IEnumVARIANT> {
 public:
     CCallbackEnum(IEnumUnknown* source, ULONG_PTR userData, EnumNextCallback next, EnumCloneCallback clone,
                   EnumDestroyCallback destroy)
@@ -75,27 +75,6 @@ public:
     {
         class_ = cls;
         userData_ = reinterpret_cast<ULONG_PTR>(&class_);
-    }
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
-    {
-        if (out == nullptr)
-            return E_POINTER;
-        *out = nullptr;
-        if (IsEqualIID(riid, id_) || IsEqualIID(riid, IID_IUnknown)) {
-            AddRef();
-            *out = static_cast<IEnumVARIANT*>(this);
-            return S_OK;
-        }
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(++refs_); }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        const LONG left = --refs_;
-        if (left == 0)
-            delete this;
-        return static_cast<ULONG>(left);
     }
 
     HRESULT Step(VARIANT* element) { return next_(element, userData_, &cursor_, source_); }
@@ -140,9 +119,7 @@ public:
     }
 
 private:
-    LONG refs_ = 0;
     LONG cursor_ = 0;
-    IID id_ = IID_IEnumVARIANT;
     IEnumUnknown* source_;
     ULONG_PTR userData_;
     EnumNextCallback next_;

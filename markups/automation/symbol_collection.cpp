@@ -74,18 +74,11 @@ HRESULT SymbolAddAttached(CAutoWrapper& wrapper, SymbolCreator create, IUnknown*
 
 namespace {
 
-struct SymbolCollectionFace final : CollectionFace<ISymbolCollectionAuto> {
+struct SymbolCollectionFace final : PlacingCollectionFace<ISymbolCollectionAuto> {
     SymbolCollectionFace(CAutoWrapper* wrapper, SymbolCreator creator, bool add)
-        : CollectionFace(wrapper), create(creator), withAdd(add)
+        : PlacingCollectionFace(wrapper), create(creator), withAdd(add)
     {}
 
-    HRESULT STDMETHODCALLTYPE put_PlacementParent(IUnknown* object) override
-    {
-        return self->PutPlacementParent(object);
-    }
-    HRESULT STDMETHODCALLTYPE get_PlacementParent(IDispatch** out) override { return self->GetPlacementParent(out); }
-    HRESULT STDMETHODCALLTYPE put_Style(IUnknown* object) override { return self->PutStyle(object); }
-    HRESULT STDMETHODCALLTYPE get_Style(IDispatch** out) override { return self->GetStyle(out); }
     HRESULT STDMETHODCALLTYPE Add(DOUBLE x, DOUBLE y, DOUBLE z, IDispatch** out) override
     {
         if (!withAdd)

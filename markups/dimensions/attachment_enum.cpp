@@ -46,7 +46,8 @@ void FreeAttachment(AttachmentRecord* record)
     record->element = nullptr;
 }
 
-class CAttachmentEnum final : public EnumeratorBody<CAttachmentEnum, IEnumAttachment, AttachmentRecord> {
+class CAttachmentEnum final
+    : public CountedEnumerator<CAttachmentEnum, IEnumAttachment, AttachmentRecord, IID_IEnumAttachment> {
 public:
     CAttachmentEnum(IUnknown* owner, NextRecord next, CopyRecord copy, FreeRecord free)
         : owner_(owner), next_(next), copy_(copy), free_(free)
@@ -82,27 +83,6 @@ public:
         return true;
     }
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
-    {
-        if (out == nullptr)
-            return E_POINTER;
-        *out = nullptr;
-        if (IsEqualIID(riid, id_) || IsEqualIID(riid, IID_IUnknown)) {
-            AddRef();
-            *out = static_cast<IEnumAttachment*>(this);
-            return S_OK;
-        }
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(++refs_); }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        const LONG left = --refs_;
-        if (left == 0)
-            delete this;
-        return static_cast<ULONG>(left);
-    }
-
     HRESULT Step(AttachmentRecord* record) { return next_(record, records_, count_, &cursor_); }
     HRESULT STDMETHODCALLTYPE Reset() override
     {
@@ -132,9 +112,7 @@ public:
     }
 
 private:
-    LONG refs_ = 0;
     ULONG cursor_ = 0;
-    IID id_ = IID_IEnumAttachment;
     IUnknown* owner_;
     AttachmentRecord* records_ = nullptr;
     ULONG count_ = 0;

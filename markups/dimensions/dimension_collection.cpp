@@ -12,8 +12,8 @@
 
 namespace {
 
-struct DimensionsFace final : CollectionFace<IDimensionsAuto> {
-    using CollectionFace::CollectionFace;
+struct DimensionsFace final : PlacingCollectionFace<IDimensionsAuto> {
+    using PlacingCollectionFace::PlacingCollectionFace;
     ~DimensionsFace()
     {
         if (referenceLine != nullptr)
@@ -43,13 +43,6 @@ struct DimensionsFace final : CollectionFace<IDimensionsAuto> {
     HRESULT STDMETHODCALLTYPE get_Flag(SHORT* out) override { return Give(flag, out); }
     HRESULT STDMETHODCALLTYPE Reserved14(LONG) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE Reserved15(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_PlacementParent(IUnknown* object) override
-    {
-        return self->PutPlacementParent(object);
-    }
-    HRESULT STDMETHODCALLTYPE get_PlacementParent(IDispatch** out) override { return self->GetPlacementParent(out); }
-    HRESULT STDMETHODCALLTYPE put_Style(IUnknown* object) override { return self->PutStyle(object); }
-    HRESULT STDMETHODCALLTYPE get_Style(IDispatch** out) override { return self->GetStyle(out); }
     HRESULT STDMETHODCALLTYPE put_ReferenceLine(IUnknown* object) override
     {
         if (object == nullptr)

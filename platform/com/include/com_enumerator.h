@@ -11,6 +11,10 @@
 // then steps until it has `count` elements or a step does not answer S_OK, writes how many it
 // fetched and answers the last step's result (S_OK when all came, S_FALSE at the end).  Skip
 // steps `count` times over elements and answers the first step that does not answer S_OK.
+//
+// CountedEnumerator<Derived, Interface, Element, iid> adds the IUnknown of an enumerator that
+// is an object of its own: QueryInterface answers IUnknown and `iid`, the count starts at 0
+// (the maker takes the first reference) and the last Release deletes the Derived.
 #pragma once
 
 #include "comapi.h"
@@ -50,4 +54,32 @@ public:
 
 protected:
     HRESULT BeforeNext(ULONG*) { return S_OK; }
+};
+
+template <typename Derived, typename Interface, typename Element, const IID& iid>
+class CountedEnumerator : public EnumeratorBody<Derived, Interface, Element> {
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
+    {
+        if (out == nullptr)
+            return E_POINTER;
+        *out = nullptr;
+        if (IsEqualIID(riid, iid) || IsEqualIID(riid, IID_IUnknown)) {
+            AddRef();
+            *out = static_cast<Interface*>(this);
+            return S_OK;
+        }
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(++refs_); }
+    ULONG STDMETHODCALLTYPE Release() override
+    {
+        const LONG left = --refs_;
+        if (left == 0)
+            delete static_cast<Derived*>(this);
+        return static_cast<ULONG>(left);
+    }
+
+private:
+    LONG refs_ = 0;
 };
