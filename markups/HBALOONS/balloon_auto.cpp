@@ -3,7 +3,6 @@
 
 #include "automation/slot_protocol.h"
 
-#include <new>
 
 namespace {
 
@@ -11,15 +10,8 @@ using Data = IBalloonData;
 const IID& kData = IID_IBalloonData;
 constexpr LONG kTextIndex = 1;
 
-struct BalloonFace final : IBalloonAuto {
-    explicit BalloonFace(CAutoWrapper* wrapper) : self(wrapper) {}
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
-    {
-        return self->FaceQueryInterface(riid, out);
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return self->FaceAddRef(); }
-    ULONG STDMETHODCALLTYPE Release() override { return self->FaceRelease(); }
+struct BalloonFace final : WrapperFace<IBalloonAuto> {
+    using WrapperFace::WrapperFace;
 
     IUnknown* Object() const { return self->Controlling(); }
     template <typename T>
@@ -53,14 +45,7 @@ struct BalloonFace final : IBalloonAuto {
     {
         return SetAnnotationStart(Object(), x, y, z);
     }
-
-    CAutoWrapper* self;
 };
-
-void DestroyBalloonFace(IUnknown* face)
-{
-    delete static_cast<BalloonFace*>(face);
-}
 
 const SymbolCreatorKind kBalloon = {&CLSID_Balloon, &CLSID_BalloonAuto, &DIID_BalloonAuto, "HBALOONS", 291};
 
@@ -68,14 +53,7 @@ const SymbolCreatorKind kBalloon = {&CLSID_Balloon, &CLSID_BalloonAuto, &DIID_Ba
 
 HRESULT MakeBalloonFace(CAutoWrapper& wrapper, ClassFace* out)
 {
-    if (!markups::AllocationAllowed())
-        return E_OUTOFMEMORY;
-    auto* face = new (std::nothrow) BalloonFace(&wrapper);
-    if (face == nullptr)
-        return E_OUTOFMEMORY;
-    out->face = face;
-    out->destroy = DestroyBalloonFace;
-    return S_OK;
+    return MakeOwnFace<BalloonFace>(wrapper, out);
 }
 
 HRESULT CreateBalloon(IUnknown* parent, IUnknown* style, IUnknown* placementParent, IUnknown* element,
@@ -87,4 +65,16 @@ HRESULT CreateBalloon(IUnknown* parent, IUnknown* style, IUnknown* placementPare
 HRESULT MakeBalloonsFace(CAutoWrapper& wrapper, ClassFace* out)
 {
     return MakeSymbolCollectionFace(wrapper, &CreateBalloon, true, out);
+}
+
+AutoClassRows BalloonClasses()
+{
+    using L = WrapperLayout;
+    using T = ClassTable;
+    static const AutoClass kRows[] = {
+        {&CLSID_BalloonAuto, &IID_IBalloonAuto, &DIID_BalloonAuto, L::Item, nullptr, T::Annotation, MakeBalloonFace},
+        {&CLSID_BalloonsAuto, &IID_IBalloonsAuto, &DIID_BalloonsAuto, L::Collection, &CLSID_Balloon, T::Annotation,
+         MakeBalloonsFace},
+    };
+    return RowsOf(kRows);
 }

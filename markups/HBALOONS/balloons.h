@@ -38,3 +38,6 @@ HRESULT MakeBalloonsFace(CAutoWrapper& wrapper, ClassFace* out);
 //   failure report "HBALOONS" line 291.
 HRESULT CreateBalloon(IUnknown* parent, IUnknown* style, IUnknown* placementParent, IUnknown* element,
                       const tagGPosition* position, const LONG* keyPoint, IDispatch** out);
+
+// The registry rows of the balloon and its collection.
+AutoClassRows BalloonClasses();

@@ -5,19 +5,11 @@
 #include "automation/annotation_ends.h"
 #include "automation/slot_protocol.h"
 
-#include <new>
 
 namespace {
 
-struct CenterLineFace final : ICenterLineAuto {
-    explicit CenterLineFace(CAutoWrapper* wrapper) : self(wrapper) {}
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
-    {
-        return self->FaceQueryInterface(riid, out);
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return self->FaceAddRef(); }
-    ULONG STDMETHODCALLTYPE Release() override { return self->FaceRelease(); }
+struct CenterLineFace final : WrapperFace<ICenterLineAuto> {
+    using WrapperFace::WrapperFace;
 
     HRESULT STDMETHODCALLTYPE get_Style(IDispatch** out) override
     {
@@ -47,25 +39,11 @@ struct CenterLineFace final : ICenterLineAuto {
     {
         return GetAnnotationEnd(self->Controlling(), 1, x, y, z);
     }
-
-    CAutoWrapper* self;
 };
-
-void DestroyCenterLineFace(IUnknown* face)
-{
-    delete static_cast<CenterLineFace*>(face);
-}
 
 }  // namespace
 
 HRESULT MakeCenterLineFace(CAutoWrapper& wrapper, ClassFace* out)
 {
-    if (!markups::AllocationAllowed())
-        return E_OUTOFMEMORY;
-    CenterLineFace* face = new (std::nothrow) CenterLineFace(&wrapper);
-    if (face == nullptr)
-        return E_OUTOFMEMORY;
-    out->face = face;
-    out->destroy = DestroyCenterLineFace;
-    return S_OK;
+    return MakeOwnFace<CenterLineFace>(wrapper, out);
 }

@@ -50,3 +50,6 @@ HRESULT MakeCenterLinesFace(CAutoWrapper& wrapper, ClassFace* out);
 HRESULT CreateCenterLine(IUnknown* parent, IUnknown* defaultStyle, IUnknown* placementParent, IUnknown* startElement,
                          const tagGPosition* start, const LONG* startKeyPoint, IUnknown* endElement,
                          const tagGPosition* end, const LONG* endKeyPoint, IDispatch** out);
+
+// The registry rows of the center line and its collection.
+AutoClassRows CenterLineClasses();

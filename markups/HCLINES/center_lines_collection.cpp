@@ -7,7 +7,6 @@
 
 #include "vectorbase.h"
 
-#include <new>
 
 HRESULT CreateCenterLine(IUnknown* parent, IUnknown* defaultStyle, IUnknown* placementParent, IUnknown* startElement,
                          const tagGPosition* start, const LONG* startKeyPoint, IUnknown* endElement,
@@ -23,27 +22,8 @@ HRESULT CreateCenterLine(IUnknown* parent, IUnknown* defaultStyle, IUnknown* pla
 
 namespace {
 
-struct CenterLinesFace final : ICenterLinesAuto {
-    explicit CenterLinesFace(CAutoWrapper* wrapper) : self(wrapper) {}
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
-    {
-        return self->FaceQueryInterface(riid, out);
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return self->FaceAddRef(); }
-    ULONG STDMETHODCALLTYPE Release() override { return self->FaceRelease(); }
-    HRESULT STDMETHODCALLTYPE get_Application(IDispatch** out) override { return self->Application(out); }
-    HRESULT STDMETHODCALLTYPE get_Count(LONG* out) override { return self->Count(out); }
-    HRESULT STDMETHODCALLTYPE get_Parent(IDispatch** out) override { return self->Parent(out); }
-    HRESULT STDMETHODCALLTYPE Item(VARIANT index, IDispatch** out) override { return self->Item(index, out); }
-    HRESULT STDMETHODCALLTYPE get__NewEnum(IUnknown** out) override { return self->NewEnum(out); }
-    HRESULT STDMETHODCALLTYPE put_PlacementParent(IUnknown* object) override
-    {
-        return self->PutPlacementParent(object);
-    }
-    HRESULT STDMETHODCALLTYPE get_PlacementParent(IDispatch** out) override { return self->GetPlacementParent(out); }
-    HRESULT STDMETHODCALLTYPE put_Style(IUnknown* object) override { return self->PutStyle(object); }
-    HRESULT STDMETHODCALLTYPE get_Style(IDispatch** out) override { return self->GetStyle(out); }
+struct CenterLinesFace final : PlacingCollectionFace<ICenterLinesAuto> {
+    using PlacingCollectionFace::PlacingCollectionFace;
 
     HRESULT STDMETHODCALLTYPE Add(DOUBLE x1, DOUBLE y1, DOUBLE z1, DOUBLE x2, DOUBLE y2, DOUBLE z2,
                                   IDispatch** out) override
@@ -114,25 +94,25 @@ struct CenterLinesFace final : ICenterLinesAuto {
         return CreateCenterLine(self->Owner(), self->DefaultStyle(), self->PlacementParent(), startElement, start,
                                 startKey, endElement, end, endKey, out);
     }
-
-    CAutoWrapper* self;
 };
-
-void DestroyCenterLinesFace(IUnknown* face)
-{
-    delete static_cast<CenterLinesFace*>(face);
-}
 
 }  // namespace
 
 HRESULT MakeCenterLinesFace(CAutoWrapper& wrapper, ClassFace* out)
 {
-    if (!markups::AllocationAllowed())
-        return E_OUTOFMEMORY;
-    CenterLinesFace* face = new (std::nothrow) CenterLinesFace(&wrapper);
-    if (face == nullptr)
-        return E_OUTOFMEMORY;
-    out->face = face;
-    out->destroy = DestroyCenterLinesFace;
-    return S_OK;
+    return MakeOwnFace<CenterLinesFace>(wrapper, out);
+}
+
+AutoClassRows CenterLineClasses()
+{
+    using L = WrapperLayout;
+    using T = ClassTable;
+    static const AutoClass kRows[] = {
+        {&CLSID_CenterLineAuto, &IID_ICenterLineAuto, &DIID_CenterLineAuto, L::Item, nullptr, T::Annotation,
+         MakeCenterLineFace},
+        // The collection's dispatch object is built for its own class id.
+        {&CLSID_CenterLinesAuto, &IID_ICenterLinesAuto, &CLSID_CenterLinesAuto, L::Collection, &CLSID_CenterLine,
+         T::Annotation, MakeCenterLinesFace},
+    };
+    return RowsOf(kRows);
 }

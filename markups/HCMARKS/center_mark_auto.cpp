@@ -5,19 +5,11 @@
 #include "automation/annotation_ends.h"
 #include "automation/slot_protocol.h"
 
-#include <new>
 
 namespace {
 
-struct CenterMarkFace final : ICenterMarkAuto {
-    explicit CenterMarkFace(CAutoWrapper* wrapper) : self(wrapper) {}
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
-    {
-        return self->FaceQueryInterface(riid, out);
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return self->FaceAddRef(); }
-    ULONG STDMETHODCALLTYPE Release() override { return self->FaceRelease(); }
+struct CenterMarkFace final : WrapperFace<ICenterMarkAuto> {
+    using WrapperFace::WrapperFace;
 
     HRESULT STDMETHODCALLTYPE get_Style(IDispatch** out) override
     {
@@ -35,25 +27,11 @@ struct CenterMarkFace final : ICenterMarkAuto {
     {
         return GetAnnotationEnd(self->Controlling(), 0, x, y, z);
     }
-
-    CAutoWrapper* self;
 };
-
-void DestroyCenterMarkFace(IUnknown* face)
-{
-    delete static_cast<CenterMarkFace*>(face);
-}
 
 }  // namespace
 
 HRESULT MakeCenterMarkFace(CAutoWrapper& wrapper, ClassFace* out)
 {
-    if (!markups::AllocationAllowed())
-        return E_OUTOFMEMORY;
-    CenterMarkFace* face = new (std::nothrow) CenterMarkFace(&wrapper);
-    if (face == nullptr)
-        return E_OUTOFMEMORY;
-    out->face = face;
-    out->destroy = DestroyCenterMarkFace;
-    return S_OK;
+    return MakeOwnFace<CenterMarkFace>(wrapper, out);
 }

@@ -43,3 +43,6 @@ HRESULT MakeCenterMarksFace(CAutoWrapper& wrapper, ClassFace* out);
 HRESULT CreateCenterMark(IUnknown* parent, IUnknown* defaultStyle, IUnknown* placementParent,
                          IUnknown* referenceElement, IUnknown* element, const tagGPosition* position,
                          const LONG* keyPoint, IDispatch** out);
+
+// The registry rows of the center mark and its collection.
+AutoClassRows CenterMarkClasses();

@@ -25,30 +25,11 @@ HRESULT CreateCenterMark(IUnknown* parent, IUnknown* defaultStyle, IUnknown* pla
 
 namespace {
 
-struct CenterMarksFace final : ICenterMarksAuto {
-    explicit CenterMarksFace(CAutoWrapper* wrapper) : self(wrapper) {}
+struct CenterMarksFace final : PlacingCollectionFace<ICenterMarksAuto> {
+    using PlacingCollectionFace::PlacingCollectionFace;
     ~CenterMarksFace() { ClearReference(); }
     CenterMarksFace(const CenterMarksFace&) = delete;
     CenterMarksFace& operator=(const CenterMarksFace&) = delete;
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
-    {
-        return self->FaceQueryInterface(riid, out);
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return self->FaceAddRef(); }
-    ULONG STDMETHODCALLTYPE Release() override { return self->FaceRelease(); }
-    HRESULT STDMETHODCALLTYPE get_Application(IDispatch** out) override { return self->Application(out); }
-    HRESULT STDMETHODCALLTYPE get_Count(LONG* out) override { return self->Count(out); }
-    HRESULT STDMETHODCALLTYPE get_Parent(IDispatch** out) override { return self->Parent(out); }
-    HRESULT STDMETHODCALLTYPE Item(VARIANT index, IDispatch** out) override { return self->Item(index, out); }
-    HRESULT STDMETHODCALLTYPE get__NewEnum(IUnknown** out) override { return self->NewEnum(out); }
-    HRESULT STDMETHODCALLTYPE put_PlacementParent(IUnknown* object) override
-    {
-        return self->PutPlacementParent(object);
-    }
-    HRESULT STDMETHODCALLTYPE get_PlacementParent(IDispatch** out) override { return self->GetPlacementParent(out); }
-    HRESULT STDMETHODCALLTYPE put_Style(IUnknown* object) override { return self->PutStyle(object); }
-    HRESULT STDMETHODCALLTYPE get_Style(IDispatch** out) override { return self->GetStyle(out); }
 
     // Only a line can be a reference: anything else is refused and the stored one kept.
     HRESULT STDMETHODCALLTYPE put_Reference(IUnknown* line) override
@@ -109,26 +90,26 @@ struct CenterMarksFace final : ICenterMarksAuto {
         reference = nullptr;
         return S_OK;
     }
-
-    CAutoWrapper* self;
     IUnknown* reference = nullptr;  // held
 };
-
-void DestroyCenterMarksFace(IUnknown* face)
-{
-    delete static_cast<CenterMarksFace*>(face);
-}
 
 }  // namespace
 
 HRESULT MakeCenterMarksFace(CAutoWrapper& wrapper, ClassFace* out)
 {
-    if (!markups::AllocationAllowed())
-        return E_OUTOFMEMORY;
-    CenterMarksFace* face = new (std::nothrow) CenterMarksFace(&wrapper);
-    if (face == nullptr)
-        return E_OUTOFMEMORY;
-    out->face = face;
-    out->destroy = DestroyCenterMarksFace;
-    return S_OK;
+    return MakeOwnFace<CenterMarksFace>(wrapper, out);
+}
+
+AutoClassRows CenterMarkClasses()
+{
+    using L = WrapperLayout;
+    using T = ClassTable;
+    static const AutoClass kRows[] = {
+        {&CLSID_CenterMarkAuto, &IID_ICenterMarkAuto, &DIID_CenterMarkAuto, L::Item, nullptr, T::Annotation,
+         MakeCenterMarkFace},
+        // The collection's dispatch object is built for its own class id.
+        {&CLSID_CenterMarksAuto, &IID_ICenterMarksAuto, &CLSID_CenterMarksAuto, L::Collection, &CLSID_CenterMark,
+         T::Annotation, MakeCenterMarksFace},
+    };
+    return RowsOf(kRows);
 }

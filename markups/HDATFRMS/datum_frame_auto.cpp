@@ -3,21 +3,13 @@
 
 #include "automation/slot_protocol.h"
 
-#include <new>
 
 namespace {
 
 constexpr LONG kTextIndex = 1;
 
-struct DatumFrameFace final : IDatumFrameAuto {
-    explicit DatumFrameFace(CAutoWrapper* wrapper) : self(wrapper) {}
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
-    {
-        return self->FaceQueryInterface(riid, out);
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return self->FaceAddRef(); }
-    ULONG STDMETHODCALLTYPE Release() override { return self->FaceRelease(); }
+struct DatumFrameFace final : WrapperFace<IDatumFrameAuto> {
+    using WrapperFace::WrapperFace;
 
     HRESULT STDMETHODCALLTYPE get_Style(IDispatch** out) override
     {
@@ -39,14 +31,7 @@ struct DatumFrameFace final : IDatumFrameAuto {
     {
         return SetAnnotationStart(self->Controlling(), x, y, z);
     }
-
-    CAutoWrapper* self;
 };
-
-void DestroyDatumFrameFace(IUnknown* face)
-{
-    delete static_cast<DatumFrameFace*>(face);
-}
 
 const SymbolCreatorKind kDatumFrame = {&CLSID_DatumFrame, &CLSID_DatumFrameAuto, &DIID_DatumFrameAuto, "HDATFRMS", 280};
 
@@ -54,14 +39,7 @@ const SymbolCreatorKind kDatumFrame = {&CLSID_DatumFrame, &CLSID_DatumFrameAuto,
 
 HRESULT MakeDatumFrameFace(CAutoWrapper& wrapper, ClassFace* out)
 {
-    if (!markups::AllocationAllowed())
-        return E_OUTOFMEMORY;
-    auto* face = new (std::nothrow) DatumFrameFace(&wrapper);
-    if (face == nullptr)
-        return E_OUTOFMEMORY;
-    out->face = face;
-    out->destroy = DestroyDatumFrameFace;
-    return S_OK;
+    return MakeOwnFace<DatumFrameFace>(wrapper, out);
 }
 
 HRESULT CreateDatumFrame(IUnknown* parent, IUnknown* style, IUnknown* placementParent, IUnknown* element,
@@ -73,4 +51,17 @@ HRESULT CreateDatumFrame(IUnknown* parent, IUnknown* style, IUnknown* placementP
 HRESULT MakeDatumFramesFace(CAutoWrapper& wrapper, ClassFace* out)
 {
     return MakeSymbolCollectionFace(wrapper, &CreateDatumFrame, true, out);
+}
+
+AutoClassRows DatumFrameClasses()
+{
+    using L = WrapperLayout;
+    using T = ClassTable;
+    static const AutoClass kRows[] = {
+        {&CLSID_DatumFrameAuto, &IID_IDatumFrameAuto, &DIID_DatumFrameAuto, L::Item, nullptr, T::Annotation,
+         MakeDatumFrameFace},
+        {&CLSID_DatumFramesAuto, &IID_IDatumFramesAuto, &DIID_DatumFramesAuto, L::Collection, &CLSID_DatumFrame,
+         T::Annotation, MakeDatumFramesFace},
+    };
+    return RowsOf(kRows);
 }

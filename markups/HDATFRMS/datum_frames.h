@@ -29,3 +29,6 @@ HRESULT MakeDatumFramesFace(CAutoWrapper& wrapper, ClassFace* out);
 //   failure report "HDATFRMS" line 280.
 HRESULT CreateDatumFrame(IUnknown* parent, IUnknown* style, IUnknown* placementParent, IUnknown* element,
                          const tagGPosition* position, const LONG* keyPoint, IDispatch** out);
+
+// The registry rows of the datum frame and its collection.
+AutoClassRows DatumFrameClasses();

@@ -3,19 +3,11 @@
 
 #include "automation/slot_protocol.h"
 
-#include <new>
 
 namespace {
 
-struct DatumTargetFace final : IDatumTargetAuto {
-    explicit DatumTargetFace(CAutoWrapper* wrapper) : self(wrapper) {}
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
-    {
-        return self->FaceQueryInterface(riid, out);
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return self->FaceAddRef(); }
-    ULONG STDMETHODCALLTYPE Release() override { return self->FaceRelease(); }
+struct DatumTargetFace final : WrapperFace<IDatumTargetAuto> {
+    using WrapperFace::WrapperFace;
 
     HRESULT STDMETHODCALLTYPE get_Style(IDispatch** out) override
     {
@@ -33,14 +25,7 @@ struct DatumTargetFace final : IDatumTargetAuto {
     {
         return SetAnnotationStart(self->Controlling(), x, y, z);
     }
-
-    CAutoWrapper* self;
 };
-
-void DestroyDatumTargetFace(IUnknown* face)
-{
-    delete static_cast<DatumTargetFace*>(face);
-}
 
 const SymbolCreatorKind kDatumTarget = {&CLSID_DatumTarget, &CLSID_DatumTargetAuto, &DIID_DatumTargetAuto, "HDATTRGS",
                                         291};
@@ -49,14 +34,7 @@ const SymbolCreatorKind kDatumTarget = {&CLSID_DatumTarget, &CLSID_DatumTargetAu
 
 HRESULT MakeDatumTargetFace(CAutoWrapper& wrapper, ClassFace* out)
 {
-    if (!markups::AllocationAllowed())
-        return E_OUTOFMEMORY;
-    auto* face = new (std::nothrow) DatumTargetFace(&wrapper);
-    if (face == nullptr)
-        return E_OUTOFMEMORY;
-    out->face = face;
-    out->destroy = DestroyDatumTargetFace;
-    return S_OK;
+    return MakeOwnFace<DatumTargetFace>(wrapper, out);
 }
 
 HRESULT CreateDatumTarget(IUnknown* parent, IUnknown* style, IUnknown* placementParent, IUnknown* element,
@@ -68,4 +46,17 @@ HRESULT CreateDatumTarget(IUnknown* parent, IUnknown* style, IUnknown* placement
 HRESULT MakeDatumTargetsFace(CAutoWrapper& wrapper, ClassFace* out)
 {
     return MakeSymbolCollectionFace(wrapper, &CreateDatumTarget, true, out);
+}
+
+AutoClassRows DatumTargetClasses()
+{
+    using L = WrapperLayout;
+    using T = ClassTable;
+    static const AutoClass kRows[] = {
+        {&CLSID_DatumTargetAuto, &IID_IDatumTargetAuto, &DIID_DatumTargetAuto, L::Item, nullptr, T::Annotation,
+         MakeDatumTargetFace},
+        {&CLSID_DatumTargetsAuto, &IID_IDatumTargetsAuto, &DIID_DatumTargetsAuto, L::Collection, &CLSID_DatumTarget,
+         T::Annotation, MakeDatumTargetsFace},
+    };
+    return RowsOf(kRows);
 }

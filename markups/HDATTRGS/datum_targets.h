@@ -30,3 +30,6 @@ HRESULT MakeDatumTargetsFace(CAutoWrapper& wrapper, ClassFace* out);
 //   failure report "HDATTRGS" line 291.
 HRESULT CreateDatumTarget(IUnknown* parent, IUnknown* style, IUnknown* placementParent, IUnknown* element,
                           const tagGPosition* position, const LONG* keyPoint, IDispatch** out);
+
+// The registry rows of the datum target and its collection.
+AutoClassRows DatumTargetClasses();

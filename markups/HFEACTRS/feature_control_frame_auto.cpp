@@ -3,7 +3,6 @@
 
 #include "automation/slot_protocol.h"
 
-#include <new>
 
 namespace {
 
@@ -59,15 +58,8 @@ namespace {
 using Data = IFeatureControlFrameData;
 const IID& kData = IID_IFeatureControlFrameData;
 
-struct FeatureControlFrameFace final : IFeatureControlFrameAuto {
-    explicit FeatureControlFrameFace(CAutoWrapper* wrapper) : self(wrapper) {}
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
-    {
-        return self->FaceQueryInterface(riid, out);
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return self->FaceAddRef(); }
-    ULONG STDMETHODCALLTYPE Release() override { return self->FaceRelease(); }
+struct FeatureControlFrameFace final : WrapperFace<IFeatureControlFrameAuto> {
+    using WrapperFace::WrapperFace;
 
     IUnknown* Object() const { return self->Controlling(); }
 
@@ -215,25 +207,11 @@ struct FeatureControlFrameFace final : IFeatureControlFrameAuto {
     {
         return SetAnnotationStart(Object(), x, y, z);
     }
-
-    CAutoWrapper* self;
 };
-
-void DestroyFeatureControlFrameFace(IUnknown* face)
-{
-    delete static_cast<FeatureControlFrameFace*>(face);
-}
 
 }  // namespace
 
 HRESULT MakeFeatureControlFrameFace(CAutoWrapper& wrapper, ClassFace* out)
 {
-    if (!markups::AllocationAllowed())
-        return E_OUTOFMEMORY;
-    auto* face = new (std::nothrow) FeatureControlFrameFace(&wrapper);
-    if (face == nullptr)
-        return E_OUTOFMEMORY;
-    out->face = face;
-    out->destroy = DestroyFeatureControlFrameFace;
-    return S_OK;
+    return MakeOwnFace<FeatureControlFrameFace>(wrapper, out);
 }

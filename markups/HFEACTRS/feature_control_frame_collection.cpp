@@ -19,3 +19,16 @@ HRESULT MakeFeatureControlFramesFace(CAutoWrapper& wrapper, ClassFace* out)
 {
     return MakeSymbolCollectionFace(wrapper, &CreateFeatureControlFrame, true, out);
 }
+
+AutoClassRows FeatureControlFrameClasses()
+{
+    using L = WrapperLayout;
+    using T = ClassTable;
+    static const AutoClass kRows[] = {
+        {&CLSID_FeatureControlFrameAuto, &IID_IFeatureControlFrameAuto, &DIID_FeatureControlFrameAuto, L::Item, nullptr,
+         T::Annotation, MakeFeatureControlFrameFace},
+        {&CLSID_FeatureControlFramesAuto, &IID_IFeatureControlFramesAuto, &DIID_FeatureControlFramesAuto, L::Collection,
+         &CLSID_FeatureControlFrame, T::Annotation, MakeFeatureControlFramesFace},
+    };
+    return RowsOf(kRows);
+}

@@ -74,3 +74,6 @@ HRESULT MakeFeatureControlFramesFace(CAutoWrapper& wrapper, ClassFace* out);
 //   class and dispatch id, and the failure report "HFEACTRS" line 291.
 HRESULT CreateFeatureControlFrame(IUnknown* parent, IUnknown* style, IUnknown* placementParent, IUnknown* element,
                                   const tagGPosition* position, const LONG* keyPoint, IDispatch** out);
+
+// The registry rows of the feature control frame and its collection.
+AutoClassRows FeatureControlFrameClasses();

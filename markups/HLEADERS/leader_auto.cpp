@@ -5,19 +5,11 @@
 #include "automation/annotation_ends.h"
 #include "automation/slot_protocol.h"
 
-#include <new>
 
 namespace {
 
-struct LeaderFace final : ILeaderAuto {
-    explicit LeaderFace(CAutoWrapper* wrapper) : self(wrapper) {}
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
-    {
-        return self->FaceQueryInterface(riid, out);
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return self->FaceAddRef(); }
-    ULONG STDMETHODCALLTYPE Release() override { return self->FaceRelease(); }
+struct LeaderFace final : WrapperFace<ILeaderAuto> {
+    using WrapperFace::WrapperFace;
 
     HRESULT STDMETHODCALLTYPE get_Style(IDispatch** out) override
     {
@@ -39,25 +31,11 @@ struct LeaderFace final : ILeaderAuto {
     {
         return SetAnnotationEnd(self->Controlling(), 1, x, y, z);
     }
-
-    CAutoWrapper* self;
 };
-
-void DestroyLeaderFace(IUnknown* face)
-{
-    delete static_cast<LeaderFace*>(face);
-}
 
 }  // namespace
 
 HRESULT MakeLeaderFace(CAutoWrapper& wrapper, ClassFace* out)
 {
-    if (!markups::AllocationAllowed())
-        return E_OUTOFMEMORY;
-    LeaderFace* face = new (std::nothrow) LeaderFace(&wrapper);
-    if (face == nullptr)
-        return E_OUTOFMEMORY;
-    out->face = face;
-    out->destroy = DestroyLeaderFace;
-    return S_OK;
+    return MakeOwnFace<LeaderFace>(wrapper, out);
 }

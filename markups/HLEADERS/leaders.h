@@ -47,3 +47,6 @@ HRESULT MakeLeadersFace(CAutoWrapper& wrapper, ClassFace* out);
 HRESULT CreateLeader(IUnknown* owner, IUnknown* defaultStyle, IUnknown* placementParent, IUnknown* startElement,
                      const tagGPosition* start, const LONG* startKeyPoint, IUnknown* endElement,
                      const tagGPosition* end, const LONG* endKeyPoint, IDispatch** out);
+
+// The registry rows of the leader and the leader collection.
+AutoClassRows LeaderClasses();

@@ -6,7 +6,6 @@
 
 #include "vectorbase.h"
 
-#include <new>
 
 HRESULT CreateLeader(IUnknown* owner, IUnknown* defaultStyle, IUnknown* placementParent, IUnknown* startElement,
                      const tagGPosition* start, const LONG* startKeyPoint, IUnknown* endElement,
@@ -22,27 +21,8 @@ HRESULT CreateLeader(IUnknown* owner, IUnknown* defaultStyle, IUnknown* placemen
 
 namespace {
 
-struct LeadersFace final : ILeadersAuto {
-    explicit LeadersFace(CAutoWrapper* wrapper) : self(wrapper) {}
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
-    {
-        return self->FaceQueryInterface(riid, out);
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return self->FaceAddRef(); }
-    ULONG STDMETHODCALLTYPE Release() override { return self->FaceRelease(); }
-    HRESULT STDMETHODCALLTYPE get_Application(IDispatch** out) override { return self->Application(out); }
-    HRESULT STDMETHODCALLTYPE get_Count(LONG* out) override { return self->Count(out); }
-    HRESULT STDMETHODCALLTYPE get_Parent(IDispatch** out) override { return self->Parent(out); }
-    HRESULT STDMETHODCALLTYPE Item(VARIANT index, IDispatch** out) override { return self->Item(index, out); }
-    HRESULT STDMETHODCALLTYPE get__NewEnum(IUnknown** out) override { return self->NewEnum(out); }
-    HRESULT STDMETHODCALLTYPE put_PlacementParent(IUnknown* object) override
-    {
-        return self->PutPlacementParent(object);
-    }
-    HRESULT STDMETHODCALLTYPE get_PlacementParent(IDispatch** out) override { return self->GetPlacementParent(out); }
-    HRESULT STDMETHODCALLTYPE put_Style(IUnknown* object) override { return self->PutStyle(object); }
-    HRESULT STDMETHODCALLTYPE get_Style(IDispatch** out) override { return self->GetStyle(out); }
+struct LeadersFace final : PlacingCollectionFace<ILeadersAuto> {
+    using PlacingCollectionFace::PlacingCollectionFace;
 
     HRESULT STDMETHODCALLTYPE Add(DOUBLE x1, DOUBLE y1, DOUBLE z1, DOUBLE x2, DOUBLE y2, DOUBLE z2,
                                   IDispatch** out) override
@@ -113,25 +93,23 @@ struct LeadersFace final : ILeadersAuto {
         return CreateLeader(self->Owner(), self->DefaultStyle(), self->PlacementParent(), startElement, start, startKey,
                             endElement, end, endKey, out);
     }
-
-    CAutoWrapper* self;
 };
-
-void DestroyLeadersFace(IUnknown* face)
-{
-    delete static_cast<LeadersFace*>(face);
-}
 
 }  // namespace
 
 HRESULT MakeLeadersFace(CAutoWrapper& wrapper, ClassFace* out)
 {
-    if (!markups::AllocationAllowed())
-        return E_OUTOFMEMORY;
-    LeadersFace* face = new (std::nothrow) LeadersFace(&wrapper);
-    if (face == nullptr)
-        return E_OUTOFMEMORY;
-    out->face = face;
-    out->destroy = DestroyLeadersFace;
-    return S_OK;
+    return MakeOwnFace<LeadersFace>(wrapper, out);
+}
+
+AutoClassRows LeaderClasses()
+{
+    using L = WrapperLayout;
+    using T = ClassTable;
+    static const AutoClass kRows[] = {
+        {&CLSID_LeaderAuto, &IID_ILeaderAuto, &DIID_LeaderAuto, L::Item, nullptr, T::Annotation, MakeLeaderFace},
+        {&CLSID_LeadersAuto, &IID_ILeadersAuto, &DIID_LeadersAuto, L::Collection, &CLSID_Leader, T::Annotation,
+         MakeLeadersFace},
+    };
+    return RowsOf(kRows);
 }

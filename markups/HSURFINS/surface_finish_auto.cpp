@@ -3,7 +3,6 @@
 
 #include "automation/slot_protocol.h"
 
-#include <new>
 
 namespace {
 
@@ -58,15 +57,8 @@ const IID& kData = IID_ISurfaceFinishData;
 using TextSet = HRESULT (STDMETHODCALLTYPE Data::*)(BSTR);
 using TextGet = HRESULT (STDMETHODCALLTYPE Data::*)(OLECHAR*, ULONG*);
 
-struct SurfaceFinishFace final : ISurfaceFinishAuto {
-    explicit SurfaceFinishFace(CAutoWrapper* wrapper) : self(wrapper) {}
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
-    {
-        return self->FaceQueryInterface(riid, out);
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return self->FaceAddRef(); }
-    ULONG STDMETHODCALLTYPE Release() override { return self->FaceRelease(); }
+struct SurfaceFinishFace final : WrapperFace<ISurfaceFinishAuto> {
+    using WrapperFace::WrapperFace;
 
     IUnknown* Object() const { return self->Controlling(); }
     HRESULT PutText(TextSet set, BSTR value)
@@ -114,25 +106,11 @@ struct SurfaceFinishFace final : ISurfaceFinishAuto {
     {
         return AttachAnnotationStart(Object(), element, x, y, z, keyPoint, true);
     }
-
-    CAutoWrapper* self;
 };
-
-void DestroySurfaceFinishFace(IUnknown* face)
-{
-    delete static_cast<SurfaceFinishFace*>(face);
-}
 
 }  // namespace
 
 HRESULT MakeSurfaceFinishFace(CAutoWrapper& wrapper, ClassFace* out)
 {
-    if (!markups::AllocationAllowed())
-        return E_OUTOFMEMORY;
-    auto* face = new (std::nothrow) SurfaceFinishFace(&wrapper);
-    if (face == nullptr)
-        return E_OUTOFMEMORY;
-    out->face = face;
-    out->destroy = DestroySurfaceFinishFace;
-    return S_OK;
+    return MakeOwnFace<SurfaceFinishFace>(wrapper, out);
 }

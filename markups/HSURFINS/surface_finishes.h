@@ -60,3 +60,6 @@ HRESULT MakeSurfaceFinishesFace(CAutoWrapper& wrapper, ClassFace* out);
 //   failure report "HSURFINS" line 264.
 HRESULT CreateSurfaceFinish(IUnknown* parent, IUnknown* style, IUnknown* placementParent, IUnknown* element,
                             const tagGPosition* position, const LONG* keyPoint, IDispatch** out);
+
+// The registry rows of the surface-finish symbol and its collection.
+AutoClassRows SurfaceFinishClasses();

@@ -64,16 +64,9 @@ HRESULT ReadNative(IUnknown* native, const IID& iid, Read read)
     return E_NOTIMPL;                                                                                                  \
   }
 
-class TextBoxFace final : public ITextBoxAuto {
+class TextBoxFace final : public WrapperFace<ITextBoxAuto> {
 public:
-    explicit TextBoxFace(CAutoWrapper* wrapper) : self(wrapper) {}
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
-    {
-        return self->FaceQueryInterface(riid, out);
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return self->FaceAddRef(); }
-    ULONG STDMETHODCALLTYPE Release() override { return self->FaceRelease(); }
+    using WrapperFace::WrapperFace;
 
     // The rich-text object the native text box aggregates.
     HRESULT STDMETHODCALLTYPE get_RichText(IDispatch** out) override
@@ -176,8 +169,6 @@ private:
     {
         return ReadNative<ITextBoxData>(self->Controlling(), IID_ITextBoxData, read);
     }
-
-    CAutoWrapper* self;
 };
 
 #undef TEXTBOX_NOTIMPL
@@ -190,21 +181,10 @@ struct NewBoxGeometry {
     double height = 0.0;
 };
 
-class TextBoxesFace final : public ITextBoxesAuto {
+class TextBoxesFace final : public CollectionFace<ITextBoxesAuto> {
 public:
-    explicit TextBoxesFace(CAutoWrapper* wrapper) : self(wrapper) {}
+    using CollectionFace::CollectionFace;
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
-    {
-        return self->FaceQueryInterface(riid, out);
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return self->FaceAddRef(); }
-    ULONG STDMETHODCALLTYPE Release() override { return self->FaceRelease(); }
-    HRESULT STDMETHODCALLTYPE get_Application(IDispatch** out) override { return self->Application(out); }
-    HRESULT STDMETHODCALLTYPE get_Count(LONG* out) override { return self->Count(out); }
-    HRESULT STDMETHODCALLTYPE get_Parent(IDispatch** out) override { return self->Parent(out); }
-    HRESULT STDMETHODCALLTYPE Item(VARIANT index, IDispatch** out) override { return self->Item(index, out); }
-    HRESULT STDMETHODCALLTYPE get__NewEnum(IUnknown** out) override { return self->NewEnum(out); }
 
     // A box spanning two corners: the upper left corner is its origin.
     HRESULT STDMETHODCALLTYPE AddByCorners(DOUBLE x1, DOUBLE y1, DOUBLE z1, DOUBLE x2, DOUBLE y2, DOUBLE z2,
@@ -286,20 +266,11 @@ private:
         *out = dispatch.detach();
         return S_OK;
     }
-
-    CAutoWrapper* self;
 };
 
-class TextBoxesProviderFace final : public ITextBoxesProviderAuto {
+class TextBoxesProviderFace final : public WrapperFace<ITextBoxesProviderAuto> {
 public:
-    explicit TextBoxesProviderFace(CAutoWrapper* wrapper) : self(wrapper) {}
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
-    {
-        return self->FaceQueryInterface(riid, out);
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return self->FaceAddRef(); }
-    ULONG STDMETHODCALLTYPE Release() override { return self->FaceRelease(); }
+    using WrapperFace::WrapperFace;
 
     // The text-box collection of the object the provider is aggregated into.
     HRESULT STDMETHODCALLTYPE get_TextBoxes(IDispatch** out) override
@@ -312,43 +283,21 @@ public:
             hr = wrapper->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(out));
         return hr;
     }
-
-private:
-    CAutoWrapper* self;
 };
-
-template <typename Face>
-void DestroyFace(IUnknown* face)
-{
-    delete static_cast<Face*>(face);
-}
-
-template <typename Face>
-HRESULT MakeFace(CAutoWrapper& wrapper, ClassFace* out)
-{
-    if (!markups::AllocationAllowed())
-        return E_OUTOFMEMORY;
-    Face* face = new (std::nothrow) Face(&wrapper);
-    if (face == nullptr)
-        return E_OUTOFMEMORY;
-    out->face = face;
-    out->destroy = DestroyFace<Face>;
-    return S_OK;
-}
 
 }  // namespace
 
 HRESULT MakeTextBoxFace(CAutoWrapper& wrapper, ClassFace* out)
 {
-    return MakeFace<TextBoxFace>(wrapper, out);
+    return MakeOwnFace<TextBoxFace>(wrapper, out);
 }
 
 HRESULT MakeTextBoxesFace(CAutoWrapper& wrapper, ClassFace* out)
 {
-    return MakeFace<TextBoxesFace>(wrapper, out);
+    return MakeOwnFace<TextBoxesFace>(wrapper, out);
 }
 
 HRESULT MakeTextBoxesProviderFace(CAutoWrapper& wrapper, ClassFace* out)
 {
-    return MakeFace<TextBoxesProviderFace>(wrapper, out);
+    return MakeOwnFace<TextBoxesProviderFace>(wrapper, out);
 }

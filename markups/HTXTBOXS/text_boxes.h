@@ -68,3 +68,6 @@ struct ITextBoxesProviderAuto : IUnknown {
 HRESULT MakeTextBoxFace(CAutoWrapper& wrapper, ClassFace* out);
 HRESULT MakeTextBoxesFace(CAutoWrapper& wrapper, ClassFace* out);
 HRESULT MakeTextBoxesProviderFace(CAutoWrapper& wrapper, ClassFace* out);
+
+// The registry rows of the text boxes, their collection, the rich text and the provider.
+AutoClassRows TextBoxClasses();

@@ -1,25 +1,19 @@
-// The second class table: the four text-box classes.  The ids it does not know go on to the
-// third table.
-#include "automation/automation.h"
-#include "server/class_factory.h"
+// The registry rows of the text boxes: the second class table's four classes.  The provider's
+// dispatch object is built but never handed out.
+#include "HTXTBOXS/rich_text.h"
+#include "HTXTBOXS/text_boxes.h"
 
-HRESULT CreateTextClassFactory(REFCLSID clsid, REFIID riid, void** out)
+AutoClassRows TextBoxClasses()
 {
-    if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IClassFactory))
-        return E_NOINTERFACE;
-    if (out == nullptr)
-        return E_POINTER;
-    *out = nullptr;
-    static const CLSID* const kTextTable[] = {&CLSID_TextBoxAuto, &CLSID_TextBoxesAuto, &CLSID_RichText,
-                                              &CLSID_TextBoxesProviderAuto};
-    for (const CLSID* known : kTextTable) {
-        if (IsEqualCLSID(clsid, *known)) {
-            IClassFactory* factory = NewClassFactory(*FindAutoClass(clsid));
-            if (factory == nullptr)
-                return E_OUTOFMEMORY;
-            *out = factory;
-            return S_OK;
-        }
-    }
-    return CreateForwardingClassFactory(clsid, riid, out);
+    using L = WrapperLayout;
+    using T = ClassTable;
+    static const AutoClass kRows[] = {
+        {&CLSID_TextBoxAuto, &IID_ITextBoxAuto, &DIID_TextBoxAuto, L::Item, nullptr, T::Text, MakeTextBoxFace},
+        {&CLSID_TextBoxesAuto, &IID_ITextBoxesAuto, &DIID_TextBoxesAuto, L::OwnedCollection, &CLSID_TextBox, T::Text,
+         MakeTextBoxesFace},
+        {&CLSID_RichText, &IID_IRichText, &DIID_RichText, L::Item, nullptr, T::Text, MakeRichTextFace},
+        {&CLSID_TextBoxesProviderAuto, &IID_ITextBoxesProviderAuto, &DIID_TextBoxesProviderAuto, L::ItemHidden, nullptr,
+         T::Text, MakeTextBoxesProviderFace},
+    };
+    return RowsOf(kRows);
 }

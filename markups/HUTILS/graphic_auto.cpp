@@ -6,19 +6,11 @@
 
 #include "vectorbase.h"
 
-#include <new>
 
 namespace {
 
-struct GraphicFace final : IGraphicAuto {
-    explicit GraphicFace(CAutoWrapper* wrapper) : self(wrapper) {}
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
-    {
-        return self->FaceQueryInterface(riid, out);
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return self->FaceAddRef(); }
-    ULONG STDMETHODCALLTYPE Release() override { return self->FaceRelease(); }
+struct GraphicFace final : WrapperFace<IGraphicAuto> {
+    using WrapperFace::WrapperFace;
 
     IUnknown* Object() const { return self->Controlling(); }
 
@@ -122,19 +114,10 @@ struct GraphicFace final : IGraphicAuto {
             return hr;
         return sink->Submit(Object());
     }
-
-    CAutoWrapper* self;
 };
 
-struct ForwardingFace final : IForwardingAuto {
-    explicit ForwardingFace(CAutoWrapper* wrapper) : self(wrapper) {}
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
-    {
-        return self->FaceQueryInterface(riid, out);
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return self->FaceAddRef(); }
-    ULONG STDMETHODCALLTYPE Release() override { return self->FaceRelease(); }
+struct ForwardingFace final : WrapperFace<IForwardingAuto> {
+    using WrapperFace::WrapperFace;
 
     HRESULT Target(ComHolder<IForwardTarget>& target) const
     {
@@ -187,37 +170,28 @@ struct ForwardingFace final : IForwardingAuto {
     }
     HRESULT STDMETHODCALLTYPE Forward6(IUnknown* object) override { return ForwardObject(object, false); }
     HRESULT STDMETHODCALLTYPE Forward7(IUnknown* object) override { return ForwardObject(object, true); }
-
-    CAutoWrapper* self;
 };
-
-template <typename Face>
-void DestroyFace(IUnknown* face)
-{
-    delete static_cast<Face*>(face);
-}
-
-template <typename Face>
-HRESULT MakeFace(CAutoWrapper& wrapper, ClassFace* out)
-{
-    if (!markups::AllocationAllowed())
-        return E_OUTOFMEMORY;
-    Face* face = new (std::nothrow) Face(&wrapper);
-    if (face == nullptr)
-        return E_OUTOFMEMORY;
-    out->face = face;
-    out->destroy = DestroyFace<Face>;
-    return S_OK;
-}
 
 }  // namespace
 
 HRESULT MakeGraphicFace(CAutoWrapper& wrapper, ClassFace* out)
 {
-    return MakeFace<GraphicFace>(wrapper, out);
+    return MakeOwnFace<GraphicFace>(wrapper, out);
 }
 
 HRESULT MakeForwardingFace(CAutoWrapper& wrapper, ClassFace* out)
 {
-    return MakeFace<ForwardingFace>(wrapper, out);
+    return MakeOwnFace<ForwardingFace>(wrapper, out);
+}
+
+AutoClassRows GraphicClasses()
+{
+    using L = WrapperLayout;
+    using T = ClassTable;
+    static const AutoClass kRows[] = {
+        {&CLSID_GraphicAuto, &IID_IGraphicAuto, &DIID_GraphicAuto, L::ItemHidden, nullptr, T::Annotation,
+         MakeGraphicFace},
+        {&CLSID_ForwardingAuto, &IID_IForwardingAuto, nullptr, L::ItemBare, nullptr, T::Forwarding, MakeForwardingFace},
+    };
+    return RowsOf(kRows);
 }

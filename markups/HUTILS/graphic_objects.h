@@ -93,3 +93,6 @@ HRESULT GetObjectRange(IUnknown* object, DOUBLE* xLow, DOUBLE* yLow, DOUBLE* xHi
 HRESULT BringForward(IUnknown* object);
 HRESULT SendBackward(IUnknown* object);
 HRESULT BringToFront(IUnknown* object);
+
+// The registry rows of the generic graphic object and the forwarding object (the third table's one class).
+AutoClassRows GraphicClasses();

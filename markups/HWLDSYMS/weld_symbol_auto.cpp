@@ -3,7 +3,6 @@
 
 #include "automation/slot_protocol.h"
 
-#include <new>
 
 namespace {
 
@@ -12,15 +11,8 @@ const IID& kData = IID_IWeldSymbolData;
 using TextSet = HRESULT (STDMETHODCALLTYPE Data::*)(BSTR);
 using TextGet = HRESULT (STDMETHODCALLTYPE Data::*)(OLECHAR*, ULONG*);
 
-struct WeldSymbolFace final : IWeldSymbolAuto {
-    explicit WeldSymbolFace(CAutoWrapper* wrapper) : self(wrapper) {}
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
-    {
-        return self->FaceQueryInterface(riid, out);
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return self->FaceAddRef(); }
-    ULONG STDMETHODCALLTYPE Release() override { return self->FaceRelease(); }
+struct WeldSymbolFace final : WrapperFace<IWeldSymbolAuto> {
+    using WrapperFace::WrapperFace;
 
     IUnknown* Object() const { return self->Controlling(); }
     HRESULT PutLong(HRESULT (STDMETHODCALLTYPE Data::*set)(LONG), LONG value)
@@ -90,14 +82,7 @@ struct WeldSymbolFace final : IWeldSymbolAuto {
     {
         return SetAnnotationStart(Object(), x, y, z);
     }
-
-    CAutoWrapper* self;
 };
-
-void DestroyWeldSymbolFace(IUnknown* face)
-{
-    delete static_cast<WeldSymbolFace*>(face);
-}
 
 const SymbolCreatorKind kWeldSymbol = {&CLSID_WeldSymbol, &CLSID_WeldSymbolAuto, &DIID_WeldSymbolAuto, "HWLDSYMS", 264};
 
@@ -105,14 +90,7 @@ const SymbolCreatorKind kWeldSymbol = {&CLSID_WeldSymbol, &CLSID_WeldSymbolAuto,
 
 HRESULT MakeWeldSymbolFace(CAutoWrapper& wrapper, ClassFace* out)
 {
-    if (!markups::AllocationAllowed())
-        return E_OUTOFMEMORY;
-    auto* face = new (std::nothrow) WeldSymbolFace(&wrapper);
-    if (face == nullptr)
-        return E_OUTOFMEMORY;
-    out->face = face;
-    out->destroy = DestroyWeldSymbolFace;
-    return S_OK;
+    return MakeOwnFace<WeldSymbolFace>(wrapper, out);
 }
 
 HRESULT CreateWeldSymbol(IUnknown* parent, IUnknown* style, IUnknown* placementParent, IUnknown* element,
@@ -124,4 +102,17 @@ HRESULT CreateWeldSymbol(IUnknown* parent, IUnknown* style, IUnknown* placementP
 HRESULT MakeWeldSymbolsFace(CAutoWrapper& wrapper, ClassFace* out)
 {
     return MakeSymbolCollectionFace(wrapper, &CreateWeldSymbol, false, out);
+}
+
+AutoClassRows WeldSymbolClasses()
+{
+    using L = WrapperLayout;
+    using T = ClassTable;
+    static const AutoClass kRows[] = {
+        {&CLSID_WeldSymbolAuto, &IID_IWeldSymbolAuto, &DIID_WeldSymbolAuto, L::Item, nullptr, T::Annotation,
+         MakeWeldSymbolFace},
+        {&CLSID_WeldSymbolsAuto, &IID_IWeldSymbolsAuto, &DIID_WeldSymbolsAuto, L::Collection, &CLSID_WeldSymbol,
+         T::Annotation, MakeWeldSymbolsFace},
+    };
+    return RowsOf(kRows);
 }

@@ -68,3 +68,6 @@ HRESULT MakeWeldSymbolsFace(CAutoWrapper& wrapper, ClassFace* out);
 //   failure report "HWLDSYMS" line 264.
 HRESULT CreateWeldSymbol(IUnknown* parent, IUnknown* style, IUnknown* placementParent, IUnknown* element,
                          const tagGPosition* position, const LONG* keyPoint, IDispatch** out);
+
+// The registry rows of the weld symbol and its collection.
+AutoClassRows WeldSymbolClasses();

@@ -3,19 +3,11 @@
 
 #include "automation/com_holder.h"
 
-#include <new>
 
 namespace {
 
-struct AnnotationCollectionsFace final : IAnnotationCollectionsAuto {
-    explicit AnnotationCollectionsFace(CAutoWrapper* wrapper) : self(wrapper) {}
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
-    {
-        return self->FaceQueryInterface(riid, out);
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return self->FaceAddRef(); }
-    ULONG STDMETHODCALLTYPE Release() override { return self->FaceRelease(); }
+struct AnnotationCollectionsFace final : WrapperFace<IAnnotationCollectionsAuto> {
+    using WrapperFace::WrapperFace;
 
     HRESULT Collection(const CLSID& cls, IDispatch** out)
     {
@@ -45,25 +37,22 @@ struct AnnotationCollectionsFace final : IAnnotationCollectionsAuto {
     {
         return Collection(CLSID_SurfaceFinishesAuto, out);
     }
-
-    CAutoWrapper* self;
 };
-
-void DestroyAnnotationCollectionsFace(IUnknown* face)
-{
-    delete static_cast<AnnotationCollectionsFace*>(face);
-}
 
 }  // namespace
 
 HRESULT MakeAnnotationCollectionsFace(CAutoWrapper& wrapper, ClassFace* out)
 {
-    if (!markups::AllocationAllowed())
-        return E_OUTOFMEMORY;
-    AnnotationCollectionsFace* face = new (std::nothrow) AnnotationCollectionsFace(&wrapper);
-    if (face == nullptr)
-        return E_OUTOFMEMORY;
-    out->face = face;
-    out->destroy = DestroyAnnotationCollectionsFace;
-    return S_OK;
+    return MakeOwnFace<AnnotationCollectionsFace>(wrapper, out);
+}
+
+AutoClassRows AnnotationCollectionClasses()
+{
+    using L = WrapperLayout;
+    using T = ClassTable;
+    static const AutoClass kRows[] = {
+        {&CLSID_AnnotationCollectionsAuto, &IID_IAnnotationCollectionsAuto, nullptr, L::ItemBare, nullptr,
+         T::Annotation, MakeAnnotationCollectionsFace},
+    };
+    return RowsOf(kRows);
 }

@@ -22,3 +22,6 @@ struct IAnnotationCollectionsAuto : IUnknown {
 
 // The main face of the class, made with its wrapper (E_OUTOFMEMORY).
 HRESULT MakeAnnotationCollectionsFace(CAutoWrapper& wrapper, ClassFace* out);
+
+// The registry rows of the collection of annotation collections.
+AutoClassRows AnnotationCollectionClasses();

@@ -1,61 +1,24 @@
-// CAutoWrapper and the table of the server's automation classes.
+// CAutoWrapper, and the class of a class id and its face as the class registry gives them.
 #include "automation/auto_wrapper.h"
 
 #include "automation/com_holder.h"
 
 #include <new>
 
-namespace {
-
-using L = WrapperLayout;
-
-const AutoClass kClasses[] = {
-    {&CLSID_DimensionAuto, &IID_IDimensionAuto, &DIID_DimensionAuto, L::Item, nullptr},
-    {&CLSID_DimensionsAuto, &IID_IDimensionsAuto, &DIID_DimensionsAuto, L::Collection, &CLSID_Dimension},
-    {&CLSID_StyleAuto, &IID_IStyleAuto, &DIID_StyleAuto, L::Item, nullptr},
-    {&CLSID_StylesAuto, &IID_IStylesAuto, &DIID_StylesAuto, L::OwnedCollection, &CLSID_Style},
-    {&CLSID_GraphicAuto, &IID_IGraphicAuto, &DIID_GraphicAuto, L::ItemHidden, nullptr},
-    {&CLSID_ObjectStyleAuto, &IID_IObjectStyleAuto, &DIID_ObjectStyleAuto, L::ItemHidden, nullptr},
-    {&CLSID_LeaderAuto, &IID_ILeaderAuto, &DIID_LeaderAuto, L::Item, nullptr},
-    {&CLSID_PolylineAuto, &IID_IPolylineAuto, &DIID_PolylineAuto, L::Item, nullptr},
-    {&CLSID_LeadersAuto, &IID_ILeadersAuto, &DIID_LeadersAuto, L::Collection, &CLSID_Leader},
-    {&CLSID_DatumFrameAuto, &IID_IDatumFrameAuto, &DIID_DatumFrameAuto, L::Item, nullptr},
-    {&CLSID_DatumFramesAuto, &IID_IDatumFramesAuto, &DIID_DatumFramesAuto, L::Collection, &CLSID_DatumFrame},
-    {&CLSID_DatumTargetAuto, &IID_IDatumTargetAuto, &DIID_DatumTargetAuto, L::Item, nullptr},
-    {&CLSID_DatumTargetsAuto, &IID_IDatumTargetsAuto, &DIID_DatumTargetsAuto, L::Collection, &CLSID_DatumTarget},
-    {&CLSID_FeatureControlFrameAuto, &IID_IFeatureControlFrameAuto, &DIID_FeatureControlFrameAuto, L::Item, nullptr},
-    {&CLSID_FeatureControlFramesAuto, &IID_IFeatureControlFramesAuto, &DIID_FeatureControlFramesAuto, L::Collection,
-     &CLSID_FeatureControlFrame},
-    {&CLSID_SurfaceFinishAuto, &IID_ISurfaceFinishAuto, &DIID_SurfaceFinishAuto, L::Item, nullptr},
-    {&CLSID_SurfaceFinishesAuto, &IID_ISurfaceFinishesAuto, &DIID_SurfaceFinishesAuto, L::Collection,
-     &CLSID_SurfaceFinish},
-    {&CLSID_WeldSymbolAuto, &IID_IWeldSymbolAuto, &DIID_WeldSymbolAuto, L::Item, nullptr},
-    {&CLSID_WeldSymbolsAuto, &IID_IWeldSymbolsAuto, &DIID_WeldSymbolsAuto, L::Collection, &CLSID_WeldSymbol},
-    {&CLSID_BalloonAuto, &IID_IBalloonAuto, &DIID_BalloonAuto, L::Item, nullptr},
-    {&CLSID_BalloonsAuto, &IID_IBalloonsAuto, &DIID_BalloonsAuto, L::Collection, &CLSID_Balloon},
-    {&CLSID_CenterLineAuto, &IID_ICenterLineAuto, &DIID_CenterLineAuto, L::Item, nullptr},
-    // The center-line collection's dispatch object is built for its own class id.
-    {&CLSID_CenterLinesAuto, &IID_ICenterLinesAuto, &CLSID_CenterLinesAuto, L::Collection, &CLSID_CenterLine},
-    {&CLSID_CenterMarkAuto, &IID_ICenterMarkAuto, &DIID_CenterMarkAuto, L::Item, nullptr},
-    // So is the center-mark collection's.
-    {&CLSID_CenterMarksAuto, &IID_ICenterMarksAuto, &CLSID_CenterMarksAuto, L::Collection, &CLSID_CenterMark},
-    {&CLSID_AnnotationCollectionsAuto, &IID_IAnnotationCollectionsAuto, nullptr, L::ItemBare, nullptr},
-    {&CLSID_ForwardingAuto, &IID_IForwardingAuto, nullptr, L::ItemBare, nullptr},
-    // The text boxes.  The provider's dispatch object is built but never handed out.
-    {&CLSID_TextBoxAuto, &IID_ITextBoxAuto, &DIID_TextBoxAuto, L::Item, nullptr},
-    {&CLSID_TextBoxesAuto, &IID_ITextBoxesAuto, &DIID_TextBoxesAuto, L::OwnedCollection, &CLSID_TextBox},
-    {&CLSID_RichText, &IID_IRichText, &DIID_RichText, L::Item, nullptr},
-    {&CLSID_TextBoxesProviderAuto, &IID_ITextBoxesProviderAuto, &DIID_TextBoxesProviderAuto, L::ItemHidden, nullptr},
-};
-
-}  // namespace
-
 const AutoClass* FindAutoClass(REFCLSID clsid)
 {
-    for (const AutoClass& cls : kClasses)
-        if (IsEqualCLSID(*cls.clsid, clsid))
-            return &cls;
+    for (const AutoClassRows& kind : RegisteredKinds())
+        for (const AutoClass& cls : kind)
+            if (IsEqualCLSID(*cls.clsid, clsid))
+                return &cls;
     return nullptr;
+}
+
+HRESULT MakeClassFace(CAutoWrapper& wrapper, ClassFace* out)
+{
+    *out = ClassFace{};
+    const MakeFaceFn make = wrapper.Class().makeFace;
+    return make != nullptr ? make(wrapper, out) : S_OK;
 }
 
 HRESULT CreateAutoObject(const AutoClass& cls, IUnknown* outer, IUnknown** out)
@@ -319,9 +282,8 @@ HRESULT CAutoWrapper::NewEnum(IUnknown** out)
 {
     if (!IsCollection())
         return E_NOTIMPL;
-    // The process-wide filter keeps the newest class for the callers that read it; the
-    // enumerator itself filters by the class it was made for.
-    g_enumClassFilter = *cls_.memberClass;
+    // The enumerator is given the class it lists: it neither writes nor reads the process-wide
+    // filter, so no other enumerator's class can change what it lists.
     return NewClassEnum(owner_, cls_.memberClass, out);
 }
 

@@ -16,6 +16,8 @@
 
 #include "automation/automation.h"
 
+#include <new>
+
 class CAutoWrapper;
 
 // A main interface of a class's own (the classes whose surface is not the collection one): made
@@ -111,3 +113,65 @@ private:
     ClassFace ownFace_;
     const AutoClass& cls_;
 };
+
+// The base of a class's own face: IUnknown by the rules of the wrapper's faces, and the wrapper
+// the face belongs to as `self`.
+template <typename Interface>
+struct WrapperFace : Interface {
+    explicit WrapperFace(CAutoWrapper* wrapper) : self(wrapper) {}
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
+    {
+        return self->FaceQueryInterface(riid, out);
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return self->FaceAddRef(); }
+    ULONG STDMETHODCALLTYPE Release() override { return self->FaceRelease(); }
+
+    CAutoWrapper* self;
+};
+
+// The base of a collection's own face: its first slots are the collection surface, answered by
+// the wrapper.
+template <typename Interface>
+struct CollectionFace : WrapperFace<Interface> {
+    using WrapperFace<Interface>::WrapperFace;
+
+    HRESULT STDMETHODCALLTYPE get_Application(IDispatch** out) override { return this->self->Application(out); }
+    HRESULT STDMETHODCALLTYPE get_Count(LONG* out) override { return this->self->Count(out); }
+    HRESULT STDMETHODCALLTYPE get_Parent(IDispatch** out) override { return this->self->Parent(out); }
+    HRESULT STDMETHODCALLTYPE Item(VARIANT index, IDispatch** out) override { return this->self->Item(index, out); }
+    HRESULT STDMETHODCALLTYPE get__NewEnum(IUnknown** out) override { return this->self->NewEnum(out); }
+};
+
+// The base of a collection face that places its new members: the collection surface, and the
+// placement parent and default style of new members, kept by the wrapper.
+template <typename Interface>
+struct PlacingCollectionFace : CollectionFace<Interface> {
+    using CollectionFace<Interface>::CollectionFace;
+
+    HRESULT STDMETHODCALLTYPE put_PlacementParent(IUnknown* object) override
+    {
+        return this->self->PutPlacementParent(object);
+    }
+    HRESULT STDMETHODCALLTYPE get_PlacementParent(IDispatch** out) override
+    {
+        return this->self->GetPlacementParent(out);
+    }
+    HRESULT STDMETHODCALLTYPE put_Style(IUnknown* object) override { return this->self->PutStyle(object); }
+    HRESULT STDMETHODCALLTYPE get_Style(IDispatch** out) override { return this->self->GetStyle(out); }
+};
+
+// Makes a Face (built from the wrapper and `args`) the class's own face, destroyed with the
+// wrapper; E_OUTOFMEMORY.
+template <typename Face, typename... Args>
+HRESULT MakeOwnFace(CAutoWrapper& wrapper, ClassFace* out, const Args&... args)
+{
+    if (!markups::AllocationAllowed())
+        return E_OUTOFMEMORY;
+    Face* face = new (std::nothrow) Face(&wrapper, args...);
+    if (face == nullptr)
+        return E_OUTOFMEMORY;
+    out->face = face;
+    out->destroy = [](IUnknown* made) { delete static_cast<Face*>(made); };
+    return S_OK;
+}

@@ -1,5 +1,5 @@
 // The automation framework of the server, shared by its sources (and by the text-box classes):
-// object and lock counting, the class tables and factory, the wrapper shape, collections and
+// object and lock counting, the class registry and tables, the wrapper shape, collections and
 // their enumerator, the document and notification functions, the string conversions, the
 // creator protocol and the shared annotation utilities.
 #pragma once
@@ -31,18 +31,17 @@ bool AllocationAllowed();
 void FailAllocation(long k);
 }  // namespace markups
 
-// ---- Class tables ----
+// ---- Class registry and tables ----
 
 // Each table: riid must be IID_IUnknown or IID_IClassFactory (else E_NOINTERFACE); the out
-// pointer is set to null; a known class id gives a factory with one reference.  The first table
-// answers S_OK with a null out pointer when the factory can not be allocated (DllGetClassObject
-// turns that into E_OUTOFMEMORY); the others answer E_OUTOFMEMORY.  An unknown class id: E_FAIL
-// from the first and third tables; the second passes it to the third.
+// pointer is set to null; a class id of the table gives a factory with one reference.  The first
+// table answers S_OK with a null out pointer when the factory can not be allocated
+// (DllGetClassObject turns that into E_OUTOFMEMORY); the others answer E_OUTOFMEMORY.  An id the
+// table does not hold: E_FAIL from the first and third tables; the second passes it to the third.
+// All three read the class registry.
 HRESULT CreateAnnotationClassFactory(REFCLSID clsid, REFIID riid, void** out);
 HRESULT CreateTextClassFactory(REFCLSID clsid, REFIID riid, void** out);
 HRESULT CreateForwardingClassFactory(REFCLSID clsid, REFIID riid, void** out);
-
-// ---- Wrapper classes ----
 
 enum class WrapperLayout {
     Item,            // aggregated into its native object, inner dispatch handed out
@@ -52,14 +51,53 @@ enum class WrapperLayout {
     OwnedCollection  // lists like a collection, controlling unknown as an item's, owner set later
 };
 
-// One automation class: its ids, layout and, for a collection, the native class of its members.
+// The class table that serves a class: the annotation classes, the text boxes, the forwarding
+// class.  DllGetClassObject asks them in this order.
+enum class ClassTable {
+    Annotation,
+    Text,
+    Forwarding
+};
+
+class CAutoWrapper;
+struct ClassFace;
+// Makes the main interface of a class whose surface is its own (see auto_wrapper.h).
+typedef HRESULT (*MakeFaceFn)(CAutoWrapper& wrapper, ClassFace* out);
+
+// One automation class, one row of the class registry: its ids, layout and, for a collection, the
+// native class of its members; the table that serves it and the face it is made with.  Every
+// reader (the class tables, the wrapper and its faces) takes the class from here, so a class id
+// is either known to all of them or to none.
 struct AutoClass {
     const CLSID* clsid;
     const IID* mainIid;
     const IID* dispatchId;  // null for the classes without an inner dispatch object
     WrapperLayout layout;
     const CLSID* memberClass;  // collections: the members they list
+    ClassTable table;
+    MakeFaceFn makeFace;  // null for the classes that show the collection surface
 };
+
+// A run of rows of a table kept in static storage.
+template <typename Row>
+struct RowSpan {
+    const Row* first;
+    std::size_t count;
+    const Row* begin() const { return first; }
+    const Row* end() const { return first + count; }
+};
+template <typename Row, std::size_t N>
+constexpr RowSpan<Row> RowsOf(const Row (&rows)[N])
+{
+    return {rows, N};
+}
+
+// The rows that one kind's folder registers.
+using AutoClassRows = RowSpan<AutoClass>;
+
+// Every class the server makes, kind by kind.  The server's top layer composes it from the rows
+// that each kind's folder registers; the framework only reads it.
+RowSpan<AutoClassRows> RegisteredKinds();
 
 // The class of a class id among the server's own classes, or null.
 const AutoClass* FindAutoClass(REFCLSID clsid);
@@ -95,8 +133,10 @@ HRESULT MatchClassCallback(VARIANT* out, ULONG_PTR userData, LONG* cursor, IEnum
 HRESULT NewCallbackEnum(IEnumUnknown* source, ULONG_PTR userData, EnumNextCallback next, EnumCloneCallback clone,
                         EnumDestroyCallback destroy, IUnknown** out);
 
-// The class a collection writes just before NewCollectionEnum: an enumerator made with
-// MatchClassCallback takes its value then as its own class.
+// The class a caller of NewCollectionEnum writes just before it: an enumerator made with
+// MatchClassCallback takes its value then as its own class (one made through NewCallbackEnum
+// with no class of its own reads it at every step).  The collections' _NewEnum passes its class
+// to NewClassEnum instead and leaves the filter alone.
 extern CLSID g_enumClassFilter;
 
 // ---- Document and notification ----
@@ -119,8 +159,9 @@ HRESULT BstrToAnsi(BSTR text, char** out);
 // ---- Creator protocol ----
 
 // What one annotation kind gives its creator: the native and wrapper class ids, the dispatch id
-// it is added under, its source name and line for the creation report, and its own steps (run
-// with the native object and the style applied), or null.
+// it is added under, its source name and line for the creation report, and its own steps: those
+// run once the style is known and before it is applied (`beforeStyle`, given the style), and
+// those run after it (`ownSteps`), both with the native object and `context`; either may be null.
 struct CreatorKind {
     const CLSID* nativeClass;
     const CLSID* wrapperClass;
@@ -129,21 +170,26 @@ struct CreatorKind {
     LONG sourceLine;
     HRESULT (*ownSteps)(IUnknown* native, IUnknown* placementParent, void* context);
     void* context;
+    HRESULT (*beforeStyle)(IUnknown* native, IStyleData* style, void* context) = nullptr;
 };
 
-// Runs the creator protocol: create the native, get its wrapper, add it to the active document,
-// link it to the parent, find the style (the given one, or the document's default), ask a kind
-// with own steps for the native's IAnnotationAttach, apply the style, the kind's own steps,
-// announce and commit, hand out the wrapper's IDispatch.  On any failure after the
-// native was added to the document it is deleted again; the out pointer is left as it was.
+// The first steps of the creator protocol: create the native (a failure is reported with
+// RCfatalerr under the kind's source name and line), get its wrapper and the wrapper's IDispatch,
+// add the native to the active document and link it to the parent (when not null).  On success
+// both out pointers hold one reference; on failure both are left as they were and a native
+// already added is deleted again.
+HRESULT BeginCreation(const CreatorKind& kind, IUnknown* parent, IUnknown** nativeOut, IDispatch** wrapperOut);
+
+// Runs the creator protocol: its first steps (BeginCreation), then find the style (the given
+// one, or the document's default), the kind's steps before the style (by default, a kind with
+// own steps is asked for the native's IAnnotationAttach), apply the style, the kind's own steps,
+// announce and commit, hand out the wrapper's IDispatch.  On any failure after the native was
+// added to the document it is deleted again; the out pointer is left as it was.
 HRESULT RunCreator(const CreatorKind& kind, IUnknown* parent, IUnknown* style, IUnknown* placementParent,
                    IDispatch** out);
 
 // ---- Shared annotation utilities ----
 
-HRESULT CreateDimension(IUnknown* parent, IUnknown** nativeOut, IDispatch** wrapperOut);
-HRESULT InitDimensionData(SHORT recordType, LONG driving, LONG withValue, LONG type, const StyleRecord* style,
-                          IUnknown* dimension);
 HRESULT GetDefaultStyle(IUnknown* object, IStyleData** out);
 HRESULT GetElementKind(IUnknown* element, CLSID* kind);
 HRESULT GetTextKind(IUnknown* object, CLSID* kind);

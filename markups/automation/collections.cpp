@@ -21,6 +21,7 @@
 #include "automation/automation.h"
 
 #include "automation/com_holder.h"
+#include "com_enumerator.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -53,7 +54,7 @@ HRESULT ClassOfMember(IUnknown* member, CLSID* cls)
     return source->GetClassId(cls);
 }
 
-class CCallbackEnum final : public IEnumVARIANT {
+class CCallbackEnum final : public CountedEnumerator<CCallbackEnum, IEnumVARIANT, VARIANT, IID_IEnumVARIANT> {
 public:
     CCallbackEnum(IEnumUnknown* source, ULONG_PTR userData, EnumNextCallback next, EnumCloneCallback clone,
                   EnumDestroyCallback destroy)
@@ -76,52 +77,7 @@ public:
         userData_ = reinterpret_cast<ULONG_PTR>(&class_);
     }
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
-    {
-        if (out == nullptr)
-            return E_POINTER;
-        *out = nullptr;
-        if (IsEqualIID(riid, id_) || IsEqualIID(riid, IID_IUnknown)) {
-            AddRef();
-            *out = static_cast<IEnumVARIANT*>(this);
-            return S_OK;
-        }
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(++refs_); }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        const LONG left = --refs_;
-        if (left == 0)
-            delete this;
-        return static_cast<ULONG>(left);
-    }
-
-    HRESULT STDMETHODCALLTYPE Next(ULONG count, VARIANT* elements, ULONG* fetched) override
-    {
-        if ((count > 1 && fetched == nullptr) || elements == nullptr)
-            return E_INVALIDARG;
-        ULONG i = 0;
-        HRESULT hr = S_OK;
-        while (i < count) {
-            hr = next_(&elements[i], userData_, &cursor_, source_);
-            if (hr != S_OK)
-                break;
-            ++i;
-        }
-        if (fetched != nullptr)
-            *fetched = i;
-        return hr;
-    }
-    HRESULT STDMETHODCALLTYPE Skip(ULONG count) override
-    {
-        for (ULONG i = 0; i < count; ++i) {
-            const HRESULT hr = next_(nullptr, userData_, &cursor_, source_);
-            if (hr != S_OK)
-                return hr;
-        }
-        return S_OK;
-    }
+    HRESULT Step(VARIANT* element) { return next_(element, userData_, &cursor_, source_); }
     // Rewinds the members too, so the next element is the first again.
     HRESULT STDMETHODCALLTYPE Reset() override
     {
@@ -163,9 +119,7 @@ public:
     }
 
 private:
-    LONG refs_ = 0;
     LONG cursor_ = 0;
-    IID id_ = IID_IEnumVARIANT;
     IEnumUnknown* source_;
     ULONG_PTR userData_;
     EnumNextCallback next_;

@@ -17,10 +17,9 @@ void Withdraw(IUnknown* native)
 
 }  // namespace
 
-HRESULT RunCreator(const CreatorKind& kind, IUnknown* parent, IUnknown* style, IUnknown* placementParent,
-                   IDispatch** out)
+HRESULT BeginCreation(const CreatorKind& kind, IUnknown* parent, IUnknown** nativeOut, IDispatch** wrapperOut)
 {
-    if (out == nullptr)
+    if (nativeOut == nullptr || wrapperOut == nullptr)
         return E_INVALIDARG;
     ComHolder<IUnknown> native;
     HRESULT hr = VCoCreateInstance(kind.nativeClass, nullptr, 1, IID_IUnknown, native.put_void(), 1);
@@ -52,6 +51,21 @@ HRESULT RunCreator(const CreatorKind& kind, IUnknown* parent, IUnknown* style, I
             return hr;
         }
     }
+    *nativeOut = native.detach();
+    *wrapperOut = dispatch.detach();
+    return S_OK;
+}
+
+HRESULT RunCreator(const CreatorKind& kind, IUnknown* parent, IUnknown* style, IUnknown* placementParent,
+                   IDispatch** out)
+{
+    if (out == nullptr)
+        return E_INVALIDARG;
+    ComHolder<IUnknown> native;
+    ComHolder<IDispatch> dispatch;
+    HRESULT hr = BeginCreation(kind, parent, native.put(), dispatch.put());
+    if (FAILED(hr))
+        return hr;
     ComHolder<IStyleData> styleData;
     if (style != nullptr)
         hr = style->QueryInterface(IID_IStyleData, styleData.put_void());
@@ -59,9 +73,12 @@ HRESULT RunCreator(const CreatorKind& kind, IUnknown* parent, IUnknown* style, I
         hr = GetDefaultStyle(native.get(), styleData.put());
     // The annotation kinds place their new object through IAnnotationAttach: it is asked for
     // once the style is known and before the style is applied, so that an object that can not be
-    // placed is not styled first.
+    // placed is not styled first.  A kind with steps of its own before the style makes its own
+    // checks there.
     ComHolder<IAnnotationAttach> attach;
-    if (SUCCEEDED(hr) && kind.ownSteps != nullptr)
+    if (SUCCEEDED(hr) && kind.beforeStyle != nullptr)
+        hr = kind.beforeStyle(native.get(), styleData.get(), kind.context);
+    else if (SUCCEEDED(hr) && kind.ownSteps != nullptr)
         hr = native->QueryInterface(IID_IAnnotationAttach, attach.put_void());
     if (SUCCEEDED(hr)) {
         ComHolder<IStyleApply> apply;

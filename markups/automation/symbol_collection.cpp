@@ -74,29 +74,11 @@ HRESULT SymbolAddAttached(CAutoWrapper& wrapper, SymbolCreator create, IUnknown*
 
 namespace {
 
-struct SymbolCollectionFace final : ISymbolCollectionAuto {
+struct SymbolCollectionFace final : PlacingCollectionFace<ISymbolCollectionAuto> {
     SymbolCollectionFace(CAutoWrapper* wrapper, SymbolCreator creator, bool add)
-        : self(wrapper), create(creator), withAdd(add)
+        : PlacingCollectionFace(wrapper), create(creator), withAdd(add)
     {}
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
-    {
-        return self->FaceQueryInterface(riid, out);
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return self->FaceAddRef(); }
-    ULONG STDMETHODCALLTYPE Release() override { return self->FaceRelease(); }
-    HRESULT STDMETHODCALLTYPE get_Application(IDispatch** out) override { return self->Application(out); }
-    HRESULT STDMETHODCALLTYPE get_Count(LONG* out) override { return self->Count(out); }
-    HRESULT STDMETHODCALLTYPE get_Parent(IDispatch** out) override { return self->Parent(out); }
-    HRESULT STDMETHODCALLTYPE Item(VARIANT index, IDispatch** out) override { return self->Item(index, out); }
-    HRESULT STDMETHODCALLTYPE get__NewEnum(IUnknown** out) override { return self->NewEnum(out); }
-    HRESULT STDMETHODCALLTYPE put_PlacementParent(IUnknown* object) override
-    {
-        return self->PutPlacementParent(object);
-    }
-    HRESULT STDMETHODCALLTYPE get_PlacementParent(IDispatch** out) override { return self->GetPlacementParent(out); }
-    HRESULT STDMETHODCALLTYPE put_Style(IUnknown* object) override { return self->PutStyle(object); }
-    HRESULT STDMETHODCALLTYPE get_Style(IDispatch** out) override { return self->GetStyle(out); }
     HRESULT STDMETHODCALLTYPE Add(DOUBLE x, DOUBLE y, DOUBLE z, IDispatch** out) override
     {
         if (!withAdd)
@@ -110,27 +92,13 @@ struct SymbolCollectionFace final : ISymbolCollectionAuto {
     }
     HRESULT STDMETHODCALLTYPE ClearPlacementParent() override { return self->ClearPlacementParent(); }
     HRESULT STDMETHODCALLTYPE ClearStyle() override { return self->ClearStyle(); }
-
-    CAutoWrapper* self;
     SymbolCreator create;
     bool withAdd;
 };
-
-void DestroySymbolCollectionFace(IUnknown* face)
-{
-    delete static_cast<SymbolCollectionFace*>(face);
-}
 
 }  // namespace
 
 HRESULT MakeSymbolCollectionFace(CAutoWrapper& wrapper, SymbolCreator create, bool withAdd, ClassFace* out)
 {
-    if (!markups::AllocationAllowed())
-        return E_OUTOFMEMORY;
-    auto* face = new (std::nothrow) SymbolCollectionFace(&wrapper, create, withAdd);
-    if (face == nullptr)
-        return E_OUTOFMEMORY;
-    out->face = face;
-    out->destroy = DestroySymbolCollectionFace;
-    return S_OK;
+    return MakeOwnFace<SymbolCollectionFace>(wrapper, out, create, withAdd);
 }

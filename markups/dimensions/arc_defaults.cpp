@@ -81,7 +81,8 @@ HRESULT DefaultsFromArc(IUnknown* object, DimensionRecord* record)
     records::PutFloat(b, kProperty9, 0.5f);
     records::PutFloat(b, kPair1, 0.0f);
     // Style parameter 24, the double at byte 96 of the style record.
-    records::PutFloat(b, kPair1 + 4, static_cast<float>(records::GetDouble(styleRecord.bytes, 96)));
+    records::PutFloat(b, kPair1 + sizeof(float),
+                      static_cast<float>(records::GetDouble(styleRecord.bytes, kStyleParameter24)));
     records::PutFloat(b, kArcOffset, static_cast<float>(-(radius * 0.1)));
     const unsigned flagsB = records::GetU16(b, kFlagsB);
     records::PutU16(b, kFlagsB, static_cast<uint16_t>((flagsB | 2u) & ~5u));

@@ -8,6 +8,7 @@
 #include "dimensions/attachment_enum.h"
 
 #include "automation/com_holder.h"
+#include "com_enumerator.h"
 
 #include <cstring>
 #include <new>
@@ -45,7 +46,8 @@ void FreeAttachment(AttachmentRecord* record)
     record->element = nullptr;
 }
 
-class CAttachmentEnum final : public IEnumAttachment {
+class CAttachmentEnum final
+    : public CountedEnumerator<CAttachmentEnum, IEnumAttachment, AttachmentRecord, IID_IEnumAttachment> {
 public:
     CAttachmentEnum(IUnknown* owner, NextRecord next, CopyRecord copy, FreeRecord free)
         : owner_(owner), next_(next), copy_(copy), free_(free)
@@ -81,52 +83,7 @@ public:
         return true;
     }
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
-    {
-        if (out == nullptr)
-            return E_POINTER;
-        *out = nullptr;
-        if (IsEqualIID(riid, id_) || IsEqualIID(riid, IID_IUnknown)) {
-            AddRef();
-            *out = static_cast<IEnumAttachment*>(this);
-            return S_OK;
-        }
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(++refs_); }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        const LONG left = --refs_;
-        if (left == 0)
-            delete this;
-        return static_cast<ULONG>(left);
-    }
-
-    HRESULT STDMETHODCALLTYPE Next(ULONG count, AttachmentRecord* records, ULONG* fetched) override
-    {
-        if ((count > 1 && fetched == nullptr) || records == nullptr)
-            return E_INVALIDARG;
-        ULONG i = 0;
-        HRESULT hr = S_OK;
-        while (i < count) {
-            hr = next_(&records[i], records_, count_, &cursor_);
-            if (hr != S_OK)
-                break;
-            ++i;
-        }
-        if (fetched != nullptr)
-            *fetched = i;
-        return hr;
-    }
-    HRESULT STDMETHODCALLTYPE Skip(ULONG count) override
-    {
-        for (ULONG i = 0; i < count; ++i) {
-            const HRESULT hr = next_(nullptr, records_, count_, &cursor_);
-            if (hr != S_OK)
-                return hr;
-        }
-        return S_OK;
-    }
+    HRESULT Step(AttachmentRecord* record) { return next_(record, records_, count_, &cursor_); }
     HRESULT STDMETHODCALLTYPE Reset() override
     {
         cursor_ = 0;
@@ -155,9 +112,7 @@ public:
     }
 
 private:
-    LONG refs_ = 0;
     ULONG cursor_ = 0;
-    IID id_ = IID_IEnumAttachment;
     IUnknown* owner_;
     AttachmentRecord* records_ = nullptr;
     ULONG count_ = 0;

@@ -5,6 +5,7 @@
 // step takes it out again (as every creator does) and is the add's result.
 #include "dimensions/attachment_enum.h"
 #include "dimensions/dimension_collection.h"
+#include "dimensions/dimension_creation.h"
 
 #include "automation/com_holder.h"
 #include "planekit.h"
@@ -23,96 +24,89 @@ bool IsReference(IUnknown* element)
     return SUCCEEDED(element->QueryInterface(IID_IDimensionReference, reference.put_void())) && reference;
 }
 
-// A dimension being made: the native object and its wrapper, and the interfaces the later steps
-// call.  Until Keep is called, the destructor takes the native back out of the document.
-class NewDimension {
-public:
-    NewDimension() = default;
-    ~NewDimension()
-    {
-        if (native_ && !kept_)
-            AnnounceDeleted(native_.get());
-    }
-    NewDimension(const NewDimension&) = delete;
-    NewDimension& operator=(const NewDimension&) = delete;
+// The steps of an add that run once the style is applied: on the new dimension and its
+// IDimensionAttach.
+struct DimensionSteps {
+    IUnknown* native;
+    IDimensionAttach* attach;
 
-    // Creates it under the owner, initialises its record from the style, hands it its
-    // attachments and applies the style.
-    HRESULT Begin(const DimensionDefaults& collection, SHORT recordType, LONG withValue, LONG type,
-                  IEnumAttachment* records)
+    HRESULT PlaceUnder(IUnknown* placementParent) const
     {
-        ComHolder<IUnknown> native;
-        ComHolder<IDispatch> wrapper;
-        HRESULT hr = CreateDimension(collection.owner, native.put(), wrapper.put());
-        if (FAILED(hr))
-            return hr;
-        *native_.put() = native.detach();
-        *wrapper_.put() = wrapper.detach();
-        ComHolder<IStyleData> style;
-        if (collection.style != nullptr)
-            hr = collection.style->QueryInterface(IID_IStyleData, style.put_void());
-        else
-            hr = GetDefaultStyle(native_.get(), style.put());
-        if (FAILED(hr))
-            return hr;
-        StyleRecord styleRecord;
-        hr = style->GetData(&styleRecord);
-        if (FAILED(hr))
-            return hr;
-        hr = InitDimensionData(recordType, collection.driving, withValue, type, &styleRecord, native_.get());
-        if (FAILED(hr))
-            return hr;
-        hr = native_->QueryInterface(IID_IDimensionAttach, attach_.put_void());
-        if (FAILED(hr))
-            return hr;
-        hr = attach_->SetAttachments(records);
-        if (FAILED(hr))
-            return hr;
-        ComHolder<IStyleApply> apply;
-        hr = style->QueryInterface(IID_IStyleApply, apply.put_void());
-        if (FAILED(hr))
-            return hr;
-        return apply->Apply(native_.get());
+        return placementParent == nullptr ? S_OK : attach->SetPlacementParent(placementParent);
     }
-    HRESULT PlaceUnder(IUnknown* placementParent)
-    {
-        return placementParent == nullptr ? S_OK : attach_->SetPlacementParent(placementParent);
-    }
-    HRESULT MeasureAlong(IUnknown* line) { return attach_->SetReferenceLine(line); }
+    HRESULT MeasureAlong(IUnknown* line) const { return attach->SetReferenceLine(line); }
     // The default driving flag, when set, makes the new dimension driving (no solve: the
     // application solves a new dimension when it is announced).
-    HRESULT Drive(SHORT driving)
+    HRESULT Drive(SHORT driving) const
     {
         if (driving == 0)
             return S_OK;
         ComHolder<IDimensionData> data;
-        const HRESULT hr = native_->QueryInterface(IID_IDimensionData, data.put_void());
+        const HRESULT hr = native->QueryInterface(IID_IDimensionData, data.put_void());
         return FAILED(hr) ? hr : data->SetDriving(driving, 0);
     }
-    HRESULT KeyPoint1(const tagGPosition& point)
+    HRESULT KeyPoint1(const tagGPosition& point) const
     {
         ComHolder<IDimensionData> data;
-        const HRESULT hr = native_->QueryInterface(IID_IDimensionData, data.put_void());
+        const HRESULT hr = native->QueryInterface(IID_IDimensionData, data.put_void());
         return FAILED(hr) ? hr : data->SetKeyPoint(1, 0, 0, &point);
     }
-    // Announces and commits the new dimension and hands out its wrapper.
-    HRESULT Finish(IDispatch** out)
-    {
-        const HRESULT hr = AnnounceAdded(native_.get(), 1);
-        if (FAILED(hr))
-            return hr;
-        kept_ = true;
-        *out = wrapper_.detach();
-        return S_OK;
-    }
-    IUnknown* Native() const { return native_.get(); }
-
-private:
-    ComHolder<IUnknown> native_;
-    ComHolder<IDispatch> wrapper_;
-    ComHolder<IDimensionAttach> attach_;
-    bool kept_ = false;
 };
+
+// What an add gives the dimension kind of the creator protocol.  Before the style is applied
+// the new dimension's record is initialised from the style and the dimension is handed its
+// attachments; after it, the add's own steps run.
+struct NewDimension {
+    const DimensionDefaults& collection;
+    SHORT recordType;
+    LONG withValue;
+    LONG type;
+    IEnumAttachment* records;
+    HRESULT (*after)(const void* steps, const DimensionSteps& on);
+    const void* steps;
+    ComHolder<IDimensionAttach> attach;
+};
+
+HRESULT BeforeStyle(IUnknown* native, IStyleData* style, void* context)
+{
+    NewDimension& made = *static_cast<NewDimension*>(context);
+    StyleRecord styleRecord;
+    HRESULT hr = style->GetData(&styleRecord);
+    if (FAILED(hr))
+        return hr;
+    hr = InitDimensionData(made.recordType, made.collection.driving, made.withValue, made.type, &styleRecord, native);
+    if (FAILED(hr))
+        return hr;
+    hr = native->QueryInterface(IID_IDimensionAttach, made.attach.put_void());
+    if (FAILED(hr))
+        return hr;
+    return made.attach->SetAttachments(made.records);
+}
+
+HRESULT AfterStyle(IUnknown* native, IUnknown*, void* context)
+{
+    NewDimension& made = *static_cast<NewDimension*>(context);
+    return made.after(made.steps, DimensionSteps{native, made.attach.get()});
+}
+
+// Makes a dimension under the collection's owner with its style and runs `steps` (a callable
+// taking the DimensionSteps) on it before it is announced; a failure anywhere takes it out of
+// the document again.
+template <typename Steps>
+HRESULT MakeDimension(const DimensionDefaults& collection, SHORT recordType, LONG withValue, LONG type,
+                      IEnumAttachment* records, const Steps& steps, IDispatch** out)
+{
+    NewDimension made{
+        collection, recordType,
+        withValue,  type,
+        records,    [](const void* fn, const DimensionSteps& on) { return (*static_cast<const Steps*>(fn))(on); },
+        &steps,     {}};
+    CreatorKind kind = DimensionKind();
+    kind.beforeStyle = BeforeStyle;
+    kind.ownSteps = AfterStyle;
+    kind.context = &made;
+    return RunCreator(kind, collection.owner, collection.style, nullptr, out);
+}
 
 tagGPosition PositionOf(const DOUBLE (&xyz)[3])
 {
@@ -173,17 +167,17 @@ HRESULT AddDimensionByElement(const DimensionDefaults& collection, LONG type, IU
     hr = BuildAttachmentEnum(element, records.put());
     if (FAILED(hr))
         return hr;
-    NewDimension dimension;
-    hr = dimension.Begin(collection, static_cast<SHORT>(mapped), 0, 2, records.get());
-    if (SUCCEEDED(hr))
-        hr = dimension.PlaceUnder(collection.placementParent);
-    if (SUCCEEDED(hr))
-        hr = dimension.Drive(collection.driving);
-    if (SUCCEEDED(hr))
-        hr = SetDefaultKeyPoint(mapped, element, &kind, dimension.Native());
-    if (SUCCEEDED(hr))
-        hr = dimension.Finish(out);
-    return hr;
+    return MakeDimension(
+        collection, static_cast<SHORT>(mapped), 0, 2, records.get(),
+        [&](const DimensionSteps& dimension) {
+            HRESULT step = dimension.PlaceUnder(collection.placementParent);
+            if (SUCCEEDED(step))
+                step = dimension.Drive(collection.driving);
+            if (SUCCEEDED(step))
+                step = SetDefaultKeyPoint(mapped, element, &kind, dimension.native);
+            return step;
+        },
+        out);
 }
 
 HRESULT AddDimensionBetween(const DimensionDefaults& collection, LONG mode, IUnknown* element1,
@@ -202,25 +196,27 @@ HRESULT AddDimensionBetween(const DimensionDefaults& collection, LONG mode, IUnk
     HRESULT hr = BuildAttachmentEnum(element1, element2, position1, position2, flag1, flag2, records.put());
     if (FAILED(hr))
         return hr;
-    NewDimension dimension;
-    hr = dimension.Begin(collection, static_cast<SHORT>(mode), referenced ? 1 : 0, collection.mode, records.get());
-    if (SUCCEEDED(hr) && !referenced)
-        hr = dimension.PlaceUnder(collection.placementParent);
-    if (SUCCEEDED(hr) && alongLine)
-        hr = dimension.MeasureAlong(collection.referenceLine);
-    if (SUCCEEDED(hr))
-        hr = dimension.Drive(collection.driving);
-    if (SUCCEEDED(hr) && mode == 1) {
-        const tagGPosition p1 = PositionOf(position1);
-        const tagGPosition p2 = PositionOf(position2);
-        const tagGVector d = BuildVector(p1, p2);
-        tagGVector half = BuildUnitVector(d.x, d.y, d.z);
-        half *= d.GetLength() * 0.5;
-        hr = dimension.KeyPoint1(p1 + half);
-    }
-    if (SUCCEEDED(hr))
-        hr = dimension.Finish(out);
-    return hr;
+    return MakeDimension(
+        collection, static_cast<SHORT>(mode), referenced ? 1 : 0, collection.mode, records.get(),
+        [&](const DimensionSteps& dimension) {
+            HRESULT step = S_OK;
+            if (!referenced)
+                step = dimension.PlaceUnder(collection.placementParent);
+            if (SUCCEEDED(step) && alongLine)
+                step = dimension.MeasureAlong(collection.referenceLine);
+            if (SUCCEEDED(step))
+                step = dimension.Drive(collection.driving);
+            if (SUCCEEDED(step) && mode == 1) {
+                const tagGPosition p1 = PositionOf(position1);
+                const tagGPosition p2 = PositionOf(position2);
+                const tagGVector d = BuildVector(p1, p2);
+                tagGVector half = BuildUnitVector(d.x, d.y, d.z);
+                half *= d.GetLength() * 0.5;
+                step = dimension.KeyPoint1(p1 + half);
+            }
+            return step;
+        },
+        out);
 }
 
 HRESULT AddDimensionByThree(const DimensionDefaults& collection, IUnknown* const (&elements)[3],
@@ -239,13 +235,11 @@ HRESULT AddDimensionByThree(const DimensionDefaults& collection, IUnknown* const
                                      flags[0], flags[1], flags[2], records.put());
     if (FAILED(hr))
         return hr;
-    NewDimension dimension;
-    hr = dimension.Begin(collection, 3, 0, collection.mode, records.get());
-    if (SUCCEEDED(hr))
-        hr = dimension.PlaceUnder(collection.placementParent);
-    if (SUCCEEDED(hr))
-        hr = dimension.Drive(collection.driving);
-    if (SUCCEEDED(hr))
-        hr = dimension.Finish(out);
-    return hr;
+    return MakeDimension(
+        collection, 3, 0, collection.mode, records.get(),
+        [&](const DimensionSteps& dimension) {
+            const HRESULT step = dimension.PlaceUnder(collection.placementParent);
+            return SUCCEEDED(step) ? dimension.Drive(collection.driving) : step;
+        },
+        out);
 }

@@ -5,7 +5,6 @@
 #include "automation/property_protocol.h"
 #include "dimensions/dimension_methods.h"
 
-#include <new>
 
 HRESULT LogFailure(HRESULT hr)
 {
@@ -90,14 +89,8 @@ namespace {
   }
 #define DIMENSION_BOTH(n, Type) DIMENSION_PUT(n, Type) DIMENSION_GET(n, Type)
 
-struct DimensionFace final : IDimensionAuto {
-    explicit DimensionFace(CAutoWrapper* wrapper) : self(wrapper) {}
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
-    {
-        return self->FaceQueryInterface(riid, out);
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return self->FaceAddRef(); }
-    ULONG STDMETHODCALLTYPE Release() override { return self->FaceRelease(); }
+struct DimensionFace final : WrapperFace<IDimensionAuto> {
+    using WrapperFace::WrapperFace;
 
     HRESULT STDMETHODCALLTYPE PutValue(DOUBLE value) override { return PutDimensionValue(self->Controlling(), value); }
     HRESULT STDMETHODCALLTYPE GetValue(DOUBLE* out) override { return GetDimensionValue(self->Controlling(), out); }
@@ -187,29 +180,15 @@ struct DimensionFace final : IDimensionAuto {
     {
         return GetDimensionReference(self->Controlling(), record);
     }
-
-    CAutoWrapper* self;
 };
 
 #undef DIMENSION_BOTH
 #undef DIMENSION_PUT
 #undef DIMENSION_GET
 
-void DestroyDimensionFace(IUnknown* face)
-{
-    delete static_cast<DimensionFace*>(face);
-}
-
 }  // namespace
 
 HRESULT MakeDimensionFace(CAutoWrapper& wrapper, ClassFace* out)
 {
-    if (!markups::AllocationAllowed())
-        return E_OUTOFMEMORY;
-    DimensionFace* face = new (std::nothrow) DimensionFace(&wrapper);
-    if (face == nullptr)
-        return E_OUTOFMEMORY;
-    out->face = face;
-    out->destroy = DestroyDimensionFace;
-    return S_OK;
+    return MakeOwnFace<DimensionFace>(wrapper, out);
 }

@@ -3,6 +3,7 @@
 // DrivingDefault, Mode and Flag are stored as given (Mode starts at 2, the others at 0): what they
 // mean is the dimension class's business.  The reference line must be a planar or spatial line.
 #include "dimensions/dimension_collection.h"
+#include "dimensions/dimension_auto.h"
 
 #include "automation/com_holder.h"
 
@@ -11,8 +12,8 @@
 
 namespace {
 
-struct DimensionsFace final : IDimensionsAuto {
-    explicit DimensionsFace(CAutoWrapper* wrapper) : self(wrapper) {}
+struct DimensionsFace final : PlacingCollectionFace<IDimensionsAuto> {
+    using PlacingCollectionFace::PlacingCollectionFace;
     ~DimensionsFace()
     {
         if (referenceLine != nullptr)
@@ -21,17 +22,6 @@ struct DimensionsFace final : IDimensionsAuto {
     DimensionsFace(const DimensionsFace&) = delete;
     DimensionsFace& operator=(const DimensionsFace&) = delete;
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
-    {
-        return self->FaceQueryInterface(riid, out);
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return self->FaceAddRef(); }
-    ULONG STDMETHODCALLTYPE Release() override { return self->FaceRelease(); }
-    HRESULT STDMETHODCALLTYPE get_Application(IDispatch** out) override { return self->Application(out); }
-    HRESULT STDMETHODCALLTYPE get_Count(LONG* out) override { return self->Count(out); }
-    HRESULT STDMETHODCALLTYPE get_Parent(IDispatch** out) override { return self->Parent(out); }
-    HRESULT STDMETHODCALLTYPE Item(VARIANT index, IDispatch** out) override { return self->Item(index, out); }
-    HRESULT STDMETHODCALLTYPE get__NewEnum(IUnknown** out) override { return self->NewEnum(out); }
 
     HRESULT STDMETHODCALLTYPE put_DrivingDefault(SHORT value) override
     {
@@ -53,13 +43,6 @@ struct DimensionsFace final : IDimensionsAuto {
     HRESULT STDMETHODCALLTYPE get_Flag(SHORT* out) override { return Give(flag, out); }
     HRESULT STDMETHODCALLTYPE Reserved14(LONG) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE Reserved15(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_PlacementParent(IUnknown* object) override
-    {
-        return self->PutPlacementParent(object);
-    }
-    HRESULT STDMETHODCALLTYPE get_PlacementParent(IDispatch** out) override { return self->GetPlacementParent(out); }
-    HRESULT STDMETHODCALLTYPE put_Style(IUnknown* object) override { return self->PutStyle(object); }
-    HRESULT STDMETHODCALLTYPE get_Style(IDispatch** out) override { return self->GetStyle(out); }
     HRESULT STDMETHODCALLTYPE put_ReferenceLine(IUnknown* object) override
     {
         if (object == nullptr)
@@ -174,18 +157,11 @@ struct DimensionsFace final : IDimensionsAuto {
         *out = value;
         return S_OK;
     }
-
-    CAutoWrapper* self;
     SHORT drivingDefault = 0;
     SHORT flag = 0;
     LONG mode = 2;
     IUnknown* referenceLine = nullptr;
 };
-
-void DestroyDimensionsFace(IUnknown* face)
-{
-    delete static_cast<DimensionsFace*>(face);
-}
 
 bool IsOneOf(const CLSID& kind, std::initializer_list<const IID*> kinds)
 {
@@ -199,14 +175,7 @@ bool IsOneOf(const CLSID& kind, std::initializer_list<const IID*> kinds)
 
 HRESULT MakeDimensionsFace(CAutoWrapper& wrapper, ClassFace* out)
 {
-    if (!markups::AllocationAllowed())
-        return E_OUTOFMEMORY;
-    DimensionsFace* face = new (std::nothrow) DimensionsFace(&wrapper);
-    if (face == nullptr)
-        return E_OUTOFMEMORY;
-    out->face = face;
-    out->destroy = DestroyDimensionsFace;
-    return S_OK;
+    return MakeOwnFace<DimensionsFace>(wrapper, out);
 }
 
 HRESULT ValidateAttachKind(IUnknown* element, LONG type, LONG* mappedType, CLSID* kind)
@@ -243,4 +212,17 @@ HRESULT ValidateAttachKind(IUnknown* element, LONG type, LONG* mappedType, CLSID
     default:
         return E_INVALIDARG;
     }
+}
+
+AutoClassRows DimensionClasses()
+{
+    using L = WrapperLayout;
+    using T = ClassTable;
+    static const AutoClass kRows[] = {
+        {&CLSID_DimensionAuto, &IID_IDimensionAuto, &DIID_DimensionAuto, L::Item, nullptr, T::Annotation,
+         MakeDimensionFace},
+        {&CLSID_DimensionsAuto, &IID_IDimensionsAuto, &DIID_DimensionsAuto, L::Collection, &CLSID_Dimension,
+         T::Annotation, MakeDimensionsFace},
+    };
+    return RowsOf(kRows);
 }

@@ -97,3 +97,6 @@ HRESULT AddDimensionBetween(const DimensionDefaults& collection, LONG mode, IUnk
 HRESULT AddDimensionByThree(const DimensionDefaults& collection, IUnknown* const (&elements)[3],
                             const DOUBLE (&positions)[3][3], const SHORT (&flags)[3], IDispatch** out);
 HRESULT SetDefaultKeyPoint(LONG mappedType, IUnknown* element, const CLSID* kind, IUnknown* dimension);
+
+// The registry rows of the dimension and the dimension collection.
+AutoClassRows DimensionClasses();

@@ -26,27 +26,66 @@
 
 #include "automation/automation.h"
 
+#include <cstddef>
+#include <cstdint>
+
 static_assert(sizeof(DimensionRecord) == 68, "the dimension record is handed over as 68 bytes");
 
 namespace dimensions {
 
+// The record as the application lays it out: little-endian fields of fixed widths and no
+// pointers, so that the 32-bit layout and this one are the same.  The record is never copied
+// into it; it gives the offsets below, each pinned to its place in the record.
+struct DimensionLayout {
+    uint8_t kind;
+    uint8_t property22;
+    uint8_t property8;
+    uint8_t unused3;
+    uint16_t flagsA;
+    uint16_t flagsB;
+    uint32_t flagsC;
+    float property9;
+    float property17;  // also the initial value of a new dimension
+    float property36;
+    float property18;
+    uint8_t unused28[4];
+    float arcScale;
+    float arcOffset;
+    float pair1[2];
+    uint8_t unused48[8];
+    float pair2[2];
+    uint32_t flagsD;
+};
+static_assert(sizeof(DimensionLayout) == sizeof(DimensionRecord), "the layout covers the record");
+
 // Offsets of the record's fields.
 enum : unsigned {
-    kKind = 0,
-    kProperty22 = 1,
-    kProperty8 = 2,
-    kFlagsA = 4,
-    kFlagsB = 6,
-    kFlagsC = 8,
-    kProperty9 = 12,
-    kProperty17 = 16,
-    kProperty36 = 20,
-    kProperty18 = 24,
-    kArcScale = 32,
-    kArcOffset = 36,
-    kPair1 = 40,
-    kPair2 = 56,
-    kFlagsD = 64,
+    kKind = offsetof(DimensionLayout, kind),
+    kProperty22 = offsetof(DimensionLayout, property22),
+    kProperty8 = offsetof(DimensionLayout, property8),
+    kFlagsA = offsetof(DimensionLayout, flagsA),
+    kFlagsB = offsetof(DimensionLayout, flagsB),
+    kFlagsC = offsetof(DimensionLayout, flagsC),
+    kProperty9 = offsetof(DimensionLayout, property9),
+    kProperty17 = offsetof(DimensionLayout, property17),
+    kProperty36 = offsetof(DimensionLayout, property36),
+    kProperty18 = offsetof(DimensionLayout, property18),
+    kArcScale = offsetof(DimensionLayout, arcScale),
+    kArcOffset = offsetof(DimensionLayout, arcOffset),
+    kPair1 = offsetof(DimensionLayout, pair1),
+    kPair2 = offsetof(DimensionLayout, pair2),
+    kFlagsD = offsetof(DimensionLayout, flagsD),
+};
+static_assert(kKind == 0 && kProperty22 == 1 && kProperty8 == 2, "the record's leading bytes");
+static_assert(kFlagsA == 4 && kFlagsB == 6 && kFlagsC == 8, "the flag words A to C");
+static_assert(kProperty9 == 12 && kProperty17 == 16 && kProperty36 == 20 && kProperty18 == 24, "the four floats");
+static_assert(kArcScale == 32 && kArcOffset == 36, "the arc defaults");
+static_assert(kPair1 == 40 && kPair2 == 56 && kFlagsD == 64, "the pairs and flag word D");
+
+// The style parameters a new dimension starts from, where the style record keeps them.
+enum : unsigned {
+    kStyleParameter24 = 96,  // the parameter of the record's initialisation
+    kStyleParameter61 = 472  // the initial value
 };
 
 // The text index of a text property (23 to 33), or 0 for another number.

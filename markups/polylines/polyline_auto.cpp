@@ -5,7 +5,6 @@
 
 #include "vectorbase.h"
 
-#include <new>
 #include <vector>
 
 namespace {
@@ -94,15 +93,8 @@ HRESULT ReadListAt(IAnnotationGraphic* graphic, NativeVertexList& list, LONG ind
     return S_OK;
 }
 
-struct PolylineFace final : IPolylineAuto {
-    explicit PolylineFace(CAutoWrapper* wrapper) : self(wrapper) {}
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
-    {
-        return self->FaceQueryInterface(riid, out);
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return self->FaceAddRef(); }
-    ULONG STDMETHODCALLTYPE Release() override { return self->FaceRelease(); }
+struct PolylineFace final : WrapperFace<IPolylineAuto> {
+    using WrapperFace::WrapperFace;
 
     IUnknown* Object() const { return self->Controlling(); }
     HRESULT Graphic(ComHolder<IAnnotationGraphic>& graphic) const
@@ -397,25 +389,22 @@ struct PolylineFace final : IPolylineAuto {
             *hit = h;
         return LogFailure(hr);
     }
-
-    CAutoWrapper* self;
 };
-
-void DestroyPolylineFace(IUnknown* face)
-{
-    delete static_cast<PolylineFace*>(face);
-}
 
 }  // namespace
 
 HRESULT MakePolylineFace(CAutoWrapper& wrapper, ClassFace* out)
 {
-    if (!markups::AllocationAllowed())
-        return E_OUTOFMEMORY;
-    PolylineFace* face = new (std::nothrow) PolylineFace(&wrapper);
-    if (face == nullptr)
-        return E_OUTOFMEMORY;
-    out->face = face;
-    out->destroy = DestroyPolylineFace;
-    return S_OK;
+    return MakeOwnFace<PolylineFace>(wrapper, out);
+}
+
+AutoClassRows PolylineClasses()
+{
+    using L = WrapperLayout;
+    using T = ClassTable;
+    static const AutoClass kRows[] = {
+        {&CLSID_PolylineAuto, &IID_IPolylineAuto, &DIID_PolylineAuto, L::Item, nullptr, T::Annotation,
+         MakePolylineFace},
+    };
+    return RowsOf(kRows);
 }

@@ -60,3 +60,6 @@ struct IPolylineAuto : IUnknown {
 
 // The main face of the class, made with its wrapper (E_OUTOFMEMORY).
 HRESULT MakePolylineFace(CAutoWrapper& wrapper, ClassFace* out);
+
+// The registry rows of the polyline.
+AutoClassRows PolylineClasses();

@@ -1,6 +1,6 @@
-// The class tables and the two exported functions.  The first table holds the annotation
-// classes, the second (the text boxes) passes the ids it does not know to the third, which holds
-// the forwarding class.
+// The three class tables and the two exported functions.  Each table serves the classes that the
+// class registry puts in it: the first the annotation classes, the second the text boxes (it
+// passes the ids it does not hold to the third), the third the forwarding class.
 #include "automation/automation.h"
 #include "server/class_factory.h"
 
@@ -11,68 +11,69 @@ bool FactoryInterface(REFIID riid)
     return IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IClassFactory);
 }
 
-const CLSID* const kAnnotationTable[] = {
-    &CLSID_DimensionAuto,
-    &CLSID_DimensionsAuto,
-    &CLSID_StyleAuto,
-    &CLSID_StylesAuto,
-    &CLSID_GraphicAuto,
-    &CLSID_ObjectStyleAuto,
-    &CLSID_LeaderAuto,
-    &CLSID_PolylineAuto,
-    &CLSID_LeadersAuto,
-    &CLSID_DatumFrameAuto,
-    &CLSID_DatumFramesAuto,
-    &CLSID_DatumTargetAuto,
-    &CLSID_DatumTargetsAuto,
-    &CLSID_FeatureControlFrameAuto,
-    &CLSID_FeatureControlFramesAuto,
-    &CLSID_SurfaceFinishAuto,
-    &CLSID_SurfaceFinishesAuto,
-    &CLSID_WeldSymbolAuto,
-    &CLSID_WeldSymbolsAuto,
-    &CLSID_BalloonAuto,
-    &CLSID_BalloonsAuto,
-    &CLSID_CenterLineAuto,
-    &CLSID_CenterLinesAuto,
-    &CLSID_CenterMarkAuto,
-    &CLSID_CenterMarksAuto,
-    &CLSID_AnnotationCollectionsAuto,
-};
+// The class of the id when the table serves it, else null.
+const AutoClass* InTable(REFCLSID clsid, ClassTable table)
+{
+    const AutoClass* cls = FindAutoClass(clsid);
+    return cls != nullptr && cls->table == table ? cls : nullptr;
+}
+
+// The checks every table makes first; S_OK to go on, with the out pointer cleared.
+HRESULT BeginTable(REFIID riid, void** out)
+{
+    if (!FactoryInterface(riid))
+        return E_NOINTERFACE;
+    if (out == nullptr)
+        return E_POINTER;
+    *out = nullptr;
+    return S_OK;
+}
+
+// The factory of a class of the second or third table: E_OUTOFMEMORY when it can not be made.
+HRESULT HandOutFactory(const AutoClass& cls, void** out)
+{
+    IClassFactory* factory = NewClassFactory(cls);
+    if (factory == nullptr)
+        return E_OUTOFMEMORY;
+    *out = factory;
+    return S_OK;
+}
 
 }  // namespace
 
 HRESULT CreateAnnotationClassFactory(REFCLSID clsid, REFIID riid, void** out)
 {
-    if (!FactoryInterface(riid))
-        return E_NOINTERFACE;
-    if (out == nullptr)
-        return E_POINTER;
-    *out = nullptr;
-    for (const CLSID* known : kAnnotationTable) {
-        if (IsEqualCLSID(clsid, *known)) {
-            // A failed allocation leaves the out pointer null with success; the caller reports it.
-            *out = NewClassFactory(*FindAutoClass(clsid));
-            return S_OK;
-        }
-    }
-    return E_FAIL;
+    const HRESULT hr = BeginTable(riid, out);
+    if (FAILED(hr))
+        return hr;
+    const AutoClass* cls = InTable(clsid, ClassTable::Annotation);
+    if (cls == nullptr)
+        return E_FAIL;
+    // A failed allocation leaves the out pointer null with success; the caller reports it.
+    *out = NewClassFactory(*cls);
+    return S_OK;
+}
+
+HRESULT CreateTextClassFactory(REFCLSID clsid, REFIID riid, void** out)
+{
+    const HRESULT hr = BeginTable(riid, out);
+    if (FAILED(hr))
+        return hr;
+    const AutoClass* cls = InTable(clsid, ClassTable::Text);
+    if (cls == nullptr)
+        return CreateForwardingClassFactory(clsid, riid, out);
+    return HandOutFactory(*cls, out);
 }
 
 HRESULT CreateForwardingClassFactory(REFCLSID clsid, REFIID riid, void** out)
 {
-    if (!FactoryInterface(riid))
-        return E_NOINTERFACE;
-    if (out == nullptr)
-        return E_POINTER;
-    *out = nullptr;
-    if (!IsEqualCLSID(clsid, CLSID_ForwardingAuto))
+    const HRESULT hr = BeginTable(riid, out);
+    if (FAILED(hr))
+        return hr;
+    const AutoClass* cls = InTable(clsid, ClassTable::Forwarding);
+    if (cls == nullptr)
         return E_FAIL;
-    IClassFactory* factory = NewClassFactory(*FindAutoClass(clsid));
-    if (factory == nullptr)
-        return E_OUTOFMEMORY;
-    *out = factory;
-    return S_OK;
+    return HandOutFactory(*cls, out);
 }
 
 extern "C" HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID clsid, REFIID riid, void** out)

@@ -5,31 +5,18 @@
 
 #include "automation/com_holder.h"
 
-#include <new>
 
 namespace {
 
-struct ObjectStyleFace final : StyleParameterStubs<IObjectStyleAuto, ObjectStyleFace> {
-    explicit ObjectStyleFace(CAutoWrapper* wrapper) : self(wrapper) {}
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
-    {
-        return self->FaceQueryInterface(riid, out);
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return self->FaceAddRef(); }
-    ULONG STDMETHODCALLTYPE Release() override { return self->FaceRelease(); }
+struct ObjectStyleFace final : WrapperFace<StyleParameterStubs<IObjectStyleAuto, ObjectStyleFace>> {
+    using WrapperFace::WrapperFace;
+
     HRESULT STDMETHODCALLTYPE Unused3(void**) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE Unused4(void**) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE Unused179(LONG) override { return E_NOTIMPL; }
     HRESULT PutParameter(LONG number, const void* value) { return PutObjectStyleProperty(self, number, value); }
     HRESULT GetParameter(LONG number, void* out) { return GetObjectStyleProperty(self, number, out); }
-
-    CAutoWrapper* self;
 };
-
-void DestroyObjectStyleFace(IUnknown* face)
-{
-    delete static_cast<ObjectStyleFace*>(face);
-}
 
 HRESULT CurrentStyle(IUnknown* annotation, IUnknown** out)
 {
@@ -47,14 +34,7 @@ HRESULT CurrentStyle(IUnknown* annotation, IUnknown** out)
 
 HRESULT MakeObjectStyleFace(CAutoWrapper& wrapper, ClassFace* out)
 {
-    if (!markups::AllocationAllowed())
-        return E_OUTOFMEMORY;
-    ObjectStyleFace* face = new (std::nothrow) ObjectStyleFace(&wrapper);
-    if (face == nullptr)
-        return E_OUTOFMEMORY;
-    out->face = face;
-    out->destroy = DestroyObjectStyleFace;
-    return S_OK;
+    return MakeOwnFace<ObjectStyleFace>(wrapper, out);
 }
 
 HRESULT GetObjectStyleProperty(CAutoWrapper* wrapper, LONG number, void* out)

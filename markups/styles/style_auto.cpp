@@ -3,18 +3,12 @@
 
 #include "automation/com_holder.h"
 
-#include <new>
 
 namespace {
 
-struct StyleFace final : StyleParameterStubs<IStyleAuto, StyleFace> {
-    explicit StyleFace(CAutoWrapper* wrapper) : self(wrapper) {}
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
-    {
-        return self->FaceQueryInterface(riid, out);
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return self->FaceAddRef(); }
-    ULONG STDMETHODCALLTYPE Release() override { return self->FaceRelease(); }
+struct StyleFace final : WrapperFace<StyleParameterStubs<IStyleAuto, StyleFace>> {
+    using WrapperFace::WrapperFace;
+
     HRESULT STDMETHODCALLTYPE get_Application(IDispatch** out) override
     {
         if (out == nullptr)
@@ -28,27 +22,13 @@ struct StyleFace final : StyleParameterStubs<IStyleAuto, StyleFace> {
         return PutStyleProperty(self->Controlling(), number, value);
     }
     HRESULT GetParameter(LONG number, void* out) { return GetStyleProperty(self->Controlling(), number, out); }
-
-    CAutoWrapper* self;
 };
-
-void DestroyStyleFace(IUnknown* face)
-{
-    delete static_cast<StyleFace*>(face);
-}
 
 }  // namespace
 
 HRESULT MakeStyleFace(CAutoWrapper& wrapper, ClassFace* out)
 {
-    if (!markups::AllocationAllowed())
-        return E_OUTOFMEMORY;
-    StyleFace* face = new (std::nothrow) StyleFace(&wrapper);
-    if (face == nullptr)
-        return E_OUTOFMEMORY;
-    out->face = face;
-    out->destroy = DestroyStyleFace;
-    return S_OK;
+    return MakeOwnFace<StyleFace>(wrapper, out);
 }
 
 HRESULT GetStyleProperty(IUnknown* object, LONG number, void* out)

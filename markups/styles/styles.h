@@ -49,3 +49,6 @@ HRESULT GetObjectStyleProperty(CAutoWrapper* wrapper, LONG number, void* out);
 // (E_NOTIMPL) and every failure up to the resolve end it with no announcement and no commit.
 // E_FAIL for a null wrapper or value; E_UNEXPECTED when the annotation has no style.
 HRESULT PutObjectStyleProperty(CAutoWrapper* wrapper, LONG number, const void* value);
+
+// The registry rows of the style, the style collection and the style of an annotation.
+AutoClassRows StyleClasses();

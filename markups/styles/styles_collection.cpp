@@ -3,35 +3,17 @@
 
 #include "automation/com_holder.h"
 
-#include <new>
 
 namespace {
 
-struct StylesFace final : IStylesAuto {
-    explicit StylesFace(CAutoWrapper* wrapper) : self(wrapper) {}
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
-    {
-        return self->FaceQueryInterface(riid, out);
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return self->FaceAddRef(); }
-    ULONG STDMETHODCALLTYPE Release() override { return self->FaceRelease(); }
-    HRESULT STDMETHODCALLTYPE get_Application(IDispatch** out) override { return self->Application(out); }
-    HRESULT STDMETHODCALLTYPE get_Count(LONG* out) override { return self->Count(out); }
-    HRESULT STDMETHODCALLTYPE get_Parent(IDispatch** out) override { return self->Parent(out); }
-    HRESULT STDMETHODCALLTYPE Item(VARIANT index, IDispatch** out) override { return self->Item(index, out); }
-    HRESULT STDMETHODCALLTYPE get__NewEnum(IUnknown** out) override { return self->NewEnum(out); }
+struct StylesFace final : CollectionFace<IStylesAuto> {
+    using CollectionFace::CollectionFace;
+
     HRESULT STDMETHODCALLTYPE Add(BSTR name, BSTR basedOn, IDispatch** out) override
     {
         return AddStyle(*self, name, basedOn, out);
     }
-
-    CAutoWrapper* self;
 };
-
-void DestroyStylesFace(IUnknown* face)
-{
-    delete static_cast<StylesFace*>(face);
-}
 
 const OLECHAR kEmptyName[] = {0};
 
@@ -39,14 +21,7 @@ const OLECHAR kEmptyName[] = {0};
 
 HRESULT MakeStylesFace(CAutoWrapper& wrapper, ClassFace* out)
 {
-    if (!markups::AllocationAllowed())
-        return E_OUTOFMEMORY;
-    StylesFace* face = new (std::nothrow) StylesFace(&wrapper);
-    if (face == nullptr)
-        return E_OUTOFMEMORY;
-    out->face = face;
-    out->destroy = DestroyStylesFace;
-    return S_OK;
+    return MakeOwnFace<StylesFace>(wrapper, out);
 }
 
 HRESULT AddStyle(CAutoWrapper& collection, BSTR name, BSTR basedOn, IDispatch** out)
@@ -102,4 +77,18 @@ HRESULT AddStyle(CAutoWrapper& collection, BSTR name, BSTR basedOn, IDispatch** 
     if (!wrapper)
         return E_FAIL;
     return wrapper->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(out));
+}
+
+AutoClassRows StyleClasses()
+{
+    using L = WrapperLayout;
+    using T = ClassTable;
+    static const AutoClass kRows[] = {
+        {&CLSID_StyleAuto, &IID_IStyleAuto, &DIID_StyleAuto, L::Item, nullptr, T::Annotation, MakeStyleFace},
+        {&CLSID_StylesAuto, &IID_IStylesAuto, &DIID_StylesAuto, L::OwnedCollection, &CLSID_Style, T::Annotation,
+         MakeStylesFace},
+        {&CLSID_ObjectStyleAuto, &IID_IObjectStyleAuto, &DIID_ObjectStyleAuto, L::ItemHidden, nullptr, T::Annotation,
+         MakeObjectStyleFace},
+    };
+    return RowsOf(kRows);
 }

@@ -95,6 +95,94 @@ TEST_F(ClassDispatch, FactoryInterfaceIsCheckedBeforeAnyClassId)
     }
 }
 
+// The class tables, the wrapper and its faces all read the one class registry: every row is
+// served by its own table and refused by the others (the second passes the forwarding class on
+// to the third), the wrapper finds the row itself, and an object of the class answers its main
+// interface.
+TEST_F(ClassDispatch, EveryRegisteredClassResolvesInTheTablesAndTheWrapper)
+{
+    typedef HRESULT (*Table)(REFCLSID clsid, REFIID riid, void** out);
+    struct TableCase {
+        ClassTable table;
+        Table create;
+        const char* why;
+    };
+    const TableCase tables[] = {
+        {ClassTable::Annotation, CreateAnnotationClassFactory, "the annotation table"},
+        {ClassTable::Text, CreateTextClassFactory, "the text-box table"},
+        {ClassTable::Forwarding, CreateForwardingClassFactory, "the forwarding table"},
+    };
+    std::size_t rows = 0;
+    for (const AutoClassRows& kind : RegisteredKinds()) {
+        for (const AutoClass& row : kind) {
+            ++rows;
+            const ClassCase* served = nullptr;
+            for (const auto& c : kServedClasses)
+                if (IsEqualCLSID(*c.cls, *row.clsid))
+                    served = &c;
+            ASSERT_NE(served, nullptr) << "a registered class the server is known to serve";
+            SCOPED_TRACE(served->why);
+            EXPECT_EQ(FindAutoClass(*row.clsid), &row) << "one row per class id";
+            for (const auto& t : tables) {
+                SCOPED_TRACE(t.why);
+                void* out = reinterpret_cast<void*>(static_cast<ULONG_PTR>(0x5A5A));
+                const HRESULT hr = t.create(*row.clsid, IID_IClassFactory, &out);
+                const bool serves =
+                    t.table == row.table || (t.table == ClassTable::Text && row.table == ClassTable::Forwarding);
+                if (!serves) {
+                    EXPECT_EQ(hr, E_FAIL);
+                    EXPECT_EQ(out, nullptr);
+                    continue;
+                }
+                ASSERT_EQ(hr, S_OK);
+                ASSERT_NE(out, nullptr);
+                ComHolder<IClassFactory> factory;
+                *factory.put() = static_cast<IClassFactory*>(out);
+                ComHolder<IUnknown> object;
+                ASSERT_EQ(factory->CreateInstance(nullptr, IID_IUnknown, object.put_void()), S_OK);
+                ComHolder<IUnknown> main;
+                EXPECT_EQ(object->QueryInterface(*row.mainIid, main.put_void()), S_OK);
+                EXPECT_TRUE(main);
+                EXPECT_EQ(row.layout == WrapperLayout::Collection || row.layout == WrapperLayout::OwnedCollection,
+                          served->collection);
+            }
+        }
+    }
+    EXPECT_EQ(rows, sizeof kServedClasses / sizeof kServedClasses[0]) << "every served class is registered";
+    EXPECT_EQ(GetObjectCount(), 0);
+}
+
+TEST_F(ClassDispatch, UnknownClassIdIsRefusedByEveryReader)
+{
+    const CLSID unknown = {0x12345678, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
+    struct Case {
+        const CLSID* cls;
+        const char* why;
+    };
+    const Case cases[] = {
+        {&unknown, "an id of no one"},
+        {&CLSID_NULL, "the null id"},
+        {&CLSID_Leader, "a native class id"},
+        {&IID_ILeaderAuto, "an interface id of a served class"},
+    };
+    typedef HRESULT (*Table)(REFCLSID clsid, REFIID riid, void** out);
+    const Table tables[] = {CreateAnnotationClassFactory, CreateTextClassFactory, CreateForwardingClassFactory};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(FindAutoClass(*c.cls), nullptr);
+        for (Table table : tables) {
+            void* out = reinterpret_cast<void*>(static_cast<ULONG_PTR>(0x5A5A));
+            EXPECT_EQ(table(*c.cls, IID_IClassFactory, &out), E_FAIL);
+            EXPECT_EQ(out, nullptr);
+        }
+        void* out = reinterpret_cast<void*>(static_cast<ULONG_PTR>(0x5A5A));
+        EXPECT_EQ(DllGetClassObject(*c.cls, IID_IClassFactory, &out), E_FAIL);
+        EXPECT_EQ(out, nullptr);
+    }
+    EXPECT_EQ(GetObjectCount(), 0);
+    EXPECT_EQ(DllCanUnloadNow(), S_OK);
+}
+
 TEST_F(ClassDispatch, AggregationAsksForIUnknownOnly)
 {
     IUnknown* native = host::NewNative(CLSID_Leader);

@@ -333,6 +333,33 @@ TEST_F(Collections, SharedEntryEnumeratorKeepsTheFilterItWasMadeWith)
     g_enumClassFilter = CLSID_NULL;
 }
 
+// A collection's _NewEnum hands its class to its enumerator: the process-wide filter, whatever
+// it holds, neither decides what the enumerator lists nor is changed by it.
+TEST_F(Collections, CollectionEnumeratorDoesNotGoThroughTheProcessFilter)
+{
+    ComHolder<IClassFactory> factory;
+    ASSERT_EQ(DllGetClassObject(CLSID_LeadersAuto, IID_IClassFactory, factory.put_void()), S_OK);
+    ComHolder<IUnknown> object;
+    ASSERT_EQ(factory->CreateInstance(group_, IID_IUnknown, object.put_void()), S_OK);
+    ComHolder<ICollectionAuto> leaders;
+    ASSERT_EQ(object->QueryInterface(IID_ILeadersAuto, leaders.put_void()), S_OK);
+    g_enumClassFilter = CLSID_Balloon;
+    ComHolder<IUnknown> unknown;
+    ASSERT_EQ(leaders->get__NewEnum(unknown.put()), S_OK);
+    EXPECT_TRUE(IsEqualCLSID(g_enumClassFilter, CLSID_Balloon)) << "the filter is left as it was";
+    g_enumClassFilter = CLSID_NULL;
+    ComHolder<IEnumVARIANT> items;
+    ASSERT_EQ(unknown->QueryInterface(IID_IEnumVARIANT, items.put_void()), S_OK);
+    VARIANT got[3];
+    for (auto& v : got)
+        VariantInit(&v);
+    ULONG fetched = 0;
+    EXPECT_EQ(items->Next(3, got, &fetched), S_FALSE);
+    EXPECT_EQ(fetched, 2u) << "the two leaders, whatever the filter holds";
+    for (auto& v : got)
+        VariantClear(&v);
+}
+
 TEST_F(Collections, CollectionObjectListsItsOwner)
 {
     ComHolder<IUnknown> object;

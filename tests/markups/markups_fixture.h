@@ -4,6 +4,7 @@
 
 #include "automation/automation.h"
 #include "automation/com_holder.h"
+#include "dimensions/dimension_creation.h"
 
 #include <gtest/gtest.h>
 

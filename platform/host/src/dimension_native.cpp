@@ -23,80 +23,14 @@ void HoldElement(AttachmentRecord& record)
 }
 
 // An enumerator over copies of a dimension's attachments, each copy holding its element.
-class AttachmentList final : public HostObject, public IEnumAttachment {
-public:
-    explicit AttachmentList(const std::vector<AttachmentRecord>& records)
-        : HostObject("AttachmentEnum"), records_(records)
-    {
-        for (AttachmentRecord& record : records_)
-            HoldElement(record);
-    }
-    ~AttachmentList() override
-    {
-        for (AttachmentRecord& record : records_)
-            SafeRelease(record.element);
-    }
-    IUnknown* Identity() override { return this; }
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
-    {
-        if (out == nullptr)
-            return E_POINTER;
-        *out = nullptr;
-        if (IsEqualIID(riid, IID_IHostObject)) {
-            *out = static_cast<HostObject*>(this);
-            return S_OK;
-        }
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IEnumAttachment)) {
-            AddRefObject();
-            *out = static_cast<IEnumAttachment*>(this);
-            return S_OK;
-        }
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return AddRefObject(); }
-    ULONG STDMETHODCALLTYPE Release() override { return ReleaseObject(); }
-    HRESULT STDMETHODCALLTYPE Next(ULONG count, AttachmentRecord* records, ULONG* fetched) override
-    {
-        const HRESULT hr = Enter("IEnumAttachment::Next");
-        if (fetched != nullptr)
-            *fetched = 0;
-        if (FAILED(hr))
-            return hr;
-        if (records == nullptr || (count > 1 && fetched == nullptr))
-            return E_INVALIDARG;
-        ULONG n = 0;
-        for (; n < count && position_ < records_.size(); ++n, ++position_) {
-            records[n] = records_[position_];
-            HoldElement(records[n]);
-        }
-        if (fetched != nullptr)
-            *fetched = n;
-        return n == count ? S_OK : S_FALSE;
-    }
-    HRESULT STDMETHODCALLTYPE Skip(ULONG count) override
-    {
-        position_ = std::min<std::size_t>(records_.size(), position_ + count);
-        return position_ < records_.size() ? S_OK : S_FALSE;
-    }
-    HRESULT STDMETHODCALLTYPE Reset() override
-    {
-        position_ = 0;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE Clone(IEnumAttachment** out) override
-    {
-        if (out == nullptr)
-            return E_POINTER;
-        auto* copy = new AttachmentList(records_);
-        copy->position_ = position_;
-        *out = copy;
-        return S_OK;
-    }
-
-private:
-    std::vector<AttachmentRecord> records_;
-    std::size_t position_ = 0;
+struct AttachmentTraits {
+    static constexpr const char* kKind = "AttachmentEnum";
+    static constexpr const char* kNext = "IEnumAttachment::Next";
+    static const IID& Iid() { return IID_IEnumAttachment; }
+    static void Hold(AttachmentRecord& record) { HoldElement(record); }
+    static void Drop(AttachmentRecord& record) { SafeRelease(record.element); }
 };
+using AttachmentList = SnapshotEnum<IEnumAttachment, AttachmentRecord, AttachmentTraits>;
 
 // The geometry face of an element for one kind: hands out the record a test gave it.
 class GeometryFacet final : public NativeFacet, public IElementGeometry {
@@ -111,11 +45,9 @@ public:
     ULONG STDMETHODCALLTYPE Release() override { return native_.ReleaseObject(); }
     HRESULT STDMETHODCALLTYPE GetGeometry(void* record) override
     {
-        const HRESULT hr = Enter("IElementGeometry::GetGeometry", {native_.Identity()});
-        if (FAILED(hr))
+        const HRESULT hr = EnterSlot("IElementGeometry::GetGeometry", {native_.Identity()}, record);
+        if (hr != S_OK)
             return hr;
-        if (record == nullptr)
-            return E_POINTER;
         // An element whose geometry was never given has none to hand out.
         if (bytes.empty())
             return E_FAIL;
@@ -141,13 +73,8 @@ public:
     ULONG STDMETHODCALLTYPE Release() override { return native_.ReleaseObject(); }
     HRESULT STDMETHODCALLTYPE GetReference(DimensionReferenceRecord* out) override
     {
-        const HRESULT hr = Enter("IDimensionReference::GetReference", {native_.Identity()});
-        if (FAILED(hr))
-            return hr;
-        if (out == nullptr)
-            return E_POINTER;
-        *out = native_.dimension.reference;
-        return S_OK;
+        return JournalledGet("IDimensionReference::GetReference", {native_.Identity()}, out,
+                             native_.dimension.reference);
     }
 
 private:
@@ -226,11 +153,9 @@ HRESULT STDMETHODCALLTYPE Native::SetDriving(LONG flag, LONG)
 
 HRESULT STDMETHODCALLTYPE Native::SetAttachments(IEnumAttachment* records)
 {
-    const HRESULT hr = Enter("IDimensionAttach::SetAttachments", {Identity()});
-    if (FAILED(hr))
+    const HRESULT hr = EnterSlot("IDimensionAttach::SetAttachments", {Identity()}, records);
+    if (hr != S_OK)
         return hr;
-    if (records == nullptr)
-        return E_POINTER;
     std::vector<AttachmentRecord> taken;
     for (;;) {
         AttachmentRecord one;
@@ -254,11 +179,9 @@ HRESULT STDMETHODCALLTYPE Native::GetAttachments(IEnumAttachment** out)
 {
     if (out != nullptr)
         *out = nullptr;
-    const HRESULT hr = Enter("IDimensionAttach::GetAttachments", {Identity()});
-    if (FAILED(hr))
+    const HRESULT hr = EnterSlot("IDimensionAttach::GetAttachments", {Identity()}, out);
+    if (hr != S_OK)
         return hr;
-    if (out == nullptr)
-        return E_POINTER;
     *out = new AttachmentList(dimension.attachments);
     return S_OK;
 }
@@ -277,11 +200,9 @@ HRESULT STDMETHODCALLTYPE Native::SetReferenceLine(IUnknown* line)
 
 HRESULT STDMETHODCALLTYPE Native::SetKeyPoint(LONG which, LONG flag, LONG value, const tagGPosition* position)
 {
-    const HRESULT hr = Enter("IDimensionData::SetKeyPoint", {Identity()});
-    if (FAILED(hr))
+    const HRESULT hr = EnterSlot("IDimensionData::SetKeyPoint", {Identity()}, position);
+    if (hr != S_OK)
         return hr;
-    if (position == nullptr)
-        return E_POINTER;
     double xyz[3];
     std::memcpy(xyz, position, sizeof xyz);
     dimension.keyPoints.push_back({which, flag, value, xyz[0], xyz[1], xyz[2]});
@@ -290,11 +211,9 @@ HRESULT STDMETHODCALLTYPE Native::SetKeyPoint(LONG which, LONG flag, LONG value,
 
 HRESULT STDMETHODCALLTYPE Native::HitTest(const void* boreLine, LONG* out, LONG)
 {
-    const HRESULT hr = Enter("IDimensionData::HitTest", {Identity()});
-    if (FAILED(hr))
+    const HRESULT hr = EnterSlot("IDimensionData::HitTest", {Identity()}, boreLine, out);
+    if (hr != S_OK)
         return hr;
-    if (boreLine == nullptr || out == nullptr)
-        return E_POINTER;
     // The pick line and the hit are kept where the graphics keep theirs (host::LastPickOf).
     lastPick.assign(kBoreLineDoubles, 0.0);
     std::memcpy(lastPick.data(), boreLine, kBoreLineDoubles * sizeof(double));

@@ -57,11 +57,9 @@ public:
     ULONG STDMETHODCALLTYPE Release() override { return ReleaseObject(); }
     HRESULT STDMETHODCALLTYPE Submit(IUnknown* object) override
     {
-        const HRESULT hr = Enter("IObjectSink::Submit", {object});
-        if (FAILED(hr))
+        const HRESULT hr = EnterSlot("IObjectSink::Submit", {object}, object);
+        if (hr != S_OK)
             return hr;
-        if (object == nullptr)
-            return E_POINTER;
         object->AddRef();
         application_->submitted.push_back(object);
         return S_OK;
@@ -136,11 +134,9 @@ HRESULT STDMETHODCALLTYPE Native::GetEnd(tagGPosition* out)
 
 HRESULT STDMETHODCALLTYPE Native::SetVertices(const GLineString* list)
 {
-    const HRESULT hr = Enter("IAnnotationGraphic::SetVertices", {Identity()});
-    if (FAILED(hr))
+    const HRESULT hr = EnterSlot("IAnnotationGraphic::SetVertices", {Identity()}, list);
+    if (hr != S_OK)
         return hr;
-    if (list == nullptr)
-        return E_POINTER;
     LineStringLayout layout;
     std::memcpy(&layout, list, sizeof layout);
     if (layout.numPoints != 0 && layout.pPoints == nullptr)
@@ -156,11 +152,9 @@ HRESULT STDMETHODCALLTYPE Native::GetVertices(GLineString** out)
 {
     if (out != nullptr)
         *out = nullptr;
-    const HRESULT hr = Enter("IAnnotationGraphic::GetVertices", {Identity()});
-    if (FAILED(hr))
+    const HRESULT hr = EnterSlot("IAnnotationGraphic::GetVertices", {Identity()}, out);
+    if (hr != S_OK)
         return hr;
-    if (out == nullptr)
-        return E_POINTER;
     if (!hasVertices)
         return S_FALSE;
     const std::size_t n = vertices.size() / 3;
@@ -184,24 +178,16 @@ HRESULT STDMETHODCALLTYPE Native::GetVertices(GLineString** out)
 
 HRESULT STDMETHODCALLTYPE Native::SetFlags(const GraphicFlagRecord* in)
 {
-    const HRESULT hr = Enter("IAnnotationGraphic::SetFlags", {Identity()});
-    if (FAILED(hr))
+    const HRESULT hr = EnterSlot("IAnnotationGraphic::SetFlags", {Identity()}, in);
+    if (hr != S_OK)
         return hr;
-    if (in == nullptr)
-        return E_POINTER;
     flags = *in;
     return S_OK;
 }
 
 HRESULT STDMETHODCALLTYPE Native::GetFlags(GraphicFlagRecord* out)
 {
-    const HRESULT hr = Enter("IAnnotationGraphic::GetFlags", {Identity()});
-    if (FAILED(hr))
-        return hr;
-    if (out == nullptr)
-        return E_POINTER;
-    *out = flags;
-    return S_OK;
+    return JournalledGet("IAnnotationGraphic::GetFlags", {Identity()}, out, flags);
 }
 
 HRESULT STDMETHODCALLTYPE Native::PutGraphicValue(DOUBLE v)
@@ -215,22 +201,14 @@ HRESULT STDMETHODCALLTYPE Native::PutGraphicValue(DOUBLE v)
 
 HRESULT STDMETHODCALLTYPE Native::GetGraphicValue(DOUBLE* out)
 {
-    const HRESULT hr = Enter("IAnnotationGraphic::GetGraphicValue", {Identity()});
-    if (FAILED(hr))
-        return hr;
-    if (out == nullptr)
-        return E_POINTER;
-    *out = graphicValue;
-    return S_OK;
+    return JournalledGet("IAnnotationGraphic::GetGraphicValue", {Identity()}, out, graphicValue);
 }
 
 HRESULT STDMETHODCALLTYPE Native::PointOperation(LONG kind, SHORT number, LONG v, const tagGPosition* position)
 {
-    const HRESULT hr = Enter("IAnnotationGraphic::PointOperation", {Identity()});
-    if (FAILED(hr))
+    const HRESULT hr = EnterSlot("IAnnotationGraphic::PointOperation", {Identity()}, position);
+    if (hr != S_OK)
         return hr;
-    if (position == nullptr)
-        return E_POINTER;
     double xyz[3];
     std::memcpy(xyz, position, kPositionBytes);
     pointOperations.push_back({kind, number, v, xyz[0], xyz[1], xyz[2]});
@@ -239,11 +217,9 @@ HRESULT STDMETHODCALLTYPE Native::PointOperation(LONG kind, SHORT number, LONG v
 
 HRESULT STDMETHODCALLTYPE Native::PickTest(const tagGBoreLine* line, LONG* hit, LONG)
 {
-    const HRESULT hr = Enter("IAnnotationGraphic::PickTest", {Identity()});
-    if (FAILED(hr))
+    const HRESULT hr = EnterSlot("IAnnotationGraphic::PickTest", {Identity()}, line, hit);
+    if (hr != S_OK)
         return hr;
-    if (line == nullptr || hit == nullptr)
-        return E_POINTER;
     lastPick.assign(kBoreLineDoubles, 0.0);
     std::memcpy(lastPick.data(), line, kBoreLineDoubles * sizeof(double));
     *hit = pickHit;
@@ -252,11 +228,9 @@ HRESULT STDMETHODCALLTYPE Native::PickTest(const tagGBoreLine* line, LONG* hit, 
 
 HRESULT STDMETHODCALLTYPE Native::GetRange(tagGBox* box, tagGBox* second)
 {
-    const HRESULT hr = Enter("IRangeBox::GetRange", {Identity()});
-    if (FAILED(hr))
+    const HRESULT hr = EnterSlot("IRangeBox::GetRange", {Identity()}, box);
+    if (hr != S_OK)
         return hr;
-    if (box == nullptr)
-        return E_POINTER;
     std::memcpy(box, range, kBoxBytes);
     if (second != nullptr)
         std::memcpy(second, range, kBoxBytes);
@@ -272,11 +246,9 @@ HRESULT STDMETHODCALLTYPE Native::Forward3(LONG)
 
 HRESULT STDMETHODCALLTYPE Native::Forward4(LONG v, tagGPosition* out, LONG, LONG)
 {
-    const HRESULT hr = Enter("IForwardTarget::Forward4", {Identity()});
-    if (FAILED(hr))
+    const HRESULT hr = EnterSlot("IForwardTarget::Forward4", {Identity()}, out);
+    if (hr != S_OK)
         return hr;
-    if (out == nullptr)
-        return E_POINTER;
     // The position the target gives back: (value, value + 1, value + 2).
     const double xyz[3] = {static_cast<double>(v), v + 1.0, v + 2.0};
     std::memcpy(out, xyz, kPositionBytes);
@@ -285,11 +257,9 @@ HRESULT STDMETHODCALLTYPE Native::Forward4(LONG v, tagGPosition* out, LONG, LONG
 
 HRESULT STDMETHODCALLTYPE Native::Forward5(LONG, const tagGPosition* position)
 {
-    const HRESULT hr = Enter("IForwardTarget::Forward5", {Identity()});
-    if (FAILED(hr))
+    const HRESULT hr = EnterSlot("IForwardTarget::Forward5", {Identity()}, position);
+    if (hr != S_OK)
         return hr;
-    if (position == nullptr)
-        return E_POINTER;
     PlaceEnd(0, nullptr, nullptr, position);
     return S_OK;
 }

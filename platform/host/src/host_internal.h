@@ -1,7 +1,12 @@
 // The host's objects and bookkeeping, shared by its sources.
 #pragma once
 
+#include "com_enumerator.h"
 #include "hostapi.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <utility>
 
 #include <map>
 #include <string>
@@ -56,6 +61,32 @@ HRESULT Enter(const char* name, std::initializer_list<IUnknown*> objects = {});
 // The journal line of a call that can not fail (no failure is spent on it).
 void Note(const char* name, std::initializer_list<IUnknown*> objects = {});
 
+// The steps a journalled slot takes first: its journal line (a failure armed for it is the
+// slot's result), then E_POINTER when a pointer the slot needs is null.  S_OK: the slot goes on.
+template <typename... Needed>
+HRESULT EnterSlot(const char* name, std::initializer_list<IUnknown*> objects, const Needed*... needed)
+{
+    const HRESULT hr = Enter(name, objects);
+    if (FAILED(hr))
+        return hr;
+    const bool given[] = {true, (needed != nullptr)...};
+    for (const bool present : given)
+        if (!present)
+            return E_POINTER;
+    return S_OK;
+}
+
+// A journalled slot that hands out one value: EnterSlot with the out pointer, then the value.
+template <typename T, typename V>
+HRESULT JournalledGet(const char* name, std::initializer_list<IUnknown*> objects, T* out, const V& value)
+{
+    const HRESULT hr = EnterSlot(name, objects, out);
+    if (hr != S_OK)
+        return hr;
+    *out = value;
+    return S_OK;
+}
+
 // The current session's state.
 struct SessionState;
 SessionState* Current();
@@ -66,6 +97,88 @@ inline void SafeRelease(IUnknown* p)
     if (p != nullptr)
         p->Release();
 }
+
+// An enumerator over a snapshot of elements taken when it is made.  Traits gives the object's
+// kind name, the journal name of Next, the interface id, and how an element is held (while the
+// snapshot keeps it, and again for the caller that takes it) and dropped.  Next is journalled
+// (its failure leaves the fetched count 0); Skip stops at the end and answers S_FALSE once it
+// is reached; a clone copies the snapshot and the position and walks on its own.
+template <typename Interface, typename Element, typename Traits>
+class SnapshotEnum final : public HostObject,
+                           public EnumeratorBody<SnapshotEnum<Interface, Element, Traits>, Interface, Element> {
+public:
+    explicit SnapshotEnum(std::vector<Element> elements) : HostObject(Traits::kKind), elements_(std::move(elements))
+    {
+        for (Element& element : elements_)
+            Traits::Hold(element);
+    }
+    ~SnapshotEnum() override
+    {
+        for (Element& element : elements_)
+            Traits::Drop(element);
+    }
+    IUnknown* Identity() override { return this; }
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
+    {
+        if (out == nullptr)
+            return E_POINTER;
+        *out = nullptr;
+        if (IsEqualIID(riid, IID_IHostObject)) {
+            *out = static_cast<HostObject*>(this);
+            return S_OK;
+        }
+        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, Traits::Iid())) {
+            AddRefObject();
+            *out = static_cast<Interface*>(this);
+            return S_OK;
+        }
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return AddRefObject(); }
+    ULONG STDMETHODCALLTYPE Release() override { return ReleaseObject(); }
+
+    HRESULT BeforeNext(ULONG* fetched)
+    {
+        const HRESULT hr = Enter(Traits::kNext);
+        if (fetched != nullptr)
+            *fetched = 0;
+        return hr;
+    }
+    HRESULT Step(Element* element)
+    {
+        if (position_ >= elements_.size())
+            return S_FALSE;
+        if (element != nullptr) {
+            *element = elements_[position_];
+            Traits::Hold(*element);
+        }
+        ++position_;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Skip(ULONG count) override
+    {
+        position_ = std::min<std::size_t>(elements_.size(), position_ + count);
+        return position_ < elements_.size() ? S_OK : S_FALSE;
+    }
+    HRESULT STDMETHODCALLTYPE Reset() override
+    {
+        position_ = 0;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Clone(Interface** copy) override
+    {
+        if (copy == nullptr)
+            return E_POINTER;
+        auto* clone = new SnapshotEnum(elements_);
+        clone->position_ = position_;
+        *copy = clone;
+        return S_OK;
+    }
+
+private:
+    std::vector<Element> elements_;
+    std::size_t position_ = 0;
+};
 
 #define HOST_IUNKNOWN                                                                                                  \
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override;                                          \

@@ -80,13 +80,7 @@ VMemberRoadmap::~VMemberRoadmap()
 
 HRESULT GetTypeLibraryId(GUID* out)
 {
-    const HRESULT hr = Enter("GetTypeLibraryId");
-    if (FAILED(hr))
-        return hr;
-    if (out == nullptr)
-        return E_POINTER;
-    *out = LIBID_MarkupsTypeLibrary;
-    return S_OK;
+    return JournalledGet("GetTypeLibraryId", {}, out, LIBID_MarkupsTypeLibrary);
 }
 
 void* GetApplicationObject(const IID* iid)
@@ -119,11 +113,9 @@ HRESULT GetOwnerDispatch(IUnknown* owner, IDispatch** out)
 {
     if (out != nullptr)
         *out = nullptr;
-    const HRESULT hr = Enter("GetOwnerDispatch", {owner});
-    if (FAILED(hr))
+    const HRESULT hr = EnterSlot("GetOwnerDispatch", {owner}, out);
+    if (hr != S_OK)
         return hr;
-    if (out == nullptr)
-        return E_POINTER;
     if (owner == nullptr)
         return E_FAIL;
     return owner->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(out));
@@ -143,13 +135,7 @@ HRESULT SetObjectParent(IUnknown* parent, IUnknown* controllingUnknown)
 
 HRESULT SetOwnerReference(IUnknown* parent, IUnknown** ownerField)
 {
-    const HRESULT hr = Enter("SetOwnerReference", {parent});
-    if (FAILED(hr))
-        return hr;
-    if (ownerField == nullptr)
-        return E_POINTER;
-    *ownerField = parent;
-    return S_OK;
+    return JournalledGet("SetOwnerReference", {parent}, ownerField, parent);
 }
 
 // ---- aidlib ----
@@ -217,11 +203,9 @@ HRESULT WrapObjectAs(const CLSID* cls, IUnknown* native, IUnknown** out)
 
 HRESULT AttachAggregatedWrapper(IUnknown* target, IUnknown* wrapper, IUnknown** controllingField)
 {
-    const HRESULT hr = Enter("AttachAggregatedWrapper", {target});
-    if (FAILED(hr))
+    const HRESULT hr = EnterSlot("AttachAggregatedWrapper", {target}, target, wrapper, controllingField);
+    if (hr != S_OK)
         return hr;
-    if (target == nullptr || wrapper == nullptr || controllingField == nullptr)
-        return E_POINTER;
     HostObject* found = Find(target);
     IUnknown* identity = found != nullptr ? found->Identity() : target;
     *controllingField = identity;
@@ -268,11 +252,9 @@ ULONG AutoRelease(IUnknown* wrapper, IUnknown* controllingUnknown)
 
 HRESULT AttachModuleTypeInfo(const GUID* libraryId, WORD, WORD, HMODULE module, LONG, LONG)
 {
-    const HRESULT hr = Enter("AttachModuleTypeInfo");
-    if (FAILED(hr))
+    const HRESULT hr = EnterSlot("AttachModuleTypeInfo", {}, libraryId);
+    if (hr != S_OK)
         return hr;
-    if (libraryId == nullptr)
-        return E_POINTER;
     Modules()[module] = *libraryId;
     return S_OK;
 }
@@ -290,11 +272,10 @@ HRESULT CreateAggregatedDispatch(IUnknown* controllingUnknown, const IID* dispat
 {
     if (out != nullptr)
         *out = nullptr;
-    const HRESULT hr = Enter("CreateAggregatedDispatch", {controllingUnknown});
-    if (FAILED(hr))
+    const HRESULT hr =
+        EnterSlot("CreateAggregatedDispatch", {controllingUnknown}, controllingUnknown, dispatchId, mainInterface, out);
+    if (hr != S_OK)
         return hr;
-    if (controllingUnknown == nullptr || dispatchId == nullptr || mainInterface == nullptr || out == nullptr)
-        return E_POINTER;
     if (Modules().empty())
         return E_FAIL;  // no type information to build from
     *out = NewAggregatedDispatch(controllingUnknown, *dispatchId, mainInterface, FindDispatchInterface(*dispatchId));
@@ -333,11 +314,9 @@ HRESULT NotifyDeleted(IUnknown* object)
 
 HRESULT NotifyBeforeModify(IUnknown* object, const IID* iid)
 {
-    const HRESULT hr = Enter("NotifyBeforeModify", {object});
-    if (FAILED(hr))
+    const HRESULT hr = EnterSlot("NotifyBeforeModify", {object}, object, iid);
+    if (hr != S_OK)
         return hr;
-    if (object == nullptr || iid == nullptr)
-        return E_POINTER;
     RecordModifiedInterface(*iid);
     return S_OK;
 }
@@ -372,11 +351,9 @@ HRESULT GetObjectDocument(IUnknown* object, IDocument** out)
 {
     if (out != nullptr)
         *out = nullptr;
-    const HRESULT hr = Enter("GetObjectDocument", {object});
-    if (FAILED(hr))
+    const HRESULT hr = EnterSlot("GetObjectDocument", {object}, out);
+    if (hr != S_OK)
         return hr;
-    if (out == nullptr)
-        return E_POINTER;
     Document* d = DocumentOf(object);
     if (d == nullptr)
         return E_FAIL;
@@ -389,11 +366,9 @@ HRESULT GetContainingGroup(IUnknown* object, IUnknown** out)
 {
     if (out != nullptr)
         *out = nullptr;
-    const HRESULT hr = Enter("GetContainingGroup", {object});
-    if (FAILED(hr))
+    const HRESULT hr = EnterSlot("GetContainingGroup", {object}, out);
+    if (hr != S_OK)
         return hr;
-    if (out == nullptr)
-        return E_POINTER;
     Document* d = DocumentOf(object);
     Group* group = d == nullptr ? nullptr : d->GroupOf(object);
     if (group != nullptr) {
@@ -442,11 +417,9 @@ HRESULT VCoCreateInstance(const CLSID* cls, IUnknown* outer, DWORD, const IID& i
 {
     if (out != nullptr)
         *out = nullptr;
-    const HRESULT hr = Enter("VCoCreateInstance");
-    if (FAILED(hr))
+    const HRESULT hr = EnterSlot("VCoCreateInstance", {}, cls, out);
+    if (hr != S_OK)
         return hr;
-    if (cls == nullptr || out == nullptr)
-        return E_POINTER;
     if (outer != nullptr)
         return CLASS_E_NOAGGREGATION;
     Native* native = MakeNative(*cls);
@@ -463,11 +436,9 @@ HRESULT GetOwnerOrGroup(IUnknown* object, LONG, const IID* iid, void** out)
 {
     if (out != nullptr)
         *out = nullptr;
-    const HRESULT hr = Enter("GetOwnerOrGroup", {object});
-    if (FAILED(hr))
+    const HRESULT hr = EnterSlot("GetOwnerOrGroup", {object}, iid, out);
+    if (hr != S_OK)
         return hr;
-    if (iid == nullptr || out == nullptr)
-        return E_POINTER;
     Document* d = DocumentOf(object);
     Group* group = d == nullptr ? nullptr : d->GroupOf(object);
     if (group == nullptr)

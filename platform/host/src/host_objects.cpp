@@ -26,76 +26,14 @@ HRESULT Hand(Self* self, Face* face, void** out)
 }
 
 // A member enumerator over a snapshot of a group's members, each held.
-class MemberEnum final : public HostObject, public IEnumUnknown {
-public:
-    explicit MemberEnum(std::vector<IUnknown*> members) : HostObject("MemberEnum"), members_(std::move(members))
-    {
-        for (IUnknown* member : members_)
-            member->AddRef();
-    }
-    ~MemberEnum() override
-    {
-        for (IUnknown* member : members_)
-            member->Release();
-    }
-    IUnknown* Identity() override { return this; }
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
-    {
-        if (out == nullptr)
-            return E_POINTER;
-        *out = nullptr;
-        if (IsEqualIID(riid, IID_IHostObject)) {
-            *out = static_cast<HostObject*>(this);
-            return S_OK;
-        }
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IEnumUnknown))
-            return Hand(this, static_cast<IEnumUnknown*>(this), out);
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return AddRefObject(); }
-    ULONG STDMETHODCALLTYPE Release() override { return ReleaseObject(); }
-    HRESULT STDMETHODCALLTYPE Next(ULONG count, IUnknown** elements, ULONG* fetched) override
-    {
-        const HRESULT hr = Enter("IEnumUnknown::Next");
-        if (fetched != nullptr)
-            *fetched = 0;
-        if (FAILED(hr))
-            return hr;
-        if (elements == nullptr || (count > 1 && fetched == nullptr))
-            return E_INVALIDARG;
-        ULONG n = 0;
-        for (; n < count && position_ < members_.size(); ++n, ++position_) {
-            elements[n] = members_[position_];
-            elements[n]->AddRef();
-        }
-        if (fetched != nullptr)
-            *fetched = n;
-        return n == count ? S_OK : S_FALSE;
-    }
-    HRESULT STDMETHODCALLTYPE Skip(ULONG count) override
-    {
-        position_ = std::min<std::size_t>(members_.size(), position_ + count);
-        return position_ < members_.size() ? S_OK : S_FALSE;
-    }
-    HRESULT STDMETHODCALLTYPE Reset() override
-    {
-        position_ = 0;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE Clone(IEnumUnknown** copy) override
-    {
-        if (copy == nullptr)
-            return E_POINTER;
-        auto* clone = new MemberEnum(members_);
-        clone->position_ = position_;
-        *copy = clone;
-        return S_OK;
-    }
-
-private:
-    std::vector<IUnknown*> members_;
-    std::size_t position_ = 0;
+struct MemberTraits {
+    static constexpr const char* kKind = "MemberEnum";
+    static constexpr const char* kNext = "IEnumUnknown::Next";
+    static const IID& Iid() { return IID_IEnumUnknown; }
+    static void Hold(IUnknown* member) { member->AddRef(); }
+    static void Drop(IUnknown* member) { member->Release(); }
 };
+using MemberEnum = SnapshotEnum<IEnumUnknown, IUnknown*, MemberTraits>;
 
 // A reference to a document member, whose slot 3 yields the member.
 class MemberReference final : public HostObject, public IMemberReference {
@@ -238,13 +176,7 @@ HRESULT STDMETHODCALLTYPE Native::QueryInterface(REFIID riid, void** out)
 
 HRESULT STDMETHODCALLTYPE Native::GetClassId(CLSID* out)
 {
-    const HRESULT hr = Enter("IClassIdSource::GetClassId", {Identity()});
-    if (FAILED(hr))
-        return hr;
-    if (out == nullptr)
-        return E_POINTER;
-    *out = cls;
-    return S_OK;
+    return JournalledGet("IClassIdSource::GetClassId", {Identity()}, out, cls);
 }
 
 HRESULT STDMETHODCALLTYPE Native::SetData(const DimensionRecord* in)
@@ -293,44 +225,36 @@ HRESULT STDMETHODCALLTYPE Native::SetPlacementParent(IUnknown* parent_)
 
 HRESULT STDMETHODCALLTYPE Native::AttachStart(IUnknown* element, const LONG* keyPoint, const tagGPosition* position)
 {
-    const HRESULT hr = Enter("IAnnotationAttach::AttachStart", {Identity(), element});
-    if (FAILED(hr))
+    const HRESULT hr = EnterSlot("IAnnotationAttach::AttachStart", {Identity(), element}, position, keyPoint);
+    if (hr != S_OK)
         return hr;
-    if (position == nullptr || keyPoint == nullptr)
-        return E_POINTER;
     PlaceEnd(0, element, keyPoint, position);
     return S_OK;
 }
 
 HRESULT STDMETHODCALLTYPE Native::AttachEnd(IUnknown* element, const LONG* keyPoint, const tagGPosition* position)
 {
-    const HRESULT hr = Enter("IAnnotationAttach::AttachEnd", {Identity(), element});
-    if (FAILED(hr))
+    const HRESULT hr = EnterSlot("IAnnotationAttach::AttachEnd", {Identity(), element}, position, keyPoint);
+    if (hr != S_OK)
         return hr;
-    if (position == nullptr || keyPoint == nullptr)
-        return E_POINTER;
     PlaceEnd(1, element, keyPoint, position);
     return S_OK;
 }
 
 HRESULT STDMETHODCALLTYPE Native::SetStart(const tagGPosition* position)
 {
-    const HRESULT hr = Enter("IAnnotationGraphic::SetStart", {Identity()});
-    if (FAILED(hr))
+    const HRESULT hr = EnterSlot("IAnnotationGraphic::SetStart", {Identity()}, position);
+    if (hr != S_OK)
         return hr;
-    if (position == nullptr)
-        return E_POINTER;
     PlaceEnd(0, nullptr, nullptr, position);
     return S_OK;
 }
 
 HRESULT STDMETHODCALLTYPE Native::SetEnd(const tagGPosition* position)
 {
-    const HRESULT hr = Enter("IAnnotationGraphic::SetEnd", {Identity()});
-    if (FAILED(hr))
+    const HRESULT hr = EnterSlot("IAnnotationGraphic::SetEnd", {Identity()}, position);
+    if (hr != S_OK)
         return hr;
-    if (position == nullptr)
-        return E_POINTER;
     PlaceEnd(1, nullptr, nullptr, position);
     return S_OK;
 }
@@ -348,11 +272,9 @@ HRESULT STDMETHODCALLTYPE Native::SetText(LONG index, BSTR text)
 
 HRESULT STDMETHODCALLTYPE Native::GetText(LONG index, OLECHAR* buffer, ULONG* length)
 {
-    const HRESULT hr = Enter("IDimensionData::GetText", {Identity()});
-    if (FAILED(hr))
+    const HRESULT hr = EnterSlot("IDimensionData::GetText", {Identity()}, length);
+    if (hr != S_OK)
         return hr;
-    if (length == nullptr)
-        return E_POINTER;
     if (index < 1 || index > 11)
         return E_INVALIDARG;
     const std::u16string& text = texts[index];
@@ -394,11 +316,9 @@ HRESULT STDMETHODCALLTYPE Native::SetData(const StyleRecord* in)
 
 HRESULT STDMETHODCALLTYPE Native::TakeRelated(const StyleRecord* in)
 {
-    const HRESULT hr = Enter("IStyleData::TakeRelated", {Identity()});
-    if (FAILED(hr))
+    const HRESULT hr = EnterSlot("IStyleData::TakeRelated", {Identity()}, in);
+    if (hr != S_OK)
         return hr;
-    if (in == nullptr)
-        return E_POINTER;
     takenRelated.assign(in->bytes, in->bytes + sizeof in->bytes);
     return S_OK;
 }
@@ -442,24 +362,16 @@ HRESULT STDMETHODCALLTYPE Native::PutValue(DOUBLE v)
 
 HRESULT STDMETHODCALLTYPE Native::GetValue(DOUBLE* out)
 {
-    const HRESULT hr = Enter("IDimensionValue::GetValue", {Identity()});
-    if (FAILED(hr))
-        return hr;
-    if (out == nullptr)
-        return E_POINTER;
-    *out = value;
-    return S_OK;
+    return JournalledGet("IDimensionValue::GetValue", {Identity()}, out, value);
 }
 
 HRESULT STDMETHODCALLTYPE Native::GetCurrentStyle(IUnknown** out)
 {
     if (out != nullptr)
         *out = nullptr;
-    const HRESULT hr = Enter("IStyledObject::GetCurrentStyle", {Identity()});
-    if (FAILED(hr))
+    const HRESULT hr = EnterSlot("IStyledObject::GetCurrentStyle", {Identity()}, out);
+    if (hr != S_OK)
         return hr;
-    if (out == nullptr)
-        return E_POINTER;
     if (style != nullptr) {
         style->AddRef();
         *out = style;
@@ -535,11 +447,9 @@ HRESULT STDMETHODCALLTYPE Group::GetMember(const VMemberRoadmap* path, const IID
 {
     if (out != nullptr)
         *out = nullptr;
-    const HRESULT hr = Enter("IObjectGroup::GetMember", {Identity()});
-    if (FAILED(hr))
+    const HRESULT hr = EnterSlot("IObjectGroup::GetMember", {Identity()}, path, iid, out);
+    if (hr != S_OK)
         return hr;
-    if (path == nullptr || iid == nullptr || out == nullptr)
-        return E_POINTER;
     auto found = named.find(path->Name());
     if (found == named.end())
         return E_FAIL;
@@ -550,11 +460,9 @@ HRESULT STDMETHODCALLTYPE Group::EnumMembers(IEnumUnknown** out)
 {
     if (out != nullptr)
         *out = nullptr;
-    const HRESULT hr = Enter("IObjectGroup::EnumMembers", {Identity()});
-    if (FAILED(hr))
+    const HRESULT hr = EnterSlot("IObjectGroup::EnumMembers", {Identity()}, out);
+    if (hr != S_OK)
         return hr;
-    if (out == nullptr)
-        return E_POINTER;
     *out = new MemberEnum(members);
     return S_OK;
 }
@@ -582,13 +490,7 @@ HRESULT STDMETHODCALLTYPE Group::MoveMember(LONG after, IUnknown* member, IUnkno
 
 HRESULT STDMETHODCALLTYPE Group::GetClassId(CLSID* out)
 {
-    const HRESULT hr = Enter("IClassIdSource::GetClassId", {Identity()});
-    if (FAILED(hr))
-        return hr;
-    if (out == nullptr)
-        return E_POINTER;
-    *out = CLSID_ObjectGroup;
-    return S_OK;
+    return JournalledGet("IClassIdSource::GetClassId", {Identity()}, out, CLSID_ObjectGroup);
 }
 
 // ---- StyleManagerObject ----
@@ -634,11 +536,9 @@ HRESULT STDMETHODCALLTYPE StyleManagerObject::CreateStyle(const CLSID* cls, LPCO
 {
     if (out != nullptr)
         *out = nullptr;
-    const HRESULT hr = Enter("IStyleManager::CreateStyle", {Identity(), basedOn});
-    if (FAILED(hr))
+    const HRESULT hr = EnterSlot("IStyleManager::CreateStyle", {Identity(), basedOn}, cls, name, out);
+    if (hr != S_OK)
         return hr;
-    if (cls == nullptr || name == nullptr || out == nullptr)
-        return E_POINTER;
     const std::u16string wanted = ToU16(name);
     for (Native* style : styles)
         if (style->name == wanted && IsEqualGUID(style->cls, *cls))
@@ -659,11 +559,9 @@ HRESULT STDMETHODCALLTYPE StyleManagerObject::FindStyle(LPCOLESTR name, const CL
 {
     if (out != nullptr)
         *out = nullptr;
-    const HRESULT hr = Enter("IStyleManager::FindStyle", {Identity()});
-    if (FAILED(hr))
+    const HRESULT hr = EnterSlot("IStyleManager::FindStyle", {Identity()}, cls, name, out);
+    if (hr != S_OK)
         return hr;
-    if (cls == nullptr || name == nullptr || out == nullptr)
-        return E_POINTER;
     const std::u16string wanted = ToU16(name);
     for (Native* style : styles) {
         if (style->name == wanted && IsEqualGUID(style->cls, *cls)) {
@@ -723,11 +621,9 @@ HRESULT STDMETHODCALLTYPE StyleManagerObject::GetDefaultStyle(const CLSID* cls, 
 {
     if (out != nullptr)
         *out = nullptr;
-    const HRESULT hr = Enter("IStyleManager::GetDefaultStyle", {Identity()});
-    if (FAILED(hr))
+    const HRESULT hr = EnterSlot("IStyleManager::GetDefaultStyle", {Identity()}, cls, out);
+    if (hr != S_OK)
         return hr;
-    if (cls == nullptr || out == nullptr)
-        return E_POINTER;
     if (defaultStyle != nullptr && IsEqualGUID(defaultStyle->cls, *cls)) {
         defaultStyle->AddRefObject();
         *out = defaultStyle->Identity();
@@ -821,11 +717,9 @@ HRESULT STDMETHODCALLTYPE Document::GetMemberByName(LPCOLESTR name, IUnknown** o
 {
     if (out != nullptr)
         *out = nullptr;
-    const HRESULT hr = Enter("IDocument::GetMemberByName", {Identity()});
-    if (FAILED(hr))
+    const HRESULT hr = EnterSlot("IDocument::GetMemberByName", {Identity()}, name, out);
+    if (hr != S_OK)
         return hr;
-    if (name == nullptr || out == nullptr)
-        return E_POINTER;
     if (ToU16(name) != u"_StdStyleManager" || styleManager == nullptr)
         return E_FAIL;
     *out = new MemberReference(styleManager->Identity());
@@ -836,11 +730,9 @@ HRESULT STDMETHODCALLTYPE Document::GetDefaultGroup(IUnknown** out)
 {
     if (out != nullptr)
         *out = nullptr;
-    const HRESULT hr = Enter("IDocument::GetDefaultGroup", {Identity()});
-    if (FAILED(hr))
+    const HRESULT hr = EnterSlot("IDocument::GetDefaultGroup", {Identity()}, out);
+    if (hr != S_OK)
         return hr;
-    if (out == nullptr)
-        return E_POINTER;
     defaults->AddRefObject();
     *out = defaults->Identity();
     return S_OK;
@@ -849,11 +741,9 @@ HRESULT STDMETHODCALLTYPE Document::GetDefaultGroup(IUnknown** out)
 HRESULT STDMETHODCALLTYPE Document::AddObject(IUnknown* object, LONG, IUnknown* group, const IID* dispatchId)
 {
     const bool noGroup = reinterpret_cast<ULONG_PTR>(group) == 2;
-    const HRESULT hr = Enter("IDocument::AddObject", {object, noGroup ? nullptr : group});
-    if (FAILED(hr))
+    const HRESULT hr = EnterSlot("IDocument::AddObject", {object, noGroup ? nullptr : group}, object);
+    if (hr != S_OK)
         return hr;
-    if (object == nullptr)
-        return E_POINTER;
     Group* target = noGroup ? defaults : FindAs<Group>(group);
     if (target == nullptr)
         return E_INVALIDARG;
@@ -909,11 +799,9 @@ Group* Document::GroupOf(IUnknown* object)
 
 HRESULT STDMETHODCALLTYPE Document::GetObjectId(IUnknown* object, ULONG* id, LONG)
 {
-    const HRESULT hr = Enter("IDocument::GetObjectId", {object});
-    if (FAILED(hr))
+    const HRESULT hr = EnterSlot("IDocument::GetObjectId", {object}, id);
+    if (hr != S_OK)
         return hr;
-    if (id == nullptr)
-        return E_POINTER;
     HostObject* found = Find(object);
     for (const auto& member : members) {
         if (found != nullptr && Find(member.object) == found) {
@@ -933,11 +821,9 @@ HRESULT STDMETHODCALLTYPE Document::GetObjectById(ULONG id, const IID* iid, void
 {
     if (out != nullptr)
         *out = nullptr;
-    const HRESULT hr = Enter("IDocument::GetObjectById", {Identity()});
-    if (FAILED(hr))
+    const HRESULT hr = EnterSlot("IDocument::GetObjectById", {Identity()}, iid, out);
+    if (hr != S_OK)
         return hr;
-    if (iid == nullptr || out == nullptr)
-        return E_POINTER;
     for (const auto& member : members)
         if (member.id == id)
             return member.object->QueryInterface(*iid, out);
@@ -975,11 +861,9 @@ HRESULT STDMETHODCALLTYPE Application::GetActiveDocument(IUnknown** out)
 {
     if (out != nullptr)
         *out = nullptr;
-    const HRESULT hr = Enter("IApplication::GetActiveDocument");
-    if (FAILED(hr))
+    const HRESULT hr = EnterSlot("IApplication::GetActiveDocument", {}, out);
+    if (hr != S_OK)
         return hr;
-    if (out == nullptr)
-        return E_POINTER;
     document->AddRefObject();
     *out = document->Identity();
     return S_OK;
@@ -989,11 +873,9 @@ HRESULT STDMETHODCALLTYPE Application::GetObjectService(IUnknown** out)
 {
     if (out != nullptr)
         *out = nullptr;
-    const HRESULT hr = Enter("IApplication::GetObjectService");
-    if (FAILED(hr))
+    const HRESULT hr = EnterSlot("IApplication::GetObjectService", {}, out);
+    if (hr != S_OK)
         return hr;
-    if (out == nullptr)
-        return E_POINTER;
     return MakeObjectService(this, out);
 }
 

@@ -24,6 +24,11 @@ public:
 
 protected:
     HRESULT Enter(const char* slot) { return detail::Enter(slot, {native_.Identity()}); }
+    template <typename... Needed>
+    HRESULT EnterSlot(const char* slot, const Needed*... needed)
+    {
+        return detail::EnterSlot(slot, {native_.Identity()}, needed...);
+    }
     Native& native_;
 };
 
@@ -46,24 +51,16 @@ private:
     template <typename T>
     HRESULT Put(const char* slot, const T* value, T* field)
     {
-        const HRESULT hr = Enter((std::string("ITextBoxData::") + slot).c_str());
-        if (FAILED(hr))
+        const HRESULT hr = EnterSlot((std::string("ITextBoxData::") + slot).c_str(), value);
+        if (hr != S_OK)
             return hr;
-        if (value == nullptr)
-            return E_POINTER;
         *field = *value;
         return S_OK;
     }
     template <typename T>
     HRESULT Get(const char* slot, T value, T* out)
     {
-        const HRESULT hr = Enter((std::string("ITextBoxData::") + slot).c_str());
-        if (FAILED(hr))
-            return hr;
-        if (out == nullptr)
-            return E_POINTER;
-        *out = value;
-        return S_OK;
+        return detail::JournalledGet((std::string("ITextBoxData::") + slot).c_str(), {native_.Identity()}, out, value);
     }
 
     DOUBLE width_ = 0;
@@ -79,11 +76,9 @@ public:
     using TextBoxFacet::TextBoxFacet;
     HRESULT STDMETHODCALLTYPE SetOrigin(const tagGPosition2d* origin) override
     {
-        const HRESULT hr = Enter("ITextBoxOrigin::SetOrigin");
-        if (FAILED(hr))
+        const HRESULT hr = EnterSlot("ITextBoxOrigin::SetOrigin", origin);
+        if (hr != S_OK)
             return hr;
-        if (origin == nullptr)
-            return E_POINTER;
         const DOUBLE* xy = reinterpret_cast<const DOUBLE*>(origin);
         x_ = xy[0];
         y_ = xy[1];
@@ -91,11 +86,9 @@ public:
     }
     HRESULT STDMETHODCALLTYPE GetOrigin(tagGPosition2d* out) override
     {
-        const HRESULT hr = Enter("ITextBoxOrigin::GetOrigin");
-        if (FAILED(hr))
+        const HRESULT hr = EnterSlot("ITextBoxOrigin::GetOrigin", out);
+        if (hr != S_OK)
             return hr;
-        if (out == nullptr)
-            return E_POINTER;
         DOUBLE* xy = reinterpret_cast<DOUBLE*>(out);
         xy[0] = x_;
         xy[1] = y_;
@@ -133,11 +126,9 @@ public:
     HRESULT STDMETHODCALLTYPE GetContent(OLECHAR* buffer, ULONG* length, IEnumTextRecords** runs,
                                          IEnumTextRecords** formats) override
     {
-        const HRESULT hr = Enter("ITextContent::GetContent");
-        if (FAILED(hr))
+        const HRESULT hr = EnterSlot("ITextContent::GetContent", length);
+        if (hr != S_OK)
             return hr;
-        if (length == nullptr)
-            return E_POINTER;
         const ULONG size = static_cast<ULONG>(text_.size());
         if (buffer == nullptr) {
             *length = size;
