@@ -1,8 +1,12 @@
 // General curve/curve intersection and self-intersection.
 //
-// Both curves are cut into their Bezier pieces; pairs of pieces are rejected by their control
-// boxes and by fat lines (the band about a piece's chord that holds all its control points),
-// the survivors are halved until both are flat, and each flat pair seeds Newton on the pair of
+// Both curves are cut into their Bezier pieces. A hierarchy of boxes over each curve's spans
+// (a leaf the box of the poles that control its span, which holds the span; a node the union
+// of its two halves) is descended on both curves at once, so that only the pairs of pieces whose
+// boxes meet are ever looked at: the work grows with n log n and the number of crossings, not
+// with the product of the piece counts. Pairs of pieces are rejected by their control boxes and
+// by fat lines (the band about a piece's chord that holds all its control points), the
+// survivors are halved until both are flat, and each flat pair seeds Newton on the pair of
 // parameters: the crossing system C1(s) = C2(t) where the tangents cross, the contact system
 // (parallel tangents, connecting vector normal) where they do not, so that a tangency is found
 // as one double root instead of being lost to a sign test. Stretches where the curves coincide
@@ -33,13 +37,98 @@ double Tol()
     return core::tolerance(1, 1e-6);
 }
 
+// Boxes over ranges of a curve's spans: node 0 holds them all, each inner node two halves.
+class SpanTree {
+public:
+    struct Node {
+        Box box;
+        int first, count;  // spans [first, first + count)
+        int left, right;   // children (inner nodes)
+    };
+    explicit SpanTree(const Curve& c)
+    {
+        nodes_.reserve(2 * static_cast<std::size_t>(c.pc.spans()));
+        Build(c, 0, c.pc.spans());
+    }
+    const Node& operator[](int i) const { return nodes_[static_cast<std::size_t>(i)]; }
+
+private:
+    int Build(const Curve& c, int first, int count)
+    {
+        const int at = static_cast<int>(nodes_.size());
+        nodes_.push_back(Node{Box{}, first, count, -1, -1});
+        if (count == 1) {
+            const double *lo = c.pc.boxLow(first), *hi = c.pc.boxHigh(first);
+            nodes_.back().box = Box{lo[0], lo[1], hi[0], hi[1]};
+            return at;
+        }
+        const int l = Build(c, first, count / 2);
+        const int r = Build(c, first + count / 2, count - count / 2);
+        const Box &a = nodes_[static_cast<std::size_t>(l)].box, &b = nodes_[static_cast<std::size_t>(r)].box;
+        Node& n = nodes_[static_cast<std::size_t>(at)];
+        n.box = Box{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+        n.left = l;
+        n.right = r;
+        return at;
+    }
+    std::vector<Node> nodes_;
+};
+
+// The pieces of a curve made as they are first asked for: a search looks at the few whose
+// boxes meet the other curve's, and a large curve is never converted whole.
+class PieceCache {
+public:
+    explicit PieceCache(const Curve& c) : curve(c), tree(c), slot_(static_cast<std::size_t>(c.pc.spans()), -1) {}
+    const Curve& curve;
+    const SpanTree tree;
+
+    // The index of span s's piece in the cache (made now if it is not there yet).
+    int Index(int s)
+    {
+        int& k = slot_[static_cast<std::size_t>(s)];
+        if (k < 0) {
+            k = static_cast<int>(made_.size());
+            made_.emplace_back();
+            PieceOf(curve, s, made_.back());
+            made_.back().jointA = made_.back().jointB = true;
+        }
+        return k;
+    }
+    // A piece by its index; valid until the next Index.
+    const Piece& At(int k) const { return made_[static_cast<std::size_t>(k)]; }
+    // ProjectGlobal on the pieces whose boxes come within limit of (x, y).
+    double Project(double x, double y, double& u, double limit)
+    {
+        near_.clear();
+        Gather(0, Box{x, y, x, y}, limit);
+        return ProjectGlobal(curve, near_, x, y, u, limit);
+    }
+
+private:
+    void Gather(int i, const Box& pt, double limit)
+    {
+        const SpanTree::Node& n = tree[i];
+        if (BoxGap(n.box, pt) > limit)
+            return;
+        if (n.count == 1) {
+            near_.push_back(At(Index(n.first)));
+            return;
+        }
+        Gather(n.left, pt, limit);
+        Gather(n.right, pt, limit);
+    }
+    std::vector<int> slot_;
+    std::vector<Piece> made_;
+    std::vector<Piece> near_;
+};
+
 // Walks c1 from s0 to s1 and follows the foot on c2 from t0; true when every sample stays
 // within the tolerance. t1 = the foot at s1, unwrapped (it runs on from t0 past the seam of a
 // closed c2 rather than jumping back); t0 may be moved to the other end of a
 // closed c2's seam so that the stretch runs without wrapping where it can.
-bool March(const Curve& c1, const Curve& c2, const std::vector<Piece>& p2, double s0, double s1, double& t0, double& t1,
-           double tol)
+bool March(const Curve& c1, PieceCache& p2, double s0, double s1, double& t0, double& t1, double tol)
 {
+    const Curve& c2 = p2.curve;
     const int spans = std::max(1, c1.pc.spans());
     const double share = std::fabs(s1 - s0) / std::max(1e-300, c1.hi - c1.lo);
     const int steps = std::min(4000, std::max(16, static_cast<int>(16.0 * spans * share) + 16));
@@ -56,7 +145,7 @@ bool March(const Curve& c1, const Curve& c2, const std::vector<Piece>& p2, doubl
             // Held at a corner or an end (the seam of a closed curve with a corner): the
             // nearest foot on the whole curve.
             u = t;
-            ProjectGlobal(c2, p2, p[0], p[1], u, tol);
+            p2.Project(p[0], p[1], u, tol);
         }
         double d = u - t;
         if (c2.closed) {
@@ -147,22 +236,22 @@ bool SharesStretch(const Curve& c1, double s0, double s1, const Curve& c2, doubl
 }
 
 // The stretches where the curves coincide, from the ends that lie on the other curve.
-void FindStretches(const Curve& c1, const std::vector<Piece>& p1, const Curve& c2, const std::vector<Piece>& p2,
-                   std::vector<Stretch>& out)
+void FindStretches(PieceCache& p1, PieceCache& p2, std::vector<Stretch>& out)
 {
+    const Curve &c1 = p1.curve, &c2 = p2.curve;
     const double tol = Tol();
     std::vector<Root> cand;
     double e[2];
     for (double s : {c1.lo, c1.hi}) {
         c1.Eval(s, 0, e);
         double t = c2.lo;
-        if (ProjectGlobal(c2, p2, e[0], e[1], t, tol) < tol)
+        if (p2.Project(e[0], e[1], t, tol) < tol)
             cand.push_back({s, t});
     }
     for (double t : {c2.lo, c2.hi}) {
         c2.Eval(t, 0, e);
         double s = c1.lo;
-        if (ProjectGlobal(c1, p1, e[0], e[1], s, tol) < tol) {
+        if (p1.Project(e[0], e[1], s, tol) < tol) {
             // A closed c1 has its seam both ways: keep both ends.
             cand.push_back({s, t});
             if (c1.closed && (s == c1.lo || s == c1.hi))
@@ -181,10 +270,10 @@ void FindStretches(const Curve& c1, const std::vector<Piece>& p1, const Curve& c
         double m[2];
         c1.Eval(0.5 * (s0 + s1), 0, m);
         double u = c2.lo;
-        if (ProjectGlobal(c2, p2, m[0], m[1], u, tol) >= tol)
+        if (p2.Project(m[0], m[1], u, tol) >= tol)
             continue;
         double t0 = cand[i].t, t1 = 0.0;
-        if (March(c1, c2, p2, s0, s1, t0, t1, tol) && SharesStretch(c1, s0, s1, c2, t0, t1))
+        if (March(c1, p2, s0, s1, t0, t1, tol) && SharesStretch(c1, s0, s1, c2, t0, t1))
             out.push_back({s0, s1, t0, t1});
     }
     // Stretches that meet (one's end the next one's start) are one.
@@ -212,7 +301,38 @@ struct Search {
     const std::vector<Stretch>& stretches;
     std::vector<Root>& roots;
     double tol;
-    long budget = 400000;
+    // Subdivision steps left: a pathological pair (two curves that stay within the tolerance
+    // of each other without coinciding, over many pieces) ends the search with BSWORKLIMIT
+    // rather than with part of the answer. Ordinary pairs take a few dozen steps each.
+    long budget;
+
+    Search(const Curve& a, const Curve& b, const std::vector<Stretch>& st, std::vector<Root>& out)
+        : c1(a), c2(b), stretches(st), roots(out), tol(core::tolerance(1, 1e-6)),
+          budget(2000000 + 2000L * (a.pc.spans() + b.pc.spans()))
+    {}
+    bool Exhausted() const { return budget < 0; }
+
+    // Every pair of pieces, one from each tree below the nodes i and j, whose boxes meet.
+    void Descend(PieceCache& p1, int i, PieceCache& p2, int j)
+    {
+        const SpanTree::Node &a = p1.tree[i], &b = p2.tree[j];
+        if (budget < 0 || !BoxesMeet(a.box, b.box, tol))
+            return;
+        if (a.count == 1 && b.count == 1) {
+            // Both indices first: with one cache for both (a self-intersection) the second
+            // piece made may move the first.
+            const int ka = p1.Index(a.first), kb = p2.Index(b.first);
+            Pair(p1.At(ka), p2.At(kb), 0);
+            return;
+        }
+        if (b.count == 1 || (a.count > 1 && Diagonal(a.box) >= Diagonal(b.box))) {
+            Descend(p1, a.left, p2, j);
+            Descend(p1, a.right, p2, j);
+        } else {
+            Descend(p1, i, p2, b.left);
+            Descend(p1, i, p2, b.right);
+        }
+    }
 
     bool Pruned(const Piece& a, const Piece& b) const
     {
@@ -395,9 +515,9 @@ void DropCovered(const Curve& c1, const Curve& c2, const std::vector<Stretch>& s
 }
 
 // Consecutive roots (along c1) joined by a coincident stretch become one stretch.
-void JoinRoots(const Curve& c1, const Curve& c2, const std::vector<Piece>& p2, std::vector<Root>& roots,
-               std::vector<Stretch>& st)
+void JoinRoots(const Curve& c1, PieceCache& p2, std::vector<Root>& roots, std::vector<Stretch>& st)
 {
+    const Curve& c2 = p2.curve;
     if (roots.size() < 2)
         return;
     // Coincidence here must hold far inside the tolerance: two roots at the edges of a
@@ -418,14 +538,14 @@ void JoinRoots(const Curve& c1, const Curve& c2, const std::vector<Piece>& p2, s
             if (std::hypot(q[0] - m[0], q[1] - m[1]) >= tol)
                 break;
             double t0 = roots[j].t, t1 = 0.0;
-            if (!March(c1, c2, p2, roots[j].s, roots[j + 1].s, t0, t1, tol))
+            if (!March(c1, p2, roots[j].s, roots[j + 1].s, t0, t1, tol))
                 break;
             ++j;
         }
         double t0 = roots[i].t, t1 = 0.0;
         if (j == i) {
             kept.push_back(roots[i]);
-        } else if (March(c1, c2, p2, roots[i].s, roots[j].s, t0, t1, tol) &&
+        } else if (March(c1, p2, roots[i].s, roots[j].s, t0, t1, tol) &&
                    SharesStretch(c1, roots[i].s, roots[j].s, c2, t0, t1)) {
             st.push_back({roots[i].s, roots[j].s, t0, t1});
         } else {
@@ -471,21 +591,20 @@ void JoinRoots(const Curve& c1, const Curve& c2, const std::vector<Piece>& p2, s
 
 }  // namespace
 
-// Intersections of two loaded curves (shared with the self-intersection below).
-void Intersect(const Curve& c1, const Curve& c2, std::vector<Root>& roots, std::vector<Stretch>& stretches)
+// Intersections of two loaded curves; false when the work bound was reached.
+bool Intersect(const Curve& c1, const Curve& c2, std::vector<Root>& roots, std::vector<Stretch>& stretches)
 {
-    std::vector<Piece> p1, p2;
-    Pieces(c1, p1);
-    Pieces(c2, p2);
-    FindStretches(c1, p1, c2, p2, stretches);
-    Search search{c1, c2, stretches, roots, Tol()};
-    for (const Piece& a : p1)
-        for (const Piece& b : p2)
-            search.Pair(a, b, 0);
+    PieceCache p1(c1), p2(c2);
+    FindStretches(p1, p2, stretches);
+    Search search(c1, c2, stretches, roots);
+    search.Descend(p1, 0, p2, 0);
+    if (search.Exhausted())
+        return false;
     MergeRoots(c1, c2, roots);
     CollapseContacts(c1, c2, roots);
     DropCovered(c1, c2, stretches, roots);
-    JoinRoots(c1, c2, p2, roots, stretches);
+    JoinRoots(c1, p2, roots, stretches);
+    return true;
 }
 
 namespace {
@@ -517,19 +636,32 @@ void SelfPiece(Search& search, const Piece& p, int depth)
     SelfPiece(search, r, depth + 1);
 }
 
+// Every piece below node i against itself, and every two of them (each pair once) whose boxes
+// meet.
+void SelfDescend(Search& search, PieceCache& pieces, int i)
+{
+    const SpanTree::Node& n = pieces.tree[i];
+    if (n.count == 1) {
+        const Piece p = pieces.At(pieces.Index(n.first));
+        SelfPiece(search, p, 0);
+        return;
+    }
+    SelfDescend(search, pieces, n.left);
+    SelfDescend(search, pieces, n.right);
+    search.Descend(pieces, n.left, pieces, n.right);
+}
+
 }  // namespace
 
-void SelfIntersect(const Curve& c, std::vector<Root>& roots)
+// The self-intersections of a loaded curve; false when the work bound was reached.
+bool SelfIntersect(const Curve& c, std::vector<Root>& roots)
 {
-    std::vector<Piece> pieces;
-    Pieces(c, pieces);
+    PieceCache pieces(c);
     const std::vector<Stretch> none;
-    Search search{c, c, none, roots, Tol()};
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        SelfPiece(search, pieces[i], 0);
-        for (std::size_t j = i + 1; j < pieces.size(); ++j)
-            search.Pair(pieces[i], pieces[j], 0);
-    }
+    Search search(c, c, none, roots);
+    SelfDescend(search, pieces, 0);
+    if (search.Exhausted())
+        return false;
     // The trivial roots: a point against itself, and the seam of a closed curve.
     const double tol = Tol();
     const double range = c.hi - c.lo;
@@ -558,7 +690,7 @@ void SelfIntersect(const Curve& c, std::vector<Root>& roots)
             std::swap(r.s, r.t);
     CollapseContacts(c, c, roots);
     std::vector<Stretch> retraced;
-    JoinRoots(c, c, pieces, roots, retraced);
+    JoinRoots(c, pieces, roots, retraced);
     for (const Stretch& st : retraced) {
         roots.push_back({st.s0, c.Fold(st.t0)});
         roots.push_back({c.Fold(st.s1), c.Fold(st.t1)});
@@ -567,6 +699,7 @@ void SelfIntersect(const Curve& c, std::vector<Root>& roots)
         if (r.s > r.t)
             std::swap(r.s, r.t);
     std::sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) { return a.s < b.s; });
+    return true;
 }
 
 }  // namespace pair
@@ -604,7 +737,10 @@ extern "C" void BSCurveCurveIntersect(const ZDLbsp_curve* c1, const ZDLbsp_curve
         }
         std::vector<splinecore::pair::Root> roots;
         std::vector<splinecore::pair::Stretch> stretches;
-        splinecore::pair::Intersect(a, b, roots, stretches);
+        if (!splinecore::pair::Intersect(a, b, roots, stretches)) {
+            *rc = BSWORKLIMIT;
+            return;
+        }
         std::vector<double> pts, p1, p2, ov, o1, o2;
         double e[2];
         for (const auto& x : roots) {
@@ -658,7 +794,10 @@ extern "C" void BSCurveSelfIntersect(long* rc, const ZDLbsp_curve* curve, long* 
             return;
         }
         std::vector<splinecore::pair::Root> roots;
-        splinecore::pair::SelfIntersect(c, roots);
+        if (!splinecore::pair::SelfIntersect(c, roots)) {
+            *rc = BSWORKLIMIT;
+            return;
+        }
         std::vector<double> a, b;
         for (const auto& x : roots) {
             a.push_back(x.s);
