@@ -589,17 +589,390 @@ void JoinRoots(const Curve& c1, PieceCache& p2, std::vector<Root>& roots, std::v
     roots.swap(kept);
 }
 
+// ---- a conic against a curve, through the conic's implicit equation ------------------------
+//
+// A line or an ellipse (a circle among them) is the zero set of a polynomial Q(x, y). Written in
+// the conic's own frame (origin at its centre or on the line, x along its axis), Q(X/W, Y/W)
+// times the span's weight to the power of Q's degree is a polynomial in the span's local
+// parameter: its real roots in [0, 1] are the span's crossings with the whole conic, its
+// critical points the places where the span comes closest without crossing (the candidate
+// tangencies). Each is polished on both records by the pair Newton iterations and kept when it
+// lies on both within the tolerance, as the general search keeps its roots.
+
+// The conic of a record that is one: a straight segment or a recognised ellipse.
+struct Implicit {
+    bool line = false;
+    double ox = 0.0, oy = 0.0;  // centre, or the segment's start
+    double ux = 1.0, uy = 0.0;  // unit direction of the major axis, or of the segment
+    double a = 1.0, b = 1.0;    // semi-axes
+};
+
+bool ImplicitOf(const ZDLbsp_curve* r, Implicit& q)
+{
+    if (r->order == 2 && r->numPoles == 2 && !r->rational) {
+        const double dx = r->poles[3] - r->poles[0], dy = r->poles[4] - r->poles[1], l = std::hypot(dx, dy);
+        if (!(l > core::tolerance(1, 1e-6)))
+            return false;
+        q.line = true;
+        q.ox = r->poles[0];
+        q.oy = r->poles[1];
+        q.ux = dx / l;
+        q.uy = dy / l;
+        return true;
+    }
+    if (r->order != 3 || !r->rational)
+        return false;
+    int16_t kind = BS_CONIC_NONE;
+    double centre[3], major = 0.0, minor = 0.0, normal[3], sweep = 0.0, end1[3], end2[3], end3[3], start = 0.0;
+    long rc = BSSUCC;
+    BSCurveIsConic(r, &kind, centre, &major, &minor, normal, &sweep, end1, end2, end3, &start, &rc);
+    if (rc != BSSUCC || (kind != BS_CONIC_ELLIPSE && kind != BS_CONIC_CIRCLE) || !(minor > 0.0))
+        return false;
+    const double dx = end1[0] - centre[0], dy = end1[1] - centre[1], l = std::hypot(dx, dy);
+    if (!(l > 0.0) || std::fabs(normal[2]) < 1.0 - 1e-9)
+        return false;
+    q.ox = centre[0];
+    q.oy = centre[1];
+    q.ux = dx / l;
+    q.uy = dy / l;
+    q.a = major;
+    q.b = minor;
+    return true;
+}
+
+// Bernstein coefficients on [0, 1] of the polynomial sum c[j] t^j of degree n.
+void ToBernstein(const double* c, int n, double* out)
+{
+    // Binomial coefficients up to the highest degree a span's equation reaches.
+    struct Table {
+        double v[2 * kMaxOrder][2 * kMaxOrder] = {};
+        Table()
+        {
+            for (int i = 0; i < 2 * kMaxOrder; ++i) {
+                v[i][0] = v[i][i] = 1.0;
+                for (int j = 1; j < i; ++j)
+                    v[i][j] = v[i - 1][j - 1] + v[i - 1][j];
+            }
+        }
+    };
+    static const Table binom;
+    for (int i = 0; i <= n; ++i) {
+        double v = 0.0;
+        for (int j = 0; j <= i; ++j)
+            v += binom.v[i][j] / binom.v[n][j] * c[j];
+        out[i] = v;
+    }
+}
+
+// The roots on the other curve of the conic's equation, as (parameter on the conic, on the
+// other curve); false when the other curve runs along the conic somewhere (the general search
+// then finds the common stretch).
+class ConicSearch {
+public:
+    ConicSearch(const Implicit& q, PieceCache& conic, PieceCache& other)
+        : q_(q), conic_(conic), other_(other), tol_(Tol())
+    {
+        // Q within a tolerance of the conic: a point at distance d from an ellipse lies between
+        // the ellipse scaled by 1 - d / b and by 1 + d / b.
+        const double r = q.line ? 1.0 : q.b;
+        qHi_ = q.line ? tol_ : (1.0 + tol_ / r) * (1.0 + tol_ / r) - 1.0;
+        qLo_ = q.line ? -tol_ : (1.0 - tol_ / r) * (1.0 - tol_ / r) - 1.0;
+    }
+
+    bool Run(std::vector<Root>& roots)
+    {
+        const Curve& c = other_.curve;
+        const core::PowerCurve& pc = c.pc;
+        const int order = pc.view().order, dim = pc.dim();
+        const int deg = q_.line ? order - 1 : 2 * (order - 1);
+        if (deg > BS_MAX_ORDER)
+            return false;
+        const Box reach = Reach();
+        for (int s = 0; s < pc.spans(); ++s) {
+            const double *lo = pc.boxLow(s), *hi = pc.boxHigh(s);
+            if (!BoxesMeet(Box{lo[0], lo[1], hi[0], hi[1]}, reach, tol_))
+                continue;
+            // The span in the conic's frame: U along the axis, V across it, W its weight.
+            const double* cf = pc.coefficients(s);
+            double U[kMaxOrder], V[kMaxOrder], W[kMaxOrder];
+            for (int j = 0; j < order; ++j) {
+                W[j] = dim == 4 ? cf[dim * j + 3] : (j == 0 ? 1.0 : 0.0);
+                const double x = cf[dim * j] - q_.ox * W[j], y = cf[dim * j + 1] - q_.oy * W[j];
+                U[j] = x * q_.ux + y * q_.uy;
+                V[j] = y * q_.ux - x * q_.uy;
+            }
+            double g[2 * kMaxOrder] = {}, w2[2 * kMaxOrder] = {};
+            if (q_.line) {
+                std::copy(V, V + order, g);
+                std::copy(W, W + order, w2);
+            } else {
+                const double ia2 = 1.0 / (q_.a * q_.a), ib2 = 1.0 / (q_.b * q_.b);
+                for (int i = 0; i < order; ++i)
+                    for (int j = 0; j < order; ++j) {
+                        g[i + j] += U[i] * U[j] * ia2 + V[i] * V[j] * ib2 - W[i] * W[j];
+                        w2[i + j] += W[i] * W[j];
+                    }
+            }
+            if (Clear(g, w2, deg))
+                continue;
+            if (!Span(s, g, deg, roots))
+                return false;
+        }
+        Ends(roots);
+        return true;
+    }
+
+private:
+    // The conic's pole box: it holds the conic's record.
+    Box Reach() const
+    {
+        const SpanTree::Node& n = conic_.tree[0];
+        return n.box;
+    }
+
+    // True when the span keeps farther than the tolerance from the conic, on one side of it:
+    // the Bernstein coefficients bound the span's G from below (above) and its weight power
+    // from above, so they bound Q. Halved twice where the bound on the whole is too weak.
+    bool Clear(const double* g, const double* w2, int deg) const
+    {
+        double gb[2 * kMaxOrder], wb[2 * kMaxOrder];
+        ToBernstein(g, deg, gb);
+        ToBernstein(w2, deg, wb);
+        return ClearPart(gb, wb, deg, 2);
+    }
+    bool ClearPart(const double* gb, const double* wb, int deg, int depth) const
+    {
+        double gmin = gb[0], gmax = gb[0], wmax = wb[0];
+        for (int i = 1; i <= deg; ++i) {
+            gmin = std::min(gmin, gb[i]);
+            gmax = std::max(gmax, gb[i]);
+            wmax = std::max(wmax, wb[i]);
+        }
+        if ((gmin > 0.0 && gmin / wmax > qHi_) || (gmax < 0.0 && gmax / wmax < qLo_))
+            return true;
+        if (depth == 0)
+            return false;
+        double gl[2 * kMaxOrder], gr[2 * kMaxOrder], wl[2 * kMaxOrder], wr[2 * kMaxOrder];
+        Halve(gb, deg, gl, gr);
+        Halve(wb, deg, wl, wr);
+        return ClearPart(gl, wl, deg, depth - 1) && ClearPart(gr, wr, deg, depth - 1);
+    }
+    // de Casteljau at the middle of Bernstein coefficients.
+    static void Halve(const double* b, int deg, double* left, double* right)
+    {
+        double w[2 * kMaxOrder] = {};
+        std::copy(b, b + deg + 1, w);
+        left[0] = w[0];
+        right[deg] = w[deg];
+        for (int k = 1; k <= deg; ++k) {
+            for (int i = 0; i <= deg - k; ++i)
+                w[i] = 0.5 * (w[i] + w[i + 1]);
+            left[k] = w[0];
+            right[deg - k] = w[deg - k];
+        }
+    }
+    // True when every Bernstein coefficient of sum c[j] t^j has one strict sign: no root in
+    // [0, 1].
+    static bool OneSign(const double* c, int deg)
+    {
+        double b[2 * kMaxOrder];
+        ToBernstein(c, deg, b);
+        bool pos = true, neg = true;
+        for (int i = 0; i <= deg; ++i) {
+            pos = pos && b[i] > 0.0;
+            neg = neg && b[i] < 0.0;
+        }
+        return pos || neg;
+    }
+
+    // Q at local t of a span from g and the weight power w2.
+    static double Horner(const double* c, int n, double t)
+    {
+        double v = c[n];
+        for (int j = n - 1; j >= 0; --j)
+            v = v * t + c[j];
+        return v;
+    }
+
+    // The roots and near contacts of one span; false when the span runs along the conic.
+    bool Span(int s, const double* g, int deg, std::vector<Root>& roots)
+    {
+        const core::PowerCurve& pc = other_.curve.pc;
+        const double a = pc.spanStart(s), h = pc.spanEnd(s) - a;
+        double found[2 * kMaxOrder];
+        int16_t count = 0;
+        long rc = BSSUCC;
+        const double lo = 0.0, hi = 1.0;
+        if (!OneSign(g, deg)) {
+            BSPolynomialRoots(&rc, static_cast<int16_t>(deg), g, &lo, &hi, &count, found);
+            if (rc != BSSUCC)
+                return false;
+        }
+        for (int k = 0; k < count; ++k)
+            Offer(a + found[k] * h, true, roots);
+        // The critical points of Q along the span: where it comes nearest without crossing.
+        double d[2 * kMaxOrder], crit[2 * kMaxOrder];
+        for (int j = 1; j <= deg; ++j)
+            d[j - 1] = j * g[j];
+        int16_t nc = 0;
+        if (deg >= 2 && !OneSign(d, deg - 1)) {
+            BSPolynomialRoots(&rc, static_cast<int16_t>(deg - 1), d, &lo, &hi, &nc, crit);
+            if (rc != BSSUCC)
+                return false;
+        }
+        for (int k = 0; k < nc; ++k)
+            Offer(a + crit[k] * h, false, roots);
+        // A span that stays on the conic (its ends and three inner points all on it) may run
+        // along it: the general search decides.
+        bool along = true;
+        for (double t : {0.0, 0.25, 0.5, 0.75, 1.0})
+            along = along && Within(a + t * h);
+        if (along)
+            return false;
+        // The span's ends where they touch the conic (corners of the other curve).
+        for (double t : {0.0, 1.0})
+            if (Within(a + t * h))
+                Offer(a + t * h, false, roots);
+        return true;
+    }
+
+    // The conic's Q at the other curve's parameter u, read as on the conic within the tolerance.
+    bool Within(double u) const
+    {
+        double p[2];
+        other_.curve.Eval(u, 0, p);
+        const double x = p[0] - q_.ox, y = p[1] - q_.oy;
+        const double uu = x * q_.ux + y * q_.uy, vv = y * q_.ux - x * q_.uy;
+        const double qv = q_.line ? vv : uu * uu / (q_.a * q_.a) + vv * vv / (q_.b * q_.b) - 1.0;
+        return qv <= qHi_ && qv >= qLo_;
+    }
+
+    // The angle of (x, y) about the ellipse's centre, in its own frame and scale.
+    double AngleOf(double x, double y) const
+    {
+        x -= q_.ox, y -= q_.oy;
+        return std::atan2((y * q_.ux - x * q_.uy) / q_.b, (x * q_.ux + y * q_.uy) / q_.a);
+    }
+
+    // The parameter on the conic's record nearest (x, y), seeded from the point's place along
+    // the conic (its angle in the span of the record that holds it) and polished by Newton;
+    // false when the point lies farther than the tolerance from the record (beyond the ends of
+    // a segment or a trimmed arc).
+    bool Foot(double x, double y, double& u)
+    {
+        const Curve& c = conic_.curve;
+        if (q_.line) {
+            const double len = std::hypot(c.pc.view().poles[3] - q_.ox, c.pc.view().poles[4] - q_.oy);
+            const double f = ((x - q_.ox) * q_.ux + (y - q_.oy) * q_.uy) / len;
+            u = c.lo + std::max(0.0, std::min(1.0, f)) * (c.hi - c.lo);
+        } else {
+            if (angles_.empty())
+                for (int s = 0; s < c.pc.spans(); ++s) {
+                    double e[2];
+                    c.Eval(c.pc.spanStart(s), 0, e);
+                    const double a0 = AngleOf(e[0], e[1]);
+                    c.Eval(c.pc.spanEnd(s), 0, e);
+                    angles_.push_back(a0);
+                    angles_.push_back(std::remainder(AngleOf(e[0], e[1]) - a0, 2.0 * kPi));
+                }
+            const double at = AngleOf(x, y);
+            double best = DBL_MAX;
+            u = c.lo;
+            for (int s = 0; s < c.pc.spans(); ++s) {
+                const double sweep = angles_[2 * s + 1];
+                if (sweep == 0.0)
+                    continue;
+                const double f = std::remainder(at - angles_[2 * s], 2.0 * kPi) / sweep;
+                // Inside the span, or the nearest span end outside every span.
+                const double miss = f < 0.0 ? -f : (f > 1.0 ? f - 1.0 : 0.0);
+                if (miss < best) {
+                    best = miss;
+                    u = c.pc.spanStart(s) + std::max(0.0, std::min(1.0, f)) * (c.pc.spanEnd(s) - c.pc.spanStart(s));
+                }
+            }
+            ProjectNewton(c, x, y, u);
+        }
+        double e[2];
+        c.Eval(u, 0, e);
+        return std::hypot(e[0] - x, e[1] - y) < tol_;
+    }
+
+    // A candidate at parameter t of the other curve: a root of Q (crossing true) or a near
+    // contact. Polished on both curves; kept when they meet there. True when kept.
+    bool Offer(double t, bool crossing, std::vector<Root>& roots)
+    {
+        const Curve &c1 = conic_.curve, &c2 = other_.curve;
+        if (!crossing && !Within(t))
+            return false;
+        double p[2];
+        c2.Eval(t, 0, p);
+        double s = c1.lo;
+        if (!Foot(p[0], p[1], s))
+            return false;
+        double ss = s, tt = t;
+        if (CrossNewton(c1, c2, ss, tt)) {
+            roots.push_back({ss, tt});
+            return true;
+        }
+        ss = s, tt = t;
+        if (TouchNewton(c1, c2, ss, tt) && Dist(c1, ss, c2, tt) < tol_) {
+            roots.push_back({ss, tt});
+            return true;
+        }
+        if (Dist(c1, s, c2, t) < tol_) {
+            roots.push_back({s, t});
+            return true;
+        }
+        return false;
+    }
+
+    // The conic's ends (a segment or an open arc) where they lie on the other curve.
+    void Ends(std::vector<Root>& roots)
+    {
+        const Curve &c1 = conic_.curve, &c2 = other_.curve;
+        if (c1.closed)
+            return;
+        for (double s : {c1.lo, c1.hi}) {
+            double e[2];
+            c1.Eval(s, 0, e);
+            double t = c2.lo;
+            if (other_.Project(e[0], e[1], t, tol_) < tol_)
+                roots.push_back({s, t});
+        }
+    }
+
+    const Implicit& q_;
+    PieceCache& conic_;
+    PieceCache& other_;
+    double tol_, qHi_, qLo_;
+    std::vector<double> angles_;  // per span of the conic's record: its start angle and sweep
+};
+
 }  // namespace
 
-// Intersections of two loaded curves; false when the work bound was reached.
-bool Intersect(const Curve& c1, const Curve& c2, std::vector<Root>& roots, std::vector<Stretch>& stretches)
+// Intersections of two loaded curves; false when the work bound was reached. q1, q2: the
+// curves' conics, when they are one (null otherwise).
+bool Intersect(const Curve& c1, const Curve& c2, std::vector<Root>& roots, std::vector<Stretch>& stretches,
+               const Implicit* q1 = nullptr, const Implicit* q2 = nullptr)
 {
     PieceCache p1(c1), p2(c2);
-    FindStretches(p1, p2, stretches);
-    Search search(c1, c2, stretches, roots);
-    search.Descend(p1, 0, p2, 0);
-    if (search.Exhausted())
-        return false;
+    bool solved = false;
+    if (q1 || q2) {
+        // The conic's equation on the other curve; the general search where they run together.
+        solved = q1 ? ConicSearch(*q1, p1, p2).Run(roots) : ConicSearch(*q2, p2, p1).Run(roots);
+        if (solved && !q1)
+            for (Root& r : roots)
+                std::swap(r.s, r.t);
+        if (!solved)
+            roots.clear();
+    }
+    if (!solved) {
+        FindStretches(p1, p2, stretches);
+        Search search(c1, c2, stretches, roots);
+        search.Descend(p1, 0, p2, 0);
+        if (search.Exhausted())
+            return false;
+    }
     MergeRoots(c1, c2, roots);
     CollapseContacts(c1, c2, roots);
     DropCovered(c1, c2, stretches, roots);
@@ -737,7 +1110,10 @@ extern "C" void BSCurveCurveIntersect(const ZDLbsp_curve* c1, const ZDLbsp_curve
         }
         std::vector<splinecore::pair::Root> roots;
         std::vector<splinecore::pair::Stretch> stretches;
-        if (!splinecore::pair::Intersect(a, b, roots, stretches)) {
+        splinecore::pair::Implicit q1, q2;
+        const bool conic1 = splinecore::pair::ImplicitOf(c1, q1),
+                   conic2 = !conic1 && splinecore::pair::ImplicitOf(c2, q2);
+        if (!splinecore::pair::Intersect(a, b, roots, stretches, conic1 ? &q1 : nullptr, conic2 ? &q2 : nullptr)) {
             *rc = BSWORKLIMIT;
             return;
         }
