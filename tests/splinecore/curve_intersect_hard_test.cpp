@@ -577,3 +577,65 @@ TEST(CurveSelfIntersectHard, LargeCurveLosesNoCrossing)
     for (double* q : {a, b, oa, ob, oc, od})
         BSFreeMemory(q);
 }
+
+namespace {
+
+// The upper half of an ellipse (from (cx + a, cy) counter-clockwise), as two rational quarters.
+Curve UpperHalf(double cx, double cy, double a, double b)
+{
+    const Curve whole = Ellipse(cx, cy, a, b);
+    std::vector<double> p(whole.poles.begin(), whole.poles.begin() + 15),
+        w(whole.weights.begin(), whole.weights.begin() + 5);
+    return Curve(p, 3, {0, 0, 0, 0.5, 0.5, 1, 1, 1}, w);
+}
+
+}  // namespace
+
+TEST(CurveCurveIntersectHard, ConicsAgainstCurvesByMeaning)
+{
+    // A line or an ellipse against a curve goes through the conic's equation: the same
+    // answers as the general search gives, tangencies and near misses included.
+    double up[4][2];
+    Graph(0.1369, -0.74, 1, 0, up);  // (u - 0.37)^2, touching y = 0 at u = 0.37
+    const double shift = 1e6;
+    struct Row {
+        Curve a, b;
+        long points, overlaps;
+        const char* why;
+    };
+    const Row rows[] = {
+        {Ellipse(10, 0, 6, 6), LargeZigzag(40, 0.4, 3.0), 2, 0, "a circle across a zigzag"},
+        {Ellipse(10, -6, 9, 6.3), LargeZigzag(40, 0.4, 3.0), -1, 0, "an ellipse across a zigzag"},
+        {UpperHalf(10, -6, 9, 9), LargeZigzag(40, 0.4, 3.0), -1, 0, "a half circle: crossings off the arc dropped"},
+        {LargeZigzag(40, 0.4, 3.0), UpperHalf(10, -6, 9, 6.3), -1, 0, "the conic second"},
+        {Segment(-1, 0.5, 21, 0.5), LargeZigzag(40, 0.4, 3.0), -1, 0, "a segment across a zigzag"},
+        {Segment(-1, 0, 2, 0), CutBezier(up, {0.2, 0.5}), 1, 0, "a segment tangent to a cubic"},
+        {Segment(-1, -1e-9, 2, -1e-9), CutBezier(up, {0.2, 0.5}), 1, 0, "a near miss within the tolerance"},
+        {Segment(-1, -1e-5, 2, -1e-5), CutBezier(up, {0.2, 0.5}), 0, 0, "a near miss beyond the tolerance"},
+        {Ellipse(0.37, 1, 1, 1), CutBezier(up, {0.2, 0.5}), 1, 0, "a circle touching a cubic from outside it"},
+        {Ellipse(shift + 10, shift, 6, 3), Segment(shift, shift + 3, shift + 20, shift + 3), 1, 0,
+         "at 1e6, a line tangent to an ellipse"},
+        {Segment(0, 0, 1, 0), Ellipse(0, 0, 1, 1), 1, 0, "a segment ending on a circle at its seam"},
+        {UpperHalf(0, 0, 1, 1), Ellipse(0, 0, 1, 1), 0, 1, "a half of the same circle: one overlap"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.why);
+        Found f;
+        f.Run(r.a, r.b);
+        ASSERT_EQ(f.rc, BSSUCC);
+        if (r.points >= 0) {
+            EXPECT_EQ(f.numPoints, r.points);
+        }
+        EXPECT_EQ(f.numOverlaps, r.overlaps);
+        CheckByMeaning(r.a, r.b, f, 3000);
+        if (r.overlaps > 0)
+            continue;  // sampled along the closed circle, its seam would read as outside the overlap
+        // The other way round, sampled along the other curve.
+        Found g;
+        g.Run(r.b, r.a);
+        ASSERT_EQ(g.rc, BSSUCC);
+        EXPECT_EQ(g.numPoints, f.numPoints);
+        EXPECT_EQ(g.numOverlaps, f.numOverlaps);
+        CheckByMeaning(r.b, r.a, g, 3000);
+    }
+}
