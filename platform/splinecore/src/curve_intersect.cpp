@@ -713,9 +713,12 @@ public:
                         w2[i + j] += W[i] * W[j];
                     }
             }
-            if (Clear(g, w2, deg))
+            double gb[2 * kMaxOrder], wb[2 * kMaxOrder];
+            ToBernstein(g, deg, gb);
+            ToBernstein(w2, deg, wb);
+            if (ClearPart(gb, wb, deg, 2))
                 continue;
-            if (!Span(s, g, deg, roots))
+            if (Along(gb, wb, deg) || !Span(s, g, w2, deg, roots))
                 return false;
         }
         Ends(roots);
@@ -733,13 +736,6 @@ private:
     // True when the span keeps farther than the tolerance from the conic, on one side of it:
     // the Bernstein coefficients bound the span's G from below (above) and its weight power
     // from above, so they bound Q. Halved twice where the bound on the whole is too weak.
-    bool Clear(const double* g, const double* w2, int deg) const
-    {
-        double gb[2 * kMaxOrder], wb[2 * kMaxOrder];
-        ToBernstein(g, deg, gb);
-        ToBernstein(w2, deg, wb);
-        return ClearPart(gb, wb, deg, 2);
-    }
     bool ClearPart(const double* gb, const double* wb, int deg, int depth) const
     {
         double gmin = gb[0], gmax = gb[0], wmax = wb[0];
@@ -757,6 +753,18 @@ private:
         Halve(wb, deg, wl, wr);
         return ClearPart(gl, wl, deg, depth - 1) && ClearPart(gr, wr, deg, depth - 1);
     }
+    // True when the whole span lies within the tolerance of the conic (|Q| bounded by the
+    // largest |G| over the least weight power): it may run along it.
+    bool Along(const double* gb, const double* wb, int deg) const
+    {
+        double gabs = 0.0, wmin = wb[0];
+        for (int i = 0; i <= deg; ++i) {
+            gabs = std::max(gabs, std::fabs(gb[i]));
+            wmin = std::min(wmin, wb[i]);
+        }
+        return gabs <= std::min(qHi_, -qLo_) * wmin;
+    }
+
     // de Casteljau at the middle of Bernstein coefficients.
     static void Halve(const double* b, int deg, double* left, double* right)
     {
@@ -794,11 +802,17 @@ private:
         return v;
     }
 
-    // The roots and near contacts of one span; false when the span runs along the conic.
-    bool Span(int s, const double* g, int deg, std::vector<Root>& roots)
+    // The roots and near contacts of one span (G and the weight power w2 in its local
+    // parameter); false when a solve failed.
+    bool Span(int s, const double* g, const double* w2, int deg, std::vector<Root>& roots)
     {
         const core::PowerCurve& pc = other_.curve.pc;
         const double a = pc.spanStart(s), h = pc.spanEnd(s) - a;
+        // Q read as on the conic within the tolerance at local t.
+        auto within = [&](double t) {
+            const double q = Horner(g, deg, t) / Horner(w2, deg, t);
+            return q <= qHi_ && q >= qLo_;
+        };
         double found[2 * kMaxOrder];
         int16_t count = 0;
         long rc = BSSUCC;
@@ -809,7 +823,7 @@ private:
                 return false;
         }
         for (int k = 0; k < count; ++k)
-            Offer(a + found[k] * h, true, roots);
+            Offer(a + found[k] * h, roots);
         // The critical points of Q along the span: where it comes nearest without crossing.
         double d[2 * kMaxOrder], crit[2 * kMaxOrder];
         for (int j = 1; j <= deg; ++j)
@@ -821,30 +835,13 @@ private:
                 return false;
         }
         for (int k = 0; k < nc; ++k)
-            Offer(a + crit[k] * h, false, roots);
-        // A span that stays on the conic (its ends and three inner points all on it) may run
-        // along it: the general search decides.
-        bool along = true;
-        for (double t : {0.0, 0.25, 0.5, 0.75, 1.0})
-            along = along && Within(a + t * h);
-        if (along)
-            return false;
+            if (within(crit[k]))
+                Offer(a + crit[k] * h, roots);
         // The span's ends where they touch the conic (corners of the other curve).
         for (double t : {0.0, 1.0})
-            if (Within(a + t * h))
-                Offer(a + t * h, false, roots);
+            if (within(t))
+                Offer(a + t * h, roots);
         return true;
-    }
-
-    // The conic's Q at the other curve's parameter u, read as on the conic within the tolerance.
-    bool Within(double u) const
-    {
-        double p[2];
-        other_.curve.Eval(u, 0, p);
-        const double x = p[0] - q_.ox, y = p[1] - q_.oy;
-        const double uu = x * q_.ux + y * q_.uy, vv = y * q_.ux - x * q_.uy;
-        const double qv = q_.line ? vv : uu * uu / (q_.a * q_.a) + vv * vv / (q_.b * q_.b) - 1.0;
-        return qv <= qHi_ && qv >= qLo_;
     }
 
     // The angle of (x, y) about the ellipse's centre, in its own frame and scale.
@@ -875,6 +872,10 @@ private:
                     angles_.push_back(a0);
                     angles_.push_back(std::remainder(AngleOf(e[0], e[1]) - a0, 2.0 * kPi));
                 }
+            // In a piece of sweep 2 alpha in standard form (end weights 1, middle weight
+            // cos alpha) the point at angle theta from the piece's middle has the local
+            // parameter (1 + tan(theta / 2) / tan(alpha / 2)) / 2: exact for such records, a
+            // close seed for others.
             const double at = AngleOf(x, y);
             double best = DBL_MAX;
             u = c.lo;
@@ -882,12 +883,15 @@ private:
                 const double sweep = angles_[2 * s + 1];
                 if (sweep == 0.0)
                     continue;
-                const double f = std::remainder(at - angles_[2 * s], 2.0 * kPi) / sweep;
-                // Inside the span, or the nearest span end outside every span.
-                const double miss = f < 0.0 ? -f : (f > 1.0 ? f - 1.0 : 0.0);
+                const double rel = std::remainder(at - angles_[2 * s] - 0.5 * sweep, 2.0 * kPi);
+                const double f = rel / std::fabs(sweep) * (sweep > 0.0 ? 1.0 : -1.0);  // -1/2..1/2 inside
+                const double miss = std::max(0.0, std::fabs(f) - 0.5);
                 if (miss < best) {
                     best = miss;
-                    u = c.pc.spanStart(s) + std::max(0.0, std::min(1.0, f)) * (c.pc.spanEnd(s) - c.pc.spanStart(s));
+                    const double alpha = 0.5 * std::fabs(sweep),
+                                 th = std::max(-0.5, std::min(0.5, f)) * std::fabs(sweep);
+                    const double local = 0.5 * (1.0 + std::tan(0.5 * th) / std::tan(0.5 * alpha));
+                    u = c.pc.spanStart(s) + local * (c.pc.spanEnd(s) - c.pc.spanStart(s));
                 }
             }
             ProjectNewton(c, x, y, u);
@@ -897,33 +901,26 @@ private:
         return std::hypot(e[0] - x, e[1] - y) < tol_;
     }
 
-    // A candidate at parameter t of the other curve: a root of Q (crossing true) or a near
-    // contact. Polished on both curves; kept when they meet there. True when kept.
-    bool Offer(double t, bool crossing, std::vector<Root>& roots)
+    // A candidate at parameter t of the other curve: a root of Q or a near contact. Polished
+    // on both curves; kept when they meet there.
+    void Offer(double t, std::vector<Root>& roots)
     {
         const Curve &c1 = conic_.curve, &c2 = other_.curve;
-        if (!crossing && !Within(t))
-            return false;
         double p[2];
         c2.Eval(t, 0, p);
         double s = c1.lo;
         if (!Foot(p[0], p[1], s))
-            return false;
+            return;
         double ss = s, tt = t;
         if (CrossNewton(c1, c2, ss, tt)) {
             roots.push_back({ss, tt});
-            return true;
+            return;
         }
         ss = s, tt = t;
-        if (TouchNewton(c1, c2, ss, tt) && Dist(c1, ss, c2, tt) < tol_) {
+        if (TouchNewton(c1, c2, ss, tt) && Dist(c1, ss, c2, tt) < tol_)
             roots.push_back({ss, tt});
-            return true;
-        }
-        if (Dist(c1, s, c2, t) < tol_) {
+        else if (Dist(c1, s, c2, t) < tol_)
             roots.push_back({s, t});
-            return true;
-        }
-        return false;
     }
 
     // The conic's ends (a segment or an open arc) where they lie on the other curve.
