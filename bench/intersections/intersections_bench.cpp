@@ -1,9 +1,17 @@
 // Curve/curve intersection of the spline library beside OpenCASCADE's Geom2dAPI_InterCurveCurve
-// on the same curves, in one run: two cubic B-splines of 40 poles that cross many times, and a
-// circular arc (as its exact rational curve) against a B-spline.  The counters give the
-// crossings each found, so that speed is read beside accuracy.
+// on the same curves, in one run: two zigzagging cubic B-splines of 40, 1000 and 2000 poles that
+// cross hundreds of times, two waves of a fixed shape (16 crossings) drawn with 1000 and 2000
+// poles, and a circular or elliptic arc against a B-spline.  OpenCASCADE is given each curve in
+// its best form: the B-splines as B-splines, the arcs as trimmed circles and ellipses (its
+// analytic path); ours takes every curve as the interchange record through the public header.
+// The counters give the crossings each found, so that speed is read beside accuracy.
+#include <GCE2d_MakeArcOfCircle.hxx>
+#include <GCE2d_MakeArcOfEllipse.hxx>
 #include <Geom2dAPI_InterCurveCurve.hxx>
 #include <Geom2d_BSplineCurve.hxx>
+#include <Geom2d_TrimmedCurve.hxx>
+#include <gp_Circ2d.hxx>
+#include <gp_Elips2d.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array1OfPnt2d.hxx>
@@ -21,7 +29,8 @@ namespace {
 // A curve both libraries read: our interchange curve and the same as an OpenCASCADE B-spline.
 struct Shared {
     ZDLbsp_curve* ours = nullptr;
-    Handle(Geom2d_BSplineCurve) theirs;
+    Handle(Geom2d_Curve) theirs;
+    Shared(ZDLbsp_curve* c, Handle(Geom2d_Curve) analytic) : ours(c), theirs(analytic) {}
     explicit Shared(ZDLbsp_curve* c) : ours(c)
     {
         const int n = c->numPoles, m = n + c->order;
@@ -58,16 +67,19 @@ struct Shared {
     }
 };
 
-// A cubic of 40 poles zigzagging along x (phase shifts the zigzag), uniform knots.
-ZDLbsp_curve* Zigzag(double phase, double amplitude)
+// A cubic of n poles at (x(i), y(i)), uniform knots.
+template <typename X, typename Y>
+ZDLbsp_curve* Cubic(int n, X x, Y y)
 {
-    const int n = 40, order = 4;
+    const int order = 4;
     ZDLbsp_curve* c = nullptr;
     long rc = 0;
     BSAllocCurve(order, n, 0, 0, &c, &rc);
+    if (rc != 0)
+        std::abort();
     for (int i = 0; i < n; ++i) {
-        c->poles[3 * i] = i * 0.5;
-        c->poles[3 * i + 1] = amplitude * std::sin(1.3 * i + phase);
+        c->poles[3 * i] = x(i);
+        c->poles[3 * i + 1] = y(i);
         c->poles[3 * i + 2] = 0.0;
     }
     for (int i = 0; i < n + order; ++i)
@@ -75,15 +87,44 @@ ZDLbsp_curve* Zigzag(double phase, double amplitude)
     return c;
 }
 
-ZDLbsp_curve* Arc()
+// A cubic of n poles zigzagging along x (phase shifts the zigzag): its crossings grow with n.
+ZDLbsp_curve* Zigzag(double phase, double amplitude, int n = 40)
 {
-    const GArc2d arc{{10.0, -6.0}, {9.0, 0.0}, 1.0, 1, 0.2, 2.9};
+    return Cubic(
+        n, [](int i) { return i * 0.5; }, [&](int i) { return amplitude * std::sin(1.3 * i + phase); });
+}
+
+// Eight periods of a wave over [0, 16 pi] drawn with n poles: the shape, and so the crossings
+// of two of them, stay as n grows.
+ZDLbsp_curve* Wave(double phase, double amplitude, int n)
+{
+    const double step = 16.0 * std::acos(-1.0) / (n - 1);
+    return Cubic(
+        n, [&](int i) { return i * step; }, [&](int i) { return amplitude * std::sin(i * step + phase); });
+}
+
+const GArc2d kArc{{10.0, -6.0}, {9.0, 0.0}, 1.0, 1, 0.2, 2.9};
+const GArc2d kEllipticArc{{10.0, -6.0}, {9.0, 0.0}, 0.7, 1, 0.2, 2.9};
+
+// The arc as our interchange record and as OpenCASCADE's trimmed circle or ellipse.
+Shared ArcOf(const GArc2d& arc)
+{
     ZDLbsp_curve* c = nullptr;
     long status = 0;
     ZKGArc2dToZDLbsp_curve(&arc, &c, &status);
     if (status != ZK_OK)
         std::abort();
-    return c;
+    const double r = std::hypot(arc.majorAxis.x, arc.majorAxis.y);
+    const gp_Ax2d axis(gp_Pnt2d(arc.center.x, arc.center.y), gp_Dir2d(arc.majorAxis.x, arc.majorAxis.y));
+    const bool ccw = arc.orientation != 0;
+    Handle(Geom2d_Curve) theirs;
+    if (arc.minorMajorRatio == 1.0)
+        theirs = GCE2d_MakeArcOfCircle(gp_Circ2d(axis, r, ccw), arc.startAngle, arc.endAngle, true).Value();
+    else
+        theirs = GCE2d_MakeArcOfEllipse(gp_Elips2d(axis, r, r * arc.minorMajorRatio, ccw), arc.startAngle, arc.endAngle,
+                                        true)
+                     .Value();
+    return Shared(c, theirs);
 }
 
 long Ours(const Shared& a, const Shared& b)
@@ -104,44 +145,53 @@ long Theirs(const Shared& a, const Shared& b)
     return inter.NbPoints();
 }
 
-void SplineSplineOurs(benchmark::State& state)
+template <typename Solver>
+void Run(benchmark::State& state, const Shared& a, const Shared& b, Solver solve)
 {
-    Shared a(Zigzag(0.0, 2.0)), b(Zigzag(1.7, 2.5));
     long n = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(n = Ours(a, b));
+        benchmark::DoNotOptimize(n = solve(a, b));
     state.counters["crossings"] = static_cast<double>(n);
+}
+
+// Argument: the pole count of each curve.
+void SplineSplineOurs(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    Run(state, Shared(Zigzag(0.0, 2.0, n)), Shared(Zigzag(1.7, 2.5, n)), Ours);
 }
 void SplineSplineOcct(benchmark::State& state)
 {
-    Shared a(Zigzag(0.0, 2.0)), b(Zigzag(1.7, 2.5));
-    long n = 0;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(n = Theirs(a, b));
-    state.counters["crossings"] = static_cast<double>(n);
+    const int n = static_cast<int>(state.range(0));
+    Run(state, Shared(Zigzag(0.0, 2.0, n)), Shared(Zigzag(1.7, 2.5, n)), Theirs);
 }
+void WaveWaveOurs(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    Run(state, Shared(Wave(0.0, 1.0, n)), Shared(Wave(1.1, 0.6, n)), Ours);
+}
+void WaveWaveOcct(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    Run(state, Shared(Wave(0.0, 1.0, n)), Shared(Wave(1.1, 0.6, n)), Theirs);
+}
+// Argument 0: a circular arc, 1: an elliptic arc, against a zigzag of 40 poles.
 void ArcSplineOurs(benchmark::State& state)
 {
-    Shared a(Arc()), b(Zigzag(0.4, 3.0));
-    long n = 0;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(n = Ours(a, b));
-    state.counters["crossings"] = static_cast<double>(n);
+    Run(state, ArcOf(state.range(0) ? kEllipticArc : kArc), Shared(Zigzag(0.4, 3.0)), Ours);
 }
 void ArcSplineOcct(benchmark::State& state)
 {
-    Shared a(Arc()), b(Zigzag(0.4, 3.0));
-    long n = 0;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(n = Theirs(a, b));
-    state.counters["crossings"] = static_cast<double>(n);
+    Run(state, ArcOf(state.range(0) ? kEllipticArc : kArc), Shared(Zigzag(0.4, 3.0)), Theirs);
 }
 
 }  // namespace
 
-BENCHMARK(SplineSplineOurs);
-BENCHMARK(SplineSplineOcct);
-BENCHMARK(ArcSplineOurs);
-BENCHMARK(ArcSplineOcct);
+BENCHMARK(SplineSplineOurs)->Arg(40)->Arg(1000)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SplineSplineOcct)->Arg(40)->Arg(1000)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(WaveWaveOurs)->Arg(1000)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(WaveWaveOcct)->Arg(1000)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ArcSplineOurs)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ArcSplineOcct)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

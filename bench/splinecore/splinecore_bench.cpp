@@ -1,16 +1,19 @@
 // splinecore against OpenCASCADE, side by side in one run. Every pair evaluates the same curve
 // at the same parameters; items per second are points, so the ratio of two rows is the
 // speed-up. The curves are cubics of 40 poles with random interior knots, rational or not.
-// Each pair compares public operations with OpenCASCADE's best path for the same question:
-// bulk evaluation against GeomAdaptor_Curve (which caches the span it is in), the ellipse
-// conversion with our record allocated in the loop against Convert_EllipseToBSplineCurve.
+// Each pair compares public operations with OpenCASCADE's path for the same question: bulk
+// evaluation against its plain D1 per point (at random parameters) and against GeomAdaptor_Curve
+// (which caches the span it is in: the better path for sorted parameters), the ellipse conversion
+// to the same 9-pole form with both records built in the loop.
 #include <Convert_EllipseToBSplineCurve.hxx>
+#include <Geom2d_BSplineCurve.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <GeomAdaptor_Curve.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array1OfPnt.hxx>
+#include <TColgp_Array1OfPnt2d.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Elips.hxx>
 #include <gp_Elips2d.hxx>
@@ -22,7 +25,7 @@
 #include <random>
 #include <vector>
 
-#include "nurbs_core.h"
+#include "numeric/constants.h"
 #include "splinecore.h"
 
 namespace {
@@ -176,26 +179,20 @@ void OcctAdaptorD1(benchmark::State& st)
     }
     st.SetItemsProcessed(st.iterations() * kParams);
 }
-// The floor: Horner's rule alone on the power form built once, spans and local parameters
-// found beforehand, so only the floating-point work per point is left.
-void HornerFloorD1(benchmark::State& st)
+// OpenCASCADE's plain evaluation, point by point: no cache to rebuild when consecutive
+// parameters fall in different spans.
+void OcctPlainD1(benchmark::State& st)
 {
     Pair& p = pick(static_cast<int>(st.range(0)));
     const std::vector<double>& u = paramsOf(p, static_cast<int>(st.range(1)));
-    splinecore::core::PowerCurve pc;
-    pc.build(splinecore::core::viewOf(p.ours));
-    std::vector<int> span(kParams);
-    std::vector<double> t(kParams), ih(kParams);
-    for (int i = 0; i < kParams; ++i) {
-        span[i] = pc.spanOf(u[i]);
-        ih[i] = 1.0 / (pc.spanEnd(span[i]) - pc.spanStart(span[i]));
-        t[i] = (u[i] - pc.spanStart(span[i])) * ih[i];
-    }
-    std::vector<double> out(6 * kParams);
+    gp_Pnt pt;
+    gp_Vec v;
     for (auto _ : st) {
-        for (int i = 0; i < kParams; ++i)
-            pc.evalD1(span[i], t[i], ih[i], &out[6 * i]);
-        benchmark::DoNotOptimize(out.data());
+        for (int i = 0; i < kParams; ++i) {
+            p.occt->D1(u[i], pt, v);
+            benchmark::DoNotOptimize(pt);
+            benchmark::DoNotOptimize(v);
+        }
     }
     st.SetItemsProcessed(st.iterations() * kParams);
 }
@@ -216,14 +213,28 @@ void OursConicToCurve(benchmark::State& st)
     }
     st.SetItemsProcessed(st.iterations());
 }
-// OpenCASCADE's conversion alone: poles, weights and knots of the ellipse, no curve built.
+// OpenCASCADE's conversion to the same form as ours (four quadratic quarters, 9 poles) and the
+// curve record built from it.
 void OcctConicToCurve(benchmark::State& st)
 {
     const gp_Elips2d e(gp_Ax2d(gp_Pnt2d(1, 2), gp_Dir2d(1, 0)), 3.0, 1.5);
     for (auto _ : st) {
-        Convert_EllipseToBSplineCurve conv(e);
-        benchmark::DoNotOptimize(conv.NbPoles());
-        benchmark::DoNotOptimize(conv.Pole(1));
+        Convert_EllipseToBSplineCurve conv(e, Convert_TgtThetaOver2_4);
+        const int n = conv.NbPoles(), k = conv.NbKnots();
+        TColgp_Array1OfPnt2d poles(1, n);
+        TColStd_Array1OfReal weights(1, n), knots(1, k);
+        TColStd_Array1OfInteger mults(1, k);
+        for (int i = 1; i <= n; ++i) {
+            poles.SetValue(i, conv.Pole(i));
+            weights.SetValue(i, conv.Weight(i));
+        }
+        for (int i = 1; i <= k; ++i) {
+            knots.SetValue(i, conv.Knot(i));
+            mults.SetValue(i, conv.Multiplicity(i));
+        }
+        Handle(Geom2d_BSplineCurve) c =
+            new Geom2d_BSplineCurve(poles, weights, knots, mults, conv.Degree(), conv.IsPeriodic());
+        benchmark::DoNotOptimize(c->Pole(1));
     }
     st.SetItemsProcessed(st.iterations());
 }
@@ -286,7 +297,7 @@ BENCHMARK(OcctPointD1)->Arg(0)->Arg(1);
 // Bulk rows: {plain or rational, random or sorted parameters}.
 BENCHMARK(OursArrayD1)->ArgsProduct({{0, 1}, {0, 1}});
 BENCHMARK(OcctAdaptorD1)->ArgsProduct({{0, 1}, {0, 1}});
-BENCHMARK(HornerFloorD1)->ArgsProduct({{0, 1}, {0, 1}});
+BENCHMARK(OcctPlainD1)->ArgsProduct({{0, 1}, {0, 1}});
 BENCHMARK(OursConicToCurve);
 BENCHMARK(OcctConicToCurve);
 BENCHMARK(OursMidPointNearlyStill);

@@ -306,3 +306,100 @@ TEST(IntersectionsAgainstOcct, TangenciesOfTheHardCases)
     }
     RecordProperty("tangencies_occt_did_not_give_once", occtMissed);
 }
+
+namespace {
+
+// A planar cubic B-spline of n poles at (x(i), y(i)) on uniform knots, in storage of its own.
+struct LargeSpline {
+    std::vector<tagGPosition2d> poles;
+    std::vector<double> knots;
+    GBspCurve2d bsp{};
+    GTypedCurve2d tc{nullptr, 0};
+    template <typename X, typename Y>
+    LargeSpline(int n, X x, Y y)
+    {
+        for (int i = 0; i < n; ++i)
+            poles.push_back({x(i), y(i)});
+        for (int i = 0; i < n + 4; ++i)
+            knots.push_back(i < 4 ? 0.0 : (i >= n ? 1.0 : static_cast<double>(i - 3) / (n - 3)));
+        bsp.pPoles = poles.data();
+        bsp.pKnots = knots.data();
+        bsp.numPoles = static_cast<std::uint32_t>(n);
+        bsp.numKnots = static_cast<std::uint32_t>(knots.size());
+        bsp.order = 4;
+        bsp.length = -1.0;
+        bsp.scope = PLANAR;
+        tc = GTypedCurve2d{&bsp, GEOM_BSPCURVE2D};
+    }
+    LargeSpline(const LargeSpline&) = delete;
+};
+
+}  // namespace
+
+TEST(IntersectionsAgainstOcct, LargeSplinesGiveEveryCrossing)
+{
+    // Zigzags whose crossings grow with the pole count, and waves of one shape (16 crossings)
+    // drawn with more and more poles. Ours must give every crossing OpenCASCADE gives that
+    // lies on both curves; the ones only we give must lie on both curves too (OpenCASCADE
+    // missed them).
+    const double step1000 = 16.0 * kPi / 999, step2000 = 16.0 * kPi / 1999;
+    auto zig = [](double phase, double amp) { return [=](int i) { return amp * std::sin(1.3 * i + phase); }; };
+    auto half = [](int i) { return 0.5 * i; };
+    struct Row {
+        LargeSpline a, b;
+        const char* why;
+    };
+    const Row rows[] = {
+        {{1000, half, zig(0.0, 2.0)}, {1000, half, zig(1.7, 2.5)}, "zigzags of 1000 poles"},
+        {{2000, half, zig(0.0, 2.0)}, {2000, half, zig(1.7, 2.5)}, "zigzags of 2000 poles"},
+        {{1000, [=](int i) { return i * step1000; }, [=](int i) { return std::sin(i * step1000); }},
+         {1000, [=](int i) { return i * step1000; }, [=](int i) { return 0.6 * std::sin(i * step1000 + 1.1); }},
+         "waves of 1000 poles"},
+        {{2000, [=](int i) { return i * step2000; }, [=](int i) { return std::sin(i * step2000); }},
+         {2000, [=](int i) { return i * step2000; }, [=](int i) { return 0.6 * std::sin(i * step2000 + 1.1); }},
+         "waves of 2000 poles"},
+    };
+    const double tol = GetDistanceTolerance();
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.why);
+        int numInt = 0, numOverlaps = 0;
+        tagGPosition2d* points = nullptr;
+        double *p1 = nullptr, *p2 = nullptr;
+        long status = 0;
+        ZKIntersectTCTC2d(&r.a.tc, &r.b.tc, &numInt, &points, &p1, &p2, &numOverlaps, &status);
+        ASSERT_EQ(status, ZK_OK);
+        EXPECT_EQ(numOverlaps, 0);
+        const Handle(Geom2d_BSplineCurve) ca = ToOcct(r.a.tc), cb = ToOcct(r.b.tc);
+        Geom2dAPI_InterCurveCurve occt(ca, cb, 1e-7);
+        const int samples = 20 * static_cast<int>(r.a.poles.size());
+        int ourExtra = 0, occtOff = 0;
+        for (int i = 0; i < numInt; ++i) {
+            const gp_Pnt2d p(points[i].x, points[i].y);
+            bool matched = false;
+            for (int k = 1; k <= occt.NbPoints() && !matched; ++k)
+                matched = occt.Point(k).Distance(p) < 1e-4;
+            if (matched)
+                continue;
+            EXPECT_LT(SampledDistance(ca, p, samples), 10 * tol);
+            EXPECT_LT(SampledDistance(cb, p, samples), 10 * tol);
+            ++ourExtra;
+        }
+        for (int k = 1; k <= occt.NbPoints(); ++k) {
+            const gp_Pnt2d q = occt.Point(k);
+            bool matched = false;
+            for (int i = 0; i < numInt && !matched; ++i)
+                matched = q.Distance(gp_Pnt2d(points[i].x, points[i].y)) < 1e-4;
+            if (matched)
+                continue;
+            if (SampledDistance(ca, q, samples) < tol && SampledDistance(cb, q, samples) < tol)
+                ADD_FAILURE() << "missed (" << q.X() << ", " << q.Y() << ")";
+            else
+                ++occtOff;
+        }
+        std::printf("  %-24s ours %d, OpenCASCADE %d (%d only ours, %d of its off the curves)\n", r.why, numInt,
+                    occt.NbPoints(), ourExtra, occtOff);
+        ZKFree(points);
+        ZKFree(p1);
+        ZKFree(p2);
+    }
+}

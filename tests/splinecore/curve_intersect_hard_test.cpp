@@ -436,3 +436,206 @@ TEST(CurveCurveIntersectHard, SeededRandomSplinesByMeaning)
         CheckByMeaning(a, b, f, 3000);
     }
 }
+
+namespace {
+
+// A cubic of n poles at (x(i), y(i)) on uniform knots over [0, 1].
+template <typename X, typename Y>
+Curve UniformCubic(int n, X x, Y y)
+{
+    std::vector<double> p, k;
+    for (int i = 0; i < n; ++i)
+        p.insert(p.end(), {x(i), y(i), 0.0});
+    for (int i = 0; i < n + 4; ++i)
+        k.push_back(i < 4 ? 0.0 : (i >= n ? 1.0 : static_cast<double>(i - 3) / (n - 3)));
+    return Curve(p, 4, k);
+}
+
+// Poles zigzagging along x: every span crosses the other curve's.
+Curve LargeZigzag(int n, double phase, double amplitude)
+{
+    return UniformCubic(
+        n, [](int i) { return 0.5 * i; }, [&](int i) { return amplitude * std::sin(1.3 * i + phase); });
+}
+
+// Eight periods of a wave drawn with n poles: the crossings stay at 16 however many poles.
+Curve LargeWave(int n, double phase, double amplitude)
+{
+    const double step = 16.0 * std::acos(-1.0) / (n - 1);
+    return UniformCubic(
+        n, [&](int i) { return i * step; }, [&](int i) { return amplitude * std::sin(i * step + phase); });
+}
+
+// The parameter in [lo, hi] of a curve whose x grows (or falls) with it, where x = x0.
+double ParamAtX(const Curve& c, double lo, double hi, double x0)
+{
+    double p[2], q[2];
+    c.At(lo, p);
+    c.At(hi, q);
+    const bool rising = q[0] > p[0];
+    for (int it = 0; it < 60; ++it) {
+        const double m = 0.5 * (lo + hi);
+        c.At(m, p);
+        ((p[0] < x0) == rising ? lo : hi) = m;
+    }
+    return 0.5 * (lo + hi);
+}
+
+// The crossings of two x-monotone stretches of curves between x0 and x1 (neither crossing at
+// those ends), counted apart from the library as the sign changes of their difference in y,
+// sampled finely enough that no two crossings share a sample interval.
+long GraphCrossings(const Curve& a, double a0, double a1, const Curve& b, double b0, double b1, double x0, double x1,
+                    int samples)
+{
+    long count = 0;
+    double last = 0.0;
+    for (int k = 0; k <= samples; ++k) {
+        const double x = x0 + (x1 - x0) * k / samples;
+        double p[2], q[2];
+        a.At(ParamAtX(a, a0, a1, x), p);
+        b.At(ParamAtX(b, b0, b1, x), q);
+        const double d = p[1] - q[1];
+        if (k > 0 && (d > 0.0) != (last > 0.0))
+            ++count;
+        last = d;
+    }
+    return count;
+}
+
+}  // namespace
+
+TEST(CurveCurveIntersectHard, LargeCurvesLoseNoCrossing)
+{
+    struct Row {
+        Curve a, b;
+        double x1;  // both curves span x in [0, x1]
+        const char* why;
+    };
+    const double waves = 16.0 * std::acos(-1.0);
+    const Row rows[] = {
+        {LargeZigzag(1000, 0.0, 2.0), LargeZigzag(1000, 1.7, 2.5), 499.5, "zigzags of 1000 poles"},
+        {LargeZigzag(2000, 0.0, 2.0), LargeZigzag(2000, 1.7, 2.5), 999.5, "zigzags of 2000 poles"},
+        {LargeWave(1000, 0.0, 1.0), LargeWave(1000, 1.1, 0.6), waves, "waves of 1000 poles"},
+        {LargeWave(2000, 0.0, 1.0), LargeWave(2000, 1.1, 0.6), waves, "waves of 2000 poles"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.why);
+        const long expected = GraphCrossings(r.a, 0, 1, r.b, 0, 1, 1e-9, r.x1 - 1e-9, 40 * r.a.rec.numPoles);
+        Found f;
+        f.Run(r.a, r.b);
+        ASSERT_EQ(f.rc, BSSUCC);
+        EXPECT_EQ(f.numPoints, expected);
+        EXPECT_EQ(f.numOverlaps, 0);
+        // Each point on both curves at its parameters, and no two the same (the graphs cross
+        // at distinct x, so sorting by x finds any repeat).
+        std::vector<double> xs;
+        for (long i = 0; i < f.numPoints; ++i) {
+            double p[2], q[2];
+            r.a.At(f.params1[i], p);
+            r.b.At(f.params2[i], q);
+            EXPECT_LT(std::hypot(p[0] - f.points[3 * i], p[1] - f.points[3 * i + 1]), BSTolerances[1]);
+            EXPECT_LT(std::hypot(q[0] - f.points[3 * i], q[1] - f.points[3 * i + 1]), BSTolerances[1]);
+            xs.push_back(f.points[3 * i]);
+        }
+        std::sort(xs.begin(), xs.end());
+        for (std::size_t i = 1; i < xs.size(); ++i)
+            EXPECT_GT(xs[i] - xs[i - 1], BSTolerances[1]) << "given twice";
+    }
+}
+
+TEST(CurveSelfIntersectHard, LargeCurveLosesNoCrossing)
+{
+    // A zigzag of 1000 poles out along x and another one back: the curve crosses itself where
+    // the two runs cross, and turns smoothly at the far end (two poles there at one x).
+    const int n = 1000;
+    std::vector<double> p;
+    for (int i = 0; i < n; ++i)
+        p.insert(p.end(), {0.5 * i, 2.0 * std::sin(1.3 * i), 0.0});
+    for (int i = n - 1; i >= 0; --i)
+        p.insert(p.end(), {0.5 * i, 2.5 * std::sin(1.3 * i + 1.7) + 6.0 * std::exp(-(n - 1 - i)), 0.0});
+    std::vector<double> k;
+    const int m = 2 * n;
+    for (int i = 0; i < m + 4; ++i)
+        k.push_back(i < 4 ? 0.0 : (i >= m ? 1.0 : static_cast<double>(i - 3) / (m - 3)));
+    const Curve c(p, 4, k);
+    // Symmetric x poles: the turn is at the middle parameter.
+    const long expected = GraphCrossings(c, 0, 0.5, c, 1, 0.5, 1e-9, 0.5 * (n - 1) - 0.3, 40 * n);
+    long rc = -5, np = -1, no = -1;
+    double *a = nullptr, *b = nullptr, *oa = nullptr, *ob = nullptr, *oc = nullptr, *od = nullptr;
+    BSCurveSelfIntersect(&rc, &c.rec, &np, &a, &b, &no, &oa, &ob, &oc, &od);
+    ASSERT_EQ(rc, BSSUCC);
+    EXPECT_EQ(np, expected);
+    EXPECT_EQ(no, 0);
+    for (long i = 0; i < np; ++i) {
+        double p1[2], p2[2];
+        c.At(a[i], p1);
+        c.At(b[i], p2);
+        EXPECT_LT(a[i], 0.5);
+        EXPECT_GT(b[i], 0.5);
+        EXPECT_LT(std::hypot(p1[0] - p2[0], p1[1] - p2[1]), BSTolerances[1]);
+    }
+    for (double* q : {a, b, oa, ob, oc, od})
+        BSFreeMemory(q);
+}
+
+namespace {
+
+// The upper half of an ellipse (from (cx + a, cy) counter-clockwise), as two rational quarters.
+Curve UpperHalf(double cx, double cy, double a, double b)
+{
+    const Curve whole = Ellipse(cx, cy, a, b);
+    std::vector<double> p(whole.poles.begin(), whole.poles.begin() + 15),
+        w(whole.weights.begin(), whole.weights.begin() + 5);
+    return Curve(p, 3, {0, 0, 0, 0.5, 0.5, 1, 1, 1}, w);
+}
+
+}  // namespace
+
+TEST(CurveCurveIntersectHard, ConicsAgainstCurvesByMeaning)
+{
+    // A line or an ellipse against a curve goes through the conic's equation: the same
+    // answers as the general search gives, tangencies and near misses included.
+    double up[4][2];
+    Graph(0.1369, -0.74, 1, 0, up);  // (u - 0.37)^2, touching y = 0 at u = 0.37
+    const double shift = 1e6;
+    struct Row {
+        Curve a, b;
+        long points, overlaps;
+        const char* why;
+    };
+    const Row rows[] = {
+        {Ellipse(10, 0, 6, 6), LargeZigzag(40, 0.4, 3.0), 2, 0, "a circle across a zigzag"},
+        {Ellipse(10, -6, 9, 6.3), LargeZigzag(40, 0.4, 3.0), -1, 0, "an ellipse across a zigzag"},
+        {UpperHalf(10, -6, 9, 9), LargeZigzag(40, 0.4, 3.0), -1, 0, "a half circle: crossings off the arc dropped"},
+        {LargeZigzag(40, 0.4, 3.0), UpperHalf(10, -6, 9, 6.3), -1, 0, "the conic second"},
+        {Segment(-1, 0.5, 21, 0.5), LargeZigzag(40, 0.4, 3.0), -1, 0, "a segment across a zigzag"},
+        {Segment(-1, 0, 2, 0), CutBezier(up, {0.2, 0.5}), 1, 0, "a segment tangent to a cubic"},
+        {Segment(-1, -1e-9, 2, -1e-9), CutBezier(up, {0.2, 0.5}), 1, 0, "a near miss within the tolerance"},
+        {Segment(-1, -1e-5, 2, -1e-5), CutBezier(up, {0.2, 0.5}), 0, 0, "a near miss beyond the tolerance"},
+        {Ellipse(0.37, 1, 1, 1), CutBezier(up, {0.2, 0.5}), 1, 0, "a circle touching a cubic from outside it"},
+        {Ellipse(shift + 10, shift, 6, 3), Segment(shift, shift + 3, shift + 20, shift + 3), 1, 0,
+         "at 1e6, a line tangent to an ellipse"},
+        {Segment(0, 0, 1, 0), Ellipse(0, 0, 1, 1), 1, 0, "a segment ending on a circle at its seam"},
+        {UpperHalf(0, 0, 1, 1), Ellipse(0, 0, 1, 1), 0, 1, "a half of the same circle: one overlap"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.why);
+        Found f;
+        f.Run(r.a, r.b);
+        ASSERT_EQ(f.rc, BSSUCC);
+        if (r.points >= 0) {
+            EXPECT_EQ(f.numPoints, r.points);
+        }
+        EXPECT_EQ(f.numOverlaps, r.overlaps);
+        CheckByMeaning(r.a, r.b, f, 3000);
+        if (r.overlaps > 0)
+            continue;  // sampled along the closed circle, its seam would read as outside the overlap
+        // The other way round, sampled along the other curve.
+        Found g;
+        g.Run(r.b, r.a);
+        ASSERT_EQ(g.rc, BSSUCC);
+        EXPECT_EQ(g.numPoints, f.numPoints);
+        EXPECT_EQ(g.numOverlaps, f.numOverlaps);
+        CheckByMeaning(r.b, r.a, g, 3000);
+    }
+}

@@ -562,6 +562,32 @@ TEST_F(SolverHeap, FailedAllocationsLeaveNothing)
             EXPECT_EQ(rc, BSNOMEMORY);
             EXPECT_EQ(BSHeapOutstanding(), before);
         });
+    // Large curves (their power forms on the heap, the box hierarchy and the pieces made as
+    // asked for), and a segment against one (through the segment's equation).
+    auto zigzag = [](int n, double phase) {
+        std::vector<double> p, k;
+        for (int i = 0; i < n; ++i)
+            p.insert(p.end(), {0.5 * i, 2.0 * std::sin(1.3 * i + phase), 0.0});
+        for (int i = 0; i < n + 4; ++i)
+            k.push_back(i < 4 ? 0.0 : (i >= n ? 1.0 : static_cast<double>(i - 3) / (n - 3)));
+        return Curve(p, 4, k);
+    };
+    const Curve za = zigzag(300, 0.0), zb = zigzag(300, 1.7), seg({-1, 0.5, 0, 200, 0.5, 0}, 2, {0, 0, 1, 1});
+    for (const Curve* other : {&zb, &seg}) {
+        long found = 0;
+        ForEachAllocationFailure(
+            [&] {
+                Found f;
+                f.Run(za, *other);
+                rc = f.rc;
+                found = f.numPoints;
+            },
+            [&](long, long before) {
+                EXPECT_EQ(rc, BSNOMEMORY);
+                EXPECT_EQ(found, 0);
+                EXPECT_EQ(BSHeapOutstanding(), before);
+            });
+    }
     // The spatial search hands over its arrays the same way.
     const Curve low({0, 0, 0, 2, 0, 0}, 2, {0, 0, 1, 1});
     const Curve high({1, -1, 3, 1, 1, 3}, 2, {0, 0, 1, 1});

@@ -56,6 +56,7 @@ extern "C" {
 #define BSIOERROR 10         // a stream write failed
 #define BSNOROOM 11          // a caller-allocated record is too small for the result
 #define BSBADRECORD 12       // a record whose fields contradict each other (knots, orders, weights)
+#define BSWORKLIMIT 13       // a search reached its bound on work before it was complete: no answer given
 #define BSNOSOLUTION 46      // parallel lines, or no solution
 #define BSNOTHANDLED 48      // a surface kind that the operation does not handle
 
@@ -895,12 +896,17 @@ SPLINECORE_API void BSLinkCurveEnds(const BSLinkInput* input, BSCurveChains* cha
 //   capacity holds them (flag 0); otherwise (capacity 0, or more results than it) to new
 //   arrays, flag 1, the buffers untouched.  The allocated-array pointers may be null when the
 //   capacity is always enough; when it is not, the call fails with BSNOROOM (11), both counts 0
-//   and nothing allocated.  flag (the 3rd argument) is reserved (pass 1).
+//   and nothing allocated.  flag (the 3rd argument) is reserved (pass 1).  The search is bounded
+//   (2,000,000 subdivision steps and 2,000 per span of the two curves, far above what crossing
+//   curves of any size need); a pair that would take more (curves that stay within the tolerance
+//   of each other over many pieces without coinciding) fails with BSWORKLIMIT (13), nothing
+//   handed back, never with part of the answer.
 // BSCurveSelfIntersect(rc, curve, &numPoints, &params1, &params2, &numOverlaps, &ovA, &ovB,
 //   &ovC, &ovD): the points where the curve crosses or touches itself, each as its two
 //   parameters (params1 < params2); the joints of pieces and the seam of a closed curve are no
 //   such points.  Overlaps (a polygon retracing a side): ovA..ovB the first stretch and ovC..ovD
-//   the second, in parameters.  An order-2 curve is answered side by side, exactly.
+//   the second, in parameters.  An order-2 curve is answered side by side, exactly.  The search
+//   has the bound of BSCurveCurveIntersect, with the same BSWORKLIMIT when it is reached.
 // BSPolylineSelfIntersect(rc, &n, points, &selfIntersecting): 1 when the polygon of n points (3
 //   doubles each) crosses, touches or retraces itself in space (two sides within the distance
 //   tolerance of one another), else 0; neighbouring sides meeting at their vertex and a closed

@@ -611,16 +611,14 @@ int Sign(const Value& f)
     return std::fabs(f.v) <= f.err ? 0 : (f.v < 0.0 ? -1 : 1);
 }
 
-// A root bracketed by a sign change on a monotone piece [a, b]: bisection until the value
-// reads as zero or no double is left between the ends, then Newton steps kept only while they
-// stay in the bracket and shrink the value.
+// A root bracketed by a sign change on a monotone piece [a, b]: Newton steps while they stay
+// inside the shrinking bracket (every fourth step a halving, so that a slow Newton cannot stall
+// it), until the value reads as zero or no double is left between the ends; then Newton steps
+// kept only while they stay in the bracket and shrink the value.
 double Bracketed(const double* c, const double* d, long degree, double a, double b, int signA)
 {
     double x = 0.5 * (a + b);
     for (int it = 0; it < 4096; ++it) {
-        x = 0.5 * (a + b);
-        if (!(x > a && x < b))
-            break;
         const Value f = Horner(c, degree, x);
         const int s = Sign(f);
         if (s == 0)
@@ -629,6 +627,14 @@ double Bracketed(const double* c, const double* d, long degree, double a, double
             a = x;
         else
             b = x;
+        const double m = 0.5 * (a + b);
+        if (!(m > a && m < b))
+            break;
+        const double slope = Horner(d, degree - 1, x).v;
+        double y = slope != 0.0 ? x - f.v / slope : m;
+        if (!(y > a && y < b) || (it & 3) == 3)
+            y = m;
+        x = y;
     }
     double fx = std::fabs(Horner(c, degree, x).v);
     for (int it = 0; it < 3 && fx > 0.0; ++it) {
@@ -650,7 +656,25 @@ double Bracketed(const double* c, const double* d, long degree, double a, double
 // whose value reads as zero is a root when it is an end of the interval, or a critical point
 // where the slopes on either side show the curve touching zero there (falling to it and rising
 // again on the side of its sign) or passing through it flat (a root of odd multiplicity).
-void Roots(const double* c, long degree, double lo, double hi, std::vector<double>& out)
+// Roots and knots of one level, kept on the stack: a solve allocates nothing. A degree-n
+// polynomial has at most n roots and n + 1 knots; the room is twice that, and what rounding
+// might add beyond it is dropped.
+struct Found {
+    static constexpr std::size_t kRoom = 2 * (BS_MAX_ORDER + 2);
+    double v[kRoom];
+    std::size_t n = 0;
+    bool empty() const { return n == 0; }
+    double back() const { return v[n - 1]; }
+    void push_back(double x)
+    {
+        if (n < kRoom)
+            v[n++] = x;
+    }
+    std::size_t size() const { return n; }
+    double operator[](std::size_t i) const { return v[i]; }
+};
+
+void Roots(const double* c, long degree, double lo, double hi, Found& out)
 {
     while (degree > 0 && c[degree] == 0.0)
         --degree;
@@ -671,20 +695,20 @@ void Roots(const double* c, long degree, double lo, double hi, std::vector<doubl
             out.push_back(x);
         return;
     }
-    std::vector<double> d(static_cast<std::size_t>(degree));
+    double d[BS_MAX_ORDER + 1];
     for (long j = 1; j <= degree; ++j)
-        d[static_cast<std::size_t>(j - 1)] = j * c[j];
-    std::vector<double> crit;
-    Roots(d.data(), degree - 1, lo, hi, crit);
-    std::vector<double> knots;
+        d[j - 1] = j * c[j];
+    Found crit;
+    Roots(d, degree - 1, lo, hi, crit);
+    Found knots;
     knots.push_back(lo);
-    for (double x : crit)
-        if (x > knots.back() && x < hi)
-            knots.push_back(x);
+    for (std::size_t i = 0; i < crit.size(); ++i)
+        if (crit[i] > knots.back() && crit[i] < hi)
+            knots.push_back(crit[i]);
     if (hi > knots.back())
         knots.push_back(hi);
     const std::size_t n = knots.size();
-    std::vector<int> sign(n);
+    int sign[Found::kRoom];
     for (std::size_t k = 0; k < n; ++k)
         sign[k] = Sign(Horner(c, degree, knots[k]));
     auto add = [&](double x) {
@@ -693,7 +717,7 @@ void Roots(const double* c, long degree, double lo, double hi, std::vector<doubl
             out.push_back(x);
     };
     // The sign of the slope halfway between two knots (monotone there).
-    auto slope = [&](double a, double b) { return Sign(Horner(d.data(), degree - 1, 0.5 * (a + b))); };
+    auto slope = [&](double a, double b) { return Sign(Horner(d, degree - 1, 0.5 * (a + b))); };
     for (std::size_t k = 0; k < n; ++k) {
         if (sign[k] == 0) {
             bool root = k == 0 || k + 1 == n;
@@ -708,7 +732,7 @@ void Roots(const double* c, long degree, double lo, double hi, std::vector<doubl
                 add(knots[k]);
         }
         if (k + 1 < n && sign[k] != 0 && sign[k + 1] == -sign[k])
-            add(Bracketed(c, d.data(), degree, knots[k], knots[k + 1], sign[k]));
+            add(Bracketed(c, d, degree, knots[k], knots[k + 1], sign[k]));
     }
 }
 
@@ -725,14 +749,10 @@ extern "C" void BSPolynomialRoots(long* rc, int16_t degree, const double* coefs,
         return;
     }
     *count = 0;
-    try {
-        std::vector<double> found;
-        Roots(coefs, degree, *lo, *hi, found);
-        std::sort(found.begin(), found.end());
-        for (double x : found)
-            roots[(*count)++] = x;
-        *rc = BSSUCC;
-    } catch (const std::bad_alloc&) {
-        *rc = BSNOMEMORY;
-    }
+    Found found;
+    Roots(coefs, degree, *lo, *hi, found);
+    std::sort(found.v, found.v + found.n);
+    for (std::size_t i = 0; i < found.n && *count < degree; ++i)
+        roots[(*count)++] = found[i];
+    *rc = BSSUCC;
 }

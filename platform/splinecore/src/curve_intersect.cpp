@@ -1,8 +1,12 @@
 // General curve/curve intersection and self-intersection.
 //
-// Both curves are cut into their Bezier pieces; pairs of pieces are rejected by their control
-// boxes and by fat lines (the band about a piece's chord that holds all its control points),
-// the survivors are halved until both are flat, and each flat pair seeds Newton on the pair of
+// Both curves are cut into their Bezier pieces. A hierarchy of boxes over each curve's spans
+// (a leaf the box of the poles that control its span, which holds the span; a node the union
+// of its two halves) is descended on both curves at once, so that only the pairs of pieces whose
+// boxes meet are ever looked at: the work grows with n log n and the number of crossings, not
+// with the product of the piece counts. Pairs of pieces are rejected by their control boxes and
+// by fat lines (the band about a piece's chord that holds all its control points), the
+// survivors are halved until both are flat, and each flat pair seeds Newton on the pair of
 // parameters: the crossing system C1(s) = C2(t) where the tangents cross, the contact system
 // (parallel tangents, connecting vector normal) where they do not, so that a tangency is found
 // as one double root instead of being lost to a sign test. Stretches where the curves coincide
@@ -33,13 +37,98 @@ double Tol()
     return core::tolerance(1, 1e-6);
 }
 
+// Boxes over ranges of a curve's spans: node 0 holds them all, each inner node two halves.
+class SpanTree {
+public:
+    struct Node {
+        Box box;
+        int first, count;  // spans [first, first + count)
+        int left, right;   // children (inner nodes)
+    };
+    explicit SpanTree(const Curve& c)
+    {
+        nodes_.reserve(2 * static_cast<std::size_t>(c.pc.spans()));
+        Build(c, 0, c.pc.spans());
+    }
+    const Node& operator[](int i) const { return nodes_[static_cast<std::size_t>(i)]; }
+
+private:
+    int Build(const Curve& c, int first, int count)
+    {
+        const int at = static_cast<int>(nodes_.size());
+        nodes_.push_back(Node{Box{}, first, count, -1, -1});
+        if (count == 1) {
+            const double *lo = c.pc.boxLow(first), *hi = c.pc.boxHigh(first);
+            nodes_.back().box = Box{lo[0], lo[1], hi[0], hi[1]};
+            return at;
+        }
+        const int l = Build(c, first, count / 2);
+        const int r = Build(c, first + count / 2, count - count / 2);
+        const Box &a = nodes_[static_cast<std::size_t>(l)].box, &b = nodes_[static_cast<std::size_t>(r)].box;
+        Node& n = nodes_[static_cast<std::size_t>(at)];
+        n.box = Box{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+        n.left = l;
+        n.right = r;
+        return at;
+    }
+    std::vector<Node> nodes_;
+};
+
+// The pieces of a curve made as they are first asked for: a search looks at the few whose
+// boxes meet the other curve's, and a large curve is never converted whole.
+class PieceCache {
+public:
+    explicit PieceCache(const Curve& c) : curve(c), tree(c), slot_(static_cast<std::size_t>(c.pc.spans()), -1) {}
+    const Curve& curve;
+    const SpanTree tree;
+
+    // The index of span s's piece in the cache (made now if it is not there yet).
+    int Index(int s)
+    {
+        int& k = slot_[static_cast<std::size_t>(s)];
+        if (k < 0) {
+            k = static_cast<int>(made_.size());
+            made_.emplace_back();
+            PieceOf(curve, s, made_.back());
+            made_.back().jointA = made_.back().jointB = true;
+        }
+        return k;
+    }
+    // A piece by its index; valid until the next Index.
+    const Piece& At(int k) const { return made_[static_cast<std::size_t>(k)]; }
+    // ProjectGlobal on the pieces whose boxes come within limit of (x, y).
+    double Project(double x, double y, double& u, double limit)
+    {
+        near_.clear();
+        Gather(0, Box{x, y, x, y}, limit);
+        return ProjectGlobal(curve, near_, x, y, u, limit);
+    }
+
+private:
+    void Gather(int i, const Box& pt, double limit)
+    {
+        const SpanTree::Node& n = tree[i];
+        if (BoxGap(n.box, pt) > limit)
+            return;
+        if (n.count == 1) {
+            near_.push_back(At(Index(n.first)));
+            return;
+        }
+        Gather(n.left, pt, limit);
+        Gather(n.right, pt, limit);
+    }
+    std::vector<int> slot_;
+    std::vector<Piece> made_;
+    std::vector<Piece> near_;
+};
+
 // Walks c1 from s0 to s1 and follows the foot on c2 from t0; true when every sample stays
 // within the tolerance. t1 = the foot at s1, unwrapped (it runs on from t0 past the seam of a
 // closed c2 rather than jumping back); t0 may be moved to the other end of a
 // closed c2's seam so that the stretch runs without wrapping where it can.
-bool March(const Curve& c1, const Curve& c2, const std::vector<Piece>& p2, double s0, double s1, double& t0, double& t1,
-           double tol)
+bool March(const Curve& c1, PieceCache& p2, double s0, double s1, double& t0, double& t1, double tol)
 {
+    const Curve& c2 = p2.curve;
     const int spans = std::max(1, c1.pc.spans());
     const double share = std::fabs(s1 - s0) / std::max(1e-300, c1.hi - c1.lo);
     const int steps = std::min(4000, std::max(16, static_cast<int>(16.0 * spans * share) + 16));
@@ -56,7 +145,7 @@ bool March(const Curve& c1, const Curve& c2, const std::vector<Piece>& p2, doubl
             // Held at a corner or an end (the seam of a closed curve with a corner): the
             // nearest foot on the whole curve.
             u = t;
-            ProjectGlobal(c2, p2, p[0], p[1], u, tol);
+            p2.Project(p[0], p[1], u, tol);
         }
         double d = u - t;
         if (c2.closed) {
@@ -147,22 +236,22 @@ bool SharesStretch(const Curve& c1, double s0, double s1, const Curve& c2, doubl
 }
 
 // The stretches where the curves coincide, from the ends that lie on the other curve.
-void FindStretches(const Curve& c1, const std::vector<Piece>& p1, const Curve& c2, const std::vector<Piece>& p2,
-                   std::vector<Stretch>& out)
+void FindStretches(PieceCache& p1, PieceCache& p2, std::vector<Stretch>& out)
 {
+    const Curve &c1 = p1.curve, &c2 = p2.curve;
     const double tol = Tol();
     std::vector<Root> cand;
     double e[2];
     for (double s : {c1.lo, c1.hi}) {
         c1.Eval(s, 0, e);
         double t = c2.lo;
-        if (ProjectGlobal(c2, p2, e[0], e[1], t, tol) < tol)
+        if (p2.Project(e[0], e[1], t, tol) < tol)
             cand.push_back({s, t});
     }
     for (double t : {c2.lo, c2.hi}) {
         c2.Eval(t, 0, e);
         double s = c1.lo;
-        if (ProjectGlobal(c1, p1, e[0], e[1], s, tol) < tol) {
+        if (p1.Project(e[0], e[1], s, tol) < tol) {
             // A closed c1 has its seam both ways: keep both ends.
             cand.push_back({s, t});
             if (c1.closed && (s == c1.lo || s == c1.hi))
@@ -181,10 +270,10 @@ void FindStretches(const Curve& c1, const std::vector<Piece>& p1, const Curve& c
         double m[2];
         c1.Eval(0.5 * (s0 + s1), 0, m);
         double u = c2.lo;
-        if (ProjectGlobal(c2, p2, m[0], m[1], u, tol) >= tol)
+        if (p2.Project(m[0], m[1], u, tol) >= tol)
             continue;
         double t0 = cand[i].t, t1 = 0.0;
-        if (March(c1, c2, p2, s0, s1, t0, t1, tol) && SharesStretch(c1, s0, s1, c2, t0, t1))
+        if (March(c1, p2, s0, s1, t0, t1, tol) && SharesStretch(c1, s0, s1, c2, t0, t1))
             out.push_back({s0, s1, t0, t1});
     }
     // Stretches that meet (one's end the next one's start) are one.
@@ -212,7 +301,38 @@ struct Search {
     const std::vector<Stretch>& stretches;
     std::vector<Root>& roots;
     double tol;
-    long budget = 400000;
+    // Subdivision steps left: a pathological pair (two curves that stay within the tolerance
+    // of each other without coinciding, over many pieces) ends the search with BSWORKLIMIT
+    // rather than with part of the answer. Ordinary pairs take a few dozen steps each.
+    long budget;
+
+    Search(const Curve& a, const Curve& b, const std::vector<Stretch>& st, std::vector<Root>& out)
+        : c1(a), c2(b), stretches(st), roots(out), tol(core::tolerance(1, 1e-6)),
+          budget(2000000 + 2000L * (a.pc.spans() + b.pc.spans()))
+    {}
+    bool Exhausted() const { return budget < 0; }
+
+    // Every pair of pieces, one from each tree below the nodes i and j, whose boxes meet.
+    void Descend(PieceCache& p1, int i, PieceCache& p2, int j)
+    {
+        const SpanTree::Node &a = p1.tree[i], &b = p2.tree[j];
+        if (budget < 0 || !BoxesMeet(a.box, b.box, tol))
+            return;
+        if (a.count == 1 && b.count == 1) {
+            // Both indices first: with one cache for both (a self-intersection) the second
+            // piece made may move the first.
+            const int ka = p1.Index(a.first), kb = p2.Index(b.first);
+            Pair(p1.At(ka), p2.At(kb), 0);
+            return;
+        }
+        if (b.count == 1 || (a.count > 1 && Diagonal(a.box) >= Diagonal(b.box))) {
+            Descend(p1, a.left, p2, j);
+            Descend(p1, a.right, p2, j);
+        } else {
+            Descend(p1, i, p2, b.left);
+            Descend(p1, i, p2, b.right);
+        }
+    }
 
     bool Pruned(const Piece& a, const Piece& b) const
     {
@@ -395,9 +515,9 @@ void DropCovered(const Curve& c1, const Curve& c2, const std::vector<Stretch>& s
 }
 
 // Consecutive roots (along c1) joined by a coincident stretch become one stretch.
-void JoinRoots(const Curve& c1, const Curve& c2, const std::vector<Piece>& p2, std::vector<Root>& roots,
-               std::vector<Stretch>& st)
+void JoinRoots(const Curve& c1, PieceCache& p2, std::vector<Root>& roots, std::vector<Stretch>& st)
 {
+    const Curve& c2 = p2.curve;
     if (roots.size() < 2)
         return;
     // Coincidence here must hold far inside the tolerance: two roots at the edges of a
@@ -418,14 +538,14 @@ void JoinRoots(const Curve& c1, const Curve& c2, const std::vector<Piece>& p2, s
             if (std::hypot(q[0] - m[0], q[1] - m[1]) >= tol)
                 break;
             double t0 = roots[j].t, t1 = 0.0;
-            if (!March(c1, c2, p2, roots[j].s, roots[j + 1].s, t0, t1, tol))
+            if (!March(c1, p2, roots[j].s, roots[j + 1].s, t0, t1, tol))
                 break;
             ++j;
         }
         double t0 = roots[i].t, t1 = 0.0;
         if (j == i) {
             kept.push_back(roots[i]);
-        } else if (March(c1, c2, p2, roots[i].s, roots[j].s, t0, t1, tol) &&
+        } else if (March(c1, p2, roots[i].s, roots[j].s, t0, t1, tol) &&
                    SharesStretch(c1, roots[i].s, roots[j].s, c2, t0, t1)) {
             st.push_back({roots[i].s, roots[j].s, t0, t1});
         } else {
@@ -469,23 +589,392 @@ void JoinRoots(const Curve& c1, const Curve& c2, const std::vector<Piece>& p2, s
     roots.swap(kept);
 }
 
+// ---- a conic against a curve, through the conic's implicit equation ------------------------
+//
+// A line or an ellipse (a circle among them) is the zero set of a polynomial Q(x, y). Written in
+// the conic's own frame (origin at its centre or on the line, x along its axis), Q(X/W, Y/W)
+// times the span's weight to the power of Q's degree is a polynomial in the span's local
+// parameter: its real roots in [0, 1] are the span's crossings with the whole conic, its
+// critical points the places where the span comes closest without crossing (the candidate
+// tangencies). Each is polished on both records by the pair Newton iterations and kept when it
+// lies on both within the tolerance, as the general search keeps its roots.
+
+// The conic of a record that is one: a straight segment or a recognised ellipse.
+struct Implicit {
+    bool line = false;
+    double ox = 0.0, oy = 0.0;  // centre, or the segment's start
+    double ux = 1.0, uy = 0.0;  // unit direction of the major axis, or of the segment
+    double a = 1.0, b = 1.0;    // semi-axes
+};
+
+bool ImplicitOf(const ZDLbsp_curve* r, Implicit& q)
+{
+    if (r->order == 2 && r->numPoles == 2 && !r->rational) {
+        const double dx = r->poles[3] - r->poles[0], dy = r->poles[4] - r->poles[1], l = std::hypot(dx, dy);
+        if (!(l > core::tolerance(1, 1e-6)))
+            return false;
+        q.line = true;
+        q.ox = r->poles[0];
+        q.oy = r->poles[1];
+        q.ux = dx / l;
+        q.uy = dy / l;
+        return true;
+    }
+    if (r->order != 3 || !r->rational)
+        return false;
+    int16_t kind = BS_CONIC_NONE;
+    double centre[3], major = 0.0, minor = 0.0, normal[3], sweep = 0.0, end1[3], end2[3], end3[3], start = 0.0;
+    long rc = BSSUCC;
+    BSCurveIsConic(r, &kind, centre, &major, &minor, normal, &sweep, end1, end2, end3, &start, &rc);
+    if (rc != BSSUCC || (kind != BS_CONIC_ELLIPSE && kind != BS_CONIC_CIRCLE) || !(minor > 0.0))
+        return false;
+    const double dx = end1[0] - centre[0], dy = end1[1] - centre[1], l = std::hypot(dx, dy);
+    if (!(l > 0.0) || std::fabs(normal[2]) < 1.0 - 1e-9)
+        return false;
+    q.ox = centre[0];
+    q.oy = centre[1];
+    q.ux = dx / l;
+    q.uy = dy / l;
+    q.a = major;
+    q.b = minor;
+    return true;
+}
+
+// Bernstein coefficients on [0, 1] of the polynomial sum c[j] t^j of degree n.
+void ToBernstein(const double* c, int n, double* out)
+{
+    // Binomial coefficients up to the highest degree a span's equation reaches.
+    struct Table {
+        double v[2 * kMaxOrder][2 * kMaxOrder] = {};
+        Table()
+        {
+            for (int i = 0; i < 2 * kMaxOrder; ++i) {
+                v[i][0] = v[i][i] = 1.0;
+                for (int j = 1; j < i; ++j)
+                    v[i][j] = v[i - 1][j - 1] + v[i - 1][j];
+            }
+        }
+    };
+    static const Table binom;
+    for (int i = 0; i <= n; ++i) {
+        double v = 0.0;
+        for (int j = 0; j <= i; ++j)
+            v += binom.v[i][j] / binom.v[n][j] * c[j];
+        out[i] = v;
+    }
+}
+
+// The roots on the other curve of the conic's equation, as (parameter on the conic, on the
+// other curve); false when the other curve runs along the conic somewhere (the general search
+// then finds the common stretch).
+class ConicSearch {
+public:
+    ConicSearch(const Implicit& q, PieceCache& conic, PieceCache& other)
+        : q_(q), conic_(conic), other_(other), tol_(Tol())
+    {
+        // Q within a tolerance of the conic: a point at distance d from an ellipse lies between
+        // the ellipse scaled by 1 - d / b and by 1 + d / b.
+        const double r = q.line ? 1.0 : q.b;
+        qHi_ = q.line ? tol_ : (1.0 + tol_ / r) * (1.0 + tol_ / r) - 1.0;
+        qLo_ = q.line ? -tol_ : (1.0 - tol_ / r) * (1.0 - tol_ / r) - 1.0;
+    }
+
+    bool Run(std::vector<Root>& roots)
+    {
+        const Curve& c = other_.curve;
+        const core::PowerCurve& pc = c.pc;
+        const int order = pc.view().order, dim = pc.dim();
+        const int deg = q_.line ? order - 1 : 2 * (order - 1);
+        if (deg > BS_MAX_ORDER)
+            return false;
+        const Box reach = Reach();
+        for (int s = 0; s < pc.spans(); ++s) {
+            const double *lo = pc.boxLow(s), *hi = pc.boxHigh(s);
+            if (!BoxesMeet(Box{lo[0], lo[1], hi[0], hi[1]}, reach, tol_))
+                continue;
+            // The span in the conic's frame: U along the axis, V across it, W its weight.
+            const double* cf = pc.coefficients(s);
+            double U[kMaxOrder], V[kMaxOrder], W[kMaxOrder];
+            for (int j = 0; j < order; ++j) {
+                W[j] = dim == 4 ? cf[dim * j + 3] : (j == 0 ? 1.0 : 0.0);
+                const double x = cf[dim * j] - q_.ox * W[j], y = cf[dim * j + 1] - q_.oy * W[j];
+                U[j] = x * q_.ux + y * q_.uy;
+                V[j] = y * q_.ux - x * q_.uy;
+            }
+            double g[2 * kMaxOrder] = {}, w2[2 * kMaxOrder] = {};
+            if (q_.line) {
+                std::copy(V, V + order, g);
+                std::copy(W, W + order, w2);
+            } else {
+                const double ia2 = 1.0 / (q_.a * q_.a), ib2 = 1.0 / (q_.b * q_.b);
+                for (int i = 0; i < order; ++i)
+                    for (int j = 0; j < order; ++j) {
+                        g[i + j] += U[i] * U[j] * ia2 + V[i] * V[j] * ib2 - W[i] * W[j];
+                        w2[i + j] += W[i] * W[j];
+                    }
+            }
+            double gb[2 * kMaxOrder], wb[2 * kMaxOrder];
+            ToBernstein(g, deg, gb);
+            ToBernstein(w2, deg, wb);
+            if (ClearPart(gb, wb, deg, 2))
+                continue;
+            if (Along(gb, wb, deg) || !Span(s, g, w2, deg, roots))
+                return false;
+        }
+        Ends(roots);
+        return true;
+    }
+
+private:
+    // The conic's pole box: it holds the conic's record.
+    Box Reach() const
+    {
+        const SpanTree::Node& n = conic_.tree[0];
+        return n.box;
+    }
+
+    // True when the span keeps farther than the tolerance from the conic, on one side of it:
+    // the Bernstein coefficients bound the span's G from below (above) and its weight power
+    // from above, so they bound Q. Halved twice where the bound on the whole is too weak.
+    bool ClearPart(const double* gb, const double* wb, int deg, int depth) const
+    {
+        double gmin = gb[0], gmax = gb[0], wmax = wb[0];
+        for (int i = 1; i <= deg; ++i) {
+            gmin = std::min(gmin, gb[i]);
+            gmax = std::max(gmax, gb[i]);
+            wmax = std::max(wmax, wb[i]);
+        }
+        if ((gmin > 0.0 && gmin / wmax > qHi_) || (gmax < 0.0 && gmax / wmax < qLo_))
+            return true;
+        if (depth == 0)
+            return false;
+        double gl[2 * kMaxOrder], gr[2 * kMaxOrder], wl[2 * kMaxOrder], wr[2 * kMaxOrder];
+        Halve(gb, deg, gl, gr);
+        Halve(wb, deg, wl, wr);
+        return ClearPart(gl, wl, deg, depth - 1) && ClearPart(gr, wr, deg, depth - 1);
+    }
+    // True when the whole span lies within the tolerance of the conic (|Q| bounded by the
+    // largest |G| over the least weight power): it may run along it.
+    bool Along(const double* gb, const double* wb, int deg) const
+    {
+        double gabs = 0.0, wmin = wb[0];
+        for (int i = 0; i <= deg; ++i) {
+            gabs = std::max(gabs, std::fabs(gb[i]));
+            wmin = std::min(wmin, wb[i]);
+        }
+        return gabs <= std::min(qHi_, -qLo_) * wmin;
+    }
+
+    // de Casteljau at the middle of Bernstein coefficients.
+    static void Halve(const double* b, int deg, double* left, double* right)
+    {
+        double w[2 * kMaxOrder] = {};
+        std::copy(b, b + deg + 1, w);
+        left[0] = w[0];
+        right[deg] = w[deg];
+        for (int k = 1; k <= deg; ++k) {
+            for (int i = 0; i <= deg - k; ++i)
+                w[i] = 0.5 * (w[i] + w[i + 1]);
+            left[k] = w[0];
+            right[deg - k] = w[deg - k];
+        }
+    }
+    // True when every Bernstein coefficient of sum c[j] t^j has one strict sign: no root in
+    // [0, 1].
+    static bool OneSign(const double* c, int deg)
+    {
+        double b[2 * kMaxOrder];
+        ToBernstein(c, deg, b);
+        bool pos = true, neg = true;
+        for (int i = 0; i <= deg; ++i) {
+            pos = pos && b[i] > 0.0;
+            neg = neg && b[i] < 0.0;
+        }
+        return pos || neg;
+    }
+
+    // Q at local t of a span from g and the weight power w2.
+    static double Horner(const double* c, int n, double t)
+    {
+        double v = c[n];
+        for (int j = n - 1; j >= 0; --j)
+            v = v * t + c[j];
+        return v;
+    }
+
+    // The roots and near contacts of one span (G and the weight power w2 in its local
+    // parameter); false when a solve failed.
+    bool Span(int s, const double* g, const double* w2, int deg, std::vector<Root>& roots)
+    {
+        const core::PowerCurve& pc = other_.curve.pc;
+        const double a = pc.spanStart(s), h = pc.spanEnd(s) - a;
+        // Q read as on the conic within the tolerance at local t.
+        auto within = [&](double t) {
+            const double q = Horner(g, deg, t) / Horner(w2, deg, t);
+            return q <= qHi_ && q >= qLo_;
+        };
+        double found[2 * kMaxOrder];
+        int16_t count = 0;
+        long rc = BSSUCC;
+        const double lo = 0.0, hi = 1.0;
+        if (!OneSign(g, deg)) {
+            BSPolynomialRoots(&rc, static_cast<int16_t>(deg), g, &lo, &hi, &count, found);
+            if (rc != BSSUCC)
+                return false;
+        }
+        for (int k = 0; k < count; ++k)
+            Offer(a + found[k] * h, roots);
+        // The critical points of Q along the span: where it comes nearest without crossing.
+        double d[2 * kMaxOrder], crit[2 * kMaxOrder];
+        for (int j = 1; j <= deg; ++j)
+            d[j - 1] = j * g[j];
+        int16_t nc = 0;
+        if (deg >= 2 && !OneSign(d, deg - 1)) {
+            BSPolynomialRoots(&rc, static_cast<int16_t>(deg - 1), d, &lo, &hi, &nc, crit);
+            if (rc != BSSUCC)
+                return false;
+        }
+        for (int k = 0; k < nc; ++k)
+            if (within(crit[k]))
+                Offer(a + crit[k] * h, roots);
+        // The span's ends where they touch the conic (corners of the other curve).
+        for (double t : {0.0, 1.0})
+            if (within(t))
+                Offer(a + t * h, roots);
+        return true;
+    }
+
+    // The angle of (x, y) about the ellipse's centre, in its own frame and scale.
+    double AngleOf(double x, double y) const
+    {
+        x -= q_.ox, y -= q_.oy;
+        return std::atan2((y * q_.ux - x * q_.uy) / q_.b, (x * q_.ux + y * q_.uy) / q_.a);
+    }
+
+    // The parameter on the conic's record nearest (x, y), seeded from the point's place along
+    // the conic (its angle in the span of the record that holds it) and polished by Newton;
+    // false when the point lies farther than the tolerance from the record (beyond the ends of
+    // a segment or a trimmed arc).
+    bool Foot(double x, double y, double& u)
+    {
+        const Curve& c = conic_.curve;
+        if (q_.line) {
+            const double len = std::hypot(c.pc.view().poles[3] - q_.ox, c.pc.view().poles[4] - q_.oy);
+            const double f = ((x - q_.ox) * q_.ux + (y - q_.oy) * q_.uy) / len;
+            u = c.lo + std::max(0.0, std::min(1.0, f)) * (c.hi - c.lo);
+        } else {
+            if (angles_.empty())
+                for (int s = 0; s < c.pc.spans(); ++s) {
+                    double e[2];
+                    c.Eval(c.pc.spanStart(s), 0, e);
+                    const double a0 = AngleOf(e[0], e[1]);
+                    c.Eval(c.pc.spanEnd(s), 0, e);
+                    angles_.push_back(a0);
+                    angles_.push_back(std::remainder(AngleOf(e[0], e[1]) - a0, 2.0 * kPi));
+                }
+            // In a piece of sweep 2 alpha in standard form (end weights 1, middle weight
+            // cos alpha) the point at angle theta from the piece's middle has the local
+            // parameter (1 + tan(theta / 2) / tan(alpha / 2)) / 2: exact for such records, a
+            // close seed for others.
+            const double at = AngleOf(x, y);
+            double best = DBL_MAX;
+            u = c.lo;
+            for (int s = 0; s < c.pc.spans(); ++s) {
+                const double sweep = angles_[2 * s + 1];
+                if (sweep == 0.0)
+                    continue;
+                const double rel = std::remainder(at - angles_[2 * s] - 0.5 * sweep, 2.0 * kPi);
+                const double f = rel / std::fabs(sweep) * (sweep > 0.0 ? 1.0 : -1.0);  // -1/2..1/2 inside
+                const double miss = std::max(0.0, std::fabs(f) - 0.5);
+                if (miss < best) {
+                    best = miss;
+                    const double alpha = 0.5 * std::fabs(sweep),
+                                 th = std::max(-0.5, std::min(0.5, f)) * std::fabs(sweep);
+                    const double local = 0.5 * (1.0 + std::tan(0.5 * th) / std::tan(0.5 * alpha));
+                    u = c.pc.spanStart(s) + local * (c.pc.spanEnd(s) - c.pc.spanStart(s));
+                }
+            }
+            ProjectNewton(c, x, y, u);
+        }
+        double e[2];
+        c.Eval(u, 0, e);
+        return std::hypot(e[0] - x, e[1] - y) < tol_;
+    }
+
+    // A candidate at parameter t of the other curve: a root of Q or a near contact. Polished
+    // on both curves; kept when they meet there.
+    void Offer(double t, std::vector<Root>& roots)
+    {
+        const Curve &c1 = conic_.curve, &c2 = other_.curve;
+        double p[2];
+        c2.Eval(t, 0, p);
+        double s = c1.lo;
+        if (!Foot(p[0], p[1], s))
+            return;
+        double ss = s, tt = t;
+        if (CrossNewton(c1, c2, ss, tt)) {
+            roots.push_back({ss, tt});
+            return;
+        }
+        ss = s, tt = t;
+        if (TouchNewton(c1, c2, ss, tt) && Dist(c1, ss, c2, tt) < tol_)
+            roots.push_back({ss, tt});
+        else if (Dist(c1, s, c2, t) < tol_)
+            roots.push_back({s, t});
+    }
+
+    // The conic's ends (a segment or an open arc) where they lie on the other curve.
+    void Ends(std::vector<Root>& roots)
+    {
+        const Curve &c1 = conic_.curve, &c2 = other_.curve;
+        if (c1.closed)
+            return;
+        for (double s : {c1.lo, c1.hi}) {
+            double e[2];
+            c1.Eval(s, 0, e);
+            double t = c2.lo;
+            if (other_.Project(e[0], e[1], t, tol_) < tol_)
+                roots.push_back({s, t});
+        }
+    }
+
+    const Implicit& q_;
+    PieceCache& conic_;
+    PieceCache& other_;
+    double tol_, qHi_, qLo_;
+    std::vector<double> angles_;  // per span of the conic's record: its start angle and sweep
+};
+
 }  // namespace
 
-// Intersections of two loaded curves (shared with the self-intersection below).
-void Intersect(const Curve& c1, const Curve& c2, std::vector<Root>& roots, std::vector<Stretch>& stretches)
+// Intersections of two loaded curves; false when the work bound was reached. q1, q2: the
+// curves' conics, when they are one (null otherwise).
+bool Intersect(const Curve& c1, const Curve& c2, std::vector<Root>& roots, std::vector<Stretch>& stretches,
+               const Implicit* q1 = nullptr, const Implicit* q2 = nullptr)
 {
-    std::vector<Piece> p1, p2;
-    Pieces(c1, p1);
-    Pieces(c2, p2);
-    FindStretches(c1, p1, c2, p2, stretches);
-    Search search{c1, c2, stretches, roots, Tol()};
-    for (const Piece& a : p1)
-        for (const Piece& b : p2)
-            search.Pair(a, b, 0);
+    PieceCache p1(c1), p2(c2);
+    bool solved = false;
+    if (q1 || q2) {
+        // The conic's equation on the other curve; the general search where they run together.
+        solved = q1 ? ConicSearch(*q1, p1, p2).Run(roots) : ConicSearch(*q2, p2, p1).Run(roots);
+        if (solved && !q1)
+            for (Root& r : roots)
+                std::swap(r.s, r.t);
+        if (!solved)
+            roots.clear();
+    }
+    if (!solved) {
+        FindStretches(p1, p2, stretches);
+        Search search(c1, c2, stretches, roots);
+        search.Descend(p1, 0, p2, 0);
+        if (search.Exhausted())
+            return false;
+    }
     MergeRoots(c1, c2, roots);
     CollapseContacts(c1, c2, roots);
     DropCovered(c1, c2, stretches, roots);
-    JoinRoots(c1, c2, p2, roots, stretches);
+    JoinRoots(c1, p2, roots, stretches);
+    return true;
 }
 
 namespace {
@@ -517,19 +1006,32 @@ void SelfPiece(Search& search, const Piece& p, int depth)
     SelfPiece(search, r, depth + 1);
 }
 
+// Every piece below node i against itself, and every two of them (each pair once) whose boxes
+// meet.
+void SelfDescend(Search& search, PieceCache& pieces, int i)
+{
+    const SpanTree::Node& n = pieces.tree[i];
+    if (n.count == 1) {
+        const Piece p = pieces.At(pieces.Index(n.first));
+        SelfPiece(search, p, 0);
+        return;
+    }
+    SelfDescend(search, pieces, n.left);
+    SelfDescend(search, pieces, n.right);
+    search.Descend(pieces, n.left, pieces, n.right);
+}
+
 }  // namespace
 
-void SelfIntersect(const Curve& c, std::vector<Root>& roots)
+// The self-intersections of a loaded curve; false when the work bound was reached.
+bool SelfIntersect(const Curve& c, std::vector<Root>& roots)
 {
-    std::vector<Piece> pieces;
-    Pieces(c, pieces);
+    PieceCache pieces(c);
     const std::vector<Stretch> none;
-    Search search{c, c, none, roots, Tol()};
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        SelfPiece(search, pieces[i], 0);
-        for (std::size_t j = i + 1; j < pieces.size(); ++j)
-            search.Pair(pieces[i], pieces[j], 0);
-    }
+    Search search(c, c, none, roots);
+    SelfDescend(search, pieces, 0);
+    if (search.Exhausted())
+        return false;
     // The trivial roots: a point against itself, and the seam of a closed curve.
     const double tol = Tol();
     const double range = c.hi - c.lo;
@@ -558,7 +1060,7 @@ void SelfIntersect(const Curve& c, std::vector<Root>& roots)
             std::swap(r.s, r.t);
     CollapseContacts(c, c, roots);
     std::vector<Stretch> retraced;
-    JoinRoots(c, c, pieces, roots, retraced);
+    JoinRoots(c, pieces, roots, retraced);
     for (const Stretch& st : retraced) {
         roots.push_back({st.s0, c.Fold(st.t0)});
         roots.push_back({c.Fold(st.s1), c.Fold(st.t1)});
@@ -567,6 +1069,7 @@ void SelfIntersect(const Curve& c, std::vector<Root>& roots)
         if (r.s > r.t)
             std::swap(r.s, r.t);
     std::sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) { return a.s < b.s; });
+    return true;
 }
 
 }  // namespace pair
@@ -604,7 +1107,13 @@ extern "C" void BSCurveCurveIntersect(const ZDLbsp_curve* c1, const ZDLbsp_curve
         }
         std::vector<splinecore::pair::Root> roots;
         std::vector<splinecore::pair::Stretch> stretches;
-        splinecore::pair::Intersect(a, b, roots, stretches);
+        splinecore::pair::Implicit q1, q2;
+        const bool conic1 = splinecore::pair::ImplicitOf(c1, q1),
+                   conic2 = !conic1 && splinecore::pair::ImplicitOf(c2, q2);
+        if (!splinecore::pair::Intersect(a, b, roots, stretches, conic1 ? &q1 : nullptr, conic2 ? &q2 : nullptr)) {
+            *rc = BSWORKLIMIT;
+            return;
+        }
         std::vector<double> pts, p1, p2, ov, o1, o2;
         double e[2];
         for (const auto& x : roots) {
@@ -658,7 +1167,10 @@ extern "C" void BSCurveSelfIntersect(long* rc, const ZDLbsp_curve* curve, long* 
             return;
         }
         std::vector<splinecore::pair::Root> roots;
-        splinecore::pair::SelfIntersect(c, roots);
+        if (!splinecore::pair::SelfIntersect(c, roots)) {
+            *rc = BSWORKLIMIT;
+            return;
+        }
         std::vector<double> a, b;
         for (const auto& x : roots) {
             a.push_back(x.s);

@@ -57,23 +57,26 @@ void Curve::Eval(double u, int nd, double* out) const
     }
 }
 
-void Pieces(const Curve& c, std::vector<Piece>& out)
+void PieceOf(const Curve& c, int s, Piece& p)
 {
     const int order = c.pc.view().order, dim = c.pc.dim();
     double b[kMaxOrder * 4];
-    out.resize(c.pc.spans());
-    for (int s = 0; s < c.pc.spans(); ++s) {
-        Piece& p = out[s];
-        p.order = order;
-        p.a = c.pc.spanStart(s);
-        p.b = c.pc.spanEnd(s);
-        c.pc.bezier(s, b);
-        for (int i = 0; i < order; ++i) {
-            p.P[3 * i] = b[dim * i];
-            p.P[3 * i + 1] = b[dim * i + 1];
-            p.P[3 * i + 2] = dim == 4 ? b[dim * i + 3] : 1.0;
-        }
+    p.order = order;
+    p.a = c.pc.spanStart(s);
+    p.b = c.pc.spanEnd(s);
+    c.pc.bezier(s, b);
+    for (int i = 0; i < order; ++i) {
+        p.P[3 * i] = b[dim * i];
+        p.P[3 * i + 1] = b[dim * i + 1];
+        p.P[3 * i + 2] = dim == 4 ? b[dim * i + 3] : 1.0;
     }
+}
+
+void Pieces(const Curve& c, std::vector<Piece>& out)
+{
+    out.resize(c.pc.spans());
+    for (int s = 0; s < c.pc.spans(); ++s)
+        PieceOf(c, s, out[s]);
 }
 
 void Split(const Piece& p, Piece& left, Piece& right)

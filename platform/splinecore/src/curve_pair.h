@@ -47,6 +47,8 @@ struct Piece {
 
 // The pieces of a curve, one per non-empty span.
 void Pieces(const Curve& c, std::vector<Piece>& out);
+// The piece of span s alone.
+void PieceOf(const Curve& c, int s, Piece& p);
 // Splits at the middle (de Casteljau).
 void Split(const Piece& p, Piece& left, Piece& right);
 
