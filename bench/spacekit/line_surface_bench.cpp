@@ -1,190 +1,233 @@
-// A line against a bicubic rational B-spline surface record of 20 x 20 poles with random
-// interior knots, ours (ZKXGLineGBspSurface, the record turned into the library's surface on
-// every call) beside OpenCASCADE's GeomAPI_IntCS, on the same 64 lines: crossing lines through
-// random points of the surface in random directions, and grazing lines laid in the tangent plane
-// of a surface point.  Items per second are lines, so the ratio of the two rows is the speed-up.
-// Each run also counts the grazing touches each side missed (no hit within 1e-5 of the point the
-// line was laid on).
-#include <GeomAPI_IntCS.hxx>
-#include <Geom_BSplineSurface.hxx>
-#include <Geom_Line.hxx>
-#include <TColStd_Array1OfInteger.hxx>
-#include <TColStd_Array1OfReal.hxx>
-#include <TColStd_Array2OfReal.hxx>
-#include <TColgp_Array2OfPnt.hxx>
-#include <gp_Dir.hxx>
-#include <gp_Lin.hxx>
+// Picks on B-spline surface records of n x n poles, ours beside OpenCASCADE in one run, a row
+// per size so the growth is on record: ZKXGLineGBspSurface, ZKTypedSurfaceBoreLocate and
+// ZKBspSurfaceParFromPosition (the record turned into the library's surface on every call)
+// beside IntCurveSurface_HInter with its polyhedron and box sorter made once per surface and
+// GeomAPI_ProjectPointOnSurf initialised once per surface.  Crossing and grazing lines meet a
+// wavy bicubic rational sheet; edge-on lines run 1e-9 rad out of the plane of a flat sheet (a
+// pick in a side view).  Items per second are lines or points, so the ratio of two rows of one
+// size is the speed-up.  Each row also reports how many hits (or located surfaces) it found.
+#include <GeomAPI_ProjectPointOnSurf.hxx>
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <cmath>
-#include <random>
-#include <vector>
+#include <map>
+#include <memory>
 
+#include "../splinecore/surface_sheets.h"
 #include "spacekit.h"
 
 namespace {
 
-constexpr int kLines = 64;
+constexpr int kLines = 16;
+constexpr int kEdgeOn = 8;
+constexpr int kPoints = 16;
 
-struct Pair {
+struct Case {
+    sheets::Sheet sheet;
     GBspSurface ours{};
     Handle(Geom_BSplineSurface) occt;
-    std::vector<GLine> lines;
-    std::vector<tagGPosition> aims;  // the surface point each line was laid through
+    std::unique_ptr<sheets::PeerLines> peer;
+    std::vector<sheets::Line> lines;
+    std::vector<tagGPosition> points;
 
-    Pair()
+    Case(int n, bool flat)
     {
-        const int order = 4, n = 20;
+        sheet = sheets::Make(n, flat, 20 + n);
+        const bool rational = !sheet.weights.empty();
         long st = 0;
-        ZKGBspSurfaceAllocMem(n, n, order, order, 1, &ours, &st);
-        std::mt19937 rng(20);
-        std::uniform_real_distribution<double> coord(-10, 10), weight(0.5, 2.0), unit(0.0, 1.0);
-        TColgp_Array2OfPnt poles(1, n, 1, n);
-        TColStd_Array2OfReal weights(1, n, 1, n);
-        for (int j = 0; j < n; ++j)
-            for (int i = 0; i < n; ++i) {
-                const double x = i + 0.3 * coord(rng) / 10, y = j + 0.3 * coord(rng) / 10, z = 0.2 * coord(rng);
-                const double w = weight(rng);
-                const int k = j * n + i;
-                ours.pPoles[k] = BuildPosition(x, y, z);
-                ours.pWeights[k] = w;
-                poles.SetValue(i + 1, j + 1, gp_Pnt(x, y, z));
-                weights.SetValue(i + 1, j + 1, w);
-            }
-        std::vector<double> inner(n - order);
-        for (double& u : inner)
-            u = 0.02 + 0.96 * unit(rng);
-        std::sort(inner.begin(), inner.end());
-        TColStd_Array1OfReal knots(1, n - order + 2);
-        TColStd_Array1OfInteger mults(1, n - order + 2);
-        for (int i = 0; i < order; ++i) {
-            ours.pUKnots[i] = ours.pVKnots[i] = 0.0;
-            ours.pUKnots[n + i] = ours.pVKnots[n + i] = 1.0;
+        ZKGBspSurfaceAllocMem(n, n, static_cast<unsigned char>(sheet.order), static_cast<unsigned char>(sheet.order),
+                              rational ? 1 : 0, &ours, &st);
+        for (int k = 0; k < n * n; ++k) {
+            ours.pPoles[k] = BuildPosition(sheet.xyz[3 * k], sheet.xyz[3 * k + 1], sheet.xyz[3 * k + 2]);
+            if (rational)
+                ours.pWeights[k] = sheet.weights[k];
         }
-        for (int i = 0; i < n - order; ++i)
-            ours.pUKnots[order + i] = ours.pVKnots[order + i] = inner[i];
-        knots.SetValue(1, 0.0);
-        mults.SetValue(1, order);
-        for (int i = 0; i < n - order; ++i) {
-            knots.SetValue(i + 2, inner[i]);
-            mults.SetValue(i + 2, 1);
-        }
-        knots.SetValue(n - order + 2, 1.0);
-        mults.SetValue(n - order + 2, order);
+        std::copy(sheet.knots.begin(), sheet.knots.end(), ours.pUKnots);
+        std::copy(sheet.knots.begin(), sheet.knots.end(), ours.pVKnots);
         ours.length = -1.0;
-        occt = new Geom_BSplineSurface(poles, weights, knots, knots, mults, mults, order - 1, order - 1);
-
-        ZDLbsp_surface* lib = nullptr;
-        ZKGBspSurfaceToZDLbsp_surface(&ours, &lib, &st);
-        std::uniform_real_distribution<double> dir(-1.0, 1.0);
-        for (int k = 0; k < kLines; ++k) {
-            const double u = 0.05 + 0.9 * unit(rng), v = 0.05 + 0.9 * unit(rng);
-            double out[9], nrm[3], pos[3];
-            long rc = 0;
-            BSSurfaceEval(lib, u, v, 1, out, &rc);
-            BSSurfaceNormal(lib, u, v, 0, nullptr, pos, nrm, &rc);
-            double d[3];
-            if (k % 2 == 0) {
-                for (double& c : d)
-                    c = dir(rng);
-            } else {
-                const double a = dir(rng), b = dir(rng);
-                for (int i = 0; i < 3; ++i)
-                    d[i] = a * out[3 + i] + b * out[6 + i];
-            }
-            const double len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-            GLine l{};
-            l.rootPoint =
-                BuildPosition(out[0] - 3.0 * d[0] / len, out[1] - 3.0 * d[1] / len, out[2] - 3.0 * d[2] / len);
-            l.direction = BuildUnitVector(d[0], d[1], d[2]);
-            l.start = -1e30;
-            l.end = 1e30;
-            lines.push_back(l);
-            aims.push_back(BuildPosition(out[0], out[1], out[2]));
+        occt = sheets::ToOcct(sheet);
+        peer = std::make_unique<sheets::PeerLines>(occt);
+        auto point = [&](double u, double v, double* out) {
+            tagGPosition p{};
+            tagGUnitVector nrm{};
+            ZKBspSurfacePointOutwardNorm(&ours, u, v, 0, &p, &nrm, &st);
+            gp_Pnt q;
+            gp_Vec du, dv;
+            occt->D1(u, v, q, du, dv);
+            const double o[9] = {p.x, p.y, p.z, du.X(), du.Y(), du.Z(), dv.X(), dv.Y(), dv.Z()};
+            std::copy(o, o + 9, out);
+        };
+        lines = flat ? sheets::EdgeOn(kEdgeOn, n, 7) : sheets::CrossingAndGrazing(kLines, 7, point);
+        std::mt19937 rng(11);
+        std::uniform_real_distribution<double> unit(0.0, 1.0), lift(-1.0, 1.0);
+        for (int k = 0; k < kPoints; ++k) {
+            tagGPosition p{};
+            tagGUnitVector nrm{};
+            ZKBspSurfacePointOutwardNorm(&ours, unit(rng), unit(rng), 1, &p, &nrm, &st);
+            const double h = lift(rng);
+            points.push_back(BuildPosition(p.x + h * nrm.x, p.y + h * nrm.y, p.z + h * nrm.z));
         }
-        long rc = 0;
-        BSFreeSurface(&rc, lib);
     }
-    ~Pair()
+    ~Case()
     {
         long st = 0;
         ZKGBspSurfaceFreeMem(&ours, &st);
     }
 };
 
-Pair& Shared()
+Case& Shared(int n, bool flat)
 {
-    static Pair p;
-    return p;
+    static std::map<std::pair<int, bool>, std::unique_ptr<Case>> cases;
+    auto& c = cases[{n, flat}];
+    if (!c)
+        c = std::make_unique<Case>(n, flat);
+    return *c;
 }
 
-bool Near(double x, double y, double z, const tagGPosition& q)
+GLine LineOf(const sheets::Line& l)
 {
-    return std::sqrt((x - q.x) * (x - q.x) + (y - q.y) * (y - q.y) + (z - q.z) * (z - q.z)) <= 1e-5;
+    GLine g{};
+    g.rootPoint = BuildPosition(l.P[0], l.P[1], l.P[2]);
+    g.direction = BuildUnitVector(l.d[0], l.d[1], l.d[2]);
+    g.start = -1e30;
+    g.end = 1e30;
+    return g;
 }
 
-void OursLineSurfaceRecord(benchmark::State& state)
+void Intersections(benchmark::State& state, bool flat)
 {
-    Pair& p = Shared();
-    long hits = 0, missed = 0;
+    Case& c = Shared(static_cast<int>(state.range(0)), flat);
+    long hits = 0;
     for (auto _ : state) {
         hits = 0;
-        missed = 0;
-        for (int k = 0; k < kLines; ++k) {
+        for (const sheets::Line& l : c.lines) {
+            const GLine g = LineOf(l);
             int count = 0;
             tagGPosition* pts = nullptr;
             long st = 0;
-            ZKXGLineGBspSurface(&p.lines[k], &p.ours, &count, &pts, &st);
+            ZKXGLineGBspSurface(&g, &c.ours, &count, &pts, &st);
             hits += count;
-            if (k % 2 == 1) {
-                bool touched = false;
-                for (int i = 0; i < count; ++i)
-                    touched = touched || Near(pts[i].x, pts[i].y, pts[i].z, p.aims[k]);
-                missed += !touched;
-            }
             benchmark::DoNotOptimize(pts);
             ZKFree(pts);
         }
     }
     state.counters["hits"] = static_cast<double>(hits);
-    state.counters["missedGrazing"] = static_cast<double>(missed);
-    state.SetItemsProcessed(state.iterations() * kLines);
+    state.SetItemsProcessed(state.iterations() * static_cast<long>(c.lines.size()));
 }
 
-void OcctLineSurface(benchmark::State& state)
+void BoreLocates(benchmark::State& state, bool flat)
 {
-    Pair& p = Shared();
-    long hits = 0, missed = 0;
+    Case& c = Shared(static_cast<int>(state.range(0)), flat);
+    GTypedSurface ts{&c.ours, GEOM_BSPSURFACE};
+    long located = 0;
     for (auto _ : state) {
-        hits = 0;
-        missed = 0;
-        for (int k = 0; k < kLines; ++k) {
-            const GLine& l = p.lines[k];
-            Handle(Geom_Line) line = new Geom_Line(gp_Lin(gp_Pnt(l.rootPoint.x, l.rootPoint.y, l.rootPoint.z),
-                                                          gp_Dir(l.direction.x, l.direction.y, l.direction.z)));
-            GeomAPI_IntCS inter(line, p.occt);
-            const int n = inter.IsDone() ? inter.NbPoints() : 0;
-            hits += n;
-            if (k % 2 == 1) {
-                bool touched = false;
-                for (int i = 1; i <= n; ++i) {
-                    const gp_Pnt q = inter.Point(i);
-                    touched = touched || Near(q.X(), q.Y(), q.Z(), p.aims[k]);
-                }
-                missed += !touched;
-            }
+        located = 0;
+        for (const sheets::Line& l : c.lines) {
+            const tagGBoreLine ray = BuildBoreLine(BuildPosition(l.P[0], l.P[1], l.P[2]),
+                                                   BuildUnitVector(l.d[0], l.d[1], l.d[2]), 1e6, -1e6, 0.01);
+            int hit = 0;
+            long st = 0;
+            ZKTypedSurfaceBoreLocate(&ts, ray, &hit, &st);
+            located += hit;
         }
     }
+    state.counters["located"] = static_cast<double>(located);
+    state.SetItemsProcessed(state.iterations() * static_cast<long>(c.lines.size()));
+}
+
+void PeerIntersections(benchmark::State& state, bool flat)
+{
+    Case& c = Shared(static_cast<int>(state.range(0)), flat);
+    long hits = 0;
+    for (auto _ : state) {
+        hits = 0;
+        for (const sheets::Line& l : c.lines)
+            hits += static_cast<long>(c.peer->Intersect(l).size());
+    }
     state.counters["hits"] = static_cast<double>(hits);
-    state.counters["missedGrazing"] = static_cast<double>(missed);
-    state.SetItemsProcessed(state.iterations() * kLines);
+    state.SetItemsProcessed(state.iterations() * static_cast<long>(c.lines.size()));
+}
+
+void OursXGLine(benchmark::State& state)
+{
+    Intersections(state, false);
+}
+void OursBoreLocate(benchmark::State& state)
+{
+    BoreLocates(state, false);
+}
+void PeerHInter(benchmark::State& state)
+{
+    PeerIntersections(state, false);
+}
+void OursEdgeOnXGLine(benchmark::State& state)
+{
+    Intersections(state, true);
+}
+void OursEdgeOnBoreLocate(benchmark::State& state)
+{
+    BoreLocates(state, true);
+}
+void PeerEdgeOnHInter(benchmark::State& state)
+{
+    PeerIntersections(state, true);
+}
+
+void OursParFromPosition(benchmark::State& state)
+{
+    Case& c = Shared(static_cast<int>(state.range(0)), false);
+    double sum = 0.0;
+    for (auto _ : state) {
+        sum = 0.0;
+        for (const tagGPosition& p : c.points) {
+            double u = 0, v = 0;
+            long st = 0;
+            ZKBspSurfaceParFromPosition(&c.ours, &p, &u, &v, &st);
+            sum += u + v;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kPoints);
+}
+
+void PeerProjectPoint(benchmark::State& state)
+{
+    Case& c = Shared(static_cast<int>(state.range(0)), false);
+    GeomAPI_ProjectPointOnSurf proj;
+    double u0, u1, v0, v1;
+    c.occt->Bounds(u0, u1, v0, v1);
+    proj.Init(c.occt, u0, u1, v0, v1);
+    double sum = 0.0;
+    for (auto _ : state) {
+        sum = 0.0;
+        for (const tagGPosition& p : c.points) {
+            proj.Perform(gp_Pnt(p.x, p.y, p.z));
+            double u = 0, v = 0;
+            if (proj.NbPoints() > 0)
+                proj.LowerDistanceParameters(u, v);
+            sum += u + v;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kPoints);
+}
+
+void Sizes(benchmark::internal::Benchmark* b)
+{
+    for (int n : {20, 100, 200})
+        b->Arg(n);
+    b->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace
 
-BENCHMARK(OursLineSurfaceRecord)->Unit(benchmark::kMillisecond);
-BENCHMARK(OcctLineSurface)->Unit(benchmark::kMillisecond);
+BENCHMARK(OursXGLine)->Apply(Sizes);
+BENCHMARK(OursBoreLocate)->Apply(Sizes);
+BENCHMARK(PeerHInter)->Apply(Sizes);
+BENCHMARK(OursEdgeOnXGLine)->Apply(Sizes);
+BENCHMARK(OursEdgeOnBoreLocate)->Apply(Sizes);
+BENCHMARK(PeerEdgeOnHInter)->Apply(Sizes);
+BENCHMARK(OursParFromPosition)->Apply(Sizes);
+BENCHMARK(PeerProjectPoint)->Apply(Sizes);
 
 BENCHMARK_MAIN();

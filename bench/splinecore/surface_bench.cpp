@@ -1,7 +1,9 @@
 // splinecore surfaces against OpenCASCADE, side by side in one run: point and first partial
 // derivatives of one bicubic rational surface of 20 x 20 poles with random interior knots, at
 // random single points and on a 100 x 100 grid. Items per second are points, so the ratio of
-// two rows is the speed-up.
+// two rows is the speed-up.  The grid rows per size (sheets of 20, 100 and 200 poles a side)
+// set the public calls against GeomAdaptor_Surface made once per grid.
+#include <GeomAdaptor_Surface.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
@@ -11,11 +13,14 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <random>
 #include <vector>
 
 #include "splinecore.h"
 #include "surface_core.h"
+#include "surface_sheets.h"
 
 namespace {
 
@@ -176,8 +181,120 @@ void OursGridPositions(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kGrid * kGrid);
 }
 
+// A sheet of n x n poles as both sides' records, and the grid parameters.
+struct SizedPair {
+    ZDLbsp_surface* ours = nullptr;
+    Handle(Geom_BSplineSurface) occt;
+    std::vector<double> grid;
+
+    explicit SizedPair(int n)
+    {
+        const sheets::Sheet sheet = sheets::Make(n, false, 40 + n);
+        long rc = 0;
+        BSAllocSurface(sheet.order, sheet.order, n, n, 1, 0, &ours, &rc);
+        for (int k = 0; k < n * n; ++k) {
+            for (int i = 0; i < 3; ++i)
+                ours->poles[3 * k + i] = sheet.weights[k] * sheet.xyz[3 * k + i];
+            ours->weights[k] = sheet.weights[k];
+        }
+        std::copy(sheet.knots.begin(), sheet.knots.end(), ours->uKnots);
+        std::copy(sheet.knots.begin(), sheet.knots.end(), ours->vKnots);
+        occt = sheets::ToOcct(sheet);
+        for (int k = 0; k < kGrid; ++k)
+            grid.push_back(static_cast<double>(k) / (kGrid - 1));
+    }
+    ~SizedPair()
+    {
+        long rc = 0;
+        BSFreeSurface(&rc, ours);
+    }
+};
+
+SizedPair& Sized(int n)
+{
+    static std::map<int, std::unique_ptr<SizedPair>> pairs;
+    auto& p = pairs[n];
+    if (!p)
+        p = std::make_unique<SizedPair>(n);
+    return *p;
+}
+
+void OursPublicGrid(benchmark::State& state)
+{
+    SizedPair& p = Sized(static_cast<int>(state.range(0)));
+    std::vector<double> out(3 * kGrid * kGrid);
+    long rc = 0;
+    for (auto _ : state) {
+        BSSurfaceEvalGrid(&rc, p.ours, kGrid, p.grid.data(), kGrid, p.grid.data(), out.data());
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kGrid * kGrid);
+}
+
+void PeerAdaptorGrid(benchmark::State& state)
+{
+    SizedPair& p = Sized(static_cast<int>(state.range(0)));
+    std::vector<double> out(3 * kGrid * kGrid);
+    for (auto _ : state) {
+        GeomAdaptor_Surface adaptor(p.occt);  // made once per grid
+        for (int j = 0; j < kGrid; ++j)
+            for (int i = 0; i < kGrid; ++i) {
+                gp_Pnt q;
+                adaptor.D0(p.grid[i], p.grid[j], q);
+                double* o = &out[3 * (j * kGrid + i)];
+                o[0] = q.X();
+                o[1] = q.Y();
+                o[2] = q.Z();
+            }
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kGrid * kGrid);
+}
+
+void OursPublicGridD1(benchmark::State& state)
+{
+    SizedPair& p = Sized(static_cast<int>(state.range(0)));
+    double out[9];
+    long rc = 0;
+    for (auto _ : state) {
+        for (int j = 0; j < kGrid; ++j)
+            for (int i = 0; i < kGrid; ++i) {
+                BSSurfaceEval(p.ours, p.grid[i], p.grid[j], 1, out, &rc);
+                benchmark::DoNotOptimize(out);
+            }
+    }
+    state.SetItemsProcessed(state.iterations() * kGrid * kGrid);
+}
+
+void PeerAdaptorGridD1(benchmark::State& state)
+{
+    SizedPair& p = Sized(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        GeomAdaptor_Surface adaptor(p.occt);
+        gp_Pnt q;
+        gp_Vec du, dv;
+        for (int j = 0; j < kGrid; ++j)
+            for (int i = 0; i < kGrid; ++i) {
+                adaptor.D1(p.grid[i], p.grid[j], q, du, dv);
+                benchmark::DoNotOptimize(q);
+                benchmark::DoNotOptimize(du);
+            }
+    }
+    state.SetItemsProcessed(state.iterations() * kGrid * kGrid);
+}
+
+void Sizes(benchmark::internal::Benchmark* b)
+{
+    for (int n : {20, 100, 200})
+        b->Arg(n);
+}
+
 }  // namespace
 
+BENCHMARK(OursPublicGrid)->Apply(Sizes);
+BENCHMARK(PeerAdaptorGrid)->Apply(Sizes);
+BENCHMARK(OursPublicGridD1)->Apply(Sizes);
+BENCHMARK(PeerAdaptorGridD1)->Apply(Sizes);
 BENCHMARK(OursPointD1);
 BENCHMARK(OcctPointD1);
 BENCHMARK(OursGridD1);

@@ -1314,8 +1314,9 @@ SPLINECORE_API void BSSurfaceChordHeightPoints(const ZDLbsp_surface* surface, lo
 
 // BSSurfacePointProject(rc, surface, point, &u, &v, &distance): the parameters of the surface
 //   point nearest the point, within the domain (an edge or corner point when the nearest
-//   point lies there); distance (may be null) = how far it is.  The surface is sampled
-//   (more densely for more spans), and the nearest samples refined by Newton's method.  rc 0;
+//   point lies there); distance (may be null) = how far it is.  The spans are taken nearest
+//   first by the boxes of their poles until none is nearer than the best foot found, each
+//   sampled and its nearest sample refined by Newton's method.  rc 0;
 //   2 a null or non-finite argument; 12 a bad record.
 // BSSurfaceKnotTolerance(uNumPoles, vNumPoles, poles, weights, &sizeU, &sizeV, rc): two sizes
 //   of the pole net (weighted poles, u fastest; weights null when not rational): sizeU the
@@ -1382,8 +1383,9 @@ SPLINECORE_API void BSSurfaceKnotTolerance(long uNumPoles, long vNumPoles, const
 //   params (room (u, v) pairs).  When count <= room the hits go there, allocated 0 and the
 //   library pointers null; beyond it they go to new arrays (BSFreeMemory) in *libPoints and
 //   *libParams, allocated 1, the buffers untouched.  A hit is the midpoint of the nearest
-//   points of line and surface.  The surface is cut at its knots into Bezier patches, each
-//   split while its net's box meets the line and the net is not yet close to bilinear or the
+//   points of line and surface.  A pyramid of boxes over blocks of poles picks the patches
+//   whose pole boxes the line reaches (the others are never converted); each of those is cut
+//   out as a Bezier patch and split while its net's box meets the line and the net is not yet close to bilinear or the
 //   line may run along it (down to a thousandth of the surface's size); in the last pieces
 //   Newton's method on (u, v, t) finds the crossings and, where it finds none, a
 //   least-distance search finds the touches.  count is a long whatever the caller counts in

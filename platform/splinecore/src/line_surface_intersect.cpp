@@ -1,14 +1,15 @@
-// A line against a B-spline surface.  The surface is cut at its knots into Bezier patches
-// (through the per-patch power form); a patch whose net's box, widened by the distance
-// tolerance, misses the line is dropped (the surface lies in the convex hull of its net, for
-// positive weights as well).  A patch that is not yet close to the bilinear patch of its
+// A line against a B-spline surface.  A pyramid of boxes over blocks of poles, descended from
+// the top, leaves only the patches whose pole boxes the line reaches (widened by the distance
+// tolerance: the surface lies in the convex hull of its poles, for positive weights as well);
+// those alone are cut out as Bezier patches, and a piece whose net's box misses the line is
+// dropped.  A patch that is not yet close to the bilinear patch of its
 // corners is split in four by de Casteljau's rule.  In a last piece Newton's method on
 // S(u, v) = P + t d from a few starts finds the crossings; where none converges, a damped
 // least-distance search finds a touch.  Hits are merged along the line as the analytic
 // intersections merge them, so a hit on a patch joint or a stretch of contact counts once.
 #include "splinecore.h"
 #include "splinecore_internal.h"
-#include "surface_core.h"
+#include "surface_blocks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +18,10 @@
 namespace splinecore {
 namespace {
 
+using surf::Box;
 using surf::kMaxOrder;
+using surf::PatchBoxes;
+using surf::PatchNet;
 using surf::SurfaceView;
 
 constexpr int kMaxDepth = 24;
@@ -60,6 +64,13 @@ struct Line {
     V3 P, d;
 };
 
+// The patch being searched, in power form: points inside it are evaluated from it, with no
+// span search.
+struct PatchForm {
+    const double* C = nullptr;
+    double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+};
+
 struct Job {
     const SurfaceView* s;
     Line line;
@@ -70,6 +81,7 @@ struct Job {
     int netSize;                // doubles of one homogeneous net
     double* work;               // (kMaxDepth + 1) * 4 nets
     HitList* hits;
+    PatchForm form;
     bool failed = false;
 };
 
@@ -79,7 +91,8 @@ V3 NetPoint(const double* net, int k)
     return V3{net[4 * k] / w, net[4 * k + 1] / w, net[4 * k + 2] / w};
 }
 
-bool BoxMeetsLine(const double* lo, const double* hi, const Line& L)
+// The stretch [t0, t1] of the line inside the box, false when it misses.
+bool LineInBox(const double* lo, const double* hi, const Line& L, double& t0, double& t1)
 {
     const double P[3] = {L.P.x, L.P.y, L.P.z}, d[3] = {L.d.x, L.d.y, L.d.z};
     double tmin = -HUGE_VAL, tmax = HUGE_VAL;
@@ -89,15 +102,23 @@ bool BoxMeetsLine(const double* lo, const double* hi, const Line& L)
                 return false;
             continue;
         }
-        double t1 = (lo[i] - P[i]) / d[i], t2 = (hi[i] - P[i]) / d[i];
-        if (t1 > t2)
-            std::swap(t1, t2);
-        tmin = std::max(tmin, t1);
-        tmax = std::min(tmax, t2);
+        double ta = (lo[i] - P[i]) / d[i], tb = (hi[i] - P[i]) / d[i];
+        if (ta > tb)
+            std::swap(ta, tb);
+        tmin = std::max(tmin, ta);
+        tmax = std::min(tmax, tb);
         if (tmin > tmax)
             return false;
     }
+    t0 = tmin;
+    t1 = tmax;
     return true;
+}
+
+bool BoxMeetsLine(const double* lo, const double* hi, const Line& L)
+{
+    double t0, t1;
+    return LineInBox(lo, hi, L, t0, t1);
 }
 
 // Splits the net at the middle of u (dir 0) or v (dir 1) into a and b.
@@ -136,10 +157,19 @@ double LineDistance(const Line& L, const V3& S, double* t)
     return Norm(S - (L.P + tt * L.d));
 }
 
-bool Eval1(const SurfaceView& s, double u, double v, V3& S, V3& Su, V3& Sv)
+void Evaluate(const Job& J, double u, double v, int nd, double* out)
+{
+    const PatchForm& f = J.form;
+    if (f.C && u >= f.u0 && u <= f.u1 && v >= f.v0 && v <= f.v1)
+        surf::PatchEval(f.C, J.p + 1, J.q + 1, J.s->weights ? 4 : 3, f.u0, f.u1, f.v0, f.v1, u, v, nd, out);
+    else
+        surf::EvaluateD1(*J.s, u, v, nd, out);
+}
+
+bool Eval1(const Job& J, double u, double v, V3& S, V3& Su, V3& Sv)
 {
     double out[9];
-    surf::EvaluateD1(s, u, v, 1, out);
+    Evaluate(J, u, v, 1, out);
     S = Load(out);
     Su = Load(out + 3);
     Sv = Load(out + 6);
@@ -153,7 +183,7 @@ bool NewtonCross(const Job& J, double u0, double u1, double v0, double v1, doubl
     const double uMin = std::max(J.uLo, u0 - 0.5 * du), uMax = std::min(J.uHi, u1 + 0.5 * du);
     const double vMin = std::max(J.vLo, v0 - 0.5 * dv), vMax = std::min(J.vHi, v1 + 0.5 * dv);
     V3 S, Su, Sv;
-    if (!Eval1(*J.s, u, v, S, Su, Sv))
+    if (!Eval1(J, u, v, S, Su, Sv))
         return false;
     double t = Dot(S - J.line.P, J.line.d);
     for (int it = 0; it < 30; ++it) {
@@ -173,7 +203,7 @@ bool NewtonCross(const Job& J, double u0, double u1, double v0, double v1, doubl
         t += xt;
         if (!(u >= uMin && u <= uMax && v >= vMin && v <= vMax))
             return false;
-        if (!Eval1(*J.s, u, v, S, Su, Sv))
+        if (!Eval1(J, u, v, S, Su, Sv))
             return false;
         const double step = std::fabs(xu) * Norm(Su) + std::fabs(xv) * Norm(Sv) + std::fabs(xt);
         if (step <= 1e-3 * J.tol) {
@@ -197,7 +227,7 @@ Hit NearestToLine(const Job& J, double u0, double u1, double v0, double v1)
         for (int i = 0; i <= 4; ++i) {
             const double uu = u0 + (u1 - u0) * i / 4.0, vv = v0 + (v1 - v0) * j / 4.0;
             double out[3];
-            surf::EvaluateD1(*J.s, uu, vv, 0, out);
+            Evaluate(J, uu, vv, 0, out);
             const double dd = LineDistance(J.line, Load(out), nullptr);
             if (dd < best) {
                 best = dd;
@@ -209,7 +239,7 @@ Hit NearestToLine(const Job& J, double u0, double u1, double v0, double v1)
     auto across = [&](const V3& x) { return x - Dot(x, d) * d; };
     double lambda = 1e-3;
     V3 S, Su, Sv;
-    Eval1(*J.s, u, v, S, Su, Sv);
+    Eval1(J, u, v, S, Su, Sv);
     V3 r = across(S - J.line.P);
     double f = Dot(r, r);
     for (int it = 0; it < 40; ++it) {
@@ -225,7 +255,7 @@ Hit NearestToLine(const Job& J, double u0, double u1, double v0, double v1)
             const double xu = std::clamp(u + (-ga * m22 + gb * ab) / det, u0, u1);
             const double xv = std::clamp(v + (-gb * m11 + ga * ab) / det, v0, v1);
             V3 S2, Su2, Sv2;
-            if (!Eval1(*J.s, xu, xv, S2, Su2, Sv2))
+            if (!Eval1(J, xu, xv, S2, Su2, Sv2))
                 break;
             const V3 r2 = across(S2 - J.line.P);
             const double f2 = Dot(r2, r2);
@@ -288,7 +318,7 @@ bool Transversal(const Job& J, double u0, double u1, double v0, double v1)
     int sign = 0;
     for (const auto& a : at) {
         V3 S, Su, Sv;
-        if (!Eval1(*J.s, u0 + a[0] * (u1 - u0), v0 + a[1] * (v1 - v0), S, Su, Sv))
+        if (!Eval1(J, u0 + a[0] * (u1 - u0), v0 + a[1] * (v1 - v0), S, Su, Sv))
             return false;
         const V3 n = Cross(Su, Sv);
         const double len = Norm(n);
@@ -305,14 +335,15 @@ bool Transversal(const Job& J, double u0, double u1, double v0, double v1)
     return true;
 }
 
-// True when the piece is plane within the tolerance and the line lies in that plane: its
-// contact is one stretch, which the leaf search gives as one touch.
-bool LineInPlane(const Job& J, const double* net, int count, double size)
+// True when the piece is plane within half the tolerance and the line runs along that plane
+// (its distance from it changes by at most half the tolerance across the piece): the line's
+// contact with it, if any, is one stretch, which gives one touch.  o and n (unit) are the
+// plane.
+bool AlongPlane(const Job& J, const double* net, int count, double size, V3& o, V3& n)
 {
     const int p = J.p, q = J.q;
     const V3 c00 = NetPoint(net, 0), c10 = NetPoint(net, p * (q + 1)), c01 = NetPoint(net, q),
              c11 = NetPoint(net, p * (q + 1) + q);
-    V3 n;
     {
         const V3 a = Cross(c11 - c00, c01 - c10);
         const double len = Norm(a);
@@ -320,11 +351,73 @@ bool LineInPlane(const Job& J, const double* net, int count, double size)
             return false;
         n = (1.0 / len) * a;
     }
-    const V3 o = 0.25 * (c00 + c10 + c01 + c11);
+    o = 0.25 * (c00 + c10 + c01 + c11);
+    if (std::fabs(Dot(J.line.d, n)) * size > 0.5 * J.tol)
+        return false;
     for (int k = 0; k < count; ++k)
         if (std::fabs(Dot(NetPoint(net, k) - o, n)) > 0.5 * J.tol)
             return false;
-    return std::fabs(Dot(J.line.P - o, n)) <= 0.5 * J.tol && std::fabs(Dot(J.line.d, n)) * size <= 0.5 * J.tol;
+    return true;
+}
+
+// Foot of X on the surface by Newton's method from (u, v), kept in [u0, u1] x [v0, v1]; the
+// distance, with S the foot.
+double Project(const Job& J, const V3& X, double& u, double& v, double u0, double u1, double v0, double v1, V3& S)
+{
+    V3 Su, Sv;
+    for (int it = 0; it < 12; ++it) {
+        if (!Eval1(J, u, v, S, Su, Sv))
+            return HUGE_VAL;
+        const V3 r = X - S;
+        const double aa = Dot(Su, Su), ab = Dot(Su, Sv), bb = Dot(Sv, Sv);
+        const double det = aa * bb - ab * ab;
+        if (!(det > 0.0))
+            break;
+        const double gu = Dot(Su, r), gv = Dot(Sv, r);
+        const double xu = (gu * bb - gv * ab) / det, xv = (gv * aa - gu * ab) / det;
+        u = std::clamp(u + xu, u0, u1);
+        v = std::clamp(v + xv, v0, v1);
+        if (std::fabs(xu) + std::fabs(xv) <= 1e-14)
+            break;
+    }
+    double out[3];
+    Evaluate(J, u, v, 0, out);
+    S = Load(out);
+    return Norm(X - S);
+}
+
+// A piece along whose plane the line runs: its touch is the line's point where it crosses the plane
+// (where it runs inside the piece's box), or failing that one of a few points of its stretch in
+// the box, whichever lies on the piece; a piece those miss is left to the leaf search.
+void PlanarTouch(Job& J, const double* lo, const double* hi, const V3& o, const V3& n, double u0, double u1, double v0,
+                 double v1)
+{
+    double t0 = 0.0, t1 = 0.0;
+    if (!LineInBox(lo, hi, J.line, t0, t1))
+        return;
+    const double dn = Dot(J.line.d, n);
+    double tc = Dot(o - J.line.P, J.line.d);
+    if (std::fabs(dn) > 0.0) {
+        const double tx = Dot(o - J.line.P, n) / dn;
+        if (tx >= t0 && tx <= t1)
+            tc = tx;
+    }
+    const double tries[6] = {std::clamp(tc, t0, t1), 0.5 * (t0 + t1),       t0 + 0.2 * (t1 - t0),
+                             t0 + 0.8 * (t1 - t0),   t0 + 0.05 * (t1 - t0), t0 + 0.95 * (t1 - t0)};
+    for (double t : tries) {
+        const V3 X = J.line.P + t * J.line.d;
+        double u = 0.5 * (u0 + u1), v = 0.5 * (v0 + v1);
+        V3 S;
+        const double dist = Project(J, X, u, v, u0, u1, v0, v1, S);
+        if (dist <= J.tol) {
+            double tf = 0.0;
+            const double across = LineDistance(J.line, S, &tf);
+            if (!J.hits->push(Hit{tf, u, v, across, 0.5 * (S + (J.line.P + tf * J.line.d))}))
+                J.failed = true;
+            return;
+        }
+    }
+    Leaf(J, u0, u1, v0, v1);
 }
 
 // The patch at level depth of the work area (slot 0 of the level's four): box test, flatness
@@ -364,10 +457,20 @@ void Patch(Job& J, const double* net, int depth, double u0, double u1, double v0
                 vLen = std::max(vLen, Norm(NetPoint(net, i * (q + 1) + j + 1) - NetPoint(net, i * (q + 1) + j)));
         }
     const double size = std::max(uLen * p, vLen * q);
-    if (depth >= kMaxDepth || size <= J.minSize ||
-        (dev <= 0.02 * size && (Transversal(J, u0, u1, v0, v1) || LineInPlane(J, net, count, size)))) {
+    if (depth >= kMaxDepth || size <= J.minSize || (dev <= 0.02 * size && Transversal(J, u0, u1, v0, v1))) {
         Leaf(J, u0, u1, v0, v1);
         return;
+    }
+    {
+        V3 o, n;
+        if (AlongPlane(J, net, count, size, o, n)) {
+            // Off the plane by more than twice the tolerance beside the piece, the line is
+            // farther than the tolerance from every point of it.
+            const V3 X = J.line.P + Dot(o - J.line.P, J.line.d) * J.line.d;
+            if (std::fabs(Dot(X - o, n)) <= 2.0 * J.tol)
+                PlanarTouch(J, lo, hi, o, n, u0, u1, v0, v1);
+            return;
+        }
     }
     double* kids = J.work + static_cast<std::size_t>(depth + 1) * 4 * J.netSize;
     double* a = kids;
@@ -387,92 +490,43 @@ void Patch(Job& J, const double* net, int depth, double u0, double u1, double v0
     Patch(J, d, depth + 1, um, u1, vm, v1);
 }
 
-double Binomial(int n, int k)
+// True when the line stays within the tolerance of the surface from hit a to hit b: the foot
+// of each of a few points between them, each found from the last.
+bool Joined(const Job& J, const Hit& a, const Hit& b)
 {
-    double r = 1.0;
-    for (int i = 1; i <= k; ++i)
-        r = r * (n - k + i) / i;
-    return r;
-}
-
-// Bezier net (dim 4) of a power patch: b_k = sum_{i <= k} C(k, i) / C(n, i) a_i in each
-// direction.
-void PowerToBezier(const double* C, int dim, int p, int q, double* net)
-{
-    double T[kMaxOrder * kMaxOrder * 4];
-    for (int i = 0; i <= p; ++i)
-        for (int j = 0; j <= q; ++j)
-            for (int c = 0; c < 4; ++c)
-                T[(i * (q + 1) + j) * 4 + c] =
-                    c < dim ? C[(i * (q + 1) + j) * dim + c] : (i == 0 && j == 0 ? 1.0 : 0.0);
-    double U[kMaxOrder * kMaxOrder * 4];
-    for (int k = 0; k <= p; ++k)
-        for (int j = 0; j <= q; ++j)
-            for (int c = 0; c < 4; ++c) {
-                double r = 0.0;
-                for (int i = 0; i <= k; ++i)
-                    r += Binomial(k, i) / Binomial(p, i) * T[(i * (q + 1) + j) * 4 + c];
-                U[(k * (q + 1) + j) * 4 + c] = r;
-            }
-    for (int i = 0; i <= p; ++i)
-        for (int k = 0; k <= q; ++k)
-            for (int c = 0; c < 4; ++c) {
-                double r = 0.0;
-                for (int j = 0; j <= k; ++j)
-                    r += Binomial(k, j) / Binomial(q, j) * U[(i * (q + 1) + j) * 4 + c];
-                net[(i * (q + 1) + k) * 4 + c] = r;
-            }
-}
-
-// Distance of the line point at t to the surface, by a local projection started at (u, v).
-double LocalDistance(const Job& J, double t, double u, double v)
-{
-    const V3 X = J.line.P + t * J.line.d;
-    V3 S, Su, Sv;
-    for (int it = 0; it < 12; ++it) {
-        if (!Eval1(*J.s, u, v, S, Su, Sv))
-            return HUGE_VAL;
-        const V3 r = X - S;
-        const double aa = Dot(Su, Su), ab = Dot(Su, Sv), bb = Dot(Sv, Sv);
-        const double det = aa * bb - ab * ab;
-        if (!(det > 0.0))
-            break;
-        const double gu = Dot(Su, r), gv = Dot(Sv, r);
-        const double xu = (gu * bb - gv * ab) / det, xv = (gv * aa - gu * ab) / det;
-        u = std::clamp(u + xu, J.uLo, J.uHi);
-        v = std::clamp(v + xv, J.vLo, J.vHi);
-        if (std::fabs(xu) + std::fabs(xv) <= 1e-14)
-            break;
+    if (b.t - a.t <= J.tol)
+        return true;
+    double u = a.u, v = a.v;
+    for (int k = 1; k <= 7; ++k) {
+        const double g = k / 8.0;
+        // The straight guess between the two, pulled toward the last foot.
+        u = 0.5 * (u + a.u + (b.u - a.u) * g);
+        v = 0.5 * (v + a.v + (b.v - a.v) * g);
+        V3 S;
+        if (Project(J, J.line.P + (a.t + (b.t - a.t) * g) * J.line.d, u, v, J.uLo, J.uHi, J.vLo, J.vHi, S) > J.tol)
+            return false;
     }
-    double out[3];
-    surf::EvaluateD1(*J.s, u, v, 0, out);
-    return Norm(X - Load(out));
+    return true;
 }
 
+// Hits in increasing t, each run of hits joined one to the next by contact kept as its
+// nearest one.
 long Merge(const Job& J, HitList& list)
 {
     Hit* h = list.data();
     const long n = list.size();
     std::sort(h, h + n, [](const Hit& a, const Hit& b) { return a.t < b.t; });
     long out = 0;
+    Hit last{};
     for (long i = 0; i < n; ++i) {
-        if (out > 0) {
-            Hit& prev = h[out - 1];
-            bool joined = h[i].t - prev.t <= J.tol;
-            if (!joined) {
-                joined = true;
-                for (int k = 1; k <= 7 && joined; ++k) {
-                    const double g = k / 8.0;
-                    joined = LocalDistance(J, prev.t + (h[i].t - prev.t) * g, prev.u + (h[i].u - prev.u) * g,
-                                           prev.v + (h[i].v - prev.v) * g) <= J.tol;
-                }
-            }
-            if (joined) {
-                if (h[i].dist < prev.dist)
-                    prev = h[i];
-                continue;
-            }
+        if (out > 0 && Joined(J, last, h[i])) {
+            Hit& kept = h[out - 1];
+            last = h[i];
+            if (h[i].dist < kept.dist)
+                kept = h[i];
+            continue;
         }
+        last = h[i];
         h[out++] = h[i];
     }
     list.resize(out);
@@ -549,26 +603,19 @@ void BSLineSurfaceIntersect(const BSSurfaceDescriptor* descriptor, const double*
         J.vLo = vLo;
         J.vHi = vHi;
     }
+    PatchBoxes boxes;
+    if (!boxes.build(s)) {
+        *rc = BSNOMEMORY;
+        return;
+    }
     {
-        double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
-        for (std::size_t k = 0; k < s.count(); ++k) {
-            const double w = s.weights ? s.weights[k] : 1.0;
-            for (int i = 0; i < 3; ++i) {
-                lo[i] = std::min(lo[i], s.poles[3 * k + i] / w);
-                hi[i] = std::max(hi[i], s.poles[3 * k + i] / w);
-            }
-        }
-        const double diag = Norm(V3{hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
+        const Box all = boxes.bounds();
+        const double diag = Norm(V3{all.hi[0] - all.lo[0], all.hi[1] - all.lo[1], all.hi[2] - all.lo[2]});
         J.minSize = std::max(100.0 * J.tol, 1e-3 * diag);
     }
     J.p = s.uOrder - 1;
     J.q = s.vOrder - 1;
     J.netSize = 4 * s.uOrder * s.vOrder;
-    surf::PowerSurface power;
-    if (!power.build(s)) {
-        *rc = BSNOMEMORY;
-        return;
-    }
     double* work =
         static_cast<double*>(BSAllocTemp(static_cast<long>(sizeof(double)) * (kMaxDepth + 2) * 4 * J.netSize));
     if (!work) {
@@ -578,19 +625,24 @@ void BSLineSurfaceIntersect(const BSSurfaceDescriptor* descriptor, const double*
     J.work = work;
     HitList hits;
     J.hits = &hits;
-    for (int a = 0; a < power.uSpans() && !J.failed; ++a) {
-        const double u0 = power.uBreak(a), u1 = power.uBreak(a + 1);
-        if (u1 <= J.uLo || u0 >= J.uHi)
-            continue;
-        for (int b = 0; b < power.vSpans() && !J.failed; ++b) {
-            const double v0 = power.vBreak(b), v1 = power.vBreak(b + 1);
-            if (v1 <= J.vLo || v0 >= J.vHi)
-                continue;
-            PowerToBezier(power.patch(a, b), power.dim(), J.p, J.q, work);
-            // A range that cuts the span: the whole span is searched and its hits filtered.
-            Patch(J, work, 0, u0, u1, v0, v1);
-        }
-    }
+    // Only the patches whose pole boxes the line reaches are converted.
+    const auto reach = [&](const Box& b) {
+        const double lo[3] = {b.lo[0] - J.tol, b.lo[1] - J.tol, b.lo[2] - J.tol};
+        const double hi[3] = {b.hi[0] + J.tol, b.hi[1] + J.tol, b.hi[2] + J.tol};
+        return BoxMeetsLine(lo, hi, J.line);
+    };
+    double power[kMaxOrder * kMaxOrder * 4];
+    boxes.descend(reach, [&](int a, int b) {
+        const double u0 = boxes.u0(a), u1 = boxes.u1(a), v0 = boxes.v0(b), v1 = boxes.v1(b);
+        if (u1 <= J.uLo || u0 >= J.uHi || v1 <= J.vLo || v0 >= J.vHi)
+            return true;
+        PatchNet(s, boxes.uKnot(a), boxes.vKnot(b), work, power);
+        J.form = PatchForm{power, u0, u1, v0, v1};
+        // A range that cuts the span: the whole span is searched and its hits filtered.
+        Patch(J, work, 0, u0, u1, v0, v1);
+        return !J.failed;
+    });
+    J.form = PatchForm{};
     BSFreeTemp(work);
     if (J.failed) {
         *rc = BSNOMEMORY;

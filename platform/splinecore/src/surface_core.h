@@ -66,6 +66,14 @@ void EvaluateD1(const SurfaceView& s, double u, double v, int nd, double* out);
 // surface (x·w, y·w, z·w, w), else 3; out holds count * dim doubles.
 void IsoPoles(const SurfaceView& s, bool fixedU, double t, double* out);
 
+// The power form of the one patch of knot spans ku (u) and kv (v), laid out as a patch of
+// PowerSurface below: C[((i * vOrder) + j) * dim + d], dim 4 when rational, else 3.
+void PatchPower(const SurfaceView& s, int ku, int kv, double* C);
+// Position (nd 0) or position and first partials (nd 1) of such a patch over [u0, u1] x
+// [v0, v1] at (u, v), by nested Horner's rule: 3 or 9 doubles.
+void PatchEval(const double* C, int uOrder, int vOrder, int dim, double u0, double u1, double v0, double v1, double u,
+               double v, int nd, double* out);
+
 // Per-patch power form: patch (a, b) of the non-empty u span a and v span b holds, for powers
 // i in u and j in v, the homogeneous coefficients C[((i * vOrder) + j) * dim + d] in local
 // parameters t, s in [0, 1]. Built once per call (library scratch beyond a stack buffer).

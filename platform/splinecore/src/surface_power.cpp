@@ -40,6 +40,42 @@ int CountSpans(const double* U, int order, int n)
 
 }  // namespace
 
+void PatchPower(const SurfaceView& s, int ku, int kv, double* C)
+{
+    const int p = s.uOrder - 1, q = s.vOrder - 1, dim = s.weights ? 4 : 3;
+    double Mu[kMaxOrder * kMaxOrder], Mv[kMaxOrder * kMaxOrder];
+    double T[kMaxOrder * kMaxOrder * 4];
+    SpanMatrix(s.uKnots, ku, p, Mu);
+    SpanMatrix(s.vKnots, kv, q, Mv);
+    // T[i][jj] = sum_j Mv[jj][j] Pw(ku - p + i, kv - q + j).
+    for (int i = 0; i <= p; ++i) {
+        for (int jj = 0; jj <= q; ++jj) {
+            double r[4] = {0, 0, 0, 0};
+            for (int j = 0; j <= q; ++j) {
+                const double m = Mv[jj * (q + 1) + j];
+                const std::size_t idx = static_cast<std::size_t>(kv - q + j) * s.nu + (ku - p + i);
+                r[0] += m * s.poles[3 * idx];
+                r[1] += m * s.poles[3 * idx + 1];
+                r[2] += m * s.poles[3 * idx + 2];
+                if (s.weights)
+                    r[3] += m * s.weights[idx];
+            }
+            for (int d = 0; d < dim; ++d)
+                T[(i * (q + 1) + jj) * 4 + d] = r[d];
+        }
+    }
+    for (int ii = 0; ii <= p; ++ii) {
+        for (int jj = 0; jj <= q; ++jj) {
+            for (int d = 0; d < dim; ++d) {
+                double r = 0.0;
+                for (int i = 0; i <= p; ++i)
+                    r += Mu[ii * (p + 1) + i] * T[(i * (q + 1) + jj) * 4 + d];
+                C[(ii * (q + 1) + jj) * dim + d] = r;
+            }
+        }
+    }
+}
+
 bool PowerSurface::build(const SurfaceView& s)
 {
     uOrder_ = s.uOrder;
@@ -60,50 +96,19 @@ bool PowerSurface::build(const SurfaceView& s)
     coef_ = block;
     ua_ = coef_ + static_cast<std::size_t>(us_) * vs_ * per;
     va_ = ua_ + us_ + 1;
-    double Mu[kMaxOrder * kMaxOrder], Mv[kMaxOrder * kMaxOrder];
-    double T[kMaxOrder * kMaxOrder * 4];
     int a = 0;
     for (int ku = p; ku < s.nu; ++ku) {
         if (!(s.uKnots[ku] < s.uKnots[ku + 1]))
             continue;
         ua_[a] = s.uKnots[ku];
         ua_[a + 1] = s.uKnots[ku + 1];
-        SpanMatrix(s.uKnots, ku, p, Mu);
         int b = 0;
         for (int kv = q; kv < s.nv; ++kv) {
             if (!(s.vKnots[kv] < s.vKnots[kv + 1]))
                 continue;
             va_[b] = s.vKnots[kv];
             va_[b + 1] = s.vKnots[kv + 1];
-            SpanMatrix(s.vKnots, kv, q, Mv);
-            // T[i][jj] = sum_j Mv[jj][j] Pw(ku - p + i, kv - q + j).
-            for (int i = 0; i <= p; ++i) {
-                for (int jj = 0; jj <= q; ++jj) {
-                    double r[4] = {0, 0, 0, 0};
-                    for (int j = 0; j <= q; ++j) {
-                        const double m = Mv[jj * (q + 1) + j];
-                        const std::size_t idx = static_cast<std::size_t>(kv - q + j) * s.nu + (ku - p + i);
-                        r[0] += m * s.poles[3 * idx];
-                        r[1] += m * s.poles[3 * idx + 1];
-                        r[2] += m * s.poles[3 * idx + 2];
-                        if (s.weights)
-                            r[3] += m * s.weights[idx];
-                    }
-                    for (int d = 0; d < dim_; ++d)
-                        T[(i * (q + 1) + jj) * 4 + d] = r[d];
-                }
-            }
-            double* C = coef_ + (static_cast<std::size_t>(a) * vs_ + b) * per;
-            for (int ii = 0; ii <= p; ++ii) {
-                for (int jj = 0; jj <= q; ++jj) {
-                    for (int d = 0; d < dim_; ++d) {
-                        double r = 0.0;
-                        for (int i = 0; i <= p; ++i)
-                            r += Mu[ii * (p + 1) + i] * T[(i * (q + 1) + jj) * 4 + d];
-                        C[(ii * vOrder_ + jj) * dim_ + d] = r;
-                    }
-                }
-            }
+            PatchPower(s, ku, kv, coef_ + (static_cast<std::size_t>(a) * vs_ + b) * per);
             ++b;
         }
         ++a;
@@ -121,15 +126,21 @@ int PowerSurface::spanOf(const double* breaks, int spans, double x) const
 void PowerSurface::eval(double u, double v, int nd, double* out) const
 {
     const int a = spanOf(ua_, us_, u), b = spanOf(va_, vs_, v);
-    const double ihu = 1.0 / (ua_[a + 1] - ua_[a]), ihv = 1.0 / (va_[b + 1] - va_[b]);
-    const double t = (u - ua_[a]) * ihu, s = (v - va_[b]) * ihv;
     const std::size_t per = static_cast<std::size_t>(uOrder_) * vOrder_ * dim_;
-    const double* C = coef_ + (static_cast<std::size_t>(a) * vs_ + b) * per;
-    const int p = uOrder_ - 1, q = vOrder_ - 1, D = dim_;
+    PatchEval(coef_ + (static_cast<std::size_t>(a) * vs_ + b) * per, uOrder_, vOrder_, dim_, ua_[a], ua_[a + 1], va_[b],
+              va_[b + 1], u, v, nd, out);
+}
+
+void PatchEval(const double* C, int uOrder, int vOrder, int D, double u0, double u1, double v0, double v1, double u,
+               double v, int nd, double* out)
+{
+    const double ihu = 1.0 / (u1 - u0), ihv = 1.0 / (v1 - v0);
+    const double t = (u - u0) * ihu, s = (v - v0) * ihv;
+    const int p = uOrder - 1, q = vOrder - 1;
     double P[4] = {0, 0, 0, 0}, Pt[4] = {0, 0, 0, 0}, Ps[4] = {0, 0, 0, 0};
     for (int i = p; i >= 0; --i) {
         // V_i(s) and its s derivative by Horner's rule over the v powers.
-        const double* row = C + static_cast<std::size_t>(i) * vOrder_ * D;
+        const double* row = C + static_cast<std::size_t>(i) * vOrder * D;
         double V[4], dV[4] = {0, 0, 0, 0};
         for (int d = 0; d < D; ++d)
             V[d] = row[q * D + d];

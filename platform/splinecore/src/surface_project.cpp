@@ -1,10 +1,12 @@
-// The point of a surface nearest a given point: seeds from a sampled grid, then Newton's
-// method on the two foot conditions (S - P) . Su = 0 and (S - P) . Sv = 0, kept inside the
+// The point of a surface nearest a given point: the spans whose pole boxes lie nearest, taken
+// in order through the pyramid of block boxes until no box is nearer than the best foot, each
+// seeding Newton's method on the two foot conditions (S - P) . Su = 0 and (S - P) . Sv = 0, kept inside the
 // domain and damped so that the distance never grows.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
-#include "surface_grid.h"
+#include "surface_blocks.h"
 
 namespace splinecore {
 namespace surf {
@@ -82,6 +84,153 @@ Foot Newton(const SurfaceView& s, const V3& p, double u, double v)
     return f;
 }
 
+// A binary heap of (lower bound, node) kept in scratch, nearest first.
+struct Entry {
+    double d2;
+    int level, x, y;
+};
+
+class Queue {
+public:
+    bool push(const Entry& e)
+    {
+        if (size_ == room_) {
+            const std::size_t room = room_ ? 2 * room_ : 64;
+            TempBlock grown(room * (sizeof(Entry) + sizeof(double) - 1) / sizeof(double));
+            if (!grown.ok())
+                return false;
+            std::copy(data(), data() + size_, reinterpret_cast<Entry*>(grown.data()));
+            store_ = std::move(grown);
+            room_ = room;
+        }
+        Entry* h = data();
+        std::size_t i = size_++;
+        h[i] = e;
+        while (i > 0 && h[(i - 1) / 2].d2 > h[i].d2) {
+            std::swap(h[(i - 1) / 2], h[i]);
+            i = (i - 1) / 2;
+        }
+        return true;
+    }
+    bool empty() const { return size_ == 0; }
+    const Entry& top() const { return data()[0]; }
+    void pop()
+    {
+        Entry* h = data();
+        h[0] = h[--size_];
+        std::size_t i = 0;
+        for (;;) {
+            const std::size_t l = 2 * i + 1, r = l + 1;
+            std::size_t m = i;
+            if (l < size_ && h[l].d2 < h[m].d2)
+                m = l;
+            if (r < size_ && h[r].d2 < h[m].d2)
+                m = r;
+            if (m == i)
+                break;
+            std::swap(h[i], h[m]);
+            i = m;
+        }
+    }
+
+private:
+    Entry* data() const { return reinterpret_cast<Entry*>(store_.data()); }
+    TempBlock store_;
+    std::size_t size_ = 0, room_ = 0;
+};
+
+// One span whose pole box lies nearer than the best foot so far: the nearest of a few samples
+// across it seeds Newton's method.
+void SearchSpan(const SurfaceView& s, const PatchBoxes& boxes, int a, int b, const V3& p, Foot& best)
+{
+    const double u0 = boxes.u0(a), u1 = boxes.u1(a), v0 = boxes.v0(b), v1 = boxes.v1(b);
+    const int mu = std::max(3, s.uOrder), mv = std::max(3, s.vOrder);
+    Foot seed;
+    for (int j = 0; j < mv; ++j)
+        for (int i = 0; i < mu; ++i) {
+            const double uu = u0 + (u1 - u0) * i / (mu - 1), vv = v0 + (v1 - v0) * j / (mv - 1);
+            const double d2 = Dist2(s, uu, vv, p);
+            if (d2 < seed.d2)
+                seed = Foot{uu, vv, d2};
+        }
+    if (!std::isfinite(seed.d2))
+        return;
+    const Foot f = Newton(s, p, seed.u, seed.v);
+    if (f.d2 < best.d2)
+        best = f;
+}
+
+// Without scratch for the boxes: a few samples in every span, the nearest few of them seeding
+// the iteration (a far-off fold can hide a nearer foot).
+void SampledFoot(const SurfaceView& s, const V3& p, Foot& best)
+{
+    constexpr int kSeeds = 4;
+    Foot seeds[kSeeds];
+    for (int kv = s.vOrder - 1; kv < s.nv; ++kv)
+        for (int ku = s.uOrder - 1; ku < s.nu; ++ku) {
+            const double u0 = s.uKnots[ku], u1 = s.uKnots[ku + 1], v0 = s.vKnots[kv], v1 = s.vKnots[kv + 1];
+            if (!(u0 < u1) || !(v0 < v1))
+                continue;
+            for (int j = 0; j < s.vOrder; ++j)
+                for (int i = 0; i < s.uOrder; ++i) {
+                    const double uu = u0 + (u1 - u0) * i / s.uOrder, vv = v0 + (v1 - v0) * j / s.vOrder;
+                    Foot f{uu, vv, Dist2(s, uu, vv, p)};
+                    for (int k = 0; k < kSeeds; ++k)
+                        if (f.d2 < seeds[k].d2)
+                            std::swap(f, seeds[k]);
+                }
+        }
+    for (const Foot& seed : seeds) {
+        if (!std::isfinite(seed.d2))
+            continue;
+        const Foot f = Newton(s, p, seed.u, seed.v);
+        if (f.d2 < best.d2)
+            best = f;
+    }
+}
+
+// The nearest foot: blocks in the order of their boxes' distances, each span of a block whose
+// box lies nearer than the best foot so far searched; the first block no nearer than that foot
+// ends the search (every span not searched lies in a box at least as far).
+void NearestFoot(const SurfaceView& s, const PatchBoxes& boxes, const V3& p, Foot& best)
+{
+    const double x[3] = {p.x, p.y, p.z};
+    const auto spans = [&](int a0, int a1, int b0, int b1) {
+        for (int b = b0; b < b1; ++b)
+            for (int a = a0; a < a1; ++a)
+                if (BoxDist2(boxes.spanBox(a, b), x) < best.d2)
+                    SearchSpan(s, boxes, a, b, p, best);
+    };
+    if (!boxes.hasTree()) {
+        spans(0, boxes.uSpans(), 0, boxes.vSpans());
+        return;
+    }
+    Queue queue;
+    const int top = boxes.levels() - 1;
+    bool whole = !queue.push(Entry{BoxDist2(boxes.node(top, 0, 0), x), top, 0, 0});
+    while (!whole && !queue.empty()) {
+        const Entry e = queue.top();
+        queue.pop();
+        if (!(e.d2 < best.d2))
+            break;
+        if (e.level == 0) {
+            int a0, a1, b0, b1;
+            boxes.leafSpans(e.x, e.y, a0, a1, b0, b1);
+            spans(a0, a1, b0, b1);
+            continue;
+        }
+        for (int dy = 0; dy < 2 && !whole; ++dy)
+            for (int dx = 0; dx < 2 && !whole; ++dx) {
+                const int cx = 2 * e.x + dx, cy = 2 * e.y + dy, L = e.level - 1;
+                if (cx < boxes.width(L) && cy < boxes.height(L))
+                    whole = !queue.push(Entry{BoxDist2(boxes.node(L, cx, cy), x), L, cx, cy});
+            }
+    }
+    // Without scratch for the queue every span is weighed against the best foot found.
+    if (whole)
+        spans(0, boxes.uSpans(), 0, boxes.vSpans());
+}
+
 }  // namespace
 }  // namespace surf
 }  // namespace splinecore
@@ -104,41 +253,12 @@ void BSSurfacePointProject(long* rc, const ZDLbsp_surface* surface, const double
     if ((*rc = ViewOf(surface, s)) != BSSUCC)
         return;
     const V3 p = Load(point);
-    PowerSurface ps;
-    const bool fast = ps.build(s);
-    const int mu = std::min(201, std::max(9, 3 * (s.nu - s.uOrder + 1) * s.uOrder + 1));
-    const int mv = std::min(201, std::max(9, 3 * (s.nv - s.vOrder + 1) * s.vOrder + 1));
-    // The few best samples seed the iteration (a far-off fold can hide a nearer foot).
-    constexpr int kSeeds = 4;
-    Foot seeds[kSeeds];
-    for (int j = 0; j < mv; ++j) {
-        const double vv = s.vFirst() + (s.vLast() - s.vFirst()) * j / (mv - 1);
-        for (int i = 0; i < mu; ++i) {
-            const double uu = s.uFirst() + (s.uLast() - s.uFirst()) * i / (mu - 1);
-            double q[3];
-            if (fast)
-                ps.eval(uu, vv, 0, q);
-            else
-                EvaluateD1(s, uu, vv, 0, q);
-            const V3 e = Load(q) - p;
-            const Foot f{uu, vv, Dot(e, e)};
-            for (int k = 0; k < kSeeds; ++k) {
-                if (f.d2 < seeds[k].d2) {
-                    for (int m = kSeeds - 1; m > k; --m)
-                        seeds[m] = seeds[m - 1];
-                    seeds[k] = f;
-                    break;
-                }
-            }
-        }
-    }
+    PatchBoxes boxes;
     Foot best;
-    for (const Foot& seed : seeds) {
-        if (!std::isfinite(seed.d2))
-            continue;
-        const Foot f = Newton(s, p, seed.u, seed.v);
-        if (f.d2 < best.d2)
-            best = f;
+    if (boxes.build(s)) {
+        NearestFoot(s, boxes, p, best);
+    } else {
+        SampledFoot(s, p, best);
     }
     *u = best.u;
     *v = best.v;
