@@ -5,13 +5,16 @@
 // and converts them.  Every function is exported under its plain name.
 //
 // Conventions shared by every function declared here:
-// - Inputs first, then outputs, then a `long*` status.  The status is written 0 before anything
-//   else and then holds the code of the first failure:
-//     0 success; 1 a spline-library step failed (also a failed release of a temporary library
-//     curve) and a few local meanings named below; 2 the position lies outside the element (the
-//     result is still written); 3 a tolerance was refused; 4 no solution; 5 invalid argument;
-//     6 ZKAlloc returned null; 7 spline scratch exhausted; 8 not available for this record type;
-//     13 a vector too short to normalise; 14 tangent undefined.
+// - Inputs first, then outputs, then a `long*` status.  The status is written ZK_OK (0) before
+//   anything else and then holds the code of the first failure (ZKStatusCode below):
+//     ZK_LIBRARY_ERROR a spline-library step failed (also a failed release of a temporary library
+//     curve); ZK_OUTSIDE the position lies outside the element (the result is still written);
+//     ZK_BAD_TOLERANCE a tolerance was refused; ZK_NO_SOLUTION no solution; ZK_INVALID_ARG an
+//     invalid argument; ZK_NO_MEMORY ZKAlloc returned null; ZK_NO_SCRATCH spline scratch
+//     exhausted; ZK_NOT_AVAILABLE not available for this record type; ZK_SHORT_VECTOR a vector
+//     too short to normalise; ZK_NO_TANGENT tangent undefined.  The functions below name their
+//     codes; where a value carries a local meaning of its family (1, 2, 4, 10) that has no name
+//     of its own, the value is given with its meaning.
 //   A failing function returns at once; what it wrote before the failure stays written, and the
 //   memory it allocated on that call is released.
 // - Validity tests answer in a separate `long*` flag (1 valid, 0 not); the status is only for
@@ -270,18 +273,19 @@ typedef void QnwtFunction(const double* x, double* f, QnwtParams* params, long* 
 // =============================================================================================
 
 // ZKAlloc: a block of at least `bytes` bytes from the spline library's heap, or null (no status:
-// callers turn null into status 6).  ZKFree: releases a block of ZKAlloc or an array that the
+// callers turn null into status ZK_NO_MEMORY).  ZKFree: releases a block of ZKAlloc or an array that the
 // spline library allocated for a result; null is allowed.
 PLANEKIT_API void* ZKAlloc(long bytes);
 PLANEKIT_API void ZKFree(void* block);
 
 // Tolerance setters feeding vectorbase and the spline library together.
-// ZKSetDistanceTolerance: vectorbase first; its refusal gives 3 and the library is not told;
-//   otherwise the library's distance tolerance, 1 when it fails (vectorbase keeps the value).
-// ZKSetFitTolerance: vectorbase first (3 on refusal), then library entry 10 (chord height), 1.
-// ZKSetRelativeTolerance: vectorbase only, 3 on refusal.
+// ZKSetDistanceTolerance: vectorbase first; its refusal gives ZK_BAD_TOLERANCE and the library is not told;
+//   otherwise the library's distance tolerance, ZK_LIBRARY_ERROR when it fails (vectorbase keeps the value).
+// ZKSetFitTolerance: vectorbase first (ZK_BAD_TOLERANCE on refusal), then library entry 10 (chord height),
+//   ZK_LIBRARY_ERROR on its failure.
+// ZKSetRelativeTolerance: vectorbase only, ZK_BAD_TOLERANCE on refusal.
 // ZKSetBspTol: copies the current vectorbase values into the library: distance, then entries
-//   10, 15 and 9 from the fit tolerance; 1 at the first library failure.
+//   10, 15 and 9 from the fit tolerance; ZK_LIBRARY_ERROR at the first library failure.
 PLANEKIT_API void ZKSetDistanceTolerance(double tol, long* status);
 PLANEKIT_API void ZKSetFitTolerance(double tol, long* status);
 PLANEKIT_API void ZKSetRelativeTolerance(double tol, long* status);
@@ -295,7 +299,7 @@ PLANEKIT_API void ZKSetBspTol(long* status);
 //   its answer 1 degenerate, 2 collinear, 3 planar, 4 non-planar; anything else UNKNOWN.
 //   Library failure: status 1, scope UNKNOWN.
 // ZKSetScope2d: the same for unweighted planar points, lifted to (x*w, y*w, 0); up to 50 points
-//   on the stack, more from ZKAlloc (6 when that fails, scope UNKNOWN).
+//   on the stack, more from ZKAlloc (ZK_NO_MEMORY when that fails, scope UNKNOWN).
 PLANEKIT_API void ZKSetScope(long numPoints, const double* points, long isRational, const double* weights,
                              unsigned char* scope, long* status);
 PLANEKIT_API void ZKSetScope2d(long numPoints, const tagGPosition2d* points, long isRational, const double* weights,
@@ -309,23 +313,23 @@ PLANEKIT_API void ZKSetScope2d(long numPoints, const tagGPosition2d* points, lon
 PLANEKIT_API void ZKDuplicatePoints(long numPoints, const double* points, long dimension, long compact, long* found,
                                     long* numOut, double* outPoints, long* status);
 
-// The counter-clockwise angle from `from` to `to`, in [0, 2pi].  1 on a library failure.
+// The counter-clockwise angle from `from` to `to`, in [0, 2pi].  ZK_LIBRARY_ERROR on a library failure.
 PLANEKIT_API void ZKAng2Vec2d(const tagGVector2d* from, const tagGVector2d* to, double* angle, long* status);
 
 // Least-squares point or line of the points: kind is the library's answer (1 a point, 2 a line);
-// point and direction are the fit.  Up to 100 points on the stack, beyond from ZKAlloc (6).  1 on
+// point and direction are the fit.  Up to 100 points on the stack, beyond from ZKAlloc (ZK_NO_MEMORY).  1 on
 // a library failure.
 PLANEKIT_API void ZKLeastSqPointLinePlane2d(long numPoints, const tagGPosition2d* points, long* kind,
                                             tagGPosition2d* point, tagGUnitVector2d* direction, long* status);
 
 // Sorts the points by polar angle about the centre into outPoints (caller storage for numPoints
-// points); numOut the count written.  5 for fewer than 2 points, 6 for a null outPoints or a
-// failed scratch block (beyond 100 points), 1 on a library failure.
+// points); numOut the count written.  ZK_INVALID_ARG for fewer than 2 points, ZK_NO_MEMORY for a null outPoints or a
+// failed scratch block (beyond 100 points), ZK_LIBRARY_ERROR on a library failure.
 PLANEKIT_API void ZKPolarSortPoints2d(long numPoints, const tagGPosition2d* points, tagGPosition2d centre, long* numOut,
                                       tagGPosition2d* outPoints, long* status);
 
 // params[i] = (points[i] - origin) . direction in input order; order[] the ascending permutation;
-// firstAhead the first position k of that order with params[order[k]] >= 0, else -1.  1 on a
+// firstAhead the first position k of that order with params[order[k]] >= 0, else -1.  ZK_LIBRARY_ERROR on a
 // library failure.
 PLANEKIT_API void ZKPointsSortOnLine2d(const tagGPosition2d* origin, const tagGUnitVector2d* direction, long numPoints,
                                        const tagGPosition2d* points, double* params, long* order, long* firstAhead,
@@ -342,11 +346,11 @@ PLANEKIT_API void ZKParAdjustByPeriod(double low, double high, double period, do
 
 // Solves params->numVars equations through `function`, within the bounds and periods of the
 // record; writes solution, residual and numIter.  funcTol and stepTol are multiplied by
-// sqrt(n) in place.  5 for an invalid record or a start outside the bounds (no callback made);
-// 6 when the scratch of more than 5 variables cannot be allocated; 4 when a periodic variable
+// sqrt(n) in place.  ZK_INVALID_ARG for an invalid record or a start outside the bounds (no callback made);
+// ZK_NO_MEMORY when the scratch of more than 5 variables cannot be allocated; ZK_NO_SOLUTION when a periodic variable
 // overshoots by more than ten periods; the callback's status ends the solve with that code; a
 // failure of the library's bound adjustment or factorisation ends the solve with the values of
-// the moment and status 1.  Non-convergence shows as numIter >= maxIter with status 0.
+// the moment and status ZK_LIBRARY_ERROR.  Non-convergence shows as numIter >= maxIter with status 0.
 PLANEKIT_API void ZKqnwt2(QnwtParams* params, QnwtFunction* function, long* status);
 
 // =============================================================================================
@@ -355,7 +359,7 @@ PLANEKIT_API void ZKqnwt2(QnwtParams* params, QnwtFunction* function, long* stat
 
 // Construction.  Lines from two points have rootPoint at the first, start 0 and end the distance;
 // points closer than the distance tolerance give direction (1, 0) and end 0.
-// ZKLineByPtDirStEnd2d: 5 when end < start (the line untouched); the direction is not renormalised.
+// ZKLineByPtDirStEnd2d: ZK_INVALID_ARG when end < start (the line untouched); the direction is not renormalised.
 // ZKLineByPtPtLen2d: a length of 0 (either sign) builds p1 to p2; otherwise from p1 towards p2
 //   (away when negative).
 PLANEKIT_API void ZKLineSetEndPoints2d(GLine2d* line, const tagGPosition2d* p1, const tagGPosition2d* p2, long* status);
@@ -368,7 +372,7 @@ PLANEKIT_API void ZKLineByPtPtAng2d(GLine2d* line, const tagGPosition2d* p1, con
 PLANEKIT_API void ZKLineByPtPtLen2d(GLine2d* line, const tagGPosition2d* p1, const tagGPosition2d* p2, double length,
                                     long* status);
 
-// Accessors; never fail except the parameter setters, 5 when start would pass end.
+// Accessors; never fail except the parameter setters, ZK_INVALID_ARG when start would pass end.
 PLANEKIT_API void ZKLineGetRootPoint2d(const GLine2d* line, tagGPosition2d* root, long* status);
 PLANEKIT_API void ZKLineSetRootPoint2d(GLine2d* line, const tagGPosition2d* root, long* status);
 PLANEKIT_API void ZKLineGetDirectionVector2d(const GLine2d* line, tagGUnitVector2d* direction, long* status);
@@ -423,7 +427,7 @@ PLANEKIT_API void ZKLineGetOffset2d(const GLine2d* line, const tagGPosition2d* s
 PLANEKIT_API void ZKLineGetPerp2d(const GLine2d* line, const tagGPosition2d* p, GLine2d* result, long* status);
 
 // Point services.  ZKProjectPointOnLine2d: foot on the carrier of the two end points; onSegment
-// 1 when the foot lies between them (not tested with noSegmentTest); 1 on a library failure.
+// 1 when the foot lies between them (not tested with noSegmentTest); ZK_LIBRARY_ERROR on a library failure.
 // ZKMinDistInfLnPt2d: the nearest point of the carrier (infinite not 0) or of the segment.
 PLANEKIT_API void ZKProjectPointOnLine2d(const tagGPosition2d* p, const GLine2d* line, long noSegmentTest,
                                          long* onSegment, tagGPosition2d* foot, long* status);
@@ -436,11 +440,11 @@ PLANEKIT_API void ZKMinDistInfLnPt2d(const GLine2d* line, const tagGPosition2d* 
 // Planar line strings
 // =============================================================================================
 
-// Memory.  ZKLineString2dAllocMem: sets the count and allocates (6, the count stays set).
-// ZKLineStringAlloc2d: record and array; on failure both are freed and *ls is null (6).
-// ZKLineStringFree2d: 5 for a null record.  ZKLineStringCopy2d: 5 when either array is null.
-// ZKLineStringByNumPtsPts2d: 5 for null points or no count (record untouched); 6 leaves the record
-//   with a null array and count 0.
+// Memory.  ZKLineString2dAllocMem: sets the count and allocates (ZK_NO_MEMORY, the count stays set).
+// ZKLineStringAlloc2d: record and array; on failure both are freed and *ls is null (ZK_NO_MEMORY).
+// ZKLineStringFree2d: ZK_INVALID_ARG for a null record.  ZKLineStringCopy2d: ZK_INVALID_ARG when either array is null.
+// ZKLineStringByNumPtsPts2d: ZK_INVALID_ARG for null points or no count (record untouched);
+//   ZK_NO_MEMORY leaves the record with a null array and count 0.
 PLANEKIT_API void ZKLineString2dAllocMem(unsigned long numPoints, GLineString2d* ls, long* status);
 PLANEKIT_API void ZKLineStringAlloc2d(GLineString2d** ls, unsigned long numPoints, long* status);
 PLANEKIT_API void ZKLineStringFreePoints2d(GLineString2d* ls, long* status);
@@ -449,8 +453,8 @@ PLANEKIT_API void ZKLineStringCopy2d(const GLineString2d* from, GLineString2d* t
 PLANEKIT_API void ZKLineStringByNumPtsPts2d(GLineString2d* ls, unsigned long numPoints, const tagGPosition2d* points,
                                             long* status);
 
-// Accessors.  Index out of range: 5.  End points of an empty string: 1.  GetLine2d: segment index
-// at most numPoints - 2, else 5.
+// Accessors.  Index out of range: ZK_INVALID_ARG.  End points of an empty string: 1.  GetLine2d: segment index
+// at most numPoints - 2, else ZK_INVALID_ARG.
 PLANEKIT_API void ZKLineStringGetNumPoints2d(const GLineString2d* ls, unsigned long* n, long* status);
 PLANEKIT_API void ZKLineStringGetPoints2d(const GLineString2d* ls, tagGPosition2d** points, long* status);
 PLANEKIT_API void ZKLineStringGetScope2d(const GLineString2d* ls, unsigned char* scope, long* status);
@@ -461,15 +465,15 @@ PLANEKIT_API void ZKLineStringGetEndPoints2d(const GLineString2d* ls, tagGPositi
 PLANEKIT_API void ZKLineStringRangeBox2d(const GLineString2d* ls, tagGBox2d* box, long* status);
 PLANEKIT_API void ZKLineStringGetLine2d(GLineString2d ls, unsigned long index, GLine2d* line, long* status);
 
-// Properties: scope from the points, form FORM_OPEN, FORM_CLOSED or (5 points or more, end
-// directions collinear and agreeing) FORM_CLOSED_WITH_TANGENT.  5 when there are no points.
+// Properties: scope from the points, form FORM_OPEN, FORM_CLOSED or (ZK_INVALID_ARG points or more, end
+// directions collinear and agreeing) FORM_CLOSED_WITH_TANGENT.  ZK_INVALID_ARG when there are no points.
 PLANEKIT_API void ZKLineStringSetProperties2d(GLineString2d* ls, long* status);
 PLANEKIT_API void ZKLineStringIsClosed2d(const GLineString2d* ls, long* closed, long* status);
 PLANEKIT_API void ZKLineStringValid2d(const GLineString2d* ls, long* valid, long* status);
 
 // Measures and parameters: the parameter is the arc length from the first point, with the
-// tolerance h = distance tolerance / max(L, 1).  5 for a parameter or ratio out of range; 1 for an
-// empty string, a nearest segment of zero length or a position off the ends.
+// tolerance h = distance tolerance / max(L, 1).  ZK_INVALID_ARG for a parameter or ratio out of range;
+// 1 for an empty string, a nearest segment of zero length or a position off the ends.
 PLANEKIT_API void ZKLineStringGetLength2d(const GLineString2d* ls, double* length, long* status);
 PLANEKIT_API void ZKLineStringGetParameterRange2d(const GLineString2d* ls, double* start, double* end, long* status);
 PLANEKIT_API void ZKLineStringGetParameterTolerance2d(const GLineString2d* ls, double* h, long* status);
@@ -481,12 +485,12 @@ PLANEKIT_API void ZKLineStringGetPositionFromRatio2d(const GLineString2d* ls, do
                                                      long* status);
 PLANEKIT_API void ZKLineStringGetRatioFromPosition2d(const GLineString2d* ls, const tagGPosition2d* p, double* ratio,
                                                      long* status);
-// distance 1e30 and segment unwritten for a single point; 5 for no points.
+// distance 1e30 and segment unwritten for a single point; ZK_INVALID_ARG for no points.
 PLANEKIT_API void ZKLineStringMinDist2Pt2d(const GLineString2d* ls, const tagGPosition2d* p, unsigned long* segment,
                                            double* distance, long* status);
 
-// Edits.  Reverse works in place when from == to (6 beyond 100 points when scratch fails).
-// Transform allocates the destination's array when it has none (6).
+// Edits.  Reverse works in place when from == to (ZK_NO_MEMORY beyond 100 points when scratch fails).
+// Transform allocates the destination's array when it has none (ZK_NO_MEMORY).
 PLANEKIT_API void ZKLineStringReverse2d(const GLineString2d* from, GLineString2d* to, long* status);
 PLANEKIT_API void ZKLineStringTransform2d(const GLineString2d* from, const tagGTransf2d* transform, GLineString2d* to,
                                           long* status);
@@ -497,10 +501,10 @@ PLANEKIT_API void ZKLineStringTransform2d(const GLineString2d* from, const tagGT
 
 // ZKCalcSweepFromAngle2d: the sweep from start to end in the orientation's sense, never
 //   negative; a full turn gives 2pi.  Never fails.
-// ZKCalcAngleFromSweep2d: 5 unless relative tolerance <= sweep <= 2pi - relative tolerance.
+// ZKCalcAngleFromSweep2d: ZK_INVALID_ARG unless relative tolerance <= sweep <= 2pi - relative tolerance.
 // ZKStAngEndAngMaj2d: given[] = {majorAxis given, startAngle given, endAngle given}; computes the
-//   rest for a circle about centre.  5 when start and end coincide or start lies on the centre;
-//   1 on a library failure.
+//   rest for a circle about centre.  ZK_INVALID_ARG when start and end coincide or start lies on the centre;
+//   ZK_LIBRARY_ERROR on a library failure.
 // ZKArcCheckParameter2d: writes the seam by the orientation (threshold 1e-10).
 PLANEKIT_API void ZKCalcSweepFromAngle2d(unsigned char orientation, double startAngle, double endAngle, double* sweep,
                                          long* status);
@@ -511,10 +515,10 @@ PLANEKIT_API void ZKStAngEndAngMaj2d(const tagGPosition2d* start, const tagGPosi
                                      tagGVector2d* majorAxis, double* startAngle, double* endAngle, long* status);
 PLANEKIT_API void ZKArcCheckParameter2d(GArc2d* arc, long* status);
 
-// Circle services.  ZKCircleCenter2d: 5 for collinear points; orientation 1 when p1, p2, p3 run
+// Circle services.  ZKCircleCenter2d: ZK_INVALID_ARG for collinear points; orientation 1 when p1, p2, p3 run
 // counter-clockwise.  ZKCentersCircleBy2PtsRad2d: both centres (sideIndex the one on side's
-// side); a radius below half the chord gives 5.  ZKCenterArcBy2PtsRad2d: the centre whose arc
-// passes on near's side; 5 for a short chord or radius; 13 for a short normal.
+// side); a radius below half the chord gives ZK_INVALID_ARG.  ZKCenterArcBy2PtsRad2d: the centre whose arc
+// passes on near's side; ZK_INVALID_ARG for a short chord or radius; ZK_SHORT_VECTOR for a short normal.
 PLANEKIT_API void ZKCircleCenter2d(const tagGPosition2d* p1, const tagGPosition2d* p2, const tagGPosition2d* p3,
                                    tagGPosition2d* centre, unsigned char* orientation, long* status);
 PLANEKIT_API void ZKCentersCircleBy2PtsRad2d(const tagGPosition2d* p1, const tagGPosition2d* p2, double radius,
@@ -524,8 +528,8 @@ PLANEKIT_API void ZKCenterArcBy2PtsRad2d(const tagGPosition2d* p1, const tagGPos
                                          const tagGPosition2d* nearPoint, tagGPosition2d* centre, long* status);
 
 // Constructors of circular arcs (ratio 1, majorAxis along +x unless said); each writes the
-// whole arc.  5 for coincident defining points, radii or chords out of range, a full-turn sweep;
-// 4 when circles of the computed radius do not meet; 1 on a library failure.
+// whole arc.  ZK_INVALID_ARG for coincident defining points, radii or chords out of range, a full-turn sweep;
+// ZK_NO_SOLUTION when circles of the computed radius do not meet; ZK_LIBRARY_ERROR on a library failure.
 PLANEKIT_API void ZKArcByCtrStEnd2d(const tagGPosition2d* centre, const tagGPosition2d* start,
                                     const tagGPosition2d* end, GArc2d* arc, long* status);
 PLANEKIT_API void ZKArcByStEndPtOn2d(const tagGPosition2d* start, const tagGPosition2d* end, const tagGPosition2d* on,
@@ -551,7 +555,7 @@ PLANEKIT_API void ZKCurveByTanLnTanPtEnd2d(const GLine2d* tangent, const tagGPos
 // Planar ellipses
 // =============================================================================================
 
-// Constructors.  5 for axis lengths below the distance tolerance; 1 on a library failure.
+// Constructors.  ZK_INVALID_ARG for axis lengths below the distance tolerance; ZK_LIBRARY_ERROR on a library failure.
 PLANEKIT_API void ZKArcByEllStEnd2d(const GEllipse2d* ellipse, const tagGPosition2d* start, const tagGPosition2d* end,
                                     GArc2d* arc, long* status);
 PLANEKIT_API void ZKEllipseBy3Pt2d(const tagGPosition2d* p1, const tagGPosition2d* p2, const tagGPosition2d* p3,
@@ -576,9 +580,9 @@ PLANEKIT_API void ZKEllipseGetMinorMajorRatio2d(const GEllipse2d* e, double* rat
 PLANEKIT_API void ZKEllipseGetOrientation2d(const GEllipse2d* e, unsigned char* orientation, long* status);
 PLANEKIT_API void ZKEllipseIsCircle2d(const GEllipse2d* e, long* yes, long* status);
 
-// Setters.  The minor radius never goes below the distance tolerance.  SetMajorAxis: 5 for a short
-// axis, 4 when the current minor radius is below the tolerance.  SetMajorRadius: 13 for a null
-// axis.
+// Setters.  The minor radius never goes below the distance tolerance.  SetMajorAxis: ZK_INVALID_ARG for a short
+// axis, ZK_NO_SOLUTION when the current minor radius is below the tolerance.  SetMajorRadius: ZK_SHORT_VECTOR for
+// a null axis.
 PLANEKIT_API void ZKEllipseSetCenter2d(GEllipse2d* e, const tagGPosition2d* c, long* status);
 PLANEKIT_API void ZKEllipseSetOrientation2d(GEllipse2d* e, unsigned char orientation, long* status);
 PLANEKIT_API void ZKEllipseSetMajorAxis2d(GEllipse2d* e, const tagGVector2d* axis, long* status);
@@ -587,7 +591,7 @@ PLANEKIT_API void ZKEllipseSetMinorRadius2d(GEllipse2d* e, double b, long* statu
 PLANEKIT_API void ZKEllipseSetMinorMajorRatio2d(GEllipse2d* e, double ratio, long* status);
 
 // Parameters and positions.  The parameter of a position is its scaled polar angle in [0, 2pi)
-// (13 for an axis shorter than DBL_EPSILON); ratios are t / 2pi, clamped to [0, 1].
+// (ZK_SHORT_VECTOR for an axis shorter than DBL_EPSILON); ratios are t / 2pi, clamped to [0, 1].
 PLANEKIT_API void ZKEllipseGetPositionFromParameter2d(const GEllipse2d* e, double t, tagGPosition2d* p, long* status);
 PLANEKIT_API void ZKEllipseGetParameterFromPosition2d(const GEllipse2d* e, const tagGPosition2d* p, double* t,
                                                       long* status);
@@ -597,7 +601,7 @@ PLANEKIT_API void ZKEllipseGetRatioFromParameter2d(const GEllipse2d* e, double t
 PLANEKIT_API void ZKEllipseGetRatioFromPosition2d(const GEllipse2d* e, const tagGPosition2d* p, double* ratio,
                                                   long* status);
 
-// Extremes along d (params[2], params[3]) and across it (params[0], params[1]); 5 for a zero d.
+// Extremes along d (params[2], params[3]) and across it (params[0], params[1]); ZK_INVALID_ARG for a zero d.
 PLANEKIT_API void ZKEllipseVecPtPar2d(const GEllipse2d* e, const tagGVector2d* d, tagGPosition2d points[4],
                                       double params[4], long* status);
 PLANEKIT_API void ZKEllipseRangeBox2d(const GEllipse2d* e, tagGBox2d* box, long* status);
@@ -652,7 +656,7 @@ PLANEKIT_API void ZKArcIsPositionOnArc2d(const GArc2d* arc, const tagGPosition2d
 PLANEKIT_API void ZKArcRangeBox2d(const GArc2d* arc, tagGBox2d* box, long* status);
 PLANEKIT_API void ZKArcValid2d(const GArc2d* arc, long* valid, long* status);
 
-// Edits.  Angles must lie in [-relative tolerance, 2pi + relative tolerance] (5 otherwise, nothing
+// Edits.  Angles must lie in [-relative tolerance, 2pi + relative tolerance] (ZK_INVALID_ARG otherwise, nothing
 // changed).
 PLANEKIT_API void ZKArcSetEndPoints2d(GArc2d* arc, const tagGPosition2d* start, const tagGPosition2d* end,
                                       long* status);
@@ -670,11 +674,11 @@ PLANEKIT_API void ZKArcTransform2d(const GArc2d* from, const tagGTransf2d* t, GA
 
 // Planar record to interchange record.  Each sets *curve null first, then allocates the record
 // through the library; on a failure after the allocation the record stays in *curve and the
-// caller releases it with BSfreecv.  1 on a library failure.
+// caller releases it with BSfreecv.  ZK_LIBRARY_ERROR on a library failure.
 // ZKGBspCurve2dToZDLbsp_curveAllocOpt with allocate 0 writes into the record already in *curve,
 // whose arrays must be large enough.
-// ZKGTypedCurve2dToZDLbsp_curve: codes 103, 104, 105, 112, 115, 116, 127; any other code 5.
-// ZKGComplexString2dToZDLbsp_curve: the members joined; 5 for a string without members.
+// ZKGTypedCurve2dToZDLbsp_curve: codes 103, 104, 105, 112, 115, 116, 127; any other code ZK_INVALID_ARG.
+// ZKGComplexString2dToZDLbsp_curve: the members joined; ZK_INVALID_ARG for a string without members.
 PLANEKIT_API void ZKGBspCurve2dToZDLbsp_curveAllocOpt(const GBspCurve2d* bsp, long allocate, ZDLbsp_curve** curve,
                                                       long* status);
 PLANEKIT_API void ZKGBspCurve2dToZDLbsp_curve(const GBspCurve2d* bsp, ZDLbsp_curve** curve, long* status);
@@ -688,7 +692,7 @@ PLANEKIT_API void ZKGComplexString2dToZDLbsp_curve(const GComplexString2d* cs, Z
 PLANEKIT_API void ZKGTypedCurve2dToZDLbsp_curve(const GTypedCurve2d* tc, ZDLbsp_curve** curve, long* status);
 
 // Interchange record to planar record (the interchange record is only read; a missing record or
-// array is 5).  Arrays come from ZKAlloc and are the caller's; when one cannot be had (6) the
+// array is ZK_INVALID_ARG).  Arrays come from ZKAlloc and are the caller's; when one cannot be had (ZK_NO_MEMORY) the
 // arrays allocated by the same call are released and their pointers left null.  The recognisers
 // refuse with 5 what is not of their kind (an open arc is no ellipse; a near-miss is no conic).
 // ZKZDLbsp_curveToGBspCurveAllocOpt2d: an array is allocated when `allocate` is set or the
@@ -702,9 +706,9 @@ PLANEKIT_API void ZKZDLbsp_curveToGPoint2d(const ZDLbsp_curve* curve, GPoint2d* 
 PLANEKIT_API void ZKZDLbsp_curveToGRectangle2d(const ZDLbsp_curve* curve, GRectangle2d* rect, long* status);
 PLANEKIT_API void ZKZDLbsp_curveToGEllipse2d(const ZDLbsp_curve* curve, GEllipse2d* ellipse, long* status);
 PLANEKIT_API void ZKZDLbsp_curveToGArc2d(const ZDLbsp_curve* curve, GArc2d* arc, long* status);
-// Allocates the record block (6) into tc before it looks at the wanted code; 112 gives 8 and any
-// code other than 103, 104, 105, 115, 116, 127 gives 5, the block staying in tc.  The type byte is
-// written on every path (0 when no record was built).
+// Allocates the record block (ZK_NO_MEMORY) into tc before it looks at the wanted code; 112 gives
+// ZK_NOT_AVAILABLE and any code other than 103, 104, 105, 115, 116, 127 gives ZK_INVALID_ARG, the
+// block staying in tc.  The type byte is written on every path (0 when no record was built).
 PLANEKIT_API void ZKZDLbsp_curveToGTypedCurve2d(const ZDLbsp_curve* curve, unsigned char type, GTypedCurve2d* tc,
                                                 long* status);
 PLANEKIT_API void ZKZDLellipseToGEllipse2d(const ZDLellipse* ellipse, GEllipse2d* out, long* status);
@@ -716,14 +720,14 @@ PLANEKIT_API void ZKGEllipse2dToGBspCurve2d(const GEllipse2d* ellipse, GBspCurve
 PLANEKIT_API void ZKGBspCurve2dToGArc2d(const GBspCurve2d* bsp, GArc2d* arc, long* status);
 PLANEKIT_API void ZKGBspCurve2dToGEllipse2d(const GBspCurve2d* bsp, GEllipse2d* ellipse, long* status);
 
-// The GeomForm of an interchange curve for the given scope; 1 on a library failure.
+// The GeomForm of an interchange curve for the given scope; ZK_LIBRARY_ERROR on a library failure.
 PLANEKIT_API void ZKSetFormCurve(const ZDLbsp_curve* curve, unsigned char scope, unsigned char* form, long* status);
 
 // =============================================================================================
 // Rectangles
 // =============================================================================================
 
-// Construction.  5 for a side or width below the distance tolerance.
+// Construction.  ZK_INVALID_ARG for a side or width below the distance tolerance.
 PLANEKIT_API void ZKRectBy3Pts2d(const tagGPosition2d* p0, const tagGPosition2d* p1, const tagGPosition2d* p2,
                                  GRectangle2d* rect, long* status);
 PLANEKIT_API void ZKRectByPtPt2d(GRectangle2d* rect, const tagGPosition2d* p1, const tagGPosition2d* p2, long* status);
@@ -734,7 +738,7 @@ PLANEKIT_API void ZKRectByPtWidthHeightAngle2d(GRectangle2d* rect, const tagGPos
                                                double height, double angle, long* status);
 PLANEKIT_API void ZKRectangleCopy2d(const GRectangle2d* from, GRectangle2d* to, long* status);
 
-// Queries.  13 for a width vector shorter than DBL_EPSILON where a direction is needed.
+// Queries.  ZK_SHORT_VECTOR for a width vector shorter than DBL_EPSILON where a direction is needed.
 PLANEKIT_API void ZKRectGetOrigin2d(const GRectangle2d* rect, tagGPosition2d* origin, long* status);
 PLANEKIT_API void ZKRectGetWidthVector2d(const GRectangle2d* rect, tagGVector2d* w, long* status);
 PLANEKIT_API void ZKRectGetWidth2d(const GRectangle2d* rect, double* width, long* status);
@@ -752,7 +756,7 @@ PLANEKIT_API void ZKRectangleGetParameterFromPosition2d(const GRectangle2d* rect
 PLANEKIT_API void ZKRectangleRangeBox2d(const GRectangle2d* rect, tagGBox2d* box, long* status);
 PLANEKIT_API void ZKRectangleValid2d(const GRectangle2d* rect, long* valid, long* status);
 
-// Editing.  5 for a degenerate rectangle where the edit divides by its width or ratio.
+// Editing.  ZK_INVALID_ARG for a degenerate rectangle where the edit divides by its width or ratio.
 PLANEKIT_API void ZKRectSetOrigin2d(GRectangle2d* rect, const tagGPosition2d* origin, long* status);
 PLANEKIT_API void ZKRectSetWidthVector2d(GRectangle2d* rect, const tagGVector2d* w, long* status);
 PLANEKIT_API void ZKRectSetWidth2d(GRectangle2d* rect, double width, long* status);
@@ -773,18 +777,19 @@ PLANEKIT_API void ZKRectangleTransform2d(const GRectangle2d* from, const tagGTra
 // Memory and construction.
 // ZKGBspCurve2dAllocMem: sets numPoles, order, rational, numKnots = numPoles + order, clears
 //   pCurve, allocates poles, knots and (rational) weights; a failed allocation is 1 and keeps
-//   the arrays already had.  5 for a null record or counts out of range.
+//   the arrays already had.  ZK_INVALID_ARG for a null record or counts out of range.
 // ZKBspCurveAlloc2d: a new record (length -1.0, order written) with its arrays (none for
-//   numPoles 0); any failure is 6 with everything freed and *bsp null.
-// ZKBspCurveCopy2d: the destination's arrays must exist (5); a source curve is copied into an
-//   existing destination pCurve.  ZKBspCurveFree2d: 5 for a null record.
-// ZKGBspCurveByOrPoKnWeMem2d: numPoles >= order > 1 and poles (5); take != 0 hands the caller's
-//   arrays to the record (their pointers cleared), otherwise they are copied (6).  Without
+//   numPoles 0); any failure is ZK_NO_MEMORY with everything freed and *bsp null.
+// ZKBspCurveCopy2d: the destination's arrays must exist (ZK_INVALID_ARG); a source curve is copied into an
+//   existing destination pCurve.  ZKBspCurveFree2d: ZK_INVALID_ARG for a null record.
+// ZKGBspCurveByOrPoKnWeMem2d: numPoles >= order > 1 and poles (ZK_INVALID_ARG); take != 0 hands the caller's
+//   arrays to the record (their pointers cleared), otherwise they are copied (ZK_NO_MEMORY).  Without
 //   knots default knots are built over the control-polygon length (2 when shorter than the
 //   distance tolerance).  On failure what this call allocated is freed.
 // ZKGBspCurveByOrPts2d: the numPoles positions follow as `const tagGPosition2d*` arguments;
-//   numPoles >= order > 1 and numPoles <= 65535 are checked before any is read (5); a null
-//   position or two equal neighbours is 5; 6 for memory; default knots; nothing kept on failure.
+//   numPoles >= order > 1 and numPoles <= 65535 are checked before any is read (ZK_INVALID_ARG); a null
+//   position or two equal neighbours is ZK_INVALID_ARG; ZK_NO_MEMORY for memory; default knots; nothing kept on
+//   failure.
 // ZKGBspCurveSetProperties2d: properties 0, scope, form (periodic flag) and the polygon length.
 PLANEKIT_API void ZKGBspCurve2dAllocMem(long numPoles, long order, long rational, GBspCurve2d* bsp, long* status);
 PLANEKIT_API void ZKBspCurveAlloc2d(GBspCurve2d** bsp, long numPoles, long order, long rational, long* status);
@@ -811,8 +816,8 @@ PLANEKIT_API void ZKGBspCurveGetKnotTolerance2d(double* tolerance, long* status)
 PLANEKIT_API void ZKBspCurveValid2d(const GBspCurve2d* bsp, long* valid, long* status);
 
 // Accessors.  GetOrder: 1 below order 2; GetDegree: 5 below order 2; GetPoles/GetKnots copy into
-// the caller's array (5 when it is null); GetWeights -2 without caller array or weights.
-// GetPole/SetPole: 5 for an index >= numPoles (the whole index is compared, never reduced);
+// the caller's array (ZK_INVALID_ARG when it is null); GetWeights -2 without caller array or weights.
+// GetPole/SetPole: ZK_INVALID_ARG for an index >= numPoles (the whole index is compared, never reduced);
 // SetPole recomputes scope, the form near the ends, and clears the length.
 PLANEKIT_API void ZKGBspCurveGetNumPoles2d(const GBspCurve2d* bsp, unsigned long* n, long* status);
 PLANEKIT_API void ZKGBspCurveGetNumKnots2d(const GBspCurve2d* bsp, unsigned long* n, long* status);
@@ -829,12 +834,12 @@ PLANEKIT_API void ZKGBspCurveGetPole2d(const GBspCurve2d* bsp, unsigned long ind
 PLANEKIT_API void ZKGBspCurveSetPole2d(GBspCurve2d* bsp, unsigned long index, const tagGPosition2d* pole, long* status);
 
 // Geometry.  The parameter range is first .. last knot; end points are at knot order - 1 and
-// knot numPoles.  Evaluation and projection go through a temporary library record (1 on a
+// knot numPoles.  Evaluation and projection go through a temporary library record (ZK_LIBRARY_ERROR on a
 // library failure).  Ratios run over [first knot, last knot]: parameter = first + ratio *
-// (last - first); a ratio outside [0, 1 + relative tolerance] is 5; ratio from a parameter
+// (last - first); a ratio outside [0, 1 + relative tolerance] is ZK_INVALID_ARG; ratio from a parameter
 // farther than the distance tolerance outside the range is 2 with 1e30.  The radius is -1.0
 // where the curvature vanishes.  ZKGBspCurveGetApproxLength2d: the stored length when above
-// -1, else the control-polygon length (5 without poles).  ZKPtAtDistanceAlongBspCurve2d: 5
+// -1, else the control-polygon length (ZK_INVALID_ARG without poles).  ZKPtAtDistanceAlongBspCurve2d: 5
 // for a start outside the domain.  The range boxes are the boxes of the poles (GetBspCurveRange:
 // 1 and a zero box without poles).
 PLANEKIT_API void ZKGBspCurveGetParameterRange2d(const GBspCurve2d* bsp, double* start, double* end, long* status);
@@ -863,8 +868,8 @@ PLANEKIT_API void ZKPtAtDistanceAlongBspCurve2d(const GBspCurve2d* bsp, double s
 PLANEKIT_API void ZKBspCurveRangeBox2d(const GBspCurve2d* bsp, tagGBox2d* box, long* status);
 PLANEKIT_API void ZKGBspCurveGetBspCurveRange2d(const GBspCurve2d* bsp, tagGBox2d* box, long* status);
 
-// Edits.  Reverse writes into the output's existing arrays (5 when missing; the output may be
-// the input) and maps the domain onto itself.  Transform allocates missing output arrays (6),
+// Edits.  Reverse writes into the output's existing arrays (ZK_INVALID_ARG when missing; the output may be
+// the input) and maps the domain onto itself.  Transform allocates missing output arrays (ZK_NO_MEMORY),
 // scales the length, carries the source curve (a missing output pCurve is allocated, holder
 // and block, owned by the output like its arrays), recomputes scope and form; on failure what
 // it allocated is freed.
@@ -872,8 +877,8 @@ PLANEKIT_API void ZKBspCurveReverse2d(const GBspCurve2d* from, GBspCurve2d* to, 
 PLANEKIT_API void ZKBspCurveTransform2d(const GBspCurve2d* from, const tagGTransf2d* transform, GBspCurve2d* to,
                                         long* status);
 
-// Lines and line strings.  ToGLine2d needs order 2 with 2 poles (5); ToGLineString2d order 2;
-// from a line string the knots follow chord lengths normalised to [0, 1] (5 for a short chord
+// Lines and line strings.  ToGLine2d needs order 2 with 2 poles (ZK_INVALID_ARG); ToGLineString2d order 2;
+// from a line string the knots follow chord lengths normalised to [0, 1] (ZK_INVALID_ARG for a short chord
 // that cannot borrow from the next one; arrays freed on failure).
 PLANEKIT_API void ZKGBspCurve2dToGLine2d(const GBspCurve2d* bsp, GLine2d* line, long* status);
 PLANEKIT_API void ZKGBspCurve2dToGLineString2d(const GBspCurve2d* bsp, GLineString2d* ls, long* status);
@@ -889,21 +894,22 @@ PLANEKIT_API void ZKSetForm2d(const GBspCurve2d* bsp, long isPeriodic, unsigned 
 // B-spline curve operations
 // =============================================================================================
 
-// Each converts the curve (5 for an unsound record), calls the library (1 on its failure) and
+// Each converts the curve (ZK_INVALID_ARG for an unsound record), calls the library (ZK_LIBRARY_ERROR on its
+// failure) and
 // converts the result into the output, whose arrays the conversion allocates (the caller frees
 // them with ZKGBspCurveFreeMem2d).  Working records are sized for any input, not only for
 // piecewise Bezier curves.  Every temporary record is released on every path.
 // ZKBspCurveAddKnot2d: count insertions at u, or at the parameter nearest to p (usePosition).
 // ZKBspCurveIncKnotMultDeg2d: every interior knot raised to order - 1.
-// ZKBspCurveIncOrder2d: the curve at newOrder (5 below the current order).
+// ZKBspCurveIncOrder2d: the curve at newOrder (ZK_INVALID_ARG below the current order).
 // ZKBspCurveRemKnotsNoChange2d: the knots whose removal keeps the shape are removed.
 // ZKGBspCurve2dMultEndKnots: clamps both ends in place; a refusal leaves the curve unchanged
-//   and is reported (1).
+//   and is reported (ZK_LIBRARY_ERROR).
 // ZKGBspCurveToGBezier2d: *segments a new array of *count Bezier records (ZKFree it after
 //   freeing each record's arrays).  ZKGBspCurveToBezierPoles2d: the chained Bezier poles,
 //   (order - 1) * pieces + 1 of them, in a new array; ZKGBspCurveFreeBezierPoles2d frees it.
 // ZKGBspCurveChtPts2d: points within the chord height (library entry 10 restored after).
-// ZKGBspCurveFit2d: the curve of the order through the points (5 for order < 2, fewer than 2
+// ZKGBspCurveFit2d: the curve of the order through the points (ZK_INVALID_ARG for order < 2, fewer than 2
 //   points or fewer than order - 1 once a repeated last point is dropped).
 // ZKGBspCurveMerge2d: the count (at least 2) curves joined.  ZKGBspCurveModify2d: moved to pass
 //   through p at u.  ZKGBspCurveOffset2d: the offset at distance on the side of `side` (mode 1
@@ -917,7 +923,7 @@ PLANEKIT_API void ZKBspCurveRemKnotsNoChange2d(const GBspCurve2d* bsp, GBspCurve
 PLANEKIT_API void ZKGBspCurve2dMultEndKnots(GBspCurve2d* bsp, long* status);
 // ZKBspCurveRemoveOrd1Poles2d: removes the order - 1 poles of the joint (pole 0, order - 1,
 //   2 (order - 1), ...) nearest to p, an odd order raised by one first; a closed curve is first
-//   reopened at another joint; end removal keeps the knots clamped.  5 for order 2 or a curve
+//   reopened at another joint; end removal keeps the knots clamped.  ZK_INVALID_ARG for order 2 or a curve
 //   left with fewer poles than its order.
 PLANEKIT_API void ZKBspCurveRemoveOrd1Poles2d(const GBspCurve2d* bsp, tagGPosition2d p, GBspCurve2d* out, long* status);
 PLANEKIT_API void ZKGBspCurveToGBezier2d(const GBspCurve2d* bsp, long* count, GBspCurve2d** segments, long* status);
@@ -939,7 +945,7 @@ PLANEKIT_API void ZKGBspCurveSplitAct2d(const GBspCurve2d* bsp, double u1, doubl
 // ZKGBspCurveMerge22d / ZKGBspCurveMergenn2d: two curves joined at the higher order (room
 //   for the raised lower-order curve and the other).  ZKGBspCurveExtend2d: extended by distance
 //   at the ends *end selects (written back).  ZKGBspCurveGPosition2dToBezierPnts2d: the Bezier
-//   poles of the cubic through the points (5 for fewer than 3 once a repeated last point is
+//   poles of the cubic through the points (ZK_INVALID_ARG for fewer than 3 once a repeated last point is
 //   dropped).  ZKCurveDataReduction2d: a least-squares curve of the order within the chord
 //   height (library entry 10 restored after); with flag the end points it reached go to first
 //   and second.
@@ -960,13 +966,13 @@ PLANEKIT_API void ZKCurveDataReduction2d(const GBspCurve2d* bsp, long order, lon
 // Fit curves
 // =============================================================================================
 
-// ZKFitCurveAlloc2d: points, parameters (withPars) and knots (numKnots > 0); 6 frees all three.
-// ZKFitCurveCopy2d: into the destination's own arrays (5 when one the source needs is missing).
+// ZKFitCurveAlloc2d: points, parameters (withPars) and knots (numKnots > 0); ZK_NO_MEMORY frees all three.
+// ZKFitCurveCopy2d: into the destination's own arrays (ZK_INVALID_ARG when one the source needs is missing).
 // ZKFitCurveFreeMem2d: frees the arrays, counts 0.  Validity: fitType 0 needs two distinct
 // points only; the others also order >= 2, closure (4 points, ends meet), non-null tangents
 // where flagged, increasing parameters, a sound knot vector of at least 2 * order knots and
-// (least squares) fitTol >= 0.  Reverse writes into existing arrays (5), tangents swapped and
-// negated; transform allocates missing arrays (6), maps points and tangents, keeps fitTol.
+// (least squares) fitTol >= 0.  Reverse writes into existing arrays (ZK_INVALID_ARG), tangents swapped and
+// negated; transform allocates missing arrays (ZK_NO_MEMORY), maps points and tangents, keeps fitTol.
 PLANEKIT_API void ZKFitCurveAlloc2d(unsigned long numPoints, long withPars, long numKnots, GFitCurve2d* fit,
                                     long* status);
 PLANEKIT_API void ZKFitCurveCopy2d(const GFitCurve2d* from, GFitCurve2d* to, long* status);
@@ -978,7 +984,7 @@ PLANEKIT_API void ZKFitCurveReverse2d(const GFitCurve2d* from, GFitCurve2d* to, 
 //   the count points (the values and vectors go to the library's rational fit unchanged;
 //   `rational` is a two-byte flag in a 32-bit word); worst receives the point the fit strays
 //   most from.  The output's array pointers are cleared first and allocated by the conversion;
-//   5 for fewer than 2 points, 6 for scratch, 1 on a library failure.
+//   ZK_INVALID_ARG for fewer than 2 points, ZK_NO_MEMORY for scratch, ZK_LIBRARY_ERROR on a library failure.
 PLANEKIT_API void ZKGBspCurveFitRat2d(long count, const tagGPosition2d* points, long order, long maxPoles,
                                       long paramKind, long rational, long startTangentFlag, long endTangentFlag,
                                       long closed, long r1, long r2, long r3, tagGVector2d startTangent,
@@ -994,17 +1000,17 @@ PLANEKIT_API void ZKFitCurveTransform2d(const GFitCurve2d* from, const tagGTrans
 // =============================================================================================
 
 // Every typed record owns one ZK_CURVE2D_BLOCK_SIZE block and the arrays of the record in it.
-// Shared rules: a null record or block where one is needed is 5; a code that names no planar
-// curve (anything but 103, 104, 105, 112, 115, 116, 127, 145; 140 for geometry) is 8 and no
+// Shared rules: a null record or block where one is needed is ZK_INVALID_ARG; a code that names no planar
+// curve (anything but 103, 104, 105, 112, 115, 116, 127, 145; 140 for geometry) is ZK_NOT_AVAILABLE and no
 // output is left unwritten with status 0.
-// Memory.  AllocMem: the block (6), then for 127 the B-spline arrays (count poles) and for 104
+// Memory.  AllocMem: the block (ZK_NO_MEMORY), then for 127 the B-spline arrays (count poles) and for 104
 //   the points; on any failure nothing is kept and pRecord is null.  AllocWithCurve/WithGeom:
 //   a block with arrays of the model's sizes.  FreeMem: arrays then block (a null block is no
 //   error), the block freed even when an array release failed; the geometry FreeMem keeps the
-//   block then, and a null block is 5.  FreeAll: 5 for null; FreeMem then the record itself.
-// Copies.  Copy: into the destination's existing block (a fitted curve is 5).  CopyWithAlloc:
-//   a fresh block first (the fitted curve included).  ZKTypedGeomToPos2d: 5 unless a point.
-//   ZKTypedGeomToTypedCurve2d: a view sharing the block (fitted curves and points 5).
+//   block then, and a null block is ZK_INVALID_ARG.  FreeAll: ZK_INVALID_ARG for null; FreeMem then the record itself.
+// Copies.  Copy: into the destination's existing block (a fitted curve is ZK_INVALID_ARG).  CopyWithAlloc:
+//   a fresh block first (the fitted curve included).  ZKTypedGeomToPos2d: ZK_INVALID_ARG unless a point.
+//   ZKTypedGeomToTypedCurve2d: a view sharing the block (fitted curves and points ZK_INVALID_ARG).
 PLANEKIT_API void ZKGTypedCurve2dAllocMem(unsigned char type, long count, long order, int rational, GTypedCurve2d* out,
                                           long* status);
 PLANEKIT_API void ZKTypedCurve2dAllocWithCurve(const GTypedCurve2d* model, GTypedCurve2d* out, long* status);
@@ -1021,10 +1027,10 @@ PLANEKIT_API void ZKTypedGeomToPos2d(const GTypedGeometry2d* tg, tagGPosition2d*
 PLANEKIT_API void ZKTypedGeomToTypedCurve2d(const GTypedGeometry2d* tg, GTypedCurve2d* out, long* status);
 
 // Queries.  End points: a rectangle's both are its anchor, an ellipse's both its point at 0; a
-//   fitted curve has none (8).  Valid: 0 with status 0 for a null block or an unknown code.
+//   fitted curve has none (ZK_NOT_AVAILABLE).  Valid: 0 with status 0 for a null block or an unknown code.
 //   IsClosed: lines and arcs 0, rectangles and ellipses 1, complex strings by their form byte
-//   (computed first when 0), B-splines by their form byte or their ends; fitted curves 8.
-//   RangeBox: complex strings 5 (they have their own).  ZKTCTCRangeBox2d: the union of two.
+//   (computed first when 0), B-splines by their form byte or their ends; fitted curves ZK_NOT_AVAILABLE.
+//   RangeBox: complex strings ZK_INVALID_ARG (they have their own).  ZKTCTCRangeBox2d: the union of two.
 PLANEKIT_API void ZKGetGTypedCurve2dEndPts(const GTypedCurve2d* tc, tagGPosition2d* start, tagGPosition2d* end,
                                            long* status);
 PLANEKIT_API void ZKGTypedCurveValid2d(const GTypedCurve2d* tc, long* valid, long* status);
@@ -1035,12 +1041,12 @@ PLANEKIT_API void ZKTCTCRangeBox2d(const GTypedCurve2d* c1, const GTypedCurve2d*
 
 // Parameters.  Range: line start..end, line string and rectangle 0..length, complex string
 //   0..numCurves, ellipse 0..2pi (2pi..0 clockwise), arc its angles, B-spline its domain;
-//   fitted curves 5.  Parameter from position: 4 for fitted curves; position from parameter: 4
+//   fitted curves 5.  Parameter from position: ZK_NO_SOLUTION for fitted curves; position from parameter: 4
 //   for complex strings and fitted curves.  From ratio: along the given range for lines, line
 //   strings and rectangles, ratio * 2pi for ellipses, the kind's own for arcs and B-splines, 5
 //   otherwise.  ParInRange: within tol of the range (clockwise ellipses read it reversed; arcs
 //   by their seam rule); never fails.  Knot tolerance: distance tolerance / length (at least 1;
-//   a line reaching 1e30 gives the distance tolerance itself; an unknown code too, with 8).
+//   a line reaching 1e30 gives the distance tolerance itself; an unknown code too, with ZK_NOT_AVAILABLE).
 PLANEKIT_API void ZKTypedCurveGetParameterRange2d(const GTypedCurve2d* tc, double* start, double* end, long* status);
 PLANEKIT_API void ZKGTypedCurveGetParameterFromPosition2d(const GTypedCurve2d* tc, const tagGPosition2d* p, double* t,
                                                           long* status);
@@ -1053,14 +1059,14 @@ PLANEKIT_API void ZKTypedCurveParInRange2d(const GTypedCurve2d* tc, double t, do
 PLANEKIT_API void ZKTypedCurveGetKnotTolerance2d(const GTypedCurve2d* tc, double* tol, long* status);
 
 // Measures.  Length: exact for lines, line strings, rectangles and circles, through the
-//   library for ellipses and B-splines (1 on failure), summed over complex-string members;
+//   library for ellipses and B-splines (ZK_LIBRARY_ERROR on failure), summed over complex-string members;
 //   fitted curves 8.  ApproxLength: cheap estimates (control polygon, point polyline,
 //   4 (a + b) for a non-circular ellipse); written 0 first.
 PLANEKIT_API void ZKTypedCurveLength2d(const GTypedCurve2d* tc, double* length, long* status);
 PLANEKIT_API void ZKTypedCurveApproxLength2d(const GTypedCurve2d* tc, double* length, long* status);
 
-// Edits.  Reverse into the destination's existing block: rectangles 8, complex strings and
-//   fitted curves 5.  Transform: a missing destination block is allocated (6) with the arrays
+// Edits.  Reverse into the destination's existing block: rectangles ZK_NOT_AVAILABLE, complex strings and
+//   fitted curves 5.  Transform: a missing destination block is allocated (ZK_NO_MEMORY) with the arrays
 //   the result needs and released again on failure.  The geometry transform maps points too.
 PLANEKIT_API void ZKTypedCurveReverse2d(const GTypedCurve2d* from, GTypedCurve2d* to, long* status);
 PLANEKIT_API void ZKTypedCurveTransform2d(const GTypedCurve2d* from, const tagGTransf2d* transform, GTypedCurve2d* to,
@@ -1068,7 +1074,7 @@ PLANEKIT_API void ZKTypedCurveTransform2d(const GTypedCurve2d* from, const tagGT
 PLANEKIT_API void ZKTypedGeometryTransform2d(const GTypedGeometry2d* from, const tagGTransf2d* transform,
                                              GTypedGeometry2d* to, long* status);
 
-// The nearest point of a B-spline curve to the point (1 on a library failure).
+// The nearest point of a B-spline curve to the point (ZK_LIBRARY_ERROR on a library failure).
 PLANEKIT_API void ZKProjectPointOnCurve2d(const tagGPosition2d* point, const GBspCurve2d* curve, tagGPosition2d* foot,
                                           long* status);
 
@@ -1077,18 +1083,18 @@ PLANEKIT_API void ZKProjectPointOnCurve2d(const tagGPosition2d* point, const GBs
 // =============================================================================================
 
 // Members run on from one another; member j covers the parameters [j, j + 1).  A string
-// without members is 5 wherever a member is read.
+// without members is ZK_INVALID_ARG wherever a member is read.
 // Memory.  AllocFrmGTypedCurve2d: members shaped like the models (a nested string or a fitted
-//   curve is 5; 6 for memory; the partial string is freed on failure).  Boundaries
+//   curve is ZK_INVALID_ARG; ZK_NO_MEMORY for memory; the partial string is freed on failure).  Boundaries
 //   AllocFrmComplexStrings2d: an array of strings shaped like the models, stops at the first
 //   failure (the caller frees what was made).  FromNGPosition2ds: one loop of one line string
 //   through the n points and back to the first, scope and form set.  FreeMem: members, then
 //   the array; nothing for a null array.
-// Copies.  Copy2d allocates the destination's arrays (6), the members' too; CopyNoAlloc2d
-//   needs them (5).  Flatten2d copies with every nested string's members inlined in order.
+// Copies.  Copy2d allocates the destination's arrays (ZK_NO_MEMORY), the members' too; CopyNoAlloc2d
+//   needs them (ZK_INVALID_ARG).  Flatten2d copies with every nested string's members inlined in order.
 // ZKComplexStringAlloc2d: members by type code; counts holds one entry per line string, B-spline
 //   and fitted curve in member order, orders and rationals one per B-spline, fitPars and
-//   fitKnots one per fitted curve.  A nested string or an unknown code is 5; the partial string
+//   fitKnots one per fitted curve.  A nested string or an unknown code is ZK_INVALID_ARG; the partial string
 //   is freed on any failure.
 PLANEKIT_API void ZKComplexStringAlloc2d(unsigned long numCurves, const char types[], const long counts[],
                                          const char orders[], const long rationals[], const long fitPars[],
@@ -1112,7 +1118,7 @@ PLANEKIT_API void ZKComplexStringFlatten2d(const GComplexString2d* from, GComple
 //   domain (degenerate members keep their index).  Range box: the union of the members'.
 //   SetForm: open, closed, or closed with tangent when the end tangents agree (an undefined
 //   tangent leaves it closed, status 0).  SetScope: PLANAR with any arc or ellipse, else the
-//   scope of the members' points (5 for a member of another kind).  Valid: members valid and
+//   scope of the members' points (ZK_INVALID_ARG for a member of another kind).  Valid: members valid and
 //   joined, stored bytes matching what they would compute (the record is never changed).
 PLANEKIT_API void ZKGetGComplexString2dEndPts(const GComplexString2d* cs, tagGPosition2d* start, tagGPosition2d* end,
                                               long* status);
@@ -1140,8 +1146,8 @@ PLANEKIT_API void ZKComplexStringTransformNoAlloc2d(const GComplexString2d* from
 //   (mode non-zero rounds the corners); out receives the non-degenerate pieces, typed by what
 //   they are the offset of (corners as lines, line strings, arcs; a piece that is not of its
 //   member's kind as a B-spline), and origins (may be null, room 2 numCurves + 1) the member
-//   index of each piece or its negative corner code.  1 on a library failure, 4 when nothing is
-//   left; on any failure out is freed and left empty.
+//   index of each piece or its negative corner code.  ZK_LIBRARY_ERROR on a library failure, ZK_NO_SOLUTION when
+//   nothing is left; on any failure out is freed and left empty.
 PLANEKIT_API void ZKGComplexStringOffset2d(const GComplexString2d* src, const tagGPosition2d* side, const double* dist,
                                            const long* mode, GComplexString2d* out, long* origins, long* status);
 
@@ -1149,14 +1155,14 @@ PLANEKIT_API void ZKGComplexStringOffset2d(const GComplexString2d* src, const ta
 // Tangents and normals of typed curves
 // =============================================================================================
 
-// ZKTCvTanVec2d: the unit tangent at t; 5 for t outside the range by more than the knot
-// tolerance and for complex strings and fitted curves; 14 when shorter than 10 * DBL_EPSILON
+// ZKTCvTanVec2d: the unit tangent at t; ZK_INVALID_ARG for t outside the range by more than the knot
+// tolerance and for complex strings and fitted curves; ZK_NO_TANGENT when shorter than 10 * DBL_EPSILON
 // (a line's stored direction is returned as it is).  ZKTCvNorVec2d: the tangent turned to the
 // inside of the curve's turning sense (left for counter-clockwise); rectangles 8.  The Ex forms
-// with extend set ask an arc's ellipse or a line's infinite carrier (rectangles 8).
+// with extend set ask an arc's ellipse or a line's infinite carrier (rectangles ZK_NOT_AVAILABLE).
 // ZKTypedCurvePtGivenTangent2d: found 1 and the point where the curve runs along direction
 // nearest to `near`, found 0 when there is none; for an arc, 2 when the point lies on its
-// ellipse outside the arc; rectangles 8.
+// ellipse outside the arc; rectangles ZK_NOT_AVAILABLE.
 PLANEKIT_API void ZKTCvTanVec2d(const GTypedCurve2d* tc, double t, tagGVector2d* tangent, long* status);
 PLANEKIT_API void ZKTCvNorVec2d(const GTypedCurve2d* tc, double t, tagGVector2d* normal, long* status);
 PLANEKIT_API void ZKTCTanVecEx2d(const GTypedCurve2d* tc, double t, long extend, tagGVector2d* tangent, long* status);
@@ -1175,18 +1181,18 @@ PLANEKIT_API void ZKTypedCurvePtGivenTangent2d(const GTypedCurve2d* tc, const ta
 // ---------------------------------------------------------------------------------------------
 // ZKProjectPointOntoEllipEllipse2d: the foot of p on the whole ellipse and its parameter t, by
 //   the damped Newton solver from the parameter of p (at most 25 iterations, tolerances from the
-//   relative tolerance scaled by the ellipse's size); 4 when it does not converge.  Not
+//   relative tolerance scaled by the ellipse's size); ZK_NO_SOLUTION when it does not converge.  Not
 //   reentrant: the solver record and its data live in process storage for the call.
 // ZKProjectPointOnEllipse2d: a circle by the radial projection, any other ellipse as above.
-// ZKProjectPointOnArc2d: the foot on the arc; 4 when it falls outside the arc, except that a
+// ZKProjectPointOnArc2d: the foot on the arc; ZK_NO_SOLUTION when it falls outside the arc, except that a
 //   foot within the distance tolerance of an end point of an elliptic arc is accepted.
 // ZKProjectPointOnExtArc2d: extended not 0 projects onto the whole circle or ellipse; extended 0
 //   as ZKProjectPointOnArc2d without the end-point acceptance.
-// ZKMinDistPtTCv2d: the distance from p to a typed curve through its interchange record; 1 on a
-//   library failure; the conversion's status passes through (5 for a kind it does not serve).
+// ZKMinDistPtTCv2d: the distance from p to a typed curve through its interchange record; ZK_LIBRARY_ERROR on a
+//   library failure; the conversion's status passes through (ZK_INVALID_ARG for a kind it does not serve).
 // ZKArcLenEllipse2d: the length of the elliptic arc from `from` to `to` through `through` (all
 //   projected onto the ellipse); 0 without a library call when the three points coincide within
-//   the distance tolerance; 1 on a library failure.
+//   the distance tolerance; ZK_LIBRARY_ERROR on a library failure.
 // ZKPhysicalAngleToParamAngle: with inverse set and ratio the minor/major ratio, the polar angle
 //   of an ellipse point (from the major axis) becomes its parameter angle; inverse 0 the reverse.
 //   Multiples of pi/2 come back unchanged; angles outside [0, 2pi] (negative ones included) are
@@ -1210,23 +1216,23 @@ PLANEKIT_API void ZKPhysicalAngleToParamAngle(double first, double ratio, double
 // The side point chooses the side.  Exact offsets keep the centre, the angles, the orientation
 // and the direction of the major axis:
 // ZKArcGetOffsetArc2d: radius R + distance when side lies farther than R from the centre, else
-//   R - distance.  5 unless the ratio is exactly 1, for a radius or a new radius below the
-//   distance tolerance; 13 when the new major axis cannot be normalised.
+//   R - distance.  ZK_INVALID_ARG unless the ratio is exactly 1, for a radius or a new radius below the
+//   distance tolerance; ZK_SHORT_VECTOR when the new major axis cannot be normalised.
 // ZKEllipseOffset2d: the same for a circle; inward when the ellipse point at side's parameter lies
 //   farther from the centre than side.
-// ZKArcCEOffset2d, ZKEllipseCEOffset2d: a typed curve in a new ZKAlloc block (6 when refused),
+// ZKArcCEOffset2d, ZKEllipseCEOffset2d: a typed curve in a new ZKAlloc block (ZK_NO_MEMORY when refused),
 //   the caller's to free: a circular element as type 116 or 115 through the exact offsets; an
-//   ellipse offset by less than the distance tolerance as a copy of itself (115).  5 for an inward
+//   ellipse offset by less than the distance tolerance as a copy of itself (115).  ZK_INVALID_ARG for an inward
 //   offset past the smaller radius.  A non-circular element is offset by the spline library and
-//   comes back as a B-spline (127); 1 when the library fails (nothing left in result, no library
+//   comes back as a B-spline (127); ZK_LIBRARY_ERROR when the library fails (nothing left in result, no library
 //   record left behind).
 // ZKRectangleOffset2d: result->pRecord is cleared first.  Mode 0: a rectangle (105) in a new
 //   block; inward when the side point lies inside the rectangle, decided in the rectangle's own
 //   frame (right for a turned rectangle too): anchor moved by d along the width and height
-//   directions, both sides shortened by 2d; outward the reverse.  13 for a width vector shorter
-//   than DBL_EPSILON; 4 when an inward offset exceeds half the shorter side or leaves no width;
-//   6 for the block.  Another mode (passed to the library: 1 rounds the corners) offsets the
-//   rectangle's interchange curve and gives a B-spline (127); 1 when the library fails.  On a
+//   directions, both sides shortened by 2d; outward the reverse.  ZK_SHORT_VECTOR for a width vector shorter
+//   than DBL_EPSILON; ZK_NO_SOLUTION when an inward offset exceeds half the shorter side or leaves no width;
+//   ZK_NO_MEMORY for the block.  Another mode (passed to the library: 1 rounds the corners) offsets the
+//   rectangle's interchange curve and gives a B-spline (127); ZK_LIBRARY_ERROR when the library fails.  On a
 //   failure no block is left in result.
 PLANEKIT_API void ZKArcGetOffsetArc2d(const GArc2d* arc, double distance, const tagGPosition2d* side, GArc2d* result,
                                       long* status);
@@ -1347,7 +1353,7 @@ PLANEKIT_API void ZKRead_GTypedGeometry2d(FILE* f, GTypedGeometry2d* tg, long* s
 // first (a byte) and then the kind; ZKReadTypedGeometry2d also takes 140, a position.
 // Status 0 first; 1 the input ended, a number does not convert whole (in the C locale), a count
 // is negative, or the library's read, conversion or release failed (a failed release is 4 in the
-// ellipse and arc readers); 5 a null file or record, a fitted curve asked for from the interchange
+// ellipse and arc readers); ZK_INVALID_ARG a null file or record, a fitted curve asked for from the interchange
 // text, or a type code the reader does not know (nothing more is read and the block is released);
 // 6 an allocation failed, also for a count above 16M entries; the converters' statuses.  Array
 // pointers are nulled first; a failed read releases what it allocated and leaves them null (arrays
@@ -1396,24 +1402,24 @@ PLANEKIT_API void ZKPrintTypedGeometry2d(FILE* f, const GTypedGeometry2d* tg, lo
 //   tolerance, whatever the radius), 1 within the radius (inclusive), else 0.
 // ZKGTypedCurveBorelineLocate2d: the relation of the disc of the radius about the point to the
 //   area a closed curve encloses (BS_RELATION_OUTSIDE 0, INSIDE 1, OVERLAP 2, the library's
-//   codes).  5 for a line, arc or fitted curve, and for a curve whose interchange form is open.
+//   codes).  ZK_INVALID_ARG for a line, arc or fitted curve, and for a curve whose interchange form is open.
 // ZKTypedCurveFenceLocate2d: the relation of `located` to the area `region` encloses (closed by
 //   the chord between its ends; its closure is not tested).
 // ZKGTypedCurveInFence2d: the relation of the curve to the polygon of the fence's points.
-// All: 1 on a library failure (a radius at most the distance tolerance is one), 5 for null
-//   arguments, the statuses of the distance and the conversions; 6 for a fence of more than 100
+// All: ZK_LIBRARY_ERROR on a library failure (a radius at most the distance tolerance is one), ZK_INVALID_ARG for null
+//   arguments, the statuses of the distance and the conversions; ZK_NO_MEMORY for a fence of more than 100
 //   points whose scratch cannot be had.
 // ZKGTypedCurvesLink2d: the curves (any order and direction) in chains whose neighbours meet end
 //   to start within the distance tolerance.  numChains; chainSizes[j]; indexes and reversed (1 for
 //   a curve that runs backwards in its chain) packed chain after chain, so every output array
 //   needs room for count entries and is never written past it; closed[j] 1 when the chain's
-//   first and last curves close it.  4 when the library does not chain them, 6 for scratch
+//   first and last curves close it.  ZK_NO_SOLUTION when the library does not chain them, ZK_NO_MEMORY for scratch
 //   beyond 50 curves, 5 null arguments or a negative count; numChains 0 on failure.
 // ZKTypedCurvesCenterArea2d: the centroid and area of the closed chain the curves form, each
 //   running on from the previous one (either orientation).  One rectangle or ellipse exactly;
 //   otherwise lines, line strings and the other kinds stroked within chordTol (the library's
-//   chord height is restored on every path; not thread-safe).  8 for a complex string among the
-//   curves; 1 on a library failure.  No curves, or a chain that encloses no area, is no failure:
+//   chord height is restored on every path; not thread-safe).  ZK_NOT_AVAILABLE for a complex string among the
+//   curves; ZK_LIBRARY_ERROR on a library failure.  No curves, or a chain that encloses no area, is no failure:
 //   the area is 0 and the centroid is not finite (0/0), so a caller tests the centroid with
 //   isfinite before using it.
 PLANEKIT_API void ZKTypedCurveBoreLocate2d(const tagGPosition2d* point, double radius, const GTypedCurve2d* curve,
@@ -1439,15 +1445,15 @@ PLANEKIT_API void ZKTypedCurvesCenterArea2d(long count, const GTypedCurve2d curv
 //   -1e30, end 1e30) for dist <= 0; an arc becomes its whole ellipse (115).  Other kinds are
 //   extended at both ends by the library, result of the input's type; reached = the smaller
 //   length added.  10 when an end could not reach the distance: out and reached still valid.
-//   1 on a library failure; 8 for an open complex string (no way back to its type); 5 for a
-//   fitted curve or null arguments.
+//   ZK_LIBRARY_ERROR on a library failure; ZK_NOT_AVAILABLE for an open complex string (no way back to its type);
+//   ZK_INVALID_ARG for a fitted curve or null arguments.
 // ZKTypedCurveExtendToPoint2d: the start (atStart not 0) or the end carried on to the point.  5
 //   for a closed curve; lines and arcs through their own ExtendToPoint, the others through the
-//   library (1 on its failure).
+//   library (ZK_LIBRARY_ERROR on its failure).
 // ZKTypedCurveArcLengthMidPtPar2d: mid, the point halfway along the length, and t its parameter
 //   (for a complex string: j + the share of member j, t = j at a joint).  A complex string of one
-//   member is taken as that member.  8 for kinds without a length (fitted curves, nested complex
-//   strings, empty strings); 6 scratch for the member lengths; 1 on a library failure.  A
+//   member is taken as that member.  ZK_NOT_AVAILABLE for kinds without a length (fitted curves, nested complex
+//   strings, empty strings); ZK_NO_MEMORY scratch for the member lengths; ZK_LIBRARY_ERROR on a library failure.  A
 //   circular arc's middle angle is brought into [0, 2pi] from either side.
 PLANEKIT_API void ZKTypedCurveExtendByInfOrDist2d(const GTypedCurve2d* curve, double dist, GTypedCurve2d* out,
                                                   double* reached, long* status);
@@ -1458,7 +1464,7 @@ PLANEKIT_API void ZKTypedCurveExtendToPoint2d(const GTypedCurve2d* curve, long a
 //   a line string back).  Lines, ellipses, arcs and rectangles by their own offsets; line strings
 //   and B-splines through the B-spline offset.  A complex string of one member is offset as that
 //   member (origins[0] = 0 when origins is given); one of several members as one chain into a new
-//   complex string (112) whose pieces' origins fill origins (room 2 numCurves + 1).  5 for a
+//   complex string (112) whose pieces' origins fill origins (room 2 numCurves + 1).  ZK_INVALID_ARG for a
 //   fitted curve, an empty string or null arguments; the statuses of the kinds' offsets.
 PLANEKIT_API void ZKTypedCurveOffset2d(const GTypedCurve2d* curve, const tagGPosition2d* side, const double* dist,
                                        const long* mode, GTypedCurve2d* out, long* origins, long* status);
@@ -1495,10 +1501,10 @@ PLANEKIT_API void ZKTypedCurveArcLengthMidPtPar2d(const GTypedCurve2d* curve, ta
 //   number found (0, 1 or 2).
 // ZKIntersectInfLnAr2d: a line (103) and an arc (116) or ellipse (115), either order: up to 2
 //   points in the caller's buffers; infinite non-zero takes the line unbounded and an arc as its
-//   ellipse.  5 for any other pair; 4 for an overlap or more than 2 points.
+//   ellipse.  ZK_INVALID_ARG for any other pair; ZK_NO_SOLUTION for an overlap or more than 2 points.
 // ZKIntersectArAr2d: the crossing or overlap end of two arcs nearest to nearPoint (numInt 0 or
-//   1); 4 when the general solver gives more than 2 points or overlaps.
-// ZKIntersectInfArEl2d: arcs or ellipses (5 otherwise), allocated results; infinite non-zero
+//   1); ZK_NO_SOLUTION when the general solver gives more than 2 points or overlaps.
+// ZKIntersectInfArEl2d: arcs or ellipses (ZK_INVALID_ARG otherwise), allocated results; infinite non-zero
 //   takes arcs as their ellipses.  Overlap ends run in the first curve's direction; an overlap
 //   start parameter within the relative tolerance of 2pi reads 0 and an end near 0 reads 2pi.
 // ZKIntersectCvCv2d: two B-spline curves, allocated results with the library's parameters.
@@ -1550,7 +1556,7 @@ PLANEKIT_API void ZKTypedCurveSelfIntersect2d(const GTypedCurve2d* c, int* numPo
 // Minimum distance.  Result lines: rootPoint the nearest point of the first element (the point
 //   variants: the given point), direction the unit vector towards the other element ((1, 0) when
 //   they meet), start 0, end the distance.  An ellipse is the whole ellipse, an arc only its arc,
-//   a line its segment.  4 when no nearest pair was found.
+//   a line its segment.  ZK_NO_SOLUTION when no nearest pair was found.
 // ZKMinDistLnILn{Ar,El,Pt}2d: a line, unbounded with infinite non-zero, against an arc, an
 //   ellipse or a point; the result runs from the line towards the other element.
 // ZKMinDistInf...2d: the nearest pair pa (on a), pb (on b), their parameters and the distance
@@ -1592,7 +1598,7 @@ PLANEKIT_API void ZKMinDistInfTCTC2d(const GTypedCurve2d* a, const GTypedCurve2d
 PLANEKIT_API void ZKMinDistInfArPt2d(const GArc2d* arc, const tagGPosition2d* point, int infinite, double* t,
                                      tagGPosition2d* foot, double* dist, long* status);
 
-// ZKMinMaxDist2TypedCurvesWithParTangents: for two arcs, ellipses or B-spline curves (5
+// ZKMinMaxDist2TypedCurvesWithParTangents: for two arcs, ellipses or B-spline curves (ZK_INVALID_ARG
 //   otherwise), a pair of least and a pair of greatest distance at which the connecting segment
 //   is normal to both curves.  Arcs are searched as their ellipses; inRange[k] = 1 when the
 //   point on curve k lies on the arc itself.  foundMin 0 (distMin 0) when the curves meet;
@@ -1621,15 +1627,15 @@ PLANEKIT_API void ZKMinMaxDist2TypedCurvesWithParTangents(const GTypedCurve2d* a
 // the others are the shorter arc between the tangent points, counter-clockwise.  Circular
 // elements are solved in closed form, elliptic ones by the spline library's curve fillet from
 // the side point's feet.  Statuses: 4 no fillet (the offsets do not meet or overlap; in
-// ZKFilletLnLn2d also a side point on the first line's root point); 5 a null argument, a
+// ZKFilletLnLn2d also a side point on the first line's root point); ZK_INVALID_ARG a null argument, a
 // radius not above the distance tolerance (a crossing point is no fillet), or the statuses of
-// the arc constructors and offsets (an inward offset past an arc's radius); 13 a direction,
+// the arc constructors and offsets (an inward offset past an arc's radius); ZK_SHORT_VECTOR a direction,
 // side vector or tangent-point midpoint offset too short; 1 the spline library found no fillet
 // or failed; 6 and the statuses of the intersections pass through.  Temporaries are released
 // on every path.
 // ZKFilletLineLineThrPt2d: the circle through point touching both (unbounded) lines in the
 //   angle holding the point, the larger of the two; its centre, radius, the parameters and
-//   feet of the centre on both lines.  5 for lines that do not cross; 4 no real solution.
+//   feet of the centre on both lines.  ZK_INVALID_ARG for lines that do not cross; 4 no real solution.
 // ZKNumFilletLnLn2d: the centres of the fillets of the radius of two bounded lines, 0 to 4 into
 //   the caller's array of 4, in the order (left, left), (left, right), (right, right), (right,
 //   left) of the sides of the first and second line.  A pair of offsets sharing a stretch gives
@@ -1658,14 +1664,14 @@ PLANEKIT_API void ZKNumFilletLnLn2d(const GLine2d* first, const GLine2d* second,
 //   side point's nearest points.
 // ZKFilletTCTC2d: by the pair of kinds: lines, arcs and ellipses to their own fillets (a line
 //   and an ellipse, or an arc and an ellipse, against the whole ellipse; with extension 0 the
-//   fillet must touch the bounded line or arc, else 4); two B-spline curves to ZKFilletCvCv2d;
-//   every other pair through the library from the side point's feet.  5 for a complex string.
+//   fillet must touch the bounded line or arc, else ZK_NO_SOLUTION); two B-spline curves to ZKFilletCvCv2d;
+//   every other pair through the library from the side point's feet.  ZK_INVALID_ARG for a complex string.
 // ZKNumFilletTCTC2d: the candidate centres of fillets of the radius: for two lines those of
 //   ZKNumFilletLnLn2d (array of 4), otherwise the isolated crossings of the offsets of both
 //   curves to either side (ends of overlapping offsets are no centres), in the order (left,
 //   left), (left, right), (right, left), (right, right).  *centres is a new ZKAlloc array (the
 //   caller frees it with ZKFree; null after a failure); an offset that cannot be made is left
-//   out.  6 when the array could not be had.
+//   out.  ZK_NO_MEMORY when the array could not be had.
 PLANEKIT_API void ZKFilletCvCv2d(const GBspCurve2d* first, const GBspCurve2d* second, double radius,
                                  const tagGPosition2d* side, GArc2d* fillet, long* status);
 PLANEKIT_API void ZKFilletTCTC2d(const GTypedCurve2d* first, const GTypedCurve2d* second, double radius,
@@ -1674,9 +1680,9 @@ PLANEKIT_API void ZKFilletTCTC2d(const GTypedCurve2d* first, const GTypedCurve2d
 //   ZKFilletLineLineThrPt2d, other pairs by the damped Newton solver on (t1, t2, r) from the
 //   tangent lines at the feet of the point (guessesGiven 0) or from the two guesses on the
 //   curves (the centre of the circle through the point and both guesses).  The solver's data
-//   live on the caller's stack: calls may run side by side.  4 when the solver does not
+//   live on the caller's stack: calls may run side by side.  ZK_NO_SOLUTION when the solver does not
 //   converge, no centre can be had from the guesses or the point is off the fillet's circle;
-//   10 when the point lies on the circle beyond the arc (the arc is written); 5 for a complex
+//   10 when the point lies on the circle beyond the arc (the arc is written); ZK_INVALID_ARG for a complex
 //   string.
 PLANEKIT_API void ZKFilletTCTCThrPt2d(const GTypedCurve2d* first, const GTypedCurve2d* second, tagGPosition2d point,
                                       int guessesGiven, tagGPosition2d guess1, tagGPosition2d guess2, GArc2d* fillet,
@@ -1691,7 +1697,7 @@ PLANEKIT_API void ZKNumFilletTCTC2d(const GTypedCurve2d* first, const GTypedCurv
 // =============================================================================================
 // Parameters are each kind's own (line t, arc and ellipse angles, line string and rectangle arc
 // length from the first vertex, B-spline knots, complex string member index plus share); each
-// must lie in the curve's range (5 otherwise), and parameters are compared within the curve's
+// must lie in the curve's range (ZK_INVALID_ARG otherwise), and parameters are compared within the curve's
 // knot tolerance.  On an open curve the part between first and second is meant (either order);
 // on a closed curve the one holding middle (ignored on open curves).
 // ZKTypedCurvePartialDelete2d: removes that part; numPieces 1 (piece1) or 2 (piece1 from the
@@ -1706,7 +1712,7 @@ PLANEKIT_API void ZKNumFilletTCTC2d(const GTypedCurve2d* first, const GTypedCurv
 // Outputs: every output is built in a block of its own, sized for it; only when the call
 // succeeds is the block an output held before released (ZKGTypedCurveFreeMem2d; a null pRecord
 // is none) and the new one put in its place, so the caller frees outputs as usual and a
-// failure leaves them as they were.  6 when a block or array could not be had, 1 when the
+// failure leaves them as they were.  ZK_NO_MEMORY when a block or array could not be had, ZK_LIBRARY_ERROR when the
 // spline library failed; the statuses of the range, conversion and copy functions pass through.
 PLANEKIT_API void ZKTypedCurvePartialDelete2d(const GTypedCurve2d* curve, double first, double middle, double second,
                                               long* numPieces, GTypedCurve2d* piece1, GTypedCurve2d* piece2,
@@ -1719,13 +1725,13 @@ PLANEKIT_API void ZKTypedCurvePartOfCurve2d(const GTypedCurve2d* curve, double f
 // =============================================================================================
 // Relations
 // =============================================================================================
-// Yes/no tests: flag 1 yes, 0 no (0 on every failure); 5 for a null argument.
+// Yes/no tests: flag 1 yes, 0 no (0 on every failure); ZK_INVALID_ARG for a null argument.
 // Concentric: the centres closer than the distance tolerance.  ZKTwoLnsParallel2d: the
 //   directions colinear (either sense; tagGVector2d::IsColinear).  ZKTwoLnsColinear2d: parallel
 //   and the first line's root point on the second line taken as infinite.
 // ZKTwoGTypedCurvesPerpendicular2d / ZKTwoGTypedCurvesTangent2d: at point (within the distance
-//   tolerance of both curves, else 5), or with the null position at any intersection (a line
-//   lengthened past both range boxes first; 5 when the curves do not meet): the unit tangents
+//   tolerance of both curves, else ZK_INVALID_ARG), or with the null position at any intersection (a line
+//   lengthened past both range boxes first; ZK_INVALID_ARG when the curves do not meet): the unit tangents
 //   orthogonal (IsOrthogonal) or parallel (|T1 x T2| below 1000 times the distance tolerance);
 //   tangent also when the curves overlap.  Two lines without a point: their directions alone.
 //   The statuses of the distance, parameter, tangent and intersection functions pass through.
@@ -1746,7 +1752,7 @@ PLANEKIT_API void ZKTwoGTypedCurvesTangent2d(const GTypedCurve2d* a, const GType
 // =============================================================================================
 // ZKLnLnExtendToInt2d: outA and outB are a and b, each lengthened (never shortened) to the
 //   crossing of their carriers; segments on one carrier stay as they are when they meet, else
-//   the first is carried over the gap to the second.  11 for parallel lines apart.
+//   the first is carried over the gap to the second.  ZK_PARALLEL for parallel lines apart.
 // ZKTCTCExtendToInt2d: outA and outB get new blocks (ZKAlloc; the caller frees them with
 //   ZKGTypedCurveFreeMem2d; nothing is released from them first, and both are empty after a
 //   failure).  Two lines as above; a closed curve comes back as a copy; curves that meet
@@ -1755,7 +1761,7 @@ PLANEKIT_API void ZKTwoGTypedCurvesTangent2d(const GTypedCurve2d* a, const GType
 //   with one crossing off its range becomes its whole ellipse, with none off it stays).  Two
 //   arcs of one conic: the first is carried over the second.  When even the extensions do not
 //   meet, an open arc becomes its ellipse and other curves reach to their nearest point at
-//   the nearer end.  4 for extended curves that overlap and are not both arcs; 6 for a block;
+//   the nearer end.  ZK_NO_SOLUTION for extended curves that overlap and are not both arcs; ZK_NO_MEMORY for a block;
 //   the statuses of the intersection, distance and extension functions pass through.
 PLANEKIT_API void ZKLnLnExtendToInt2d(const GLine2d* a, const GLine2d* b, GLine2d* outA, GLine2d* outB, long* status);
 PLANEKIT_API void ZKTCTCExtendToInt2d(const GTypedCurve2d* a, const GTypedCurve2d* b, GTypedCurve2d* outA,
@@ -1774,7 +1780,7 @@ PLANEKIT_API void ZKTCTCExtendToInt2d(const GTypedCurve2d* a, const GTypedCurve2
 //   loses the rest (removed; empty when the curve ends there); a curve short of its end is
 //   lengthened to it when it runs on into the fillet, else it is all removed.  A closed curve
 //   gets no outputs.  5: no line, arc, line string or B-spline among the two, a complex string
-//   first, both closed, a null argument; 4 when a cut would leave two pieces.
+//   first, both closed, a null argument; ZK_NO_SOLUTION when a cut would leave two pieces.
 // ZKTrimTypedCurveWithTypedCurves2d: the curve cut at its intersections with one or two
 //   cutters (cutter2 null or of type 0: none), the stretch between the cuts around the pick
 //   deleted by ZKTypedCurvePartialDelete2d (its outputs and rules).  The pick is taken at its

@@ -5,7 +5,7 @@
 // checked before any point is read: the buffer that a fence or prism points to belongs to the
 // caller, and its own pointCount is the only measure of it that the record carries.  A count
 // that is refused (above 100 or above that buffer) is still stored in pointCount, with status
-// 1 and no point read, as callers of these readers have always seen it.
+// 1 and no point read, so that the caller sees which count the stream asked for.
 #include "vectorbase.h"
 
 #include <cstdio>

@@ -1,6 +1,7 @@
 // Fillets of lines, arcs and ellipses: the arc of a given radius touching two elements on the
 // side of a side point, found where the two elements offset by the radius meet; circular
-// elements in closed form, elliptic ones through the spline library's curve fillet.
+// elements in closed form, elliptic ones through the spline library's curve fillet, one conic
+// fillet serving arcs and ellipses alike.
 #include <cfloat>
 
 #include "fillet_support.h"
@@ -63,6 +64,81 @@ public:
 private:
     Status& st_;
 };
+
+const FilletCalls<GLine2d> kLineCalls = {ZKLineGetParameterFromPosition2d, ZKLineGetPositionFromParameter2d,
+                                         ZKGLine2dToZDLbsp_curve};
+
+// A family of conics for the conic fillet: its fillet calls, its circle test and offset, its
+// typed-curve code and the whole ellipse of an element.
+template <typename R>
+struct ConicCalls {
+    FilletCalls<R> calls;
+    void (*isCircle)(const R*, long*, long*);
+    void (*offset)(const R*, double, const tagGPosition2d*, R*, long*);
+    unsigned char type;
+    GEllipse2d (*whole)(const R&);
+};
+
+const ConicCalls<GArc2d> kArcs = {
+    {ZKArcGetParameterFromPosition2d, ZKArcGetPositionFromParameter2d, ZKGArc2dToZDLbsp_curve},
+    ZKArcIsCircular2d,
+    ZKArcGetOffsetArc2d,
+    GEOM_ARC2D,
+    [](const GArc2d& a) { return EllipseOf(a); }};
+const ConicCalls<GEllipse2d> kEllipses = {
+    {ZKEllipseGetParameterFromPosition2d, ZKEllipseGetPositionFromParameter2d, ZKGEllipse2dToZDLbsp_curve},
+    ZKEllipseIsCircle2d,
+    ZKEllipseOffset2d,
+    GEOM_ELLIPSE2D,
+    [](const GEllipse2d& e) { return e; }};
+
+// The fillet of two conics of one family.  Two circles in closed form: the centre is where
+// their offsets by the radius meet (the whole circles with an extension), the tangent points
+// the centre's feet.  Anything elliptic through the spline library, from the side point's feet
+// on the elements (on their whole ellipses with an extension).
+template <typename R>
+void ConicFillet(const R* first, const R* second, const ConicCalls<R>& family, double radius,
+                 const tagGPosition2d& side, int extension, GArc2d* fillet, Status& st)
+{
+    long circ1 = 0, circ2 = 0;
+    if (!Run(st, [&](long* s) { family.isCircle(first, &circ1, s); }) ||
+        !Run(st, [&](long* s) { family.isCircle(second, &circ2, s); }))
+        return;
+    if (circ1 != 0 && circ2 != 0) {
+        R o1{}, o2{};
+        if (!Run(st, [&](long* s) { family.offset(first, radius, &side, &o1, s); }) ||
+            !Run(st, [&](long* s) { family.offset(second, radius, &side, &o2, s); }))
+            return;
+        GEllipse2d e1 = family.whole(o1), e2 = family.whole(o2);
+        const GTypedCurve2d a = extension == 0 ? GTypedCurve2d{&o1, family.type} : GTypedCurve2d{&e1, GEOM_ELLIPSE2D};
+        const GTypedCurve2d b = extension == 0 ? GTypedCurve2d{&o2, family.type} : GTypedCurve2d{&e2, GEOM_ELLIPSE2D};
+        IntersectionArrays r;
+        if (!Run(st, [&](long* s) {
+                ZKIntersectTCTC2d(&a, &b, &r.numInt, &r.points, &r.params1, &r.params2, &r.numOverlaps, s);
+            }))
+            return;
+        if (r.numOverlaps != 0 || r.numInt == 0) {
+            st.Fail(ZK_NO_SOLUTION);
+            return;
+        }
+        const tagGPosition2d c = ChooseCentre(r.points, r.numInt, side);
+        tagGPosition2d t1{}, t2{};
+        if (Foot(first, family.calls, c, t1, st) && Foot(second, family.calls, c, t2, st))
+            ArcByCentre(c, t1, t2, fillet, st);
+        return;
+    }
+    if (extension == 0) {
+        LibraryFillet(first, family.calls, second, family.calls, side, radius, FirstStep::kGuesses, fillet, st);
+        return;
+    }
+    const auto wholeCurves = [&](LibraryCurve& c1, LibraryCurve& c2) {
+        const GEllipse2d w1 = family.whole(*first), w2 = family.whole(*second);
+        return Run(st, [&](long* s) { ZKGEllipse2dToZDLbsp_curve(&w1, c1.address(), s); }) &&
+               Run(st, [&](long* s) { ZKGEllipse2dToZDLbsp_curve(&w2, c2.address(), s); });
+    };
+    LibraryFillet(first, family.calls, second, family.calls, side, radius, wholeCurves, FirstStep::kGuesses, fillet,
+                  st);
+}
 
 }  // namespace
 
@@ -198,41 +274,31 @@ void ZKFilletLnAr2d(const GLine2d* line, const GArc2d* arc, double radius, const
         }
         const tagGPosition2d c = ChooseCentre(r.points, r.numInt, *side);
         const tagGPosition2d t1 = Add(c, -radius, n);
-        double t = 0.0;
         tagGPosition2d t2{};
-        if (!Run(st, [&](long* s) { ZKArcGetParameterFromPosition2d(arc, &c, &t, s); }) ||
-            !Run(st, [&](long* s) { ZKArcGetPositionFromParameter2d(arc, t, &t2, s); }))
-            return;
-        ArcByCentre(c, t1, t2, fillet, st);
+        if (Foot(arc, kArcs.calls, c, t2, st))
+            ArcByCentre(c, t1, t2, fillet, st);
         return;
     }
     // Elliptic arc: the spline library's fillet from the side point's feet.
-    double tl = 0.0, ta = 0.0;
-    tagGPosition2d g1{}, g2{};
-    if (!Run(st, [&](long* s) { ZKLineGetParameterFromPosition2d(line, side, &tl, s); }) ||
-        !Run(st, [&](long* s) { ZKLineGetPositionFromParameter2d(line, tl, &g1, s); }) ||
-        !Run(st, [&](long* s) { ZKArcGetParameterFromPosition2d(arc, side, &ta, s); }) ||
-        !Run(st, [&](long* s) { ZKArcGetPositionFromParameter2d(arc, ta, &g2, s); }))
+    if (extension == 0) {
+        LibraryFillet(line, kLineCalls, arc, kArcs.calls, *side, radius, FirstStep::kGuesses, fillet, st);
         return;
-    LibraryCurve c1(st), c2(st);
-    if (extension != 0) {
+    }
+    // The whole ellipse, and the line reaching past it whichever way the fillet lies.
+    const auto reaching = [&](LibraryCurve& c1, LibraryCurve& c2) {
         const GEllipse2d whole = EllipseOf(*arc);
         tagGBox2d box{};
         if (!Run(st, [&](long* s) { ZKGEllipse2dToZDLbsp_curve(&whole, c2.address(), s); }) ||
             !Run(st, [&](long* s) { ZKArcRangeBox2d(arc, &box, s); }))
-            return;
+            return false;
         const double reach = Distance(Pos(box.low.x, box.low.y), Pos(box.high.x, box.high.y)) +
                              Distance(line->rootPoint, arc->center) + radius;
         GLine2d longer = *line;
         longer.start -= reach;
         longer.end += reach;
-        if (!Run(st, [&](long* s) { ZKGLine2dToZDLbsp_curve(&longer, c1.address(), s); }))
-            return;
-    } else if (!Run(st, [&](long* s) { ZKGLine2dToZDLbsp_curve(line, c1.address(), s); }) ||
-               !Run(st, [&](long* s) { ZKGArc2dToZDLbsp_curve(arc, c2.address(), s); })) {
-        return;
-    }
-    SplineFillet(c1.get(), c2.get(), g1, g2, *side, radius, fillet, st);
+        return Run(st, [&](long* s) { ZKGLine2dToZDLbsp_curve(&longer, c1.address(), s); });
+    };
+    LibraryFillet(line, kLineCalls, arc, kArcs.calls, *side, radius, reaching, FirstStep::kGuesses, fillet, st);
 }
 
 void ZKFilletArAr2d(const GArc2d* first, const GArc2d* second, double radius, const tagGPosition2d* side, int extension,
@@ -245,56 +311,7 @@ void ZKFilletArAr2d(const GArc2d* first, const GArc2d* second, double radius, co
     }
     if (!ValidFilletRadius(radius, st))
         return;
-    long circ1 = 0, circ2 = 0;
-    if (!Run(st, [&](long* s) { ZKArcIsCircular2d(first, &circ1, s); }) ||
-        !Run(st, [&](long* s) { ZKArcIsCircular2d(second, &circ2, s); }))
-        return;
-    if (circ1 != 0 && circ2 != 0) {
-        GArc2d o1{}, o2{};
-        if (!Run(st, [&](long* s) { ZKArcGetOffsetArc2d(first, radius, side, &o1, s); }) ||
-            !Run(st, [&](long* s) { ZKArcGetOffsetArc2d(second, radius, side, &o2, s); }))
-            return;
-        GEllipse2d e1 = EllipseOf(o1), e2 = EllipseOf(o2);
-        const GTypedCurve2d a = extension == 0 ? GTypedCurve2d{&o1, GEOM_ARC2D} : GTypedCurve2d{&e1, GEOM_ELLIPSE2D};
-        const GTypedCurve2d b = extension == 0 ? GTypedCurve2d{&o2, GEOM_ARC2D} : GTypedCurve2d{&e2, GEOM_ELLIPSE2D};
-        IntersectionArrays r;
-        if (!Run(st, [&](long* s) {
-                ZKIntersectTCTC2d(&a, &b, &r.numInt, &r.points, &r.params1, &r.params2, &r.numOverlaps, s);
-            }))
-            return;
-        if (r.numOverlaps != 0 || r.numInt == 0) {
-            st.Fail(ZK_NO_SOLUTION);
-            return;
-        }
-        const tagGPosition2d c = ChooseCentre(r.points, r.numInt, *side);
-        double u1 = 0.0, u2 = 0.0;
-        tagGPosition2d t1{}, t2{};
-        if (!Run(st, [&](long* s) { ZKArcGetParameterFromPosition2d(first, &c, &u1, s); }) ||
-            !Run(st, [&](long* s) { ZKArcGetPositionFromParameter2d(first, u1, &t1, s); }) ||
-            !Run(st, [&](long* s) { ZKArcGetParameterFromPosition2d(second, &c, &u2, s); }) ||
-            !Run(st, [&](long* s) { ZKArcGetPositionFromParameter2d(second, u2, &t2, s); }))
-            return;
-        ArcByCentre(c, t1, t2, fillet, st);
-        return;
-    }
-    double u1 = 0.0, u2 = 0.0;
-    tagGPosition2d g1{}, g2{};
-    if (!Run(st, [&](long* s) { ZKArcGetParameterFromPosition2d(first, side, &u1, s); }) ||
-        !Run(st, [&](long* s) { ZKArcGetPositionFromParameter2d(first, u1, &g1, s); }) ||
-        !Run(st, [&](long* s) { ZKArcGetParameterFromPosition2d(second, side, &u2, s); }) ||
-        !Run(st, [&](long* s) { ZKArcGetPositionFromParameter2d(second, u2, &g2, s); }))
-        return;
-    LibraryCurve c1(st), c2(st);
-    if (extension != 0) {
-        const GEllipse2d e1 = EllipseOf(*first), e2 = EllipseOf(*second);
-        if (!Run(st, [&](long* s) { ZKGEllipse2dToZDLbsp_curve(&e1, c1.address(), s); }) ||
-            !Run(st, [&](long* s) { ZKGEllipse2dToZDLbsp_curve(&e2, c2.address(), s); }))
-            return;
-    } else if (!Run(st, [&](long* s) { ZKGArc2dToZDLbsp_curve(first, c1.address(), s); }) ||
-               !Run(st, [&](long* s) { ZKGArc2dToZDLbsp_curve(second, c2.address(), s); })) {
-        return;
-    }
-    SplineFillet(c1.get(), c2.get(), g1, g2, *side, radius, fillet, st);
+    ConicFillet(first, second, kArcs, radius, *side, extension, fillet, st);
 }
 
 void ZKFilletElEl2d(const GEllipse2d* first, const GEllipse2d* second, double radius, const tagGPosition2d* side,
@@ -307,48 +324,7 @@ void ZKFilletElEl2d(const GEllipse2d* first, const GEllipse2d* second, double ra
     }
     if (!ValidFilletRadius(radius, st))
         return;
-    long circ1 = 0, circ2 = 0;
-    if (!Run(st, [&](long* s) { ZKEllipseIsCircle2d(first, &circ1, s); }) ||
-        !Run(st, [&](long* s) { ZKEllipseIsCircle2d(second, &circ2, s); }))
-        return;
-    if (circ1 != 0 && circ2 != 0) {
-        GEllipse2d o1{}, o2{};
-        if (!Run(st, [&](long* s) { ZKEllipseOffset2d(first, radius, side, &o1, s); }) ||
-            !Run(st, [&](long* s) { ZKEllipseOffset2d(second, radius, side, &o2, s); }))
-            return;
-        const GTypedCurve2d a{&o1, GEOM_ELLIPSE2D}, b{&o2, GEOM_ELLIPSE2D};
-        IntersectionArrays r;
-        if (!Run(st, [&](long* s) {
-                ZKIntersectTCTC2d(&a, &b, &r.numInt, &r.points, &r.params1, &r.params2, &r.numOverlaps, s);
-            }))
-            return;
-        if (r.numOverlaps != 0 || r.numInt == 0) {
-            st.Fail(ZK_NO_SOLUTION);
-            return;
-        }
-        const tagGPosition2d c = ChooseCentre(r.points, r.numInt, *side);
-        double u1 = 0.0, u2 = 0.0;
-        tagGPosition2d t1{}, t2{};
-        if (!Run(st, [&](long* s) { ZKEllipseGetParameterFromPosition2d(first, &c, &u1, s); }) ||
-            !Run(st, [&](long* s) { ZKEllipseGetPositionFromParameter2d(first, u1, &t1, s); }) ||
-            !Run(st, [&](long* s) { ZKEllipseGetParameterFromPosition2d(second, &c, &u2, s); }) ||
-            !Run(st, [&](long* s) { ZKEllipseGetPositionFromParameter2d(second, u2, &t2, s); }))
-            return;
-        ArcByCentre(c, t1, t2, fillet, st);
-        return;
-    }
-    double u1 = 0.0, u2 = 0.0;
-    tagGPosition2d g1{}, g2{};
-    if (!Run(st, [&](long* s) { ZKEllipseGetParameterFromPosition2d(first, side, &u1, s); }) ||
-        !Run(st, [&](long* s) { ZKEllipseGetPositionFromParameter2d(first, u1, &g1, s); }) ||
-        !Run(st, [&](long* s) { ZKEllipseGetParameterFromPosition2d(second, side, &u2, s); }) ||
-        !Run(st, [&](long* s) { ZKEllipseGetPositionFromParameter2d(second, u2, &g2, s); }))
-        return;
-    LibraryCurve c1(st), c2(st);
-    if (!Run(st, [&](long* s) { ZKGEllipse2dToZDLbsp_curve(first, c1.address(), s); }) ||
-        !Run(st, [&](long* s) { ZKGEllipse2dToZDLbsp_curve(second, c2.address(), s); }))
-        return;
-    SplineFillet(c1.get(), c2.get(), g1, g2, *side, radius, fillet, st);
+    ConicFillet(first, second, kEllipses, radius, *side, 0, fillet, st);
 }
 
 void ZKFilletLineLineThrPt2d(const GLine2d* first, const GLine2d* second, tagGPosition2d point, tagGPosition2d* centre,

@@ -173,14 +173,20 @@ void AssembleResults(const LibraryIntersections& r, ParamFunction param1, const 
     if (total <= 0)
         return;
     *points = static_cast<tagGPosition2d*>(ZKAlloc(static_cast<long>(sizeof(tagGPosition2d)) * total));
-    if (*points == nullptr)
-        return st.Fail(ZK_NO_MEMORY);
+    if (*points == nullptr) {
+        st.Fail(ZK_NO_MEMORY);
+        return;
+    }
     *params1 = static_cast<double*>(ZKAlloc(static_cast<long>(sizeof(double)) * total));
-    if (*params1 == nullptr)
-        return st.Fail(ZK_NO_MEMORY);
+    if (*params1 == nullptr) {
+        st.Fail(ZK_NO_MEMORY);
+        return;
+    }
     *params2 = static_cast<double*>(ZKAlloc(static_cast<long>(sizeof(double)) * total));
-    if (*params2 == nullptr)
-        return st.Fail(ZK_NO_MEMORY);
+    if (*params2 == nullptr) {
+        st.Fail(ZK_NO_MEMORY);
+        return;
+    }
     const double tol = GetDistanceTolerance();
     const double tol2 = tol * tol;
     int n = 0;
@@ -234,8 +240,10 @@ void ZKIntersectLnLn2d(const GLine2d* a, const GLine2d* b, int* numInt, tagGPosi
         *numInt = 0;
     if (overlap)
         *overlap = 0;
-    if (a == nullptr || b == nullptr || numInt == nullptr || points == nullptr || overlap == nullptr)
-        return st.Fail(ZK_INVALID_ARG);
+    if (a == nullptr || b == nullptr || numInt == nullptr || points == nullptr || overlap == nullptr) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
     if (PointLikeLines(*a, *b, false, numInt, points, nullptr, nullptr, st))
         return;
     const tagGPosition2d a0 = LineStart(*a), a1 = LineEnd(*a), b0 = LineStart(*b), b1 = LineEnd(*b);
@@ -264,8 +272,10 @@ void ZKIntersectInfLnLn2d(const GLine2d* a, const GLine2d* b, int infinite, int*
     if (overlap)
         *overlap = 0;
     if (a == nullptr || b == nullptr || numInt == nullptr || points == nullptr || params1 == nullptr ||
-        params2 == nullptr || overlap == nullptr)
-        return st.Fail(ZK_INVALID_ARG);
+        params2 == nullptr || overlap == nullptr) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
     if (PointLikeLines(*a, *b, infinite != 0, numInt, points, params1, params2, st))
         return;
     long nested = 0;
@@ -318,8 +328,10 @@ void ZKIntersectLnAr2d(const GLine2d* line, const GArc2d* arc, const tagGPositio
     Status st(status);
     if (numInt)
         *numInt = 0;
-    if (line == nullptr || arc == nullptr || nearPoint == nullptr || numInt == nullptr || point == nullptr)
-        return st.Fail(ZK_INVALID_ARG);
+    if (line == nullptr || arc == nullptr || nearPoint == nullptr || numInt == nullptr || point == nullptr) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
     double found[6] = {0, 0, 0, 0, 0, 0};
     long count = 0;
     if (arc->minorMajorRatio != 1.0) {
@@ -337,8 +349,10 @@ void ZKIntersectLnAr2d(const GLine2d* line, const GArc2d* arc, const tagGPositio
         BSCurveCurveIntersect(c1.get(), c2.get(), 1, 2, 0, found, p1, p2, ov, o1, o2, &r.numPoints, &r.numOverlaps,
                               &r.flagPoints, &r.flagOverlaps, &r.points, &r.params1, &r.params2, &r.overlaps,
                               &r.overlapParams1, &r.overlapParams2, &rc);
-        if (rc != 0 || r.flagPoints != 0 || r.flagOverlaps != 0 || r.numOverlaps != 0)
-            return st.Fail(ZK_LIBRARY_ERROR);
+        if (rc != 0 || r.flagPoints != 0 || r.flagOverlaps != 0 || r.numOverlaps != 0) {
+            st.Fail(ZK_LIBRARY_ERROR);
+            return;
+        }
         count = r.numPoints;
     } else {
         CircleData c;
@@ -369,12 +383,16 @@ void ZKIntersectInfLnAr2d(const GTypedCurve2d* a, const GTypedCurve2d* b, int in
     if (numInt)
         *numInt = 0;
     if (a == nullptr || b == nullptr || a->pRecord == nullptr || b->pRecord == nullptr || numInt == nullptr ||
-        points == nullptr || params1 == nullptr || params2 == nullptr)
-        return st.Fail(ZK_INVALID_ARG);
+        points == nullptr || params1 == nullptr || params2 == nullptr) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
     const bool lineFirst = a->type == GEOM_LINE2D && IsConic(b->type);
     const bool lineSecond = b->type == GEOM_LINE2D && IsConic(a->type);
-    if (!lineFirst && !lineSecond)
-        return st.Fail(ZK_INVALID_ARG);
+    if (!lineFirst && !lineSecond) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
     GTypedCurve2d ta = *a, tb = *b;
     GTypedCurve2d& lineCurve = lineFirst ? ta : tb;
     GTypedCurve2d& conic = lineFirst ? tb : ta;
@@ -440,11 +458,15 @@ void ZKIntersectInfLnAr2d(const GTypedCurve2d* a, const GTypedCurve2d* b, int in
     LibraryIntersections r;
     if (!r.Curves(c1.get(), c2.get(), st))
         return;
-    if (r.numOverlaps > 0)
-        return st.Fail(ZK_NO_SOLUTION);
+    if (r.numOverlaps > 0) {
+        st.Fail(ZK_NO_SOLUTION);
+        return;
+    }
     for (long i = 0; i < r.numPoints; ++i) {
-        if (i >= 2)
-            return st.Fail(ZK_NO_SOLUTION);  // the fixed buffers hold two
+        if (i >= 2) {  // the fixed buffers hold two
+            st.Fail(ZK_NO_SOLUTION);
+            return;
+        }
         points[i] = Pos(r.points[3 * i], r.points[3 * i + 1]);
         if (!writeParams(static_cast<int>(i)))
             return;
@@ -460,8 +482,10 @@ void ZKIntersectArAr2d(const GArc2d* a, const GArc2d* b, const tagGPosition2d* n
     Status st(status);
     if (numInt)
         *numInt = 0;
-    if (a == nullptr || b == nullptr || nearPoint == nullptr || numInt == nullptr || point == nullptr)
-        return st.Fail(ZK_INVALID_ARG);
+    if (a == nullptr || b == nullptr || nearPoint == nullptr || numInt == nullptr || point == nullptr) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
     LibraryCurve c1(st), c2(st);
     long nested = 0;
     ZKGArc2dToZDLbsp_curve(a, c1.address(), &nested);
@@ -489,8 +513,10 @@ void ZKIntersectArAr2d(const GArc2d* a, const GArc2d* b, const tagGPosition2d* n
         if (!st.Library(rc))
             return;
     }
-    if (r.numPoints > 2 || r.numOverlaps > 2)
-        return st.Fail(ZK_NO_SOLUTION);
+    if (r.numPoints > 2 || r.numOverlaps > 2) {
+        st.Fail(ZK_NO_SOLUTION);
+        return;
+    }
     const Point3 nearest = Lift(*nearPoint);
     double best = DBL_MAX;
     auto offer = [&](const double* p) {
@@ -516,8 +542,10 @@ void ZKIntersectInfArEl2d(const GTypedCurve2d* a, const GTypedCurve2d* b, int in
     Status st(status);
     ClearResults(numInt, points, params1, params2, numOverlaps);
     if (a == nullptr || b == nullptr || a->pRecord == nullptr || b->pRecord == nullptr || numInt == nullptr ||
-        points == nullptr || params1 == nullptr || params2 == nullptr || numOverlaps == nullptr)
-        return st.Fail(ZK_INVALID_ARG);
+        points == nullptr || params1 == nullptr || params2 == nullptr || numOverlaps == nullptr) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
     GTypedCurve2d ta = *a, tb = *b;
     GEllipse2d wa{}, wb{};
     if (infinite != 0) {
@@ -530,8 +558,10 @@ void ZKIntersectInfArEl2d(const GTypedCurve2d* a, const GTypedCurve2d* b, int in
             tb = GTypedCurve2d{&wb, GEOM_ELLIPSE2D};
         }
     }
-    if (!IsConic(ta.type) || !IsConic(tb.type))
-        return st.Fail(ZK_INVALID_ARG);
+    if (!IsConic(ta.type) || !IsConic(tb.type)) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
     LibraryCurve c1(st), c2(st);
     long nested = 0;
     ZKGTypedCurve2dToZDLbsp_curve(&ta, c1.address(), &nested);
@@ -589,8 +619,10 @@ void ZKIntersectCvCv2d(const GBspCurve2d* a, const GBspCurve2d* b, int* numInt, 
     Status st(status);
     ClearResults(numInt, points, params1, params2, numOverlaps);
     if (a == nullptr || b == nullptr || numInt == nullptr || points == nullptr || params1 == nullptr ||
-        params2 == nullptr || numOverlaps == nullptr)
-        return st.Fail(ZK_INVALID_ARG);
+        params2 == nullptr || numOverlaps == nullptr) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
     LibraryCurve c1(st), c2(st);
     long nested = 0;
     ZKGBspCurve2dToZDLbsp_curve(a, c1.address(), &nested);

@@ -62,8 +62,10 @@ template <typename A, typename B>
 void PairLine(const A* a, ToLibrary<A> convertA, const B* b, ToLibrary<B> convertB, GLine2d* result, long* status)
 {
     Status st(status);
-    if (a == nullptr || b == nullptr || result == nullptr)
-        return st.Fail(ZK_INVALID_ARG);
+    if (a == nullptr || b == nullptr || result == nullptr) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
     const double tol = BSTolerances[1];
     LibraryCurve c1(st), c2(st);
     if (!Run(st, [&](long* s) { convertA(a, c1.address(), s); }) ||
@@ -87,8 +89,10 @@ template <typename A>
 void PointLine(const A* a, ToLibrary<A> convert, const tagGPosition2d* point, GLine2d* result, long* status)
 {
     Status st(status);
-    if (a == nullptr || point == nullptr || result == nullptr)
-        return st.Fail(ZK_INVALID_ARG);
+    if (a == nullptr || point == nullptr || result == nullptr) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
     const double tol = BSTolerances[1];
     LibraryCurve c(st);
     if (!Run(st, [&](long* s) { convert(a, c.address(), s); }))
@@ -188,8 +192,10 @@ void ZKMinDistLnPtTCv2d(const GTypedCurve2d* a, const tagGPosition2d* b, GLine2d
 void ZKMinDistLnILnAr2d(const GLine2d* line, const GArc2d* arc, int infinite, GLine2d* result, long* status)
 {
     Status st(status);
-    if (line == nullptr || arc == nullptr || result == nullptr)
-        return st.Fail(ZK_INVALID_ARG);
+    if (line == nullptr || arc == nullptr || result == nullptr) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
     const GTypedCurve2d tl{const_cast<GLine2d*>(line), GEOM_LINE2D}, ta{const_cast<GArc2d*>(arc), GEOM_ARC2D};
     int numInt = 0;
     tagGPosition2d pts[2];
@@ -285,8 +291,10 @@ void ZKMinDistLnILnAr2d(const GLine2d* line, const GArc2d* arc, int infinite, GL
 void ZKMinDistLnILnEl2d(const GLine2d* line, const GEllipse2d* ellipse, int infinite, GLine2d* result, long* status)
 {
     Status st(status);
-    if (line == nullptr || ellipse == nullptr || result == nullptr)
-        return st.Fail(ZK_INVALID_ARG);
+    if (line == nullptr || ellipse == nullptr || result == nullptr) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
     const GArc2d arc = WholeArc(*ellipse);
     Run(st, [&](long* s) { ZKMinDistLnILnAr2d(line, &arc, infinite, result, s); });
 }
@@ -294,8 +302,10 @@ void ZKMinDistLnILnEl2d(const GLine2d* line, const GEllipse2d* ellipse, int infi
 void ZKMinDistLnILnPt2d(const GLine2d* line, const tagGPosition2d* point, int infinite, GLine2d* result, long* status)
 {
     Status st(status);
-    if (line == nullptr || point == nullptr || result == nullptr)
-        return st.Fail(ZK_INVALID_ARG);
+    if (line == nullptr || point == nullptr || result == nullptr) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
     double t = 0.0;
     long code = 0;
     const tagGPosition2d foot = FootOnLine(*line, *point, infinite != 0, &t, &code, st);
@@ -313,8 +323,10 @@ void ZKMinDistInfLnLn2d(const GLine2d* a, const GLine2d* b, int infinite, tagGPo
 {
     Status st(status);
     if (a == nullptr || b == nullptr || pa == nullptr || pb == nullptr || ta == nullptr || tb == nullptr ||
-        dist == nullptr)
-        return st.Fail(ZK_INVALID_ARG);
+        dist == nullptr) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
     int n = 0, overlap = 0;
     tagGPosition2d pts[2];
     double p1[2], p2[2];
@@ -383,8 +395,10 @@ void ZKMinDistInfArAr2d(const GArc2d* a, const GArc2d* b, int infinite, tagGPosi
 {
     Status st(status);
     if (a == nullptr || b == nullptr || pa == nullptr || pb == nullptr || ta == nullptr || tb == nullptr ||
-        dist == nullptr)
-        return st.Fail(ZK_INVALID_ARG);
+        dist == nullptr) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
     const GTypedCurve2d ca{const_cast<GArc2d*>(a), GEOM_ARC2D}, cb{const_cast<GArc2d*>(b), GEOM_ARC2D};
     struct Arrays {
         tagGPosition2d* points = nullptr;
@@ -432,7 +446,8 @@ void ZKMinDistInfArCv2d(const GArc2d* a, const GBspCurve2d* b, int infinite, tag
     const GTypedCurve2d ca{const_cast<GArc2d*>(a), GEOM_ARC2D}, cb{const_cast<GBspCurve2d*>(b), GEOM_BSPCURVE2D};
     if (a == nullptr || b == nullptr) {
         Status st(status);
-        return st.Fail(ZK_INVALID_ARG);
+        st.Fail(ZK_INVALID_ARG);
+        return;
     }
     ZKMinDistInfTCTC2d(&ca, &cb, infinite, pa, pb, ta, tb, dist, status);
 }
@@ -443,7 +458,8 @@ void ZKMinDistInfLnCv2d(const GLine2d* a, const GBspCurve2d* b, int infinite, ta
     const GTypedCurve2d ca{const_cast<GLine2d*>(a), GEOM_LINE2D}, cb{const_cast<GBspCurve2d*>(b), GEOM_BSPCURVE2D};
     if (a == nullptr || b == nullptr) {
         Status st(status);
-        return st.Fail(ZK_INVALID_ARG);
+        st.Fail(ZK_INVALID_ARG);
+        return;
     }
     ZKMinDistInfTCTC2d(&ca, &cb, infinite, pa, pb, ta, tb, dist, status);
 }
@@ -452,8 +468,10 @@ void ZKMinDistInfArPt2d(const GArc2d* arc, const tagGPosition2d* point, int infi
                         double* dist, long* status)
 {
     Status st(status);
-    if (arc == nullptr || point == nullptr || t == nullptr || foot == nullptr || dist == nullptr)
-        return st.Fail(ZK_INVALID_ARG);
+    if (arc == nullptr || point == nullptr || t == nullptr || foot == nullptr || dist == nullptr) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
     const GEllipse2d e = EllipseOf(*arc);
     long circle = 0;
     if (!Run(st, [&](long* s) { ZKEllipseIsCircle2d(&e, &circle, s); }))
@@ -496,8 +514,10 @@ void ZKMinDistInfTCTC2d(const GTypedCurve2d* a, const GTypedCurve2d* b, int infi
 {
     Status st(status);
     if (a == nullptr || b == nullptr || a->pRecord == nullptr || b->pRecord == nullptr || pa == nullptr ||
-        pb == nullptr || ta == nullptr || tb == nullptr || dist == nullptr)
-        return st.Fail(ZK_INVALID_ARG);
+        pb == nullptr || ta == nullptr || tb == nullptr || dist == nullptr) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
     const unsigned char x = a->type, y = b->type;
     if (x == GEOM_LINE2D && y == GEOM_LINE2D) {
         Run(st, [&](long* s) {
@@ -566,8 +586,10 @@ void ZKMinDistInfTCTC2d(const GTypedCurve2d* a, const GTypedCurve2d* b, int infi
                 !Run(st, [&](long* s) { ZKGetGTypedCurve2dEndPts(b, &sb, &eb, s); }))
                 return;
             Scratch<int, 40> flags(2 * static_cast<std::size_t>(total));
-            if (flags.data() == nullptr)
-                return st.Fail(ZK_NO_MEMORY);
+            if (flags.data() == nullptr) {
+                st.Fail(ZK_NO_MEMORY);
+                return;
+            }
             int* inA = flags.data();
             int* inB = flags.data() + total;
             pick = -1;
@@ -635,8 +657,10 @@ void ZKMinDistInfTCTC2d(const GTypedCurve2d* a, const GTypedCurve2d* b, int infi
             long nested = 0;
             Extended& e = side == 0 ? xa : xb;
             ZKTypedCurveExtendByInfOrDist2d(side == 0 ? a : b, reach, &e.curve, &reached, &nested);
-            if (nested != 0 && nested != ZK_SHORT_EXTENSION)
-                return st.Fail(nested);
+            if (nested != 0 && nested != ZK_SHORT_EXTENSION) {
+                st.Fail(nested);
+                return;
+            }
         }
         ua = &xa.curve;
         ub = &xb.curve;

@@ -224,8 +224,10 @@ void Conics(const GArc2d& a, const GArc2d& b, const Outputs& o, Status& st)
     } release{{&p1, &p2, &x1, &x2}};
     if (!st.Library(rc))
         return;
-    if (count <= 0)
-        return st.Fail(ZK_NO_SOLUTION);
+    if (count <= 0) {
+        st.Fail(ZK_NO_SOLUTION);
+        return;
+    }
     const bool apart = distance >= GetDistanceTolerance();
     *o.pMinA = Pos(x1[0], x1[1]);
     *o.pMinB = Pos(x2[0], x2[1]);
@@ -371,8 +373,10 @@ void ZKMinMaxDist2TypedCurvesWithParTangents(const GTypedCurve2d* a, const GType
     if (foundMax)
         *foundMax = 0;
     if (!Searchable(a) || !Searchable(b) || !foundMin || !tMinA || !tMinB || !pMinA || !pMinB || !inRangeMin ||
-        !distMin || !foundMax || !tMaxA || !tMaxB || !pMaxA || !pMaxB || !inRangeMax || !distMax)
-        return st.Fail(ZK_INVALID_ARG);
+        !distMin || !foundMax || !tMaxA || !tMaxB || !pMaxA || !pMaxB || !inRangeMax || !distMax) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
     const Outputs o{foundMin, tMinA, tMinB, pMinA, pMinB, inRangeMin, distMin,
                     foundMax, tMaxA, tMaxB, pMaxA, pMaxB, inRangeMax, distMax};
     if (a->type == GEOM_BSPCURVE2D || b->type == GEOM_BSPCURVE2D)

@@ -12,20 +12,13 @@ namespace planekit {
 namespace {
 
 // The general fillet: both curves through the library, guesses at the side point's parameter.
+// The curves come first, so that a kind the library cannot take is refused as such.
 void GeneralFillet(const GTypedCurve2d* a, const GTypedCurve2d* b, double radius, const tagGPosition2d& side,
                    GArc2d* fillet, Status& st)
 {
-    LibraryCurve c1(st), c2(st);
-    double t1 = 0.0, t2 = 0.0;
-    tagGPosition2d g1{}, g2{};
-    if (!Run(st, [&](long* z) { ZKGTypedCurve2dToZDLbsp_curve(a, c1.address(), z); }) ||
-        !Run(st, [&](long* z) { ZKGTypedCurve2dToZDLbsp_curve(b, c2.address(), z); }) ||
-        !Run(st, [&](long* z) { ZKGTypedCurveGetParameterFromPosition2d(a, &side, &t1, z); }) ||
-        !Run(st, [&](long* z) { ZKGTypedCurveGetPositionFromParameter2d(a, t1, &g1, z); }) ||
-        !Run(st, [&](long* z) { ZKGTypedCurveGetParameterFromPosition2d(b, &side, &t2, z); }) ||
-        !Run(st, [&](long* z) { ZKGTypedCurveGetPositionFromParameter2d(b, t2, &g2, z); }))
-        return;
-    SplineFillet(c1.get(), c2.get(), g1, g2, side, radius, fillet, st);
+    const FilletCalls<GTypedCurve2d> typed = {ZKGTypedCurveGetParameterFromPosition2d,
+                                              ZKGTypedCurveGetPositionFromParameter2d, ZKGTypedCurve2dToZDLbsp_curve};
+    LibraryFillet(a, typed, b, typed, side, radius, FirstStep::kCurves, fillet, st);
 }
 
 GArc2d HalfEllipse(const GEllipse2d& e)

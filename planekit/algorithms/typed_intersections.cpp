@@ -144,8 +144,10 @@ void ZKIntersectTCTC2d(const GTypedCurve2d* a, const GTypedCurve2d* b, int* numI
     Status st(status);
     ClearResults(numInt, points, params1, params2, numOverlaps);
     if (!ValidPair(a, b) || numInt == nullptr || points == nullptr || params1 == nullptr || params2 == nullptr ||
-        numOverlaps == nullptr)
-        return st.Fail(ZK_INVALID_ARG);
+        numOverlaps == nullptr) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
     if (IsLine(*a) && IsLine(*b)) {
         if (!AllocArray(points, 2, st))
             return;
@@ -183,8 +185,10 @@ void ZKIntersectInfTCTC2d(const GTypedCurve2d* a, const GTypedCurve2d* b, int in
     Status st(status);
     ClearResults(numInt, points, params1, params2, numOverlaps);
     if (!ValidPair(a, b) || numInt == nullptr || points == nullptr || params1 == nullptr || params2 == nullptr ||
-        numOverlaps == nullptr)
-        return st.Fail(ZK_INVALID_ARG);
+        numOverlaps == nullptr) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
     long nested = 0;
     const bool lineLine = IsLine(*a) && IsLine(*b);
     const bool lineConic = (IsLine(*a) && IsConic(b->type)) || (IsLine(*b) && IsConic(a->type));
@@ -268,11 +272,15 @@ void ZKIntersectInfTCTC2d(const GTypedCurve2d* a, const GTypedCurve2d* b, int in
     } ea, eb;
     double reached = 0.0;
     ZKTypedCurveExtendByInfOrDist2d(a, reach, &ea.curve, &reached, &nested);
-    if (nested != 0 && nested != ZK_SHORT_EXTENSION)
-        return st.Fail(nested);
+    if (nested != 0 && nested != ZK_SHORT_EXTENSION) {
+        st.Fail(nested);
+        return;
+    }
     ZKTypedCurveExtendByInfOrDist2d(b, reach, &eb.curve, &reached, &nested);
-    if (nested != 0 && nested != ZK_SHORT_EXTENSION)
-        return st.Fail(nested);
+    if (nested != 0 && nested != ZK_SHORT_EXTENSION) {
+        st.Fail(nested);
+        return;
+    }
     ZKIntersectTCTC2d(&ea.curve, &eb.curve, numInt, points, params1, params2, numOverlaps, &nested);
     if (!st.Take(nested))
         return;
@@ -294,8 +302,10 @@ void ZKIntersectInfTCTC2d(const GTypedCurve2d* a, const GTypedCurve2d* b, int in
             const tagGPosition2d& p = (*points)[i];
             double t = 0.0;
             ZKLineStringGetParameterFromPosition2d(ls, &p, &t, &nested);
-            if (nested != 0 && nested != ZK_OUTSIDE)
-                return st.Fail(nested);
+            if (nested != 0 && nested != ZK_OUTSIDE) {
+                st.Fail(nested);
+                return;
+            }
             if (std::fabs(t - lo) < tol)
                 t = -Distance(p, ls->pPoints[0]);
             else if (std::fabs(t - hi) < tol)
@@ -326,8 +336,10 @@ void ZKTypedCurveSelfIntersect2d(const GTypedCurve2d* c, int* numPoints, double*
             *p = nullptr;
     if (c == nullptr || c->pRecord == nullptr || numPoints == nullptr || params1 == nullptr || params2 == nullptr ||
         numOverlaps == nullptr || overlapA == nullptr || overlapB == nullptr || overlapC == nullptr ||
-        overlapD == nullptr)
-        return st.Fail(ZK_INVALID_ARG);
+        overlapD == nullptr) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
     LibraryCurve curve(st);
     long nested = 0;
     ZKGTypedCurve2dToZDLbsp_curve(c, curve.address(), &nested);

@@ -4,6 +4,7 @@
 // nothing leaked), and malformed input refused before it sizes anything.
 #include "faulty_stream.h"
 #include "heap_fixture.h"
+#include "sample_records.h"
 #include "spatial_test_support.h"
 #include "stream_sources.h"
 
@@ -60,19 +61,6 @@ GTypedCurve ArcCurve()
     ZKGTypedCurveAllocMem(GEOM_ARC, 0, 0, 0, &tc, &st);
     *static_cast<GArc*>(tc.pRecord) = MakeArc(P(1, 2, 3), U(0, 0, 1), V(4, 0, 0), 0.5, 0.25, 1.5);
     return tc;
-}
-
-void Release(GTypedCurve& tc)
-{
-    long st = -1;
-    ZKGTypedCurveFreeMem(&tc, &st);
-    EXPECT_EQ(st, ZK_OK);
-}
-void Release(GTypedSurface& ts)
-{
-    long st = -1;
-    ZKGTypedSurfaceFreeMem(&ts, &st);
-    EXPECT_EQ(st, ZK_OK);
 }
 
 TEST_F(SpatialStream, ArcGoldenBytes)
@@ -210,169 +198,7 @@ TEST_F(SpatialStream, PointHasNoStreamForm)
     Release(tc);
 }
 
-// ---- sample records of every kind -------------------------------------------------------------
-
-GTypedCurve* NewCurve(unsigned char type, unsigned long count, unsigned char order, long rational)
-{
-    GTypedCurve* tc = static_cast<GTypedCurve*>(ZKAlloc(sizeof(GTypedCurve)));
-    long st = 0;
-    ZKGTypedCurveAllocMem(type, count, order, rational, tc, &st);
-    return tc;
-}
-
-// A complex string of a line string, an arc and a B-spline whose source curve is an ellipse.
-GTypedCurve SampleString()
-{
-    GTypedCurve tc{};
-    long st = 0;
-    ZKGTypedCurveAllocMem(GEOM_COMPLEXSTRING, 0, 0, 0, &tc, &st);
-    GComplexString& cs = *static_cast<GComplexString*>(tc.pRecord);
-    const unsigned char types[] = {GEOM_LINESTRING, GEOM_ARC, GEOM_BSPCURVE};
-    const unsigned long counts[] = {3, 4};
-    const unsigned char orders[] = {3};
-    const std::int32_t rationals[] = {1};
-    ZKComplexStringAlloc(3, types, counts, orders, rationals, &cs, &st);
-    cs.form = FORM_OPEN;
-    cs.scope = NON_PLANAR;
-    GLineString& ls = *static_cast<GLineString*>(cs.pCurves[0].pRecord);
-    for (int i = 0; i < 3; ++i)
-        ls.pPoints[i] = P(i, i * i, 1);
-    *static_cast<GArc*>(cs.pCurves[1].pRecord) = MakeArc(P(2, 4, 0), U(0, 1, 0), V(1, 0, 0), 1.0, 0.0, 1.0);
-    GBspCurve& b = *static_cast<GBspCurve*>(cs.pCurves[2].pRecord);
-    for (int i = 0; i < 4; ++i) {
-        b.pPoles[i] = P(i, 0, 2 * i);
-        b.pWeights[i] = 1.0 + 0.5 * i;
-    }
-    const double k[7] = {0, 0, 0, 0.5, 1, 1, 1};
-    std::copy(k, k + 7, b.pKnots);
-    b.length = 3.5;
-    b.pCurve = NewCurve(GEOM_ELLIPSE, 0, 0, 0);
-    *static_cast<GEllipse*>(b.pCurve->pRecord) = MakeEllipse(P(0, 0, 0), U(0, 0, 1), V(1, 0, 0), 0.5);
-    return tc;
-}
-
-GBoundaries SampleLoops()
-{
-    GBoundaries b{};
-    GTypedCurve model = SampleString();
-    long st = 0;
-    const GComplexString& cs = *static_cast<const GComplexString*>(model.pRecord);
-    b.pBoundaries = static_cast<GComplexString*>(ZKAlloc(sizeof(GComplexString)));
-    ZKGComplexStringCopy(&cs, &b.pBoundaries[0], &st);
-    b.numBoundaries = 1;
-    Release(model);
-    return b;
-}
-
-GTypedSurface SampleSurface(unsigned char type)
-{
-    GTypedSurface ts{};
-    long st = 0;
-    ZKGTypedSurfaceAllocMem(type, 3, 2, 2, 2, 1, &ts, &st);
-    void* r = ts.pRecord;
-    switch (type) {
-    case GEOM_CONE: {
-        GCone& c = *static_cast<GCone*>(r);
-        c.ellipse = MakeEllipse(P(0, 0, 0), U(0, 0, 1), V(2, 0, 0), 1.0);
-        c.sineAngle = 0.6;
-        c.cosineAngle = 0.8;
-        c.boundaries = SampleLoops();
-        c.uvRange = UV_RANGE_BOTH;
-        c.uMin = 0.1;
-        c.vMax = 0.9;
-        c.cappedWPlanes = 1;
-        break;
-    }
-    case GEOM_SPHERE: {
-        GSphere& s = *static_cast<GSphere*>(r);
-        s.center = P(1, 1, 1);
-        s.originDir = U(1, 0, 0);
-        s.poleDir = U(0, 0, 1);
-        s.radius = 3;
-        s.uvRange = UV_RANGE_PARAMETERS;
-        s.uMax = 2;
-        break;
-    }
-    case GEOM_TORUS: {
-        GTorus& t = *static_cast<GTorus*>(r);
-        t.majorRadius = 5;
-        t.minorRadius = 1;
-        t.normal = U(0, 0, 1);
-        t.originDir = U(0, 1, 0);
-        break;
-    }
-    case GEOM_BSPSURFACE: {
-        GBspSurface& s = *static_cast<GBspSurface*>(r);
-        for (int i = 0; i < 6; ++i) {
-            s.pPoles[i] = P(i % 3, i / 3, 0.1 * i);
-            s.pWeights[i] = 1 + 0.1 * i;
-        }
-        const double uk[5] = {0, 0, 0.5, 1, 1};
-        const double vk[4] = {0, 0, 1, 1};
-        std::copy(uk, uk + 5, s.pUKnots);
-        std::copy(vk, vk + 4, s.pVKnots);
-        s.length = -1;
-        s.posOrient = 1;
-        s.uParamEdge = DEGENERATE_NONE;
-        s.pSurface = static_cast<GTypedSurface*>(ZKAlloc(sizeof(GTypedSurface)));
-        ZKGTypedSurfaceAllocMem(GEOM_PLANE, 0, 0, 0, 0, 0, s.pSurface, &st);
-        static_cast<GPlane*>(s.pSurface->pRecord)->normal = U(0, 0, 1);
-        const tagGPosition2d corners[] = {BuildPosition2d(0, 0), BuildPosition2d(1, 0), BuildPosition2d(1, 1)};
-        ZKGBoundaries2dFromNGPosition2ds(3, corners, &s.boundaries2d, &st);
-        s.boundaries = SampleLoops();
-        s.uvRange = UV_RANGE_BOTH;
-        s.uMax = 1;
-        s.vMax = 1;
-        break;
-    }
-    case GEOM_PROJECTION: {
-        GProjection& p = *static_cast<GProjection*>(r);
-        p.projVec = V(0, 0, 5);
-        p.pCurve = NewCurve(GEOM_LINE, 0, 0, 0);
-        static_cast<GLine*>(p.pCurve->pRecord)->end = 2;
-        p.isOrtho = 1;
-        break;
-    }
-    case GEOM_REVOLUTION: {
-        GRevolution& v = *static_cast<GRevolution*>(r);
-        v.axis = U(0, 0, 1);
-        v.sweepAngle = 1.5;
-        GTypedCurve s = SampleString();
-        v.pCurve = static_cast<GTypedCurve*>(ZKAlloc(sizeof(GTypedCurve)));
-        *v.pCurve = s;
-        break;
-    }
-    case GEOM_RULED: {
-        GRuled& g = *static_cast<GRuled*>(r);
-        g.pBaseCurve = NewCurve(GEOM_ELLIPSE, 0, 0, 0);
-        g.pTopCurve = NewCurve(GEOM_LINESTRING, 2, 0, 0);
-        static_cast<GLineString*>(g.pTopCurve->pRecord)->pPoints[1] = P(1, 1, 1);
-        g.pSurface = static_cast<GBspSurface*>(ZKAlloc(sizeof(GBspSurface)));
-        ZKGBspSurfaceAllocMem(2, 2, 2, 2, 0, g.pSurface, &st);
-        g.pSurface->pPoles[3] = P(1, 1, 0);
-        g.properties = 2;
-        break;
-    }
-    case GEOM_POLYMESH: {
-        GPolyMesh& m = *static_cast<GPolyMesh*>(r);
-        ZKPolyMeshAllocMem(4, 1, 0, 1, 1, &m, &st);
-        for (int i = 1; i <= 4; ++i) {
-            m.pPoints[i] = P(i, -i, 0);
-            m.pNormals[i] = V(0, 0, 1);
-            m.pV[i] = 0.25 * i;
-        }
-        const std::int32_t f[4] = {1, 2, 3, 4};
-        std::copy(f, f + 4, m.pFacets);
-        break;
-    }
-    default:
-        break;
-    }
-    return ts;
-}
-
-const unsigned char kSurfaceTypes[] = {GEOM_PLANE,      GEOM_CONE,       GEOM_SPHERE, GEOM_TORUS,   GEOM_BSPSURFACE,
-                                       GEOM_PROJECTION, GEOM_REVOLUTION, GEOM_RULED,  GEOM_POLYMESH};
+// ---- every record kind, from the samples of sample_records.h --------------------------------
 
 TEST_F(SpatialStream, EveryRecordKindRoundTrips)
 {

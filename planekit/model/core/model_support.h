@@ -1,8 +1,10 @@
-// Helpers shared by the model families of planekit: the status rule, guards for temporary
-// library records and scratch blocks, and the small planar arithmetic the records need.
+// Helpers shared by the model families of planekit: the status rule and the guards of the
+// support layer bound to planekit's flat interface, and the small planar arithmetic the records
+// need.
 #pragma once
 
 #include "numeric/constants.h"
+#include "modelsupport/status.h"
 #include "numeric/scratch.h"
 #include "planekit.h"
 
@@ -21,111 +23,27 @@ constexpr double kTiny = 2.220446049250313e-15;
 // The system's stand-in for infinity and for "not set".
 constexpr double kHuge = 1e30;
 
-// The trailing status of a flat function: 0 on entry, then the first failure's code.
-class Status {
-public:
-    explicit Status(long* where) : where_(where) { *where_ = ZK_OK; }
-    Status(const Status&) = delete;
-    Status& operator=(const Status&) = delete;
-
-    bool ok() const { return *where_ == ZK_OK; }
-    long code() const { return *where_; }
-    // Records a failure; the first one stays.
-    void Fail(long code)
-    {
-        if (*where_ == ZK_OK)
-            *where_ = code;
-    }
-    // Takes the status of a nested call; true when it succeeded.
-    bool Take(long nested)
-    {
-        if (nested != ZK_OK)
-            Fail(nested);
-        return nested == ZK_OK;
-    }
-    // A library result code: anything but 0 is status 1.
-    bool Library(long rc)
-    {
-        if (rc != 0)
-            Fail(ZK_LIBRARY_ERROR);
-        return rc == 0;
-    }
-
-private:
-    long* where_;
-};
-
-// Runs a nested flat call, `call(long* status)`, and takes its status into `st`: true when the
-// call succeeded.  Lets an edge function read as its steps: if (!Run(st, [&](long* s) {...}))
-template <typename F>
-bool Run(Status& st, F call)
-{
-    long nested = ZK_OK;
-    call(&nested);
-    return st.Take(nested);
-}
-
-// Owns a temporary interchange curve: released through the library on every path, a failed
-// release giving status 1 only when nothing failed before.
-class LibraryCurve {
-public:
-    explicit LibraryCurve(Status& status) : status_(status) {}
-    LibraryCurve(const LibraryCurve&) = delete;
-    LibraryCurve& operator=(const LibraryCurve&) = delete;
-    ~LibraryCurve() { Release(); }
-
-    ZDLbsp_curve** address() { return &curve_; }
-    ZDLbsp_curve* get() const { return curve_; }
-    void Release()
-    {
-        if (curve_ == nullptr)
-            return;
-        long rc = 0;
-        BSfreecv(&rc, curve_);
-        curve_ = nullptr;
-        if (rc != 0)
-            status_.Fail(ZK_LIBRARY_ERROR);
-    }
-
-private:
-    Status& status_;
-    ZDLbsp_curve* curve_ = nullptr;
-};
-
-// A block from ZKAlloc, released on every path.
-class HeapBlock {
-public:
-    HeapBlock() = default;
-    explicit HeapBlock(std::size_t bytes) : block_(ZKAlloc(static_cast<long>(bytes))) {}
-    HeapBlock(const HeapBlock&) = delete;
-    HeapBlock& operator=(const HeapBlock&) = delete;
-    ~HeapBlock()
-    {
-        if (block_ != nullptr)
-            ZKFree(block_);
-    }
-    void* get() const { return block_; }
-    void Reset(std::size_t bytes)
-    {
-        if (block_ != nullptr)
-            ZKFree(block_);
-        block_ = ZKAlloc(static_cast<long>(bytes));
-    }
-
-private:
-    void* block_ = nullptr;
-};
-
-// The flat interface's heap, for the scratch arrays of the model.
-struct ZKHeap {
+// What the support layer needs of the flat interface: its status codes and its heap.
+struct FlatInterface {
+    static constexpr long kOk = ZK_OK;
+    static constexpr long kLibraryError = ZK_LIBRARY_ERROR;
+    static constexpr long kStreamError = ZK_STREAM_ERROR;
+    static constexpr long kTextError = ZK_TEXT_ERROR;
+    static constexpr long kNoMemory = ZK_NO_MEMORY;
     static void* Allocate(std::size_t bytes) { return ZKAlloc(static_cast<long>(bytes)); }
     static void Release(void* block) { ZKFree(block); }
 };
 
+// The status rule and the guards of modelsupport/status.h, bound to planekit's interface.
+using Status = modelsupport::Status<FlatInterface>;
+using LibraryCurve = modelsupport::LibraryCurve<FlatInterface>;
+using HeapBlock = modelsupport::HeapBlock<FlatInterface>;
+using modelsupport::Run;
+
 // A scratch array of `count` elements: a fixed local buffer of N entries, ZKAlloc beyond it.
 // data() is null when the heap block could not be had.
 template <typename T, std::size_t N>
-using Scratch = numeric::Scratch<T, N, ZKHeap>;
+using Scratch = numeric::Scratch<T, N, FlatInterface>;
 
 // An interchange curve that can be read without looking past its arrays: the counts agree and
 // every array the counts promise is there.

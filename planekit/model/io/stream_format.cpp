@@ -2,7 +2,7 @@
 // read field by field so that the bytes are the same on the 32-bit target and on any host.
 #include "stream_format.h"
 
-#include "comapi.h"
+#include "modelsupport/byte_stream.h"
 
 #include <cstdint>
 #include <cstring>
@@ -13,115 +13,21 @@ namespace {
 
 using planekit::AllocArray;
 
-// One transfer direction over the caller's stream; every call moves exactly the bytes asked
-// or records status 4, after which nothing more is moved.
-class Writer {
+// The transfers of the support layer over the caller's stream: every call moves exactly the
+// bytes asked or records status 4, after which nothing more is moved.
+using Writer = modelsupport::StreamWriter<planekit::FlatInterface>;
+
+// The planar reader takes its fields by address.
+class Reader : public modelsupport::StreamReader<planekit::FlatInterface> {
 public:
-    Writer(IStream* stream, Status& status) : stream_(stream), status_(status) {}
+    using Base = modelsupport::StreamReader<planekit::FlatInterface>;
+    using Base::Base;
 
-    bool Bytes(const unsigned char* b, ULONG n)
-    {
-        if (!status_.ok())
-            return false;
-        ULONG written = 0;
-        const HRESULT hr = stream_->Write(b, n, &written);
-        if (hr != S_OK || written != n) {
-            status_.Fail(ZK_STREAM_ERROR);
-            return false;
-        }
-        return true;
-    }
-    bool U8(unsigned char v) { return Bytes(&v, 1); }
-    bool U32(std::uint32_t v)
-    {
-        unsigned char b[4];
-        Put32(b, v);
-        return Bytes(b, 4);
-    }
-    bool I32(std::int32_t v) { return U32(static_cast<std::uint32_t>(v)); }
-    bool F64(double v)
-    {
-        unsigned char b[8];
-        Put64(b, v);
-        return Bytes(b, 8);
-    }
-    // A position or vector is one transfer of its two doubles.
-    bool XY(double x, double y)
-    {
-        unsigned char b[16];
-        Put64(b, x);
-        Put64(b + 8, y);
-        return Bytes(b, 16);
-    }
-
-private:
-    static void Put32(unsigned char* b, std::uint32_t v)
-    {
-        for (int i = 0; i < 4; ++i)
-            b[i] = static_cast<unsigned char>(v >> (8 * i));
-    }
-    static void Put64(unsigned char* b, double d)
-    {
-        std::uint64_t v = 0;
-        std::memcpy(&v, &d, 8);
-        for (int i = 0; i < 8; ++i)
-            b[i] = static_cast<unsigned char>(v >> (8 * i));
-    }
-
-    IStream* stream_;
-    Status& status_;
-};
-
-class Reader {
-public:
-    Reader(IStream* stream, Status& status) : stream_(stream), status_(status) {}
-
-    bool Bytes(unsigned char* b, ULONG n)
-    {
-        if (!status_.ok())
-            return false;
-        ULONG read = 0;
-        const HRESULT hr = stream_->Read(b, n, &read);
-        if (hr != S_OK || read != n) {
-            status_.Fail(ZK_STREAM_ERROR);
-            return false;
-        }
-        return true;
-    }
-    bool U8(unsigned char* v) { return Bytes(v, 1); }
-    bool U32(std::uint32_t* v)
-    {
-        unsigned char b[4];
-        if (!Bytes(b, 4))
-            return false;
-        *v = Get32(b);
-        return true;
-    }
-    bool I32(std::int32_t* v)
-    {
-        std::uint32_t u = 0;
-        if (!U32(&u))
-            return false;
-        std::memcpy(v, &u, 4);
-        return true;
-    }
-    bool F64(double* v)
-    {
-        unsigned char b[8];
-        if (!Bytes(b, 8))
-            return false;
-        *v = Get64(b);
-        return true;
-    }
-    bool XY(double* x, double* y)
-    {
-        unsigned char b[16];
-        if (!Bytes(b, 16))
-            return false;
-        *x = Get64(b);
-        *y = Get64(b + 8);
-        return true;
-    }
+    bool U8(unsigned char* v) { return Base::U8(*v); }
+    bool U32(std::uint32_t* v) { return Base::U32(*v); }
+    bool I32(std::int32_t* v) { return Base::I32(*v); }
+    bool F64(double* v) { return Base::F64(*v); }
+    bool XY(double* x, double* y) { return Base::XY(*x, *y); }
     bool Pos(tagGPosition2d* p) { return XY(&p->x, &p->y); }
     bool Vec(tagGVector2d* v) { return XY(&v->x, &v->y); }
     // A zero-filled array for `count` elements, stored by the caller at once; 6 when it cannot
@@ -131,32 +37,9 @@ public:
     {
         T* block = static_cast<T*>(AllocArray(count, sizeof(T)));
         if (block == nullptr)
-            status_.Fail(ZK_NO_MEMORY);
+            status().Fail(ZK_NO_MEMORY);
         return block;
     }
-    Status& status() { return status_; }
-    IStream* stream() const { return stream_; }
-
-private:
-    static std::uint32_t Get32(const unsigned char* b)
-    {
-        std::uint32_t v = 0;
-        for (int i = 3; i >= 0; --i)
-            v = (v << 8) | b[i];
-        return v;
-    }
-    static double Get64(const unsigned char* b)
-    {
-        std::uint64_t v = 0;
-        for (int i = 7; i >= 0; --i)
-            v = (v << 8) | b[i];
-        double d = 0.0;
-        std::memcpy(&d, &v, 8);
-        return d;
-    }
-
-    IStream* stream_;
-    Status& status_;
 };
 
 // ---- writers of the record bodies --------------------------------------------------------

@@ -3,18 +3,16 @@
 #pragma once
 
 #include "model_support.h"
+#include "modelsupport/read_bounds.h"
 
 #include <cstdint>
 
 namespace planekit {
 
-// The largest array a reader allocates: counts above it are refused before any allocation.  It
-// keeps count * element size inside the 32-bit byte count of ZKAlloc on every build and far
-// beyond any drawing's record (16M points).
-constexpr std::uint32_t kMaxReadCount = 1u << 24;
-// Typed curves nest through complex strings and the source curve of a B-spline; a reader refuses
-// to follow deeper than this, so hostile input cannot exhaust the stack.
-constexpr int kMaxReadDepth = 32;
+// The read bounds of the support layer: the largest array a reader allocates (counts above it
+// are refused before any allocation) and the deepest nesting of typed curves it follows.
+using modelsupport::kMaxReadCount;
+using modelsupport::kMaxReadDepth;
 
 // A block of `count` elements of `size` bytes, or null when the count is out of bounds or the
 // heap refuses.  The block is zero-filled so that a record holding it can always be released.
@@ -24,7 +22,7 @@ void* AllocArray(std::uint64_t count, std::size_t size);
 // it is small, else for the first kReadChunk elements; GrowArray makes more room as the elements
 // arrive.  A count of a few bytes of input therefore never costs more than about twice what the
 // input really held.  Null when the count is beyond the read bound or the heap refuses.
-constexpr std::uint64_t kReadChunk = 4096;
+using modelsupport::kReadChunk;
 void* FirstReadBlock(std::uint64_t count, std::size_t size, std::uint64_t* room);
 // Room for at least one more element: *block (holding *room elements) is moved into a block of
 // twice the room, at most `count`, zero-filled past the kept elements.  False when the heap

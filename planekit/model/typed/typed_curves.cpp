@@ -16,21 +16,106 @@ void* NewRecordBlock()
     return block;
 }
 
+namespace {
+
+// A flat call on a record of R, as the kind table takes it.
+template <typename R, void (*F)(const R*, R*, long*)>
+long CopyAs(const void* from, void* to)
+{
+    long st = ZK_OK;
+    F(static_cast<const R*>(from), static_cast<R*>(to), &st);
+    return st;
+}
+template <typename R, void (*F)(R*, long*)>
+long ReleaseAs(void* record)
+{
+    long st = ZK_OK;
+    F(static_cast<R*>(record), &st);
+    return st;
+}
+
+long ReleaseLineString(void* record)
+{
+    // A line string without points has nothing to release (its count may still be set).
+    auto* ls = static_cast<GLineString2d*>(record);
+    return ls->pPoints != nullptr ? ReleaseAs<GLineString2d, ZKLineStringFreePoints2d>(record) : ZK_OK;
+}
+long ShapeLineString(const void* model, void* record)
+{
+    long st = ZK_OK;
+    ZKLineString2dAllocMem(static_cast<const GLineString2d*>(model)->numPoints, static_cast<GLineString2d*>(record),
+                           &st);
+    return st;
+}
+long ShapeComplexString(const void* model, void* record)
+{
+    const auto* m = static_cast<const GComplexString2d*>(model);
+    long st = ZK_OK;
+    ZKComplexStringAllocFrmGTypedCurve2d(m->numCurves, m->pCurves, static_cast<GComplexString2d*>(record), &st);
+    return st;
+}
+long ShapeBspCurve(const void* model, void* record)
+{
+    const auto* m = static_cast<const GBspCurve2d*>(model);
+    auto* b = static_cast<GBspCurve2d*>(record);
+    long st = ZK_OK;
+    ZKGBspCurve2dAllocMem(static_cast<long>(m->numPoles), m->order, m->rational == 1, b, &st);
+    b->length = -1.0;
+    return st;
+}
+long ShapeFitCurve(const void* model, void* record)
+{
+    const auto* m = static_cast<const GFitCurve2d*>(model);
+    long st = ZK_OK;
+    ZKFitCurveAlloc2d(m->numPoints, m->pars != nullptr, m->pKnots != nullptr ? m->numKnots : 0,
+                      static_cast<GFitCurve2d*>(record), &st);
+    return st;
+}
+long CopyPoint(const void* from, void* to)
+{
+    *static_cast<GPoint2d*>(to) = *static_cast<const GPoint2d*>(from);
+    return ZK_OK;
+}
+
+constexpr KindTraits kKinds[] = {
+    {GEOM_LINE2D, sizeof(GLine2d), true, nullptr, nullptr, CopyAs<GLine2d, ZKLineCopy2d>},
+    {GEOM_LINESTRING2D, sizeof(GLineString2d), true, ReleaseLineString, ShapeLineString,
+     CopyAs<GLineString2d, ZKLineStringCopy2d>},
+    {GEOM_RECTANGLE2D, sizeof(GRectangle2d), true, nullptr, nullptr, CopyAs<GRectangle2d, ZKRectangleCopy2d>},
+    {GEOM_COMPLEXSTRING2D, sizeof(GComplexString2d), true, ReleaseAs<GComplexString2d, ZKGComplexStringFreeMem2d>,
+     ShapeComplexString, CopyAs<GComplexString2d, ZKGComplexStringCopyNoAlloc2d>},
+    {GEOM_ELLIPSE2D, sizeof(GEllipse2d), true, nullptr, nullptr, CopyAs<GEllipse2d, ZKEllipseCopy2d>},
+    {GEOM_ARC2D, sizeof(GArc2d), true, nullptr, nullptr, CopyAs<GArc2d, ZKArcCopy2d>},
+    {GEOM_BSPCURVE2D, sizeof(GBspCurve2d), true, ReleaseAs<GBspCurve2d, ZKGBspCurveFreeMem2d>, ShapeBspCurve,
+     CopyAs<GBspCurve2d, ZKBspCurveCopy2d>},
+    {GEOM_FITCURVE2D, sizeof(GFitCurve2d), true, ReleaseAs<GFitCurve2d, ZKFitCurveFreeMem2d>, ShapeFitCurve,
+     CopyAs<GFitCurve2d, ZKFitCurveCopy2d>},
+    {GEOM_POINT2D, sizeof(GPoint2d), false, nullptr, nullptr, CopyPoint},
+};
+
+constexpr bool EveryRecordFitsItsBlock()
+{
+    for (const KindTraits& k : kKinds)
+        if (k.recordSize > ZK_CURVE2D_BLOCK_SIZE)
+            return false;
+    return true;
+}
+static_assert(EveryRecordFitsItsBlock(), "every planar record fits the typed curve's block");
+
+}  // namespace
+
+const KindTraits* FindKind(unsigned char type)
+{
+    for (const KindTraits& k : kKinds)
+        if (k.type == type)
+            return &k;
+    return nullptr;
+}
+
 bool IsCurveKind(unsigned char type)
 {
-    switch (type) {
-    case GEOM_LINE2D:
-    case GEOM_LINESTRING2D:
-    case GEOM_RECTANGLE2D:
-    case GEOM_COMPLEXSTRING2D:
-    case GEOM_ELLIPSE2D:
-    case GEOM_ARC2D:
-    case GEOM_BSPCURVE2D:
-    case GEOM_FITCURVE2D:
-        return true;
-    default:
-        return false;
-    }
+    const KindTraits* k = FindKind(type);
+    return k != nullptr && k->curve;
 }
 
 }  // namespace planekit
@@ -40,25 +125,8 @@ namespace {
 // Releases the arrays of the record in a block of the given type.
 long FreeRecordArrays(unsigned char type, void* block)
 {
-    long st = 0;
-    switch (type) {
-    case GEOM_BSPCURVE2D:
-        ZKGBspCurveFreeMem2d(static_cast<GBspCurve2d*>(block), &st);
-        break;
-    case GEOM_LINESTRING2D:
-        if (static_cast<GLineString2d*>(block)->pPoints != nullptr)
-            ZKLineStringFreePoints2d(static_cast<GLineString2d*>(block), &st);
-        break;
-    case GEOM_FITCURVE2D:
-        ZKFitCurveFreeMem2d(static_cast<GFitCurve2d*>(block), &st);
-        break;
-    case GEOM_COMPLEXSTRING2D:
-        ZKGComplexStringFreeMem2d(static_cast<GComplexString2d*>(block), &st);
-        break;
-    default:
-        break;
-    }
-    return st;
+    const KindTraits* k = FindKind(type);
+    return k != nullptr && k->release != nullptr ? k->release(block) : ZK_OK;
 }
 
 // A block for `type` shaped like `model` (which may be null: no arrays).
@@ -68,39 +136,9 @@ long AllocShaped(unsigned char type, const void* model, void** out)
     void* block = NewRecordBlock();
     if (block == nullptr)
         return ZK_NO_MEMORY;
-    long st = 0;
-    if (model != nullptr) {
-        switch (type) {
-        case GEOM_LINESTRING2D: {
-            const auto* m = static_cast<const GLineString2d*>(model);
-            ZKLineString2dAllocMem(m->numPoints, static_cast<GLineString2d*>(block), &st);
-            break;
-        }
-        case GEOM_COMPLEXSTRING2D: {
-            const auto* m = static_cast<const GComplexString2d*>(model);
-            ZKComplexStringAllocFrmGTypedCurve2d(m->numCurves, m->pCurves, static_cast<GComplexString2d*>(block), &st);
-            break;
-        }
-        case GEOM_BSPCURVE2D: {
-            const auto* m = static_cast<const GBspCurve2d*>(model);
-            ZKGBspCurve2dAllocMem(static_cast<long>(m->numPoles), m->order, m->rational == 1,
-                                  static_cast<GBspCurve2d*>(block), &st);
-            static_cast<GBspCurve2d*>(block)->length = -1.0;
-            break;
-        }
-        case GEOM_FITCURVE2D: {
-            const auto* m = static_cast<const GFitCurve2d*>(model);
-            ZKFitCurveAlloc2d(m->numPoints, m->pars != nullptr, m->pKnots != nullptr ? m->numKnots : 0,
-                              static_cast<GFitCurve2d*>(block), &st);
-            break;
-        }
-        default:
-            break;
-        }
-    }
+    const KindTraits* k = FindKind(type);
+    const long st = model != nullptr && k != nullptr && k->shape != nullptr ? k->shape(model, block) : ZK_OK;
     if (st != ZK_OK) {
-        long ignored = 0;
-        (void)ignored;
         FreeRecordArrays(type, block);
         ZKFree(block);
         return st == ZK_LIBRARY_ERROR ? ZK_NO_MEMORY : st;
@@ -109,47 +147,14 @@ long AllocShaped(unsigned char type, const void* model, void** out)
     return ZK_OK;
 }
 
-// Copies a record of `type` into an existing block by the kind's own copy.
+// Copies a record of `type` into an existing block by the kind's own copy; a fit curve only
+// where its fit data may come along.
 long CopyRecord(unsigned char type, const void* from, void* to, bool withFit)
 {
-    long st = 0;
-    switch (type) {
-    case GEOM_LINE2D:
-        ZKLineCopy2d(static_cast<const GLine2d*>(from), static_cast<GLine2d*>(to), &st);
-        break;
-    case GEOM_LINESTRING2D:
-        ZKLineStringCopy2d(static_cast<const GLineString2d*>(from), static_cast<GLineString2d*>(to), &st);
-        break;
-    case GEOM_RECTANGLE2D:
-        ZKRectangleCopy2d(static_cast<const GRectangle2d*>(from), static_cast<GRectangle2d*>(to), &st);
-        break;
-    case GEOM_COMPLEXSTRING2D:
-        ZKGComplexStringCopyNoAlloc2d(static_cast<const GComplexString2d*>(from), static_cast<GComplexString2d*>(to),
-                                      &st);
-        break;
-    case GEOM_ELLIPSE2D:
-        ZKEllipseCopy2d(static_cast<const GEllipse2d*>(from), static_cast<GEllipse2d*>(to), &st);
-        break;
-    case GEOM_ARC2D:
-        ZKArcCopy2d(static_cast<const GArc2d*>(from), static_cast<GArc2d*>(to), &st);
-        break;
-    case GEOM_BSPCURVE2D:
-        ZKBspCurveCopy2d(static_cast<const GBspCurve2d*>(from), static_cast<GBspCurve2d*>(to), &st);
-        break;
-    case GEOM_FITCURVE2D:
-        if (withFit)
-            ZKFitCurveCopy2d(static_cast<const GFitCurve2d*>(from), static_cast<GFitCurve2d*>(to), &st);
-        else
-            st = ZK_INVALID_ARG;
-        break;
-    case GEOM_POINT2D:
-        *static_cast<GPoint2d*>(to) = *static_cast<const GPoint2d*>(from);
-        break;
-    default:
-        st = ZK_INVALID_ARG;
-        break;
-    }
-    return st;
+    const KindTraits* k = FindKind(type);
+    if (k == nullptr || (type == GEOM_FITCURVE2D && !withFit))
+        return ZK_INVALID_ARG;
+    return k->copy(from, to);
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
-// Helpers shared by the model families of spacekit: the status rule, guards for temporary
-// library records and scratch blocks, and the small spatial arithmetic the records need.
+// Helpers shared by the model families of spacekit: the status rule and the guards of the
+// support layer bound to the flat interface, and the small spatial arithmetic the records need.
 #pragma once
 
 #include "spacekit.h"
 
+#include "modelsupport/status.h"
 #include "numeric/constants.h"
 #include "numeric/scratch.h"
 
@@ -22,113 +23,27 @@ constexpr double kTiny = 2.220446049250313e-15;
 // The system's stand-in for infinity.
 constexpr double kHuge = 1e30;
 
-// The trailing status of a flat function: 0 on entry, then the first failure's code.
-class Status {
-public:
-    explicit Status(long* where) : where_(where) { *where_ = ZK_OK; }
-    Status(const Status&) = delete;
-    Status& operator=(const Status&) = delete;
-
-    bool ok() const { return *where_ == ZK_OK; }
-    long code() const { return *where_; }
-    // Records a failure; the first one stays.  Returns false so that `return s.Fail(..)` reads.
-    bool Fail(long code)
-    {
-        if (*where_ == ZK_OK)
-            *where_ = code;
-        return false;
-    }
-    // Takes the status of a nested call; true when it succeeded.
-    bool Take(long nested)
-    {
-        if (nested != ZK_OK)
-            Fail(nested);
-        return nested == ZK_OK;
-    }
-    // A library result code: anything but 0 is status 1.
-    bool Library(long rc)
-    {
-        if (rc != BSSUCC)
-            Fail(ZK_LIBRARY_ERROR);
-        return rc == BSSUCC;
-    }
-
-private:
-    long* where_;
-};
-
-// Owns a temporary interchange curve: released through the library on every path, a failed
-// release giving status 1 only when nothing failed before.
-class LibraryCurve {
-public:
-    explicit LibraryCurve(Status& status) : status_(status) {}
-    LibraryCurve(const LibraryCurve&) = delete;
-    LibraryCurve& operator=(const LibraryCurve&) = delete;
-    ~LibraryCurve() { Release(); }
-
-    ZDLbsp_curve** address() { return &curve_; }
-    ZDLbsp_curve* get() const { return curve_; }
-    ZDLbsp_curve* release()
-    {
-        ZDLbsp_curve* c = curve_;
-        curve_ = nullptr;
-        return c;
-    }
-    void Release()
-    {
-        if (curve_ == nullptr)
-            return;
-        long rc = 0;
-        BSfreecv(&rc, curve_);
-        curve_ = nullptr;
-        if (rc != BSSUCC)
-            status_.Fail(ZK_LIBRARY_ERROR);
-    }
-
-private:
-    Status& status_;
-    ZDLbsp_curve* curve_ = nullptr;
-};
-
-// A ZKAlloc block released on every path unless handed on with release().
-class HeapBlock {
-public:
-    HeapBlock() = default;
-    explicit HeapBlock(std::size_t bytes) : block_(ZKAlloc(static_cast<long>(bytes))) {}
-    HeapBlock(const HeapBlock&) = delete;
-    HeapBlock& operator=(const HeapBlock&) = delete;
-    ~HeapBlock() { ZKFree(block_); }
-    void* get() const { return block_; }
-    void Reset(std::size_t bytes)
-    {
-        ZKFree(block_);
-        block_ = ZKAlloc(static_cast<long>(bytes));
-    }
-
-private:
-    void* block_ = nullptr;
-};
-
-// The flat interface's heap, for the scratch arrays of the model.
-struct ZKHeap {
+// What the support layer needs of the flat interface: its status codes and its heap.
+struct FlatInterface {
+    static constexpr long kOk = ZK_OK;
+    static constexpr long kLibraryError = ZK_LIBRARY_ERROR;
+    static constexpr long kStreamError = ZK_STREAM_ERROR;
+    static constexpr long kTextError = ZK_TEXT_ERROR;
+    static constexpr long kNoMemory = ZK_NO_MEMORY;
     static void* Allocate(std::size_t bytes) { return ZKAlloc(static_cast<long>(bytes)); }
     static void Release(void* block) { ZKFree(block); }
 };
 
+// The status rule and the guards of modelsupport/status.h, bound to spacekit's interface.
+using Status = modelsupport::Status<FlatInterface>;
+using LibraryCurve = modelsupport::LibraryCurve<FlatInterface>;
+using HeapBlock = modelsupport::HeapBlock<FlatInterface>;
+using modelsupport::Run;
+
 // A scratch array of `count` elements: a fixed local buffer of N entries, ZKAlloc beyond it.
 // data() is null when the heap block could not be had.
 template <typename T, std::size_t N>
-using Scratch = numeric::Scratch<T, N, ZKHeap>;
-
-// Runs a nested flat call with a status of its own and takes its code; true when the nested
-// call succeeded.  Lets an edge function read as its steps: if (!Run(st, [&](long* s) {...}))
-template <typename F>
-bool Run(Status& st, F call)
-{
-    long nested = ZK_OK;
-    call(&nested);
-    return st.Take(nested);
-}
+using Scratch = numeric::Scratch<T, N, FlatInterface>;
 
 // A zero-filled ZKAlloc block of count elements, or null when the byte count would not fit the
 // allocator's argument or the heap refuses.  Zero-filled so that a record holding it (a wrapper,

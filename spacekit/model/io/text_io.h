@@ -5,6 +5,8 @@
 #pragma once
 
 #include "model_support.h"
+#include "modelsupport/read_bounds.h"
+#include "modelsupport/token_reader.h"
 #include "numeric/number_text.h"
 
 #include <charconv>
@@ -15,85 +17,21 @@
 namespace spacekit {
 namespace text {
 
-// The longest token kept (a longer run is read whole and matches no key and no number).
-constexpr int kMaxToken = 251;
+using modelsupport::kMaxToken;
 // The largest count an array of a text record may announce (16M elements), and how deep typed
 // records may nest (complex strings, source curves and surfaces, swept curves).
-constexpr std::uint64_t kMaxCount = 1u << 24;
-constexpr int kMaxDepth = 32;
+constexpr std::uint64_t kMaxCount = modelsupport::kMaxReadCount;
+constexpr int kMaxDepth = modelsupport::kMaxReadDepth;
 // Arrays start at this many elements and double as their elements arrive, so that a count of a
 // few bytes of text costs little more than what the text really holds.
 constexpr std::uint64_t kChunk = 256;
 
-// Tokens and numbers of a text stream.  Every failure goes to the caller's Status; after one,
-// nothing more is read.
-class TokenReader {
+// The spatial values over the support layer's tokens.  Every failure goes to the caller's
+// Status; after one, nothing more is read.
+class TokenReader : public modelsupport::TokenReader<FlatInterface> {
 public:
-    TokenReader(std::FILE* f, Status& st) : f_(f), st_(st) {}
+    using modelsupport::TokenReader<FlatInterface>::TokenReader;
 
-    bool Next()
-    {
-        int c = 0;
-        do {
-            c = std::getc(f_);
-        } while (c != EOF && IsBlank(c));
-        if (c == EOF)
-            return false;
-        len_ = 0;
-        oversize_ = false;
-        while (c != EOF && !IsBlank(c)) {
-            if (len_ < kMaxToken)
-                token_[len_++] = static_cast<char>(c);
-            else
-                oversize_ = true;
-            c = std::getc(f_);
-        }
-        token_[len_] = '\0';
-        return true;
-    }
-    bool Is(const char* key) const { return !oversize_ && std::strcmp(token_, key) == 0; }
-
-    // Skips every token up to `key`; the end of input is status 1.
-    bool Await(const char* key)
-    {
-        if (!st_.ok())
-            return false;
-        while (Next())
-            if (Is(key))
-                return true;
-        return Fail(ZK_TEXT_ERROR);
-    }
-    // The first of the keys that comes; *which its index.
-    bool AwaitAny(const char* const* keys, int count, int* which)
-    {
-        if (!st_.ok())
-            return false;
-        while (Next())
-            for (int i = 0; i < count; ++i)
-                if (Is(keys[i])) {
-                    *which = i;
-                    return true;
-                }
-        return Fail(ZK_TEXT_ERROR);
-    }
-    bool Open(const char* name) { return Tagged(name, true); }
-    bool Close(const char* name) { return Tagged(name, false); }
-
-    // A double: the whole token must parse.
-    bool Double(double* v)
-    {
-        if (!Value())
-            return false;
-        const char* p = token_;
-        if (*p == '+')
-            ++p;
-        double d = 0.0;
-        const auto r = std::from_chars(p, token_ + len_, d, std::chars_format::general);
-        if (r.ec != std::errc() || r.ptr != token_ + len_)
-            return Fail(ZK_TEXT_ERROR);
-        *v = d;
-        return true;
-    }
     template <typename T>
     bool XYZ(T* p)
     {
@@ -108,81 +46,18 @@ public:
         *u = BuildUnitVector(x, y, z);
         return true;
     }
-    // A whole decimal integer with an optional sign.
-    bool Integer(long long* n)
-    {
-        if (!Value())
-            return false;
-        const char* p = token_;
-        if (*p == '+')
-            ++p;
-        const auto r = std::from_chars(p, token_ + len_, *n);
-        if (r.ec != std::errc() || r.ptr != token_ + len_)
-            return Fail(ZK_TEXT_ERROR);
-        return true;
-    }
-    // A one-byte field read through a 16-bit temporary: its low byte kept.
-    bool Byte(unsigned char* b)
-    {
-        long long n = 0;
-        if (!Integer(&n))
-            return false;
-        *b = static_cast<unsigned char>(static_cast<std::uint16_t>(n));
-        return true;
-    }
-    bool Int32(std::int32_t* v)
-    {
-        long long n = 0;
-        if (!Integer(&n))
-            return false;
-        if (n < INT32_MIN || n > INT32_MAX)
-            return Fail(ZK_TEXT_ERROR);
-        *v = static_cast<std::int32_t>(n);
-        return true;
-    }
     // A count: not negative, at most kMaxCount (a larger one is refused as 6 before it sizes a
     // block, as the allocation it would ask for).
     bool Count(std::uint32_t* v)
     {
-        long long n = 0;
-        if (!Integer(&n))
+        std::uint32_t n = 0;
+        if (!Unsigned32(&n))
             return false;
-        if (n < 0 || n > 0xFFFFFFFFLL)
-            return Fail(ZK_TEXT_ERROR);
-        if (static_cast<std::uint64_t>(n) > kMaxCount)
+        if (n > kMaxCount)
             return Fail(ZK_NO_MEMORY);
-        *v = static_cast<std::uint32_t>(n);
+        *v = n;
         return true;
     }
-
-    bool Fail(long code) { return st_.Fail(code); }
-    bool ok() const { return st_.ok(); }
-    Status& status() { return st_; }
-    std::FILE* file() const { return f_; }
-
-    static bool IsBlank(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-
-private:
-    bool Value()
-    {
-        if (!st_.ok())
-            return false;
-        if (!Next() || oversize_)
-            return Fail(ZK_TEXT_ERROR);
-        return true;
-    }
-    bool Tagged(const char* name, bool open)
-    {
-        char key[64];
-        std::snprintf(key, sizeof key, open ? "%s{" : "}%s", name);
-        return Await(key);
-    }
-
-    std::FILE* f_;
-    Status& st_;
-    char token_[kMaxToken + 1] = {};
-    int len_ = 0;
-    bool oversize_ = false;
 };
 
 // Writes onto the caller's stream; a failed write is status 1 and stops the writer, so that a

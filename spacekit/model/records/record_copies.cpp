@@ -2,13 +2,17 @@
 // refuse a missing array before anything is written) or into storage they allocate, which stays
 // in the destination for its FreeMem when a later step fails.
 #include "model_support.h"
+#include "typed_dispatch.h"
 
 #include <algorithm>
 
 using spacekit::AllocArray;
 using spacekit::AllocZeroed;
+using spacekit::CurveKind;
+using spacekit::KindTraits;
 using spacekit::Run;
 using spacekit::Status;
+using spacekit::SurfaceKind;
 
 namespace {
 
@@ -55,6 +59,18 @@ bool CopyLoopsWithAlloc(Status& st, const R& from, R& to)
     return Run(st, [&](long* s) { ZKGBoundariesCopy(&from.boundaries, &to.boundaries, s); });
 }
 
+// A record copied by its kind's row, `how` the row's copy or allocating copy; 5 for a code of no
+// kind of the family asked for.
+using CopyCall = void (*KindTraits::*)(const void*, void*, long*);
+void CopyByKind(Status& st, const KindTraits* kind, CopyCall how, const void* from, void* to)
+{
+    if (kind == nullptr) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
+    Run(st, [&](long* s) { (kind->*how)(from, to, s); });
+}
+
 // A new wrapper for a nested typed curve, filled with an allocating copy.
 bool NewCurveCopy(Status& st, const GTypedCurve* from, GTypedCurve*& to)
 {
@@ -68,7 +84,11 @@ bool NewCurveCopy(Status& st, const GTypedCurve* from, GTypedCurve*& to)
 
 // ---- curves ----------------------------------------------------------------------------------
 
-void ZKGEllipseCopy(const GEllipse* from, GEllipse* to, long* status)
+namespace {
+
+// A record all of whose fields are values.
+template <typename R>
+void ValueCopy(const R* from, R* to, long* status)
 {
     Status st(status);
     if (from == nullptr || to == nullptr) {
@@ -78,14 +98,15 @@ void ZKGEllipseCopy(const GEllipse* from, GEllipse* to, long* status)
     *to = *from;
 }
 
+}  // namespace
+
+void ZKGEllipseCopy(const GEllipse* from, GEllipse* to, long* status)
+{
+    ValueCopy(from, to, status);
+}
 void ZKGArcCopy(const GArc* from, GArc* to, long* status)
 {
-    Status st(status);
-    if (from == nullptr || to == nullptr) {
-        st.Fail(ZK_INVALID_ARG);
-        return;
-    }
-    *to = *from;
+    ValueCopy(from, to, status);
 }
 
 void ZKGLineStringCopyWithAlloc(const GLineString* from, GLineString* to, long* status)
@@ -241,35 +262,7 @@ void ZKGTypedCurveCopy(const GTypedCurve* from, GTypedCurve* to, long* status)
         return;
     }
     to->type = from->type;
-    const void* src = from->pRecord;
-    void* dst = to->pRecord;
-    switch (from->type) {
-    case GEOM_LINE:
-        Run(st, [&](long* s) { ZKGLineCopy(static_cast<const GLine*>(src), static_cast<GLine*>(dst), s); });
-        break;
-    case GEOM_LINESTRING:
-        Run(st, [&](long* s) {
-            ZKGLineStringCopy(static_cast<const GLineString*>(src), static_cast<GLineString*>(dst), s);
-        });
-        break;
-    case GEOM_COMPLEXSTRING:
-        Run(st, [&](long* s) {
-            ZKGComplexStringCopyNoAlloc(static_cast<const GComplexString*>(src), static_cast<GComplexString*>(dst), s);
-        });
-        break;
-    case GEOM_ELLIPSE:
-        Run(st, [&](long* s) { ZKGEllipseCopy(static_cast<const GEllipse*>(src), static_cast<GEllipse*>(dst), s); });
-        break;
-    case GEOM_ARC:
-        Run(st, [&](long* s) { ZKGArcCopy(static_cast<const GArc*>(src), static_cast<GArc*>(dst), s); });
-        break;
-    case GEOM_BSPCURVE:
-        Run(st, [&](long* s) { ZKGBspCurveCopy(static_cast<const GBspCurve*>(src), static_cast<GBspCurve*>(dst), s); });
-        break;
-    default:
-        st.Fail(ZK_INVALID_ARG);
-        break;
-    }
+    CopyByKind(st, CurveKind(from->type), &KindTraits::copy, from->pRecord, to->pRecord);
 }
 
 void ZKGTypedCurveCopyWithAlloc(const GTypedCurve* from, GTypedCurve* to, long* status)
@@ -285,37 +278,7 @@ void ZKGTypedCurveCopyWithAlloc(const GTypedCurve* from, GTypedCurve* to, long* 
         st.Fail(ZK_NO_MEMORY);
         return;
     }
-    const void* src = from->pRecord;
-    void* dst = to->pRecord;
-    switch (from->type) {
-    case GEOM_LINE:
-        Run(st, [&](long* s) { ZKGLineCopy(static_cast<const GLine*>(src), static_cast<GLine*>(dst), s); });
-        break;
-    case GEOM_LINESTRING:
-        Run(st, [&](long* s) {
-            ZKGLineStringCopyWithAlloc(static_cast<const GLineString*>(src), static_cast<GLineString*>(dst), s);
-        });
-        break;
-    case GEOM_COMPLEXSTRING:
-        Run(st, [&](long* s) {
-            ZKGComplexStringCopy(static_cast<const GComplexString*>(src), static_cast<GComplexString*>(dst), s);
-        });
-        break;
-    case GEOM_ELLIPSE:
-        *static_cast<GEllipse*>(dst) = *static_cast<const GEllipse*>(src);
-        break;
-    case GEOM_ARC:
-        *static_cast<GArc*>(dst) = *static_cast<const GArc*>(src);
-        break;
-    case GEOM_BSPCURVE:
-        Run(st, [&](long* s) {
-            ZKGBspCurveCopyWithAlloc(static_cast<const GBspCurve*>(src), static_cast<GBspCurve*>(dst), s);
-        });
-        break;
-    default:
-        st.Fail(ZK_INVALID_ARG);
-        break;
-    }
+    CopyByKind(st, CurveKind(from->type), &KindTraits::copyWithAlloc, from->pRecord, to->pRecord);
 }
 
 // ---- analytic surfaces -----------------------------------------------------------------------
@@ -422,64 +385,67 @@ void ZKGTorusCopyWithAlloc(const GTorus* from, GTorus* to, long* status)
 
 // ---- swept surfaces --------------------------------------------------------------------------
 
+namespace {
+
+void CopySweptFields(const GProjection& a, GProjection& b)
+{
+    b.projVec = a.projVec;
+    b.isRevNormal = a.isRevNormal;
+    b.isOrtho = a.isOrtho;
+    b.cappedWPlanes = a.cappedWPlanes;
+}
+void CopySweptFields(const GRevolution& a, GRevolution& b)
+{
+    b.center = a.center;
+    b.axis = a.axis;
+    b.sweepAngle = a.sweepAngle;
+    b.isRevNormal = a.isRevNormal;
+    b.isCoplanar = a.isCoplanar;
+    b.cappedWPlanes = a.cappedWPlanes;
+}
+
+// A surface swept from one curve: its fields, then the curve into the destination's.
+template <typename R>
+void SweptCopy(const R* from, R* to, long* status)
+{
+    Status st(status);
+    if (from == nullptr || to == nullptr || from->pCurve == nullptr || to->pCurve == nullptr) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
+    CopySweptFields(*from, *to);
+    Run(st, [&](long* s) { ZKGTypedCurveCopy(from->pCurve, to->pCurve, s); });
+}
+
+template <typename R>
+void SweptCopyWithAlloc(const R* from, R* to, long* status)
+{
+    Status st(status);
+    if (from == nullptr || to == nullptr || from->pCurve == nullptr) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
+    CopySweptFields(*from, *to);
+    NewCurveCopy(st, from->pCurve, to->pCurve);
+}
+
+}  // namespace
+
 void ZKGProjectionCopy(const GProjection* from, GProjection* to, long* status)
 {
-    Status st(status);
-    if (from == nullptr || to == nullptr || from->pCurve == nullptr || to->pCurve == nullptr) {
-        st.Fail(ZK_INVALID_ARG);
-        return;
-    }
-    to->projVec = from->projVec;
-    to->isRevNormal = from->isRevNormal;
-    to->isOrtho = from->isOrtho;
-    to->cappedWPlanes = from->cappedWPlanes;
-    Run(st, [&](long* s) { ZKGTypedCurveCopy(from->pCurve, to->pCurve, s); });
+    SweptCopy(from, to, status);
 }
-
 void ZKGRevolutionCopy(const GRevolution* from, GRevolution* to, long* status)
 {
-    Status st(status);
-    if (from == nullptr || to == nullptr || from->pCurve == nullptr || to->pCurve == nullptr) {
-        st.Fail(ZK_INVALID_ARG);
-        return;
-    }
-    to->center = from->center;
-    to->axis = from->axis;
-    to->sweepAngle = from->sweepAngle;
-    to->isRevNormal = from->isRevNormal;
-    to->isCoplanar = from->isCoplanar;
-    to->cappedWPlanes = from->cappedWPlanes;
-    Run(st, [&](long* s) { ZKGTypedCurveCopy(from->pCurve, to->pCurve, s); });
+    SweptCopy(from, to, status);
 }
-
 void ZKGProjectionCopyWithAlloc(const GProjection* from, GProjection* to, long* status)
 {
-    Status st(status);
-    if (from == nullptr || to == nullptr || from->pCurve == nullptr) {
-        st.Fail(ZK_INVALID_ARG);
-        return;
-    }
-    to->projVec = from->projVec;
-    to->isRevNormal = from->isRevNormal;
-    to->isOrtho = from->isOrtho;
-    to->cappedWPlanes = from->cappedWPlanes;
-    NewCurveCopy(st, from->pCurve, to->pCurve);
+    SweptCopyWithAlloc(from, to, status);
 }
-
 void ZKGRevolutionCopyWithAlloc(const GRevolution* from, GRevolution* to, long* status)
 {
-    Status st(status);
-    if (from == nullptr || to == nullptr || from->pCurve == nullptr) {
-        st.Fail(ZK_INVALID_ARG);
-        return;
-    }
-    to->center = from->center;
-    to->axis = from->axis;
-    to->sweepAngle = from->sweepAngle;
-    to->isRevNormal = from->isRevNormal;
-    to->isCoplanar = from->isCoplanar;
-    to->cappedWPlanes = from->cappedWPlanes;
-    NewCurveCopy(st, from->pCurve, to->pCurve);
+    SweptCopyWithAlloc(from, to, status);
 }
 
 void ZKGRuledCopy(const GRuled* from, GRuled* to, long* status)
@@ -695,33 +661,7 @@ void ZKGTypedSurfaceCopy(const GTypedSurface* from, GTypedSurface* to, long* sta
         st.Fail(ZK_INVALID_ARG);
         return;
     }
-    const void* a = from->pRecord;
-    void* b = to->pRecord;
-    Run(st, [&](long* s) {
-        switch (from->type) {
-        case GEOM_PLANE:
-            return ZKGPlaneCopy(static_cast<const GPlane*>(a), static_cast<GPlane*>(b), s);
-        case GEOM_CONE:
-            return ZKGConeCopy(static_cast<const GCone*>(a), static_cast<GCone*>(b), s);
-        case GEOM_BSPSURFACE:
-            return ZKGBspSurfaceCopy(static_cast<const GBspSurface*>(a), static_cast<GBspSurface*>(b), s);
-        case GEOM_SPHERE:
-            return ZKGSphereCopy(static_cast<const GSphere*>(a), static_cast<GSphere*>(b), s);
-        case GEOM_TORUS:
-            return ZKGTorusCopy(static_cast<const GTorus*>(a), static_cast<GTorus*>(b), s);
-        case GEOM_PROJECTION:
-            return ZKGProjectionCopy(static_cast<const GProjection*>(a), static_cast<GProjection*>(b), s);
-        case GEOM_REVOLUTION:
-            return ZKGRevolutionCopy(static_cast<const GRevolution*>(a), static_cast<GRevolution*>(b), s);
-        case GEOM_RULED:
-            return ZKGRuledCopy(static_cast<const GRuled*>(a), static_cast<GRuled*>(b), s);
-        case GEOM_POLYMESH:
-            return ZKGPolyMeshCopy(static_cast<const GPolyMesh*>(a), static_cast<GPolyMesh*>(b), s);
-        default:
-            *s = ZK_INVALID_ARG;
-            return;
-        }
-    });
+    CopyByKind(st, SurfaceKind(from->type), &KindTraits::copy, from->pRecord, to->pRecord);
 }
 
 void ZKGTypedSurfaceCopyWithAlloc(const GTypedSurface* from, GTypedSurface* to, long* status)
@@ -737,31 +677,5 @@ void ZKGTypedSurfaceCopyWithAlloc(const GTypedSurface* from, GTypedSurface* to, 
         st.Fail(ZK_NO_MEMORY);
         return;
     }
-    const void* a = from->pRecord;
-    void* b = to->pRecord;
-    Run(st, [&](long* s) {
-        switch (from->type) {
-        case GEOM_PLANE:
-            return ZKGPlaneCopyWithAlloc(static_cast<const GPlane*>(a), static_cast<GPlane*>(b), s);
-        case GEOM_CONE:
-            return ZKGConeCopyWithAlloc(static_cast<const GCone*>(a), static_cast<GCone*>(b), s);
-        case GEOM_BSPSURFACE:
-            return ZKGBspSurfaceCopyWithAlloc(static_cast<const GBspSurface*>(a), static_cast<GBspSurface*>(b), s);
-        case GEOM_SPHERE:
-            return ZKGSphereCopyWithAlloc(static_cast<const GSphere*>(a), static_cast<GSphere*>(b), s);
-        case GEOM_TORUS:
-            return ZKGTorusCopyWithAlloc(static_cast<const GTorus*>(a), static_cast<GTorus*>(b), s);
-        case GEOM_PROJECTION:
-            return ZKGProjectionCopyWithAlloc(static_cast<const GProjection*>(a), static_cast<GProjection*>(b), s);
-        case GEOM_REVOLUTION:
-            return ZKGRevolutionCopyWithAlloc(static_cast<const GRevolution*>(a), static_cast<GRevolution*>(b), s);
-        case GEOM_RULED:
-            return ZKGRuledCopyWithAlloc(static_cast<const GRuled*>(a), static_cast<GRuled*>(b), s);
-        case GEOM_POLYMESH:
-            return ZKGPolyMeshCopyWithAlloc(static_cast<const GPolyMesh*>(a), static_cast<GPolyMesh*>(b), s);
-        default:
-            *s = ZK_INVALID_ARG;
-            return;
-        }
-    });
+    CopyByKind(st, SurfaceKind(from->type), &KindTraits::copyWithAlloc, from->pRecord, to->pRecord);
 }

@@ -2,9 +2,12 @@
 // allocation leaves what it already had in the record, every other pointer null, so that the
 // record's FreeMem always releases it completely.
 #include "model_support.h"
+#include "typed_dispatch.h"
 
 using spacekit::AllocArray;
 using spacekit::AllocZeroed;
+using spacekit::CurveKind;
+using spacekit::KindTraits;
 using spacekit::Run;
 using spacekit::Status;
 
@@ -385,6 +388,19 @@ void ZKPolyMeshFreeMem(GPolyMesh* mesh, long* status)
     mesh->numPoints = 0;
 }
 
+namespace {
+
+// The arrays of a curve record by its kind's row; false on a nested failure.
+bool FreeCurveRecord(Status& st, unsigned char type, void* record)
+{
+    const KindTraits* kind = CurveKind(type);
+    if (kind == nullptr || kind->release == nullptr)
+        return true;
+    return Run(st, [&](long* s) { kind->release(record, s); });
+}
+
+}  // namespace
+
 void ZKGTypedCurveFreeMem(GTypedCurve* tc, long* status)
 {
     Status st(status);
@@ -394,21 +410,7 @@ void ZKGTypedCurveFreeMem(GTypedCurve* tc, long* status)
     }
     if (tc->pRecord == nullptr)
         return;
-    bool ok = true;
-    switch (tc->type) {
-    case GEOM_BSPCURVE:
-        ok = Run(st, [&](long* s) { ZKGBspCurveFreeMem(static_cast<GBspCurve*>(tc->pRecord), s); });
-        break;
-    case GEOM_LINESTRING:
-        ok = Run(st, [&](long* s) { ZKGLineStringFreeMem(static_cast<GLineString*>(tc->pRecord), s); });
-        break;
-    case GEOM_COMPLEXSTRING:
-        ok = Run(st, [&](long* s) { ZKGComplexStringFreeMem(static_cast<GComplexString*>(tc->pRecord), s); });
-        break;
-    default:
-        break;
-    }
-    if (ok)
+    if (FreeCurveRecord(st, tc->type, tc->pRecord))
         Drop(tc->pRecord);
 }
 
@@ -467,23 +469,10 @@ void ZKGTypedGeometryFreeMem(GTypedGeometry* tg, long* status)
         st.Fail(ZK_INVALID_ARG);
         return;
     }
-    bool ok = true;
-    switch (tg->type) {
-    case GEOM_LINESTRING:
-        ok = Run(st, [&](long* s) { ZKGLineStringFreeMem(static_cast<GLineString*>(tg->pRecord), s); });
-        break;
-    case GEOM_COMPLEXSTRING:
-        ok = Run(st, [&](long* s) { ZKGComplexStringFreeMem(static_cast<GComplexString*>(tg->pRecord), s); });
-        break;
-    case GEOM_BSPCURVE:
-        ok = Run(st, [&](long* s) { ZKGBspCurveFreeMem(static_cast<GBspCurve*>(tg->pRecord), s); });
-        break;
-    default:
-        // Surfaces as the typed-surface release takes them: a half-built swept or ruled record
-        // (a curve still missing) is released as far as it got, its payload too.
-        ok = FreeSurfaceRecord(st, tg->type, tg->pRecord);
-        break;
-    }
+    // Surfaces as the typed-surface release takes them: a half-built swept or ruled record (a
+    // curve still missing) is released as far as it got, its payload too.
+    const bool ok = CurveKind(tg->type) != nullptr ? FreeCurveRecord(st, tg->type, tg->pRecord)
+                                                   : FreeSurfaceRecord(st, tg->type, tg->pRecord);
     if (ok)
         Drop(tg->pRecord);
 }

@@ -3,6 +3,7 @@
 // a typed surface (sharing the payload), and the transform by type code.
 #include "surface_shapes.h"
 #include "surface_support.h"
+#include "typed_dispatch.h"
 
 #include <cstring>
 
@@ -18,7 +19,8 @@ bool Present(const GTypedGeometry* g)
 // Kinds whose record is all in the payload, with no arrays or nested records.
 bool OwnsNothing(unsigned char type)
 {
-    return type == GEOM_LINE || type == GEOM_ELLIPSE || type == GEOM_ARC || type == GEOM_POINT;
+    const KindTraits* k = FindKind(type);
+    return k != nullptr && !k->ownsArrays;
 }
 
 GTypedCurve CurveView(const GTypedGeometry& g)
@@ -63,103 +65,6 @@ bool ShapeCurveLike(const GTypedGeometry& model, GTypedGeometry& out, Status& st
         ZKFree(shaped.pRecord);
     }
     return st.Take(nested);
-}
-
-void CopyCurveWithAlloc(unsigned char type, const void* a, void* b, long* s)
-{
-    switch (type) {
-    case GEOM_LINE:
-        return ZKGLineCopy(static_cast<const GLine*>(a), static_cast<GLine*>(b), s);
-    case GEOM_LINESTRING:
-        return ZKGLineStringCopyWithAlloc(static_cast<const GLineString*>(a), static_cast<GLineString*>(b), s);
-    case GEOM_COMPLEXSTRING:
-        return ZKGComplexStringCopy(static_cast<const GComplexString*>(a), static_cast<GComplexString*>(b), s);
-    case GEOM_ELLIPSE:
-        return ZKGEllipseCopy(static_cast<const GEllipse*>(a), static_cast<GEllipse*>(b), s);
-    case GEOM_ARC:
-        return ZKGArcCopy(static_cast<const GArc*>(a), static_cast<GArc*>(b), s);
-    case GEOM_BSPCURVE:
-        return ZKGBspCurveCopyWithAlloc(static_cast<const GBspCurve*>(a), static_cast<GBspCurve*>(b), s);
-    default:
-        *s = ZK_INVALID_ARG;
-        return;
-    }
-}
-
-void CopySurfaceWithAlloc(unsigned char type, const void* a, void* b, long* s)
-{
-    switch (type) {
-    case GEOM_PLANE:
-        return ZKGPlaneCopyWithAlloc(static_cast<const GPlane*>(a), static_cast<GPlane*>(b), s);
-    case GEOM_CONE:
-        return ZKGConeCopyWithAlloc(static_cast<const GCone*>(a), static_cast<GCone*>(b), s);
-    case GEOM_BSPSURFACE:
-        return ZKGBspSurfaceCopyWithAlloc(static_cast<const GBspSurface*>(a), static_cast<GBspSurface*>(b), s);
-    case GEOM_SPHERE:
-        return ZKGSphereCopyWithAlloc(static_cast<const GSphere*>(a), static_cast<GSphere*>(b), s);
-    case GEOM_TORUS:
-        return ZKGTorusCopyWithAlloc(static_cast<const GTorus*>(a), static_cast<GTorus*>(b), s);
-    case GEOM_PROJECTION:
-        return ZKGProjectionCopyWithAlloc(static_cast<const GProjection*>(a), static_cast<GProjection*>(b), s);
-    case GEOM_REVOLUTION:
-        return ZKGRevolutionCopyWithAlloc(static_cast<const GRevolution*>(a), static_cast<GRevolution*>(b), s);
-    case GEOM_RULED:
-        return ZKGRuledCopyWithAlloc(static_cast<const GRuled*>(a), static_cast<GRuled*>(b), s);
-    case GEOM_POLYMESH:
-        return ZKGPolyMeshCopyWithAlloc(static_cast<const GPolyMesh*>(a), static_cast<GPolyMesh*>(b), s);
-    default:
-        *s = ZK_INVALID_ARG;
-        return;
-    }
-}
-
-void TransformCurve(unsigned char type, const void* a, const tagGTransf* T, void* b, long* s)
-{
-    switch (type) {
-    case GEOM_LINE:
-        return ZKLineTransform(static_cast<const GLine*>(a), T, static_cast<GLine*>(b), s);
-    case GEOM_LINESTRING:
-        return ZKLineStringTransform(static_cast<const GLineString*>(a), T, static_cast<GLineString*>(b), s);
-    case GEOM_COMPLEXSTRING:
-        return ZKComplexStringTransformNoAlloc(static_cast<const GComplexString*>(a), T,
-                                               static_cast<GComplexString*>(b), s);
-    case GEOM_ELLIPSE:
-        return ZKEllipseTransform(static_cast<const GEllipse*>(a), T, static_cast<GEllipse*>(b), s);
-    case GEOM_ARC:
-        return ZKArcTransform(static_cast<const GArc*>(a), T, static_cast<GArc*>(b), s);
-    case GEOM_BSPCURVE:
-        return ZKBspCurveTransform(static_cast<const GBspCurve*>(a), T, static_cast<GBspCurve*>(b), s);
-    default:
-        *s = ZK_INVALID_ARG;
-        return;
-    }
-}
-
-void TransformSurface(unsigned char type, const void* a, const tagGTransf* T, void* b, long* s)
-{
-    switch (type) {
-    case GEOM_PLANE:
-        return ZKPlaneTransform(static_cast<const GPlane*>(a), T, static_cast<GPlane*>(b), s);
-    case GEOM_CONE:
-        return ZKConeTransform(static_cast<const GCone*>(a), T, static_cast<GCone*>(b), s);
-    case GEOM_BSPSURFACE:
-        return ZKBspSurfaceTransform(static_cast<const GBspSurface*>(a), T, static_cast<GBspSurface*>(b), s);
-    case GEOM_SPHERE:
-        return ZKSphereTransform(static_cast<const GSphere*>(a), T, static_cast<GSphere*>(b), s);
-    case GEOM_TORUS:
-        return ZKTorusTransform(static_cast<const GTorus*>(a), T, static_cast<GTorus*>(b), s);
-    case GEOM_PROJECTION:
-        return ZKProjectionTransform(static_cast<const GProjection*>(a), T, static_cast<GProjection*>(b), s);
-    case GEOM_REVOLUTION:
-        return ZKRevolutionTransform(static_cast<const GRevolution*>(a), T, static_cast<GRevolution*>(b), s);
-    case GEOM_RULED:
-        return ZKRuledTransform(static_cast<const GRuled*>(a), T, static_cast<GRuled*>(b), s);
-    case GEOM_POLYMESH:
-        return ZKPolyMeshTransform(static_cast<const GPolyMesh*>(a), T, static_cast<GPolyMesh*>(b), s);
-    default:
-        *s = ZK_INVALID_ARG;
-        return;
-    }
 }
 
 }  // namespace
@@ -231,20 +136,12 @@ void ZKGTypedGeometryCopyWithAlloc(const GTypedGeometry* src, GTypedGeometry* ds
     }
     if (!NewPayload(*dst, src->type, st))
         return;
-    const unsigned char type = src->type;
-    if (type == GEOM_POINT) {
-        *static_cast<GPoint*>(dst->pRecord) = *static_cast<const GPoint*>(src->pRecord);
+    const KindTraits* kind = FindKind(src->type);
+    if (kind == nullptr) {
+        st.Fail(ZK_INVALID_ARG);
         return;
     }
-    if (IsCurveCode(type)) {
-        Run(st, [&](long* s) { CopyCurveWithAlloc(type, src->pRecord, dst->pRecord, s); });
-        return;
-    }
-    if (IsSurfaceCode(type)) {
-        Run(st, [&](long* s) { CopySurfaceWithAlloc(type, src->pRecord, dst->pRecord, s); });
-        return;
-    }
-    st.Fail(ZK_INVALID_ARG);
+    Run(st, [&](long* s) { kind->copyWithAlloc(src->pRecord, dst->pRecord, s); });
 }
 
 void ZKTypedGeomToPos(const GTypedGeometry* geom, tagGPosition* out, long* status)
@@ -295,7 +192,8 @@ void ZKTypedGeometryTransform(const GTypedGeometry* src, const tagGTransf* t, GT
         return;
     }
     const unsigned char type = src->type;
-    if (type != GEOM_POINT && !IsCurveCode(type) && !IsSurfaceCode(type)) {
+    const KindTraits* kind = FindKind(type);
+    if (kind == nullptr) {
         st.Fail(ZK_INVALID_ARG);
         return;
     }
@@ -312,12 +210,7 @@ void ZKTypedGeometryTransform(const GTypedGeometry* src, const tagGTransf* t, GT
     }
     dst->type = type;
     long nested = ZK_OK;
-    if (type == GEOM_POINT)
-        static_cast<GPoint*>(dst->pRecord)->position = static_cast<const GPoint*>(src->pRecord)->position * *t;
-    else if (IsCurveCode(type))
-        TransformCurve(type, src->pRecord, t, dst->pRecord, &nested);
-    else
-        TransformSurface(type, src->pRecord, t, dst->pRecord, &nested);
+    kind->transform(src->pRecord, t, dst->pRecord, &nested);
     if (nested != ZK_OK && fresh) {
         long ignored = ZK_OK;
         ZKGTypedGeometryFreeMem(dst, &ignored);
