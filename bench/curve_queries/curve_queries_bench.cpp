@@ -4,8 +4,8 @@
 // circles.  Each case runs ours through the public headers and, where OpenCASCADE answers the
 // same question, its best path beside it: the extrema object initialised once with prebuilt
 // adaptors and performed again, its trimmed end distances taken into account, and the point
-// projector initialised once and reused.  The counter `dist` is the distance each found, so
-// that speed is read beside the answer.
+// projector initialised once and reused.  The label `dist` is the distance each found, so
+// that speed is read beside the answer (the peer's 1e+150 is a parallel answer without a pair).
 #include <Adaptor2d_Curve2d.hxx>
 #include <Extrema_ExtCC.hxx>
 #include <Extrema_ExtCC2d.hxx>
@@ -31,6 +31,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -196,7 +197,9 @@ double PeerLeast3d(Extrema_ExtCC& ext)
 
 void Report(benchmark::State& st, double dist, bool ok)
 {
-    st.counters["dist"] = dist;
+    char text[40];
+    std::snprintf(text, sizeof text, "dist=%.9g", dist);
+    st.SetLabel(text);
     if (!ok)
         st.SkipWithError("the call failed");
 }
@@ -361,17 +364,18 @@ void Register(Store& s)
             b.numKnots = 5;
             b.order = 2;
             b.length = -1.0;
-            double d = 0.0;
+            b.scope = PLANAR;
             long status = 0;
+            GLine2d r{};
             for (auto _ : st) {
-                GLine2d r{};
                 ZKMinDistLnLnCv2d(top, &b, &r, &status);
-                d = r.end;
-                benchmark::DoNotOptimize(d);
+                benchmark::DoNotOptimize(r);
             }
-            st.counters["status"] = static_cast<double>(status);
+            // The answer read after the timed loop, from a call of its own.
+            r = GLine2d{};
+            ZKMinDistLnLnCv2d(top, &b, &r, &status);
             (void)poly;
-            Report(st, d, status == 0);
+            Report(st, r.end, status == 0);
         });
         const double y = top->rootPoint.y;
         add("apex/line_polyline_h" + h + "/occt",
