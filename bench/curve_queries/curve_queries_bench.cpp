@@ -287,7 +287,10 @@ void OursProject(benchmark::State& st, const ZDLbsp_curve* c, const std::vector<
         BSProjectPointOnCurve(c, p, &u, foot, &d, &rc);
         benchmark::DoNotOptimize(d);
     }
-    Report(st, d, rc == 0);
+    const double p0[3] = {points[0].X(), points[0].Y(), points[0].Z()};
+    double u = 0.0, foot[3];
+    BSProjectPointOnCurve(c, p0, &u, foot, &d, &rc);
+    Report(st, d, rc == 0);  // the answer for the first point
 }
 
 // The peer's projector initialised once on the curve and performed for each point; its
@@ -307,7 +310,11 @@ void PeerProject(benchmark::State& st, const Handle(Geom_Curve) & c, const std::
             d = std::min(d, proj.LowerDistance());
         benchmark::DoNotOptimize(d);
     }
-    Report(st, d, true);
+    proj.Perform(points[0]);
+    d = std::min(points[0].Distance(e0), points[0].Distance(e1));
+    if (proj.NbPoints() > 0)
+        d = std::min(d, proj.LowerDistance());
+    Report(st, d, true);  // the answer for the first point
 }
 
 // ---- the cases ----------------------------------------------------------------------------------
