@@ -152,12 +152,11 @@ Geom2dAdaptor_Curve PeerArc(double cx, double cy, double r, double a0, double a1
     return Geom2dAdaptor_Curve(new Geom2d_Circle(gp_Ax22d(gp_Pnt2d(cx, cy), gp_Dir2d(1, 0)), r), a0, a1);
 }
 
-// The peer's least distance of two planar curves: interior extrema and the trimmed ends.
-// (A parallel answer without a distance raises; the ends still count.)
-double PeerLeast(Extrema_ExtCC2d& ext, const Geom2dAdaptor_Curve& a, const Geom2dAdaptor_Curve& b)
+// The peer's least distance from a performed extrema object: interior extrema and the
+// trimmed ends. (A parallel answer without a distance raises; the ends still count.)
+template <class Point, class Extrema>
+double Least(const Extrema& ext)
 {
-    ext.Initialize(b, b.FirstParameter(), b.LastParameter());
-    ext.Perform(a, a.FirstParameter(), a.LastParameter());
     double best = 1e300;
     if (ext.IsDone())
         try {
@@ -166,7 +165,7 @@ double PeerLeast(Extrema_ExtCC2d& ext, const Geom2dAdaptor_Curve& a, const Geom2
             if (ext.IsParallel())
                 best = std::min(best, ext.SquareDistance(1));
             double d11, d12, d21, d22;
-            gp_Pnt2d p11, p12, p21, p22;
+            Point p11, p12, p21, p22;
             ext.TrimmedSquareDistances(d11, d12, d21, d22, p11, p12, p21, p22);
             best = std::min({best, d11, d12, d21, d22});
         } catch (const Standard_Failure&) {
@@ -174,23 +173,17 @@ double PeerLeast(Extrema_ExtCC2d& ext, const Geom2dAdaptor_Curve& a, const Geom2
     return std::sqrt(best);
 }
 
+double PeerLeast(Extrema_ExtCC2d& ext, const Geom2dAdaptor_Curve& a, const Geom2dAdaptor_Curve& b)
+{
+    ext.Initialize(b, b.FirstParameter(), b.LastParameter());
+    ext.Perform(a, a.FirstParameter(), a.LastParameter());
+    return Least<gp_Pnt2d>(ext);
+}
+
 double PeerLeast3d(Extrema_ExtCC& ext)
 {
     ext.Perform();
-    double best = 1e300;
-    if (ext.IsDone())
-        try {
-            for (int i = 1; !ext.IsParallel() && i <= ext.NbExt(); ++i)
-                best = std::min(best, ext.SquareDistance(i));
-            if (ext.IsParallel())
-                best = std::min(best, ext.SquareDistance(1));
-            double d11, d12, d21, d22;
-            gp_Pnt p11, p12, p21, p22;
-            ext.TrimmedSquareDistances(d11, d12, d21, d22, p11, p12, p21, p22);
-            best = std::min({best, d11, d12, d21, d22});
-        } catch (const Standard_Failure&) {
-        }
-    return std::sqrt(best);
+    return Least<gp_Pnt>(ext);
 }
 
 // ---- runners ----------------------------------------------------------------------------------
