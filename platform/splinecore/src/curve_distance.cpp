@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "curve_pair.h"
-#include "numeric/constants.h"
 #include "splinecore.h"
 
 namespace splinecore {
@@ -238,129 +237,11 @@ using splinecore::pair::Curve;
 namespace splinecore {
 long SpatialMinDist(const ZDLbsp_curve* c1, const ZDLbsp_curve* c2, std::vector<double>& s, std::vector<double>& t,
                     std::vector<double>& p, std::vector<double>& q, double& distance);
+bool ConicMinDist(const ZDLbsp_curve* c1, const ZDLbsp_curve* c2, std::vector<double>& s, std::vector<double>& t,
+                  std::vector<double>& p, std::vector<double>& q, double& distance, long& rc);
 }
 
 namespace {
-
-// A circular arc read from its record: centre, unit normal, radius, start point, sweep and
-// domain.
-struct CircleArc {
-    double c[3], n[3], r, start[3], sweep, lo, hi;
-    bool Read(const ZDLbsp_curve* curve)
-    {
-        if (!curve || curve->order != 3 || !curve->rational)
-            return false;
-        int16_t kind = 0;
-        long rc = BSSUCC;
-        double minor = 0.0, startAngle = 0.0;
-        BSCurveIsConic(curve, &kind, c, &r, &minor, n, &sweep, nullptr, nullptr, nullptr, &startAngle, &rc);
-        if (rc != BSSUCC || kind != BS_CONIC_CIRCLE)
-            return false;
-        lo = curve->knots[curve->order - 1];
-        hi = curve->knots[curve->numPoles];
-        BSCurveEvalDerivs(curve, lo, 0, start, &rc);
-        return rc == BSSUCC;
-    }
-};
-
-double Dot3(const double* a, const double* b)
-{
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
-
-// Concentric circular arcs in one plane, in closed form: along the stretches where their
-// angular ranges overlap every pair across is nearest, and the middle of each stretch stands
-// for it; without overlap the nearest pair is a pair of ends. false when the curves are no
-// such arcs (nothing written then). rc style in rc.
-bool ConcentricArcs(const ZDLbsp_curve* r1, const ZDLbsp_curve* r2, std::vector<double>& s, std::vector<double>& t,
-                    std::vector<double>& p, std::vector<double>& q, double& distance, long& rc)
-{
-    CircleArc a, b;
-    if (!a.Read(r1) || !b.Read(r2))
-        return false;
-    const double tol = BSTolerances[1];
-    const double gap[3] = {b.c[0] - a.c[0], b.c[1] - a.c[1], b.c[2] - a.c[2]};
-    if (std::sqrt(Dot3(gap, gap)) > tol || std::fabs(std::fabs(Dot3(a.n, b.n)) - 1.0) > 1e-12)
-        return false;
-    // A frame in the common plane: e1 towards a's start, e2 a quarter turn ahead about a's normal.
-    double e1[3], e2[3];
-    for (int k = 0; k < 3; ++k)
-        e1[k] = a.start[k] - a.c[k];
-    const double l = std::sqrt(Dot3(e1, e1));
-    for (double& x : e1)
-        x /= l;
-    e2[0] = a.n[1] * e1[2] - a.n[2] * e1[1];
-    e2[1] = a.n[2] * e1[0] - a.n[0] * e1[2];
-    e2[2] = a.n[0] * e1[1] - a.n[1] * e1[0];
-    const double twoPi = 2.0 * numeric::kPi;
-    // Each arc as the counter-clockwise range [from, from + sweep] about a's normal.
-    auto range = [&](const CircleArc& c, double& from) {
-        const double d[3] = {c.start[0] - a.c[0], c.start[1] - a.c[1], c.start[2] - a.c[2]};
-        from = std::atan2(Dot3(d, e2), Dot3(d, e1));
-        if (Dot3(c.n, a.n) < 0.0)
-            from -= c.sweep;
-    };
-    double fa = 0.0, fb = 0.0;
-    range(a, fa);
-    range(b, fb);
-    std::vector<double> middles;
-    const bool wholeA = a.sweep >= twoPi - 1e-12, wholeB = b.sweep >= twoPi - 1e-12;
-    if (wholeA || wholeB) {
-        middles.push_back(wholeA ? fb + 0.5 * b.sweep : fa + 0.5 * a.sweep);
-    } else {
-        for (double shift : {-twoPi, 0.0, twoPi}) {
-            const double lo = std::max(fa, fb + shift), hi = std::min(fa + a.sweep, fb + shift + b.sweep);
-            if (hi >= lo)
-                middles.push_back(0.5 * (lo + hi));
-        }
-    }
-    auto put = [&](const ZDLbsp_curve* c, const double* x, std::vector<double>& params, std::vector<double>& pts) {
-        double u = 0.0, foot[3], d = 0.0;
-        BSProjectPointOnCurve(c, x, &u, foot, &d, &rc);
-        params.push_back(u);
-        pts.insert(pts.end(), {x[0], x[1], x[2]});
-        return rc == BSSUCC;
-    };
-    rc = BSSUCC;
-    if (!middles.empty()) {
-        distance = std::fabs(a.r - b.r);
-        for (double m : middles) {
-            double x[3], y[3];
-            for (int k = 0; k < 3; ++k) {
-                const double dir = std::cos(m) * e1[k] + std::sin(m) * e2[k];
-                x[k] = a.c[k] + a.r * dir;
-                y[k] = a.c[k] + b.r * dir;
-            }
-            if (!put(r1, x, s, p) || !put(r2, y, t, q))
-                return true;
-        }
-        return true;
-    }
-    // Apart in angle: the nearest of the four pairs of ends, every one as near.
-    double ends[4][3];
-    for (int i = 0; i < 4; ++i) {
-        BSCurveEvalDerivs(i < 2 ? r1 : r2, i < 2 ? (i == 0 ? a.lo : a.hi) : (i == 2 ? b.lo : b.hi), 0, ends[i], &rc);
-        if (rc != BSSUCC)
-            return true;
-    }
-    double d[4];
-    for (int i = 0; i < 2; ++i)
-        for (int j = 0; j < 2; ++j) {
-            const double v[3] = {ends[2 + j][0] - ends[i][0], ends[2 + j][1] - ends[i][1], ends[2 + j][2] - ends[i][2]};
-            d[2 * i + j] = std::sqrt(Dot3(v, v));
-        }
-    distance = *std::min_element(d, d + 4);
-    for (int i = 0; i < 2; ++i)
-        for (int j = 0; j < 2; ++j) {
-            if (d[2 * i + j] > distance + tol)
-                continue;
-            s.push_back(i == 0 ? a.lo : a.hi);
-            t.push_back(j == 0 ? b.lo : b.hi);
-            p.insert(p.end(), ends[i], ends[i] + 3);
-            q.insert(q.end(), ends[2 + j], ends[2 + j] + 3);
-        }
-    return true;
-}
 
 // True when every pole of both curves (unweighted) lies at one height z.  A record that cannot
 // be read answers true, so that the planar path reports it.
@@ -403,7 +284,7 @@ extern "C" void BSCurveCurveMinDist(const ZDLbsp_curve* c1, const ZDLbsp_curve* 
         std::vector<double> s, t, p, q;
         double d = 0.0;
         long r = BSSUCC;
-        const bool closedForm = ConcentricArcs(c1, c2, s, t, p, q, d, r);
+        const bool closedForm = splinecore::ConicMinDist(c1, c2, s, t, p, q, d, r);
         if (closedForm || !OnOnePlaneZ(c1, c2, z)) {
             if (!closedForm)
                 r = splinecore::SpatialMinDist(c1, c2, s, t, p, q, d);
