@@ -77,6 +77,18 @@ ZDLbsp_curve* CircleArc(double cx, double cy, double r, double a0, double s)
     return c;
 }
 
+// The whole ellipse about the origin with semi-axes a along x and b along y.
+ZDLbsp_curve* Ellipse(double a, double b)
+{
+    ZDLbsp_curve* c = nullptr;
+    long rc = 0;
+    BSAllocCurve(3, 9, 1, 0, &c, &rc);
+    const double centre[3] = {0, 0, 0}, major[3] = {a, 0, 0}, minor[3] = {0, b, 0}, normal[3] = {0, 0, 1};
+    int16_t kind = 0;
+    BSConicToCurve(centre, major, minor, 0.0, 2 * M_PI, 0, 0, 0, normal, nullptr, nullptr, &kind, c, &rc);
+    return c;
+}
+
 struct Owned {
     std::vector<ZDLbsp_curve*> curves;
     ~Owned()
@@ -432,6 +444,10 @@ void Register(Store& s)
         add("tie/quarter_circles_rational/ours", [q1, q2](benchmark::State& st) { OursPair(st, q1, q2); });
         add("tie/quarter_circles_rational/occt",
             [q1, q2](benchmark::State& st) { PeerPair(st, Peer2d(q1), Peer2d(q2)); });
+        ZDLbsp_curve* e1 = o.Keep(Ellipse(2.0, 1.0));
+        ZDLbsp_curve* e2 = o.Keep(Ellipse(3.0, 2.0));
+        add("tie/concentric_ellipses/ours", [e1, e2](benchmark::State& st) { OursPair(st, e1, e2); });
+        add("tie/concentric_ellipses/occt", [e1, e2](benchmark::State& st) { PeerPair(st, Peer2d(e1), Peer2d(e2)); });
         ZDLbsp_curve* w1 = o.Keep(Spline(Wave(10, 0.0, 0.0), 4));
         ZDLbsp_curve* w2 = o.Keep(Spline(Wave(10, 0.0, 0.0), 4));
         add("tie/identical_bsplines/ours", [w1, w2](benchmark::State& st) { OursPair(st, w1, w2); });
