@@ -1556,7 +1556,10 @@ PLANEKIT_API void ZKTypedCurveSelfIntersect2d(const GTypedCurve2d* c, int* numPo
 // Minimum distance.  Result lines: rootPoint the nearest point of the first element (the point
 //   variants: the given point), direction the unit vector towards the other element ((1, 0) when
 //   they meet), start 0, end the distance.  An ellipse is the whole ellipse, an arc only its arc,
-//   a line its segment.  ZK_NO_SOLUTION when no nearest pair was found.
+//   a line its segment.  ZK_NO_SOLUTION when no nearest pair was found.  A corner of either element (a line
+//   string's vertex, a knot of full multiplicity, the joint of complex-string members) is a
+//   candidate like any end.  ZK_LIBRARY_ERROR when the library's search reached its work bound: never a
+//   partial answer.
 // ZKMinDistLnILn{Ar,El,Pt}2d: a line, unbounded with infinite non-zero, against an arc, an
 //   ellipse or a point; the result runs from the line towards the other element.
 // ZKMinDistInf...2d: the nearest pair pa (on a), pb (on b), their parameters and the distance

@@ -1165,8 +1165,10 @@ SPACEKIT_API void ZKMatrixEigValVec(const double matrix[3][3], int* count, doubl
 //   pair through the library) with their parameters on the records (a B-spline's own, any other
 //   kind's recomputed from its point) and the distance.  count and the four array pointers are
 //   set (0, null) before anything can fail; when count > 0 the arrays are new ZKAlloc blocks of
-//   count entries the caller frees with ZKFree.  1 on a library failure, 6 when an array cannot
-//   be had (nothing then kept).
+//   count entries the caller frees with ZKFree.  1 on a library failure (also when the library's
+//   search reached its work bound: never a partial answer), 6 when an array cannot be had
+//   (nothing then kept).  Corners of line strings and B-splines are candidates; where the
+//   minimum is held along a stretch (concentric arcs, coincident curves) one pair stands for it.
 // ZKMinDistLineLine: the closest pair of two bounded lines: the closest points of the carriers
 //   when both lie on their segments, else the nearest of up to eight pairs of an end point with
 //   its foot on the other segment (or, when the foot falls outside, with that segment's ends), the

@@ -276,14 +276,22 @@ void OursProject(benchmark::State& st)
     }
     st.SetItemsProcessed(st.iterations());
 }
+// The peer's projector set up once on the curve and performed for each point, its two ends
+// measured as well (its extrema are interior only, ours take the ends).
 void OcctProject(benchmark::State& st)
 {
     Pair& p = pick(static_cast<int>(st.range(0)));
+    GeomAPI_ProjectPointOnCurve proj;
+    proj.Init(p.occt, p.occt->FirstParameter(), p.occt->LastParameter());
+    const gp_Pnt e0 = p.occt->Value(p.occt->FirstParameter()), e1 = p.occt->Value(p.occt->LastParameter());
     size_t i = 0;
     for (auto _ : st) {
         const double* q = &p.points[3 * (i++ & 63)];
-        GeomAPI_ProjectPointOnCurve proj(gp_Pnt(q[0], q[1], q[2]), p.occt);
-        double d = proj.NbPoints() > 0 ? proj.LowerDistance() : 0.0;
+        const gp_Pnt x(q[0], q[1], q[2]);
+        proj.Perform(x);
+        double d = std::min(x.Distance(e0), x.Distance(e1));
+        if (proj.NbPoints() > 0)
+            d = std::min(d, proj.LowerDistance());
         benchmark::DoNotOptimize(d);
     }
     st.SetItemsProcessed(st.iterations());

@@ -120,6 +120,76 @@ TEST_F(CurveDistance, TypedCurvesGiveEveryPairWithRecordParameters)
     ZKFree(p2);
 }
 
+double Distance(const tagGPosition& a, const tagGPosition& b)
+{
+    return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
+}
+
+// Line strings whose nearest points are vertices, and concentric arcs in a tilted plane (the
+// minimum held along a stretch): every pair lies on both curves at the distance, and no pair
+// of a dense sampling of the polygons is nearer.
+TEST_F(CurveDistance, CornersAndTiesInSpace)
+{
+    std::vector<tagGPosition> apex{P(0, 0, 0), P(2, 2, 1), P(4, 0, 0)}, roof{P(0, 5, 3), P(2, 3, 1.5), P(4, 5, 3)};
+    std::vector<tagGPosition> bend{P(0, 4, 0), P(2, 3.5, 1), P(3, 6, 0)};
+    GLineString a{apex.data(), 3, 0, 0}, b{roof.data(), 3, 0, 0}, c{bend.data(), 3, 0, 0};
+    const double h = std::sqrt(0.5);
+    GArc inner = MakeArc(P(1, 2, 3), U(0, h, h), V(1, 0, 0), 1.0, 0.0, 1.5);
+    GArc outer = MakeArc(P(1, 2, 3), U(0, h, h), V(2.5, 0, 0), 1.0, 0.5, 2.5);
+    struct Case {
+        GTypedCurve x, y;
+        double dist;
+        std::vector<tagGPosition>*px, *py;  // the polygons to sample, or null
+        const char* why;
+    } cases[] = {
+        {{&a, GEOM_LINESTRING}, {&b, GEOM_LINESTRING}, std::sqrt(1.25), &apex, &roof, "corner to corner"},
+        {{&a, GEOM_LINESTRING}, {&c, GEOM_LINESTRING}, -1.0, &apex, &bend, "a corner against a side"},
+        {{&inner, GEOM_ARC}, {&outer, GEOM_ARC}, 1.5, nullptr, nullptr, "concentric arcs overlapping in angle"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.why);
+        int count = -1;
+        double *t1 = nullptr, *t2 = nullptr, d = -1;
+        tagGPosition *p1 = nullptr, *p2 = nullptr;
+        long st = -1;
+        ZKMinDistBet2TypedCurves(&k.x, &k.y, &count, &t1, &t2, &p1, &p2, &d, &st);
+        ASSERT_EQ(st, ZK_OK);
+        ASSERT_GE(count, 1);
+        if (k.dist >= 0.0) {
+            EXPECT_NEAR(d, k.dist, 1e-9);
+        }
+        for (int i = 0; i < count; ++i) {
+            double off1 = -1, off2 = -1;
+            ZKMinDistPtTCv(&k.x, &p1[i], &off1, &st);
+            ZKMinDistPtTCv(&k.y, &p2[i], &off2, &st);
+            EXPECT_LT(off1, 1e-9);
+            EXPECT_LT(off2, 1e-9);
+            EXPECT_NEAR(Distance(p1[i], p2[i]), d, 1e-9);
+        }
+        if (k.px) {
+            double least = 1e300;
+            auto along = [](const std::vector<tagGPosition>& v, int n) {
+                std::vector<tagGPosition> out;
+                for (size_t s = 1; s < v.size(); ++s)
+                    for (int j = 0; j <= n; ++j) {
+                        const double f = static_cast<double>(j) / n;
+                        out.push_back(P(v[s - 1].x + f * (v[s].x - v[s - 1].x), v[s - 1].y + f * (v[s].y - v[s - 1].y),
+                                        v[s - 1].z + f * (v[s].z - v[s - 1].z)));
+                    }
+                return out;
+            };
+            for (const auto& p : along(*k.px, 400))
+                for (const auto& q : along(*k.py, 400))
+                    least = std::min(least, Distance(p, q));
+            EXPECT_LE(d, least + 1e-9);
+        }
+        ZKFree(t1);
+        ZKFree(t2);
+        ZKFree(p1);
+        ZKFree(p2);
+    }
+}
+
 TEST_F(CurveDistance, OutputsAreSetWhenNothingIsFound)
 {
     GLine l = Segment(P(0, 0, 0), P(1, 0, 0));

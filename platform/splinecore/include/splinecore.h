@@ -59,6 +59,7 @@ extern "C" {
 #define BSWORKLIMIT 13       // a search reached its bound on work before it was complete: no answer given
 #define BSNOSOLUTION 46      // parallel lines, or no solution
 #define BSNOTHANDLED 48      // a surface kind that the operation does not handle
+#define BSSEARCHLIMIT 49     // a search reached its work bound before it could answer (nothing written)
 
 // Bounds of every record this library builds or accepts.
 #define BS_MAX_ORDER 16
@@ -489,7 +490,8 @@ SPLINECORE_API void BSReadSurface(FILE* stream, ZDLbsp_surface** surface, long* 
 // BSProjectPointOnCurve(curve, point, &u, foot, &distance, rc): the global nearest point:
 //   pieces are pruned by their pole boxes, subdivided as Bezier pieces and polished by Newton,
 //   so the answer may lie inside a piece, on a knot or at an end; among equally near points
-//   the first found.  foot and distance may be null.
+//   the first found (a point on the axis of a circular arc: its start).  foot and distance
+//   may be null.
 //
 // Measures (relative accuracy of lengths about 1e-11; parameters are taken into the domain).
 // BSArcLength(rc, &wrapped, curve, &u0, &u1, &uMid, &length): the arc between u0 and u1 (in
@@ -921,6 +923,12 @@ SPLINECORE_API void BSLinkCurveEnds(const BSLinkInput* input, BSCurveChains* cha
 //   and ends alike; four new arrays (points 3 doubles each).  Curves whose poles all lie at one
 //   height z are solved in that plane (the points get that z); any others in space, from the
 //   global projection of one curve onto the other narrowed at each of its local minima.
+//   Every C0 joint (a knot of multiplicity order - 1 or more, so every vertex of an order-2
+//   curve) and every end is a candidate with its foot on the other curve.  Where the minimum
+//   is held along a whole stretch (concentric arcs, coincident curves) one pair stands for
+//   the stretch.  Circular arcs against circular arcs or segments in one plane are answered
+//   in closed form.  BSSEARCHLIMIT when
+//   the search reached its work bound (count 0, nothing allocated).
 // BSCurveCurveLocalMinDist(rc, c1, c2, start1, start2, result, &t1, &t2): from the feet of the
 //   two start points, Newton on the pairs where the connecting segment is normal to both curves
 //   (it converges to minima, maxima and saddles alike); result = the two points (6 doubles),

@@ -8,7 +8,6 @@
 // minimum at an end (where the pair is not stationary) is not missed.
 #include <algorithm>
 #include <cfloat>
-#include <deque>
 #include <new>
 #include <queue>
 #include <vector>
@@ -28,12 +27,97 @@ struct PiecePair {
     Piece a, b;
     double gap;
     int depth;
-};
-struct FartherGap {
-    bool operator()(const PiecePair* x, const PiecePair* y) const { return x->gap > y->gap; }
+    bool operator<(const PiecePair& o) const { return gap > o.gap; }  // nearest on top
 };
 
-void MinDist(const Curve& c1, const Curve& c2, std::vector<Candidate>& out)
+// Distance from (x, y) to the segment a-b.
+double SegmentGap(double x, double y, double ax, double ay, double bx, double by)
+{
+    const double dx = bx - ax, dy = by - ay, l2 = dx * dx + dy * dy;
+    double f = l2 > 0.0 ? ((x - ax) * dx + (y - ay) * dy) / l2 : 0.0;
+    f = std::min(1.0, std::max(0.0, f));
+    return std::hypot(x - ax - f * dx, y - ay - f * dy);
+}
+
+// Distance between two segments.
+double SegmentsGap(const double* p, const double* q)
+{
+    const double d1x = p[2] - p[0], d1y = p[3] - p[1], d2x = q[2] - q[0], d2y = q[3] - q[1];
+    const double den = d1x * d2y - d1y * d2x;
+    if (den != 0.0) {
+        const double ex = q[0] - p[0], ey = q[1] - p[1];
+        const double u = (ex * d2y - ey * d2x) / den, v = (ex * d1y - ey * d1x) / den;
+        if (u >= 0.0 && u <= 1.0 && v >= 0.0 && v <= 1.0)
+            return 0.0;
+    }
+    return std::min({SegmentGap(p[0], p[1], q[0], q[1], q[2], q[3]), SegmentGap(p[2], p[3], q[0], q[1], q[2], q[3]),
+                     SegmentGap(q[0], q[1], p[0], p[1], p[2], p[3]), SegmentGap(q[2], q[3], p[0], p[1], p[2], p[3])});
+}
+
+// The chord of a piece and the largest distance of its control points from it: the piece lies
+// within that distance of the chord segment (its hull does).
+double Chord(const Piece& p, double* seg)
+{
+    const int n = p.order - 1;
+    seg[0] = p.Px(0), seg[1] = p.Py(0), seg[2] = p.Px(n), seg[3] = p.Py(n);
+    double dev = 0.0;
+    for (int i = 1; i < n; ++i)
+        dev = std::max(dev, SegmentGap(p.Px(i), p.Py(i), seg[0], seg[1], seg[2], seg[3]));
+    return dev;
+}
+
+// A lower bound of the distance between two pieces: the gap of their boxes, or of their
+// chords less both deviations, whichever is larger. The chord bound closes in on the truth
+// as the square of the pieces' size, so nearly parallel stretches are settled in few levels.
+double LowerBound(const Piece& a, const Piece& b)
+{
+    double sa[4], sb[4];
+    const double da = Chord(a, sa), db = Chord(b, sb);
+    return std::max(BoxGap(BoxOf(a), BoxOf(b)), SegmentsGap(sa, sb) - da - db);
+}
+
+// Keeps the candidates within tol of the best, nearest first, each place once, and one for
+// every stretch along which the distance stays within tol of the best.
+void Representatives(const Curve& c1, const Curve& c2, std::vector<Candidate>& cand, double best, double tol,
+                     std::vector<Candidate>& out)
+{
+    std::sort(cand.begin(), cand.end(), [](const Candidate& x, const Candidate& y) { return x.d < y.d; });
+    auto samePlace = [&](const Candidate& x, const Candidate& y) {
+        double a[2], b[2], p[2], q[2];
+        c1.Eval(x.s, 0, a);
+        c2.Eval(x.t, 0, b);
+        c1.Eval(y.s, 0, p);
+        c2.Eval(y.t, 0, q);
+        return std::hypot(p[0] - a[0], p[1] - a[1]) < tol && std::hypot(q[0] - b[0], q[1] - b[1]) < tol;
+    };
+    // The two pairs are ends of one stretch when the pairs between them stay as near.
+    auto sameStretch = [&](const Candidate& x, const Candidate& y) {
+        for (double f : {0.25, 0.5, 0.75}) {
+            const double s = x.s + f * (y.s - x.s);
+            double t = x.t + f * (y.t - x.t), e[2];
+            c1.Eval(s, 0, e);
+            ProjectNewton(c2, e[0], e[1], t);
+            if (!(Dist(c1, s, c2, t) <= best + tol))
+                return false;
+        }
+        return true;
+    };
+    for (const Candidate& c : cand) {
+        if (c.d > best + tol || out.size() >= 64)
+            break;
+        bool dup = false;
+        for (const Candidate& o : out)
+            if (samePlace(o, c) || sameStretch(o, c)) {
+                dup = true;
+                break;
+            }
+        if (!dup)
+            out.push_back(c);
+    }
+}
+
+// rc style: BSSEARCHLIMIT when the work bound was reached.
+long MinDist(const Curve& c1, const Curve& c2, std::vector<Candidate>& out)
 {
     const double tol = core::tolerance(1, 1e-6);
     std::vector<Piece> p1, p2;
@@ -43,50 +127,86 @@ void MinDist(const Curve& c1, const Curve& c2, std::vector<Candidate>& out)
     double best = DBL_MAX;
     auto offer = [&](double s, double t) {
         const double d = Dist(c1, s, c2, t);
+        if (d > best + tol)
+            return;
         cand.push_back({s, t, d});
-        best = std::min(best, d);
+        if (d < best) {
+            best = d;
+            // Keep the list short: only what is still within the tolerance of the best.
+            if (cand.size() > 1024)
+                cand.erase(
+                    std::remove_if(cand.begin(), cand.end(), [&](const Candidate& c) { return c.d > best + tol; }),
+                    cand.end());
+        }
     };
+    bool exhausted = false;
+    // The ends and C0 joints of each curve with their feet on the other: a minimum at a corner
+    // is no stationary pair, so Newton would never reach it.
+    std::vector<double> joints;
     double e[2];
-    for (double s : {c1.lo, c1.hi}) {
+    Joints(c1, joints);
+    for (double s : joints) {
         c1.Eval(s, 0, e);
         double t = c2.lo;
-        ProjectGlobal(c2, p2, e[0], e[1], t);
+        ProjectGlobal(c2, p2, e[0], e[1], t, 1e300, &exhausted);
         offer(s, t);
     }
-    for (double t : {c2.lo, c2.hi}) {
+    Joints(c2, joints);
+    for (double t : joints) {
         c2.Eval(t, 0, e);
         double s = c1.lo;
-        ProjectGlobal(c1, p1, e[0], e[1], s);
+        ProjectGlobal(c1, p1, e[0], e[1], s, 1e300, &exhausted);
         offer(s, t);
     }
-    std::deque<PiecePair> owned;  // stable addresses for the queue
-    std::priority_queue<const PiecePair*, std::vector<const PiecePair*>, FartherGap> queue;
+    // Pairs by value in a heap: a pair popped is gone, so memory follows the open front only.
+    std::priority_queue<PiecePair> queue;
     for (const Piece& a : p1)
         for (const Piece& b : p2) {
-            owned.push_back({a, b, BoxGap(BoxOf(a), BoxOf(b)), 0});
-            queue.push(&owned.back());
+            const double gap = LowerBound(a, b);
+            if (gap <= best + tol)
+                queue.push({a, b, gap, 0});
         }
-    long budget = 200000;
-    while (!queue.empty() && budget-- > 0) {
-        const PiecePair& pp = *queue.top();
+    long budget = 1L << 20;
+    while (!queue.empty() && !exhausted) {
+        if (budget-- == 0) {
+            exhausted = true;
+            break;
+        }
+        const PiecePair pp = queue.top();
         queue.pop();
         if (pp.gap > best + tol)
-            break;  // nearest boxes first: nothing nearer is left
+            break;  // nearest bounds first: nothing nearer is left
         const Piece& a = pp.a;
         const Piece& b = pp.b;
         const double sm = 0.5 * (a.a + a.b), tm = 0.5 * (b.a + b.b);
         const double da = Diagonal(BoxOf(a)), db = Diagonal(BoxOf(b));
         const bool flatA = Deviation(a) <= std::max(1e-3 * da, 0.05 * tol) || da < tol;
         const bool flatB = Deviation(b) <= std::max(1e-3 * db, 0.05 * tol) || db < tol;
-        if ((flatA && flatB) || pp.depth > 60) {
+        const bool leaf = (flatA && flatB) || pp.depth > 60;
+        // A pair that cannot hold anything nearer than the best by more than the tolerance is
+        // a tie: one pair found inside it stands for it, and it is not refined further.
+        const bool tie = pp.gap >= best - tol;
+        if (leaf || tie) {
+            const size_t before = cand.size();
             double s = sm, t = tm;
             if (StationaryNewton(c1, c2, s, t))
                 offer(s, t);
             s = sm, t = tm;
             if (CrossNewton(c1, c2, s, t))
                 offer(s, t);
+            s = sm, t = tm;
+            c1.Eval(sm, 0, e);
+            if (ProjectNewton(c2, e[0], e[1], t))
+                offer(sm, t);
             offer(sm, tm);
-            continue;
+            if (leaf)
+                continue;
+            bool inside = false;
+            for (size_t i = before; i < cand.size() && !inside; ++i)
+                inside = cand[i].d <= best + tol && cand[i].s >= a.a && cand[i].s <= a.b && cand[i].t >= b.a &&
+                         cand[i].t <= b.b;
+            if (inside)
+                continue;
         }
         Piece l, r;
         const bool splitA = !flatA && (flatB || da >= db);
@@ -96,35 +216,16 @@ void MinDist(const Curve& c1, const Curve& c2, std::vector<Candidate>& out)
             Split(b, l, r);
         for (const Piece* half : {&l, &r}) {
             PiecePair child{splitA ? *half : a, splitA ? b : *half, 0.0, pp.depth + 1};
-            child.gap = BoxGap(BoxOf(child.a), BoxOf(child.b));
-            if (child.gap > best + tol)
-                continue;
-            owned.push_back(child);
-            queue.push(&owned.back());
+            child.gap = LowerBound(child.a, child.b);
+            if (child.gap <= best + tol)
+                queue.push(child);
         }
         offer(sm, tm);
     }
-    // Every pair as near as the nearest (within the tolerance), each once.
-    std::sort(cand.begin(), cand.end(), [](const Candidate& x, const Candidate& y) { return x.d < y.d; });
-    for (const Candidate& c : cand) {
-        if (c.d > best + tol || out.size() >= 64)
-            break;
-        double a[2], b[2];
-        c1.Eval(c.s, 0, a);
-        c2.Eval(c.t, 0, b);
-        bool dup = false;
-        for (const Candidate& o : out) {
-            double x[2], y[2];
-            c1.Eval(o.s, 0, x);
-            c2.Eval(o.t, 0, y);
-            if (std::hypot(x[0] - a[0], x[1] - a[1]) < tol && std::hypot(y[0] - b[0], y[1] - b[1]) < tol) {
-                dup = true;
-                break;
-            }
-        }
-        if (!dup)
-            out.push_back(c);
-    }
+    if (exhausted)
+        return BSSEARCHLIMIT;
+    Representatives(c1, c2, cand, best, tol, out);
+    return BSSUCC;
 }
 
 }  // namespace
@@ -136,6 +237,8 @@ using splinecore::pair::Curve;
 namespace splinecore {
 long SpatialMinDist(const ZDLbsp_curve* c1, const ZDLbsp_curve* c2, std::vector<double>& s, std::vector<double>& t,
                     std::vector<double>& p, std::vector<double>& q, double& distance);
+bool ConicMinDist(const ZDLbsp_curve* c1, const ZDLbsp_curve* c2, std::vector<double>& s, std::vector<double>& t,
+                  std::vector<double>& p, std::vector<double>& q, double& distance, long& rc);
 }
 
 namespace {
@@ -178,10 +281,13 @@ extern "C" void BSCurveCurveMinDist(const ZDLbsp_curve* c1, const ZDLbsp_curve* 
     try {
         // Curves off one x-y plane take the spatial search; the planar solver compares x, y only.
         double z = 0.0;
-        if (!OnOnePlaneZ(c1, c2, z)) {
-            std::vector<double> s, t, p, q;
-            double d = 0.0;
-            long r = splinecore::SpatialMinDist(c1, c2, s, t, p, q, d);
+        std::vector<double> s, t, p, q;
+        double d = 0.0;
+        long r = BSSUCC;
+        const bool closedForm = splinecore::ConicMinDist(c1, c2, s, t, p, q, d, r);
+        if (closedForm || !OnOnePlaneZ(c1, c2, z)) {
+            if (!closedForm)
+                r = splinecore::SpatialMinDist(c1, c2, s, t, p, q, d);
             if (r != BSSUCC) {
                 *rc = r;
                 return;
@@ -201,7 +307,7 @@ extern "C" void BSCurveCurveMinDist(const ZDLbsp_curve* c1, const ZDLbsp_curve* 
             return;
         }
         Curve a, b;
-        long r = a.Load(c1);
+        r = a.Load(c1);
         if (r == BSSUCC)
             r = b.Load(c2);
         if (r != BSSUCC) {
@@ -209,8 +315,11 @@ extern "C" void BSCurveCurveMinDist(const ZDLbsp_curve* c1, const ZDLbsp_curve* 
             return;
         }
         std::vector<splinecore::pair::Candidate> found;
-        splinecore::pair::MinDist(a, b, found);
-        std::vector<double> s, t, p, q;
+        r = splinecore::pair::MinDist(a, b, found);
+        if (r != BSSUCC) {
+            *rc = r;
+            return;
+        }
         double e[2];
         for (const auto& c : found) {
             s.push_back(c.s);

@@ -106,19 +106,38 @@ long SpatialMinDist(const ZDLbsp_curve* c1, const ZDLbsp_curve* c2, std::vector<
             return rc;
     std::vector<Pair> minima;
     const size_t n = samples.size();
+    const double tie = BSTolerances[1];
+    size_t level = n;  // the last sample taken as a minimum or as part of its level stretch
     for (size_t i = 0; i < n; ++i) {
         const bool left = i == 0 || samples[i].d <= samples[i - 1].d;
         const bool right = i + 1 == n || samples[i].d <= samples[i + 1].d;
         if (!left || !right)
             continue;
+        // Along a stretch where g stays level (a tie) the first sample stands for the rest.
+        if (i > 0 && level == i - 1 && std::fabs(samples[i].d - samples[i - 1].d) <= tie) {
+            level = i;
+            continue;
+        }
+        level = i;
         Pair best = samples[i];
         const double l = params[i == 0 ? 0 : i - 1], r = params[i + 1 == n ? n - 1 : i + 1];
         if (r > l && !Narrow(a, b, l, r, best, rc))
             return rc;
         minima.push_back(best);
     }
-    // The ends of C2 against C1: a minimum held at an end of C2 while C1's foot is interior.
-    for (double u : {b.lo, b.hi}) {
+    // The ends and C0 joints of C2 against C1: a minimum held at an end or a corner of C2
+    // while C1's foot is interior (C1's own knots are among the samples).
+    std::vector<double> corners{b.lo, b.hi};
+    const long need = std::max(1, c2->order - 1);
+    for (long i = c2->order; i < c2->numPoles;) {
+        long j = i;
+        while (j < c2->numPoles && c2->knots[j] == c2->knots[i])
+            ++j;
+        if (j - i >= need && c2->knots[i] > b.lo && c2->knots[i] < b.hi)
+            corners.push_back(c2->knots[i]);
+        i = j;
+    }
+    for (double u : corners) {
         Pair back{};
         if (!Gap(b, a, u, back, rc))
             return rc;

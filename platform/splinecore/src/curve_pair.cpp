@@ -345,8 +345,10 @@ bool ProjectNewton(const Curve& c, double x, double y, double& u)
     return false;
 }
 
-double ProjectGlobal(const Curve& c, const std::vector<Piece>& pieces, double x, double y, double& u, double limit)
+double ProjectGlobal(const Curve& c, const std::vector<Piece>& pieces, double x, double y, double& u, double limit,
+                     bool* exhausted)
 {
+    const double tie = core::tolerance(1, 1e-6);
     const Box pt{x, y, x, y};
     double best = DBL_MAX;
     double r[2];
@@ -369,12 +371,17 @@ double ProjectGlobal(const Curve& c, const std::vector<Piece>& pieces, double x,
         stack.push_back(p);
     }
     // Subdivide the pieces whose boxes could hold a nearer point; polish flat ones by Newton.
-    int budget = 4096;
-    while (!stack.empty() && budget-- > 0) {
+    long budget = 1L << 20;
+    while (!stack.empty()) {
+        if (budget-- == 0) {
+            if (exhausted)
+                *exhausted = true;
+            break;
+        }
         Piece p = stack.back();
         stack.pop_back();
         const Box b = BoxOf(p);
-        if (BoxGap(b, pt) >= best)
+        if (BoxGap(b, pt) >= best - tie)
             continue;
         const double diag = Diagonal(b);
         if (Deviation(p) <= 1e-3 * diag || p.b - p.a < 1e-12 * (c.hi - c.lo)) {
@@ -394,7 +401,30 @@ double ProjectGlobal(const Curve& c, const std::vector<Piece>& pieces, double x,
         stack.push_back(l);
         stack.push_back(rr);
     }
+    // A piece left unrefined for being within the tolerance may still hold the exact foot
+    // beside the best point: Newton from there finds it.
+    if (best < DBL_MAX) {
+        double v = u;
+        if (ProjectNewton(c, x, y, v))
+            offer(v);
+    }
     return best;
+}
+
+void Joints(const Curve& c, std::vector<double>& out)
+{
+    const core::CurveView& v = c.pc.view();
+    out.assign(1, c.lo);
+    const int need = std::max(1, v.order - 1);
+    for (int i = v.order; i < v.n;) {
+        int j = i;
+        while (j < v.n && v.knots[j] == v.knots[i])
+            ++j;
+        if (j - i >= need && v.knots[i] > c.lo && v.knots[i] < c.hi)
+            out.push_back(v.knots[i]);
+        i = j;
+    }
+    out.push_back(c.hi);
 }
 
 bool HandOver(const std::vector<double>& values, double** out)

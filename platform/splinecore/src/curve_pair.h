@@ -87,9 +87,13 @@ bool StationaryNewton(const Curve& c1, const Curve& c2, double& s, double& t);
 bool ProjectNewton(const Curve& c, double x, double y, double& u);
 // Global nearest point of c to (x, y) (pieces pruned by boxes); returns the distance. Only
 // the pieces whose boxes come within limit of the point are searched: DBL_MAX (u unwritten)
-// when none does.
+// when none does. A piece whose box cannot hold a point nearer by more than the distance
+// tolerance is not refined (among points equally near, one stands for all). *exhausted (may
+// be null) is set when the work bound was reached before the search ended.
 double ProjectGlobal(const Curve& c, const std::vector<Piece>& pieces, double x, double y, double& u,
-                     double limit = 1e300);
+                     double limit = 1e300, bool* exhausted = nullptr);
+// The parameters, ends included, where c is only C0: knots of multiplicity order - 1 or more.
+void Joints(const Curve& c, std::vector<double>& out);
 
 inline double Dist(const Curve& c1, double s, const Curve& c2, double t)
 {

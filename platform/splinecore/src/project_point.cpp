@@ -129,11 +129,14 @@ struct Subdivider {
         }
         return worst <= 1e-6 * l2;
     }
+    double tie;  // the distance tolerance: a piece that cannot beat the best by more is a tie
+
     void run(const double* hb, double t0, double t1, int depth)
     {
         double q[3 * kMaxOrder];
         unweigh(hb, q);
-        if (hullDist2(q) > best.d2)
+        const double h2 = hullDist2(q);
+        if (h2 > best.d2 || std::sqrt(h2) >= std::sqrt(best.d2) - tie)
             return;
         if (depth >= 24 || flat(q)) {  // 2^-24 of a piece: Newton finishes the job
             // Start from the chord's foot, Newton kept to [t0, t1].
@@ -236,7 +239,7 @@ void searchSpan(const PowerCurve& pc, int s, const double* p, Best& best)
 {
     double hb[kMaxOrder * 4];
     pc.bezier(s, hb);
-    Subdivider sub{pc, p, best, s, pc.view().order, pc.dim()};
+    Subdivider sub{pc, p, best, s, pc.view().order, pc.dim(), tolerance(1, 1e-6)};
     sub.run(hb, pc.spanStart(s), pc.spanEnd(s), 0);
 }
 
@@ -260,6 +263,30 @@ extern "C" void BSProjectPointOnCurve(const ZDLbsp_curve* curve, const double* p
     if (!okc || !point || !param || !std::isfinite(point[0]) || !std::isfinite(point[1]) || !std::isfinite(point[2])) {
         *rc = kRcBadArgument;
         return;
+    }
+    // A point on the axis of a circular arc is equally near every point of it: the start
+    // answers at once, where a search could prune nothing.
+    if (c.order == 3 && c.rational()) {
+        int16_t kind = 0;
+        long conic = BSSUCC;
+        double centre[3], normal[3], radius = 0.0;
+        BSCurveIsConic(curve, &kind, centre, &radius, nullptr, normal, nullptr, nullptr, nullptr, nullptr, nullptr,
+                       &conic);
+        const double v[3] = {point[0] - centre[0], point[1] - centre[1], point[2] - centre[2]};
+        const double along = v[0] * normal[0] + v[1] * normal[1] + v[2] * normal[2];
+        const double off[3] = {v[0] - along * normal[0], v[1] - along * normal[1], v[2] - along * normal[2]};
+        if (conic == BSSUCC && kind == BS_CONIC_CIRCLE &&
+            std::sqrt(off[0] * off[0] + off[1] * off[1] + off[2] * off[2]) <= 1e-12 * radius) {
+            double r[3];
+            evalDerivs(c, c.first(), 0, r);
+            *param = c.first();
+            if (foot)
+                std::copy(r, r + 3, foot);
+            if (distance)
+                *distance = std::sqrt(dist2(r, point));
+            *rc = BSSUCC;
+            return;
+        }
     }
     PowerCurve pc;
     if (!pc.build(c)) {
