@@ -724,7 +724,7 @@ static_assert(sizeof(void*) != 4 || sizeof(BSLinkInput) == 56, "link input layou
 //   size at most entry 1, dimension not 2, a side point on the curve, a curve with no plane
 //   or no length; 3 no memory; 4 nothing is left of the offset (a circle or every segment
 //   swallowed by the distance); 8 the offset could not be held within the fit tolerance
-//   (entry 15) in bounded work: a member needing more than 2^18 exact samples, or a piece
+//   (entry 15) in bounded work: a span needing more than 2^14 exact samples, or a piece
 //   still straying after four refits (never a result off the distance).  The samples follow
 //   the turning of the curve, not its parameter, so wide weights (1e-3 .. 1e3) cost no more
 //   than a few thousand of them.  Loops are cut where the

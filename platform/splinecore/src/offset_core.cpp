@@ -71,19 +71,42 @@ bool crossing(const Frame& f, const V3& p0, const V3& p1, const V3& r0, const V3
 }
 
 // The first crossing of polyline A searched back from its end with polyline B searched
-// forward from its start: the segment indexes and fractions.
+// forward from its start: the segment indexes and fractions.  B's segments are boxed in runs,
+// so that a segment of A is tested only against the runs it can reach.
 bool firstCrossing(const Frame& f, const std::vector<V3>& A, size_t aEnd, const std::vector<V3>& B, size_t bBegin,
                    size_t& ia, double& fa, size_t& kb, double& fb)
 {
     if (aEnd < 2 || B.size() < bBegin + 2)
         return false;
-    for (size_t i = aEnd - 1; i-- > 0;)
-        for (size_t k = bBegin; k + 1 < B.size(); ++k)
-            if (crossing(f, A[i], A[i + 1], B[k], B[k + 1], fa, fb)) {
-                ia = i;
-                kb = k;
-                return true;
-            }
+    constexpr size_t kRun = 16;
+    struct Box {
+        double x0, y0, x1, y1;
+    };
+    std::vector<Box> runs;
+    for (size_t k = bBegin; k + 1 < B.size(); k += kRun) {
+        Box b{INFINITY, INFINITY, -INFINITY, -INFINITY};
+        for (size_t j = k; j <= std::min(k + kRun, B.size() - 1); ++j) {
+            const double x = f.x(B[j]), y = f.y(B[j]);
+            b = Box{std::fmin(b.x0, x), std::fmin(b.y0, y), std::fmax(b.x1, x), std::fmax(b.y1, y)};
+        }
+        runs.push_back(b);
+    }
+    for (size_t i = aEnd - 1; i-- > 0;) {
+        const double ax0 = f.x(A[i]), ay0 = f.y(A[i]), ax1 = f.x(A[i + 1]), ay1 = f.y(A[i + 1]);
+        const Box a{std::fmin(ax0, ax1), std::fmin(ay0, ay1), std::fmax(ax0, ax1), std::fmax(ay0, ay1)};
+        for (size_t r = 0; r < runs.size(); ++r) {
+            const Box& b = runs[r];
+            if (b.x0 > a.x1 || b.x1 < a.x0 || b.y0 > a.y1 || b.y1 < a.y0)
+                continue;
+            const size_t k0 = bBegin + r * kRun;
+            for (size_t k = k0; k < k0 + kRun && k + 1 < B.size(); ++k)
+                if (crossing(f, A[i], A[i + 1], B[k], B[k + 1], fa, fb)) {
+                    ia = i;
+                    kb = k;
+                    return true;
+                }
+        }
+    }
     return false;
 }
 
@@ -158,19 +181,22 @@ public:
         }
         maxChord_ = std::fmax(Norm(hi - lo) + 2.0 * s.dist, ext::fitTolerance()) / 128.0;
     }
-    // Samples of [a, b), the end b left to the caller; false when the sample bound is reached.
+    // Samples of one span [a, b), the end b left to the caller; false when the span needs more
+    // than the bound.
     bool run(double a, double b)
     {
         Node na, nb;
         eval(a, na);
         eval(b, nb);
         minStep_ = 1e-13 * std::fmax(1.0, std::fmax(std::fabs(a), std::fabs(b)));
+        limit_ = out_.size() + kMaxPerSpan;
         split(na, nb, 0);
-        return out_.size() <= kMaxSamples;
+        return out_.size() <= limit_;
     }
 
-    // Past this many samples a member's offset is refused rather than fitted coarsely.
-    static constexpr size_t kMaxSamples = size_t(1) << 18;
+    // Past this many samples in one span the offset is refused rather than fitted coarsely (a
+    // span that turns half a circle at the finest angle bound takes about 1600).
+    static constexpr size_t kMaxPerSpan = size_t(1) << 14;
 
 private:
     struct Node {
@@ -201,7 +227,7 @@ private:
     }
     void split(const Node& a, const Node& b, int depth)
     {
-        if (out_.size() > kMaxSamples)
+        if (out_.size() > limit_)
             return;
         Node m;
         eval(0.5 * (a.x.t + b.x.t), m);
@@ -223,6 +249,7 @@ private:
     const Side& s_;
     std::vector<Sample>& out_;
     double dev_, turnCos_ = 1.0, maxChord_ = 0.0, minStep_ = 0.0;
+    size_t limit_ = 0;
 };
 
 // The first sample from `from` on past the point where the offset comes back to the run's end
@@ -254,7 +281,7 @@ size_t returnTo(const Piece& run, const std::vector<Sample>& smp, size_t rev, si
 }
 
 // Offset samples of one smooth segment [ua, ub] of a curved member, split into runs where
-// loops are cut out.  BSNOCONVERGE when the offset needs more samples than the bound.
+// loops are cut out.  BSNOCONVERGE when a span needs more samples than the bound.
 long curvedRuns(const ZDLbsp_curve* c, double ua, double ub, bool wholeLoop, long index, const Side& s,
                 std::vector<Piece>& runs, long* loops)
 {
