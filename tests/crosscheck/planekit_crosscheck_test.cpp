@@ -18,6 +18,7 @@
 #include <random>
 #include <vector>
 
+#include "curve_distance_oracle.h"
 #include "planekit.h"
 
 namespace {
@@ -205,20 +206,32 @@ TEST(PlanekitCrossCheck, WideWeightOffsetsLieOnTheExactOffset)
             // positive values.
             Handle(Geom_OffsetCurve) exact =
                 new Geom_OffsetCurve(Random2d::ToOcct(c), sy > 0 ? -dist : dist, gp_Dir(0, 0, 1));
+            // Where the peer's projection disagrees, a fine polyline of its exact offset decides
+            // (the projection can miss the foot where the base all but stops).
+            const testsupport::CurveDistanceOracle dense(
+                [&exact](double t, double* p, double* d) {
+                    gp_Pnt x;
+                    gp_Vec v;
+                    exact->D1(t, x, v);
+                    p[0] = x.X();
+                    p[1] = x.Y();
+                    d[0] = v.X();
+                    d[1] = v.Y();
+                },
+                exact->FirstParameter(), exact->LastParameter(), 1e-3);
             const double v0 = off.pKnots[off.order - 1], v1 = off.pKnots[off.numPoles];
             for (int i = 0; i <= 200; ++i) {
                 tagGPosition2d q{};
                 ZKGBspCurveGetPositionFromParameter2d(&off, v0 + (v1 - v0) * i / 200.0, &q, &st);
                 GeomAPI_ProjectPointOnCurve proj(gp_Pnt(q.x, q.y, 0.0), exact);
-                if (proj.NbPoints() == 0)
-                    continue;
-                EXPECT_LT(proj.LowerDistance(), 2e-3) << "sample " << i;
+                const double peer = proj.NbPoints() > 0 ? proj.LowerDistance() : INFINITY;
+                EXPECT_LT(std::fmin(peer, dense.distance(q.x, q.y)), 2e-3) << "sample " << i;
                 ++compared;
             }
             ZKGBspCurveFreeMem2d(&off, &st);
         }
     }
-    EXPECT_GE(compared, 600) << "the peer's projection answers for most samples";
+    EXPECT_EQ(compared, 6 * 201);
 }
 
 }  // namespace
