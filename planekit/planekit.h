@@ -1465,7 +1465,9 @@ PLANEKIT_API void ZKTypedCurveExtendToPoint2d(const GTypedCurve2d* curve, long a
 //   and B-splines through the B-spline offset.  A complex string of one member is offset as that
 //   member (origins[0] = 0 when origins is given); one of several members as one chain into a new
 //   complex string (112) whose pieces' origins fill origins (room 2 numCurves + 1).  ZK_INVALID_ARG for a
-//   fitted curve, an empty string or null arguments; the statuses of the kinds' offsets.
+//   fitted curve, an empty string or null arguments; the statuses of the kinds' offsets.  A
+//   spline offset is within the library's fit tolerance of the distance at every point, or the
+//   call answers ZK_LIBRARY_ERROR (the library could not hold it in its bounded work).
 PLANEKIT_API void ZKTypedCurveOffset2d(const GTypedCurve2d* curve, const tagGPosition2d* side, const double* dist,
                                        const long* mode, GTypedCurve2d* out, long* origins, long* status);
 PLANEKIT_API void ZKTypedCurveArcLengthMidPtPar2d(const GTypedCurve2d* curve, tagGPosition2d* mid, double* t,

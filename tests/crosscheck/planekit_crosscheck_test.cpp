@@ -18,6 +18,7 @@
 #include <random>
 #include <vector>
 
+#include "curve_distance_oracle.h"
 #include "planekit.h"
 
 namespace {
@@ -166,6 +167,71 @@ TEST(PlanekitCrossCheck, OffsetFollowsTheExactOffset)
         ZKGBspCurveFreeMem2d(&off, &st);
     }
     EXPECT_GE(compared, 100) << "most curves take part";
+}
+
+TEST(PlanekitCrossCheck, WideWeightOffsetsLieOnTheExactOffset)
+{
+    // A cubic wave whose weights alternate w and 1/w: its trimmed offset (loops cut) is part of
+    // OpenCASCADE's exact, untrimmed offset curve, so every point of ours lies on it.
+    int compared = 0;
+    for (double w : {1e-3, 1e-2, 1e-1}) {
+        for (double sy : {5.0, -5.0}) {
+            SCOPED_TRACE(::testing::Message() << "weights " << w << ", side y " << sy);
+            std::vector<tagGPosition2d> poles;
+            std::vector<double> weights, knots;
+            for (int i = 0; i < 10; ++i) {
+                poles.push_back(tagGPosition2d{4.0 * i / 9.0, std::sin(1.1 * i)});
+                weights.push_back(i % 2 == 0 ? w : 1.0 / w);
+            }
+            for (int i = 0; i < 14; ++i)
+                knots.push_back(i < 4 ? 0.0 : (i >= 10 ? 1.0 : (i - 3) / 7.0));
+            GBspCurve2d c{};
+            c.pPoles = poles.data();
+            c.pWeights = weights.data();
+            c.pKnots = knots.data();
+            c.rational = 1;
+            c.numPoles = 10;
+            c.numKnots = 14;
+            c.order = 4;
+            c.length = -1.0;
+            c.form = FORM_UNKNOWN;
+            c.scope = PLANAR;
+            const tagGPosition2d side{2.0, sy};
+            const double dist = 0.1;
+            GBspCurve2d off{};
+            long st = 0;
+            ZKGBspCurveOffset2d(&c, dist, &side, 1, &off, &st);
+            ASSERT_EQ(st, ZK_OK);
+            // Above the wave is its left for OpenCASCADE, which offsets to the right for
+            // positive values.
+            Handle(Geom_OffsetCurve) exact =
+                new Geom_OffsetCurve(Random2d::ToOcct(c), sy > 0 ? -dist : dist, gp_Dir(0, 0, 1));
+            // Where the peer's projection disagrees, a fine polyline of its exact offset decides
+            // (the projection can miss the foot where the base all but stops).
+            const testsupport::CurveDistanceOracle dense(
+                [&exact](double t, double* p, double* d) {
+                    gp_Pnt x;
+                    gp_Vec v;
+                    exact->D1(t, x, v);
+                    p[0] = x.X();
+                    p[1] = x.Y();
+                    d[0] = v.X();
+                    d[1] = v.Y();
+                },
+                exact->FirstParameter(), exact->LastParameter(), 1e-3);
+            const double v0 = off.pKnots[off.order - 1], v1 = off.pKnots[off.numPoles];
+            for (int i = 0; i <= 200; ++i) {
+                tagGPosition2d q{};
+                ZKGBspCurveGetPositionFromParameter2d(&off, v0 + (v1 - v0) * i / 200.0, &q, &st);
+                GeomAPI_ProjectPointOnCurve proj(gp_Pnt(q.x, q.y, 0.0), exact);
+                const double peer = proj.NbPoints() > 0 ? proj.LowerDistance() : INFINITY;
+                EXPECT_LT(std::fmin(peer, dense.distance(q.x, q.y)), 2e-3) << "sample " << i;
+                ++compared;
+            }
+            ZKGBspCurveFreeMem2d(&off, &st);
+        }
+    }
+    EXPECT_EQ(compared, 6 * 201);
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 // on a curve, a parameter gives back its point).
 #pragma once
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
+#include "curve_distance_oracle.h"
 #include "planar_test_support.h"
 
 namespace planekit_test {
@@ -99,6 +101,45 @@ struct Curve {
         }
         return &tc;
     }
+};
+
+// A cubic of 10 poles (x = 4i/9, y = sin 1.1i), uniform knots, weights alternating w and 1/w
+// (w = 1: not rational): a small w pulls it into near-corners at its heavy poles.
+inline Curve WeightedWave(double w)
+{
+    std::vector<tagGPosition2d> poles;
+    std::vector<double> weights;
+    for (int i = 0; i < 10; ++i) {
+        poles.push_back(P(4.0 * i / 9.0, std::sin(1.1 * i)));
+        weights.push_back(i % 2 == 0 ? w : 1.0 / w);
+    }
+    return Curve::Bsp(poles, 4, {}, w == 1.0 ? std::vector<double>{} : weights);
+}
+
+// The independent distance oracle of a planar B-spline, through its library record.
+class SplineOracle {
+public:
+    explicit SplineOracle(const GBspCurve2d& b)
+    {
+        long status = kDirty;
+        ZKGBspCurve2dToZDLbsp_curve(&b, &rec_, &status);
+        EXPECT_EQ(status, ZK_OK);
+        if (status == ZK_OK)
+            oracle_ = std::make_unique<testsupport::CurveDistanceOracle>(testsupport::OracleOf(rec_));
+    }
+    ~SplineOracle()
+    {
+        long rc = 0;
+        if (rec_ != nullptr)
+            BSfreecv(&rc, rec_);
+    }
+    SplineOracle(const SplineOracle&) = delete;
+    SplineOracle& operator=(const SplineOracle&) = delete;
+    double Distance(const tagGPosition2d& p) const { return oracle_ ? oracle_->distance(p.x, p.y) : -1.0; }
+
+private:
+    ZDLbsp_curve* rec_ = nullptr;
+    std::unique_ptr<testsupport::CurveDistanceOracle> oracle_;
 };
 
 // Distance of a point from a typed curve, through the model's own projection.

@@ -229,6 +229,28 @@ TEST_F(TypedFillets, CandidateCentresOfTwoCurves)
     ZKFree(centres);
 }
 
+TEST_F(TypedFillets, CandidateCentresOfWideWeightedCurves)
+{
+    // The centres of fillets of radius 0.1 between a wave pulled into near-corners by its
+    // weights and a line across it: each is at the radius from both, so its circle touches both.
+    for (double w : {1.0, 1e-3, 1e-2}) {
+        SCOPED_TRACE(::testing::Message() << "weights " << w << " and " << 1.0 / w);
+        Curve wave = WeightedWave(w);
+        Curve line = Curve::Line(P(-0.5, 0.3), P(4.5, 0.3));
+        long count = -1, st = kDirty;
+        tagGPosition2d* centres = nullptr;
+        ZKNumFilletTCTC2d(wave.Typed(), line.Typed(), 0.1, &count, &centres, &st);
+        ASSERT_EQ(st, ZK_OK);
+        EXPECT_GE(count, 8) << "the line crosses the wave four times at least";
+        const SplineOracle base(wave.spline->rec);
+        for (long i = 0; i < count; ++i) {
+            EXPECT_NEAR(base.Distance(centres[i]), 0.1, BSTolerances[15]) << "centre " << i;
+            EXPECT_NEAR(Off(line, centres[i]), 0.1, BSTolerances[15]) << "centre " << i;
+        }
+        ZKFree(centres);
+    }
+}
+
 TEST_F(TypedFillets, AllocationFailureAtEveryStep)
 {
     for (auto pair : {std::make_pair(kWave, kAxis), std::make_pair(kString, kAxis)}) {

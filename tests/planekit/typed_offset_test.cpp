@@ -10,6 +10,7 @@
 #include "splinecore.h"
 
 #include "heap_fixture.h"
+#include "intersection_curves.h"
 
 using namespace planekit_test;
 
@@ -159,6 +160,39 @@ TEST_F(TypedOffset, BsplinesAndEllipses)
     EXPECT_NEAR(Rec<GEllipse2d>(out).majorAxis.x, 2.1, 1e-12);
     FreeTyped(&out);
     FreeTyped(&e);
+}
+
+TEST_F(TypedOffset, WideWeightsStayAtTheDistance)
+{
+    struct WideCase {
+        double w;
+        tagGPosition2d side;
+        double dist;
+        const char* why;
+    };
+    const WideCase cases[] = {
+        {1.0, P(2, 5), 0.1, "every weight 1"},
+        {1e-3, P(2, 5), 0.1, "weights 1e-3 and 1e3: the offset rounds the near-corners"},
+        {1e-3, P(2, -5), 0.1, "the same below: the loops at the near-corners go"},
+        {1e-2, P(2, 5), 0.1, "weights 1e-2 and 1e2"},
+        {1e3, P(2, -5), 0.2, "heavy and light exchanged"},
+    };
+    for (const WideCase& k : cases) {
+        SCOPED_TRACE(k.why);
+        planekit_test::Curve wave = WeightedWave(k.w);
+        const long mode = 1;
+        GTypedCurve2d out{};
+        long st = kDirty;
+        ZKTypedCurveOffset2d(wave.Typed(), &k.side, &k.dist, &mode, &out, nullptr, &st);
+        ASSERT_EQ(st, ZK_OK) << "a valid curve is not refused";
+        ASSERT_EQ(out.type, GEOM_BSPCURVE2D);
+        const SplineOracle base(wave.spline->rec);
+        double worst = 0.0;
+        for (const auto& p : Along(out, 3000))
+            worst = std::fmax(worst, std::fabs(base.Distance(p) - k.dist));
+        EXPECT_LT(worst, BSTolerances[15]) << "every point at the distance within the fit tolerance";
+        FreeTyped(&out);
+    }
 }
 
 // A complex string held in a typed curve, its members given.

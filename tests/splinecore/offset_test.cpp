@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "curve_distance_oracle.h"
 #include "eval_curves.h"
 #include "heap_fixture.h"
 
@@ -145,6 +146,99 @@ TEST_F(Offset, SeededWavesOfEveryOrderAreOffsetWithinTheFitTolerance)
     }
 }
 
+// A cubic of 10 poles (x = 4i/9, y = sin 1.1i) whose weights alternate w and 1/w: a small w
+// pulls it into near-corners at the heavy poles, where its offset turns round a small arc on
+// the outer side and loops on the inner one, within a tiny stretch of the parameter.
+Curve weightedWave(double w)
+{
+    Curve c(4, 10, w != 1.0);
+    for (int i = 0; i < 10; ++i)
+        setPole(c.get(), i, 4.0 * i / 9.0, std::sin(1.1 * i), 0, i % 2 == 0 ? w : 1.0 / w);
+    for (int i = 0; i < 14; ++i)
+        c->knots[i] = i < 4 ? 0.0 : (i >= 10 ? 1.0 : (i - 3) / 7.0);
+    return c;
+}
+
+// A closed quadratic round a square: edge midpoints (weight 1) and corners (weight w), so a
+// heavy corner is nearly sharp and a light one nearly cut off.  mid false starts at a corner
+// instead: every span is then a straight edge whose speed crowds towards its heavy end.
+Curve weightedSquare(double w, bool mid)
+{
+    const double px[9][2] = {{1, 0}, {2, 0}, {2, 1}, {2, 2}, {1, 2}, {0, 2}, {0, 1}, {0, 0}, {1, 0}};
+    Curve c(3, 9, true);
+    for (int i = 0; i < 9; ++i) {
+        const int k = mid ? i : (i + 1) % 8;
+        setPole(c.get(), i, px[k][0], px[k][1], 0, (k % 2 == 1) ? w : 1.0);
+    }
+    const double k[12] = {0, 0, 0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1, 1, 1};
+    for (int i = 0; i < 12; ++i)
+        c->knots[i] = k[i];
+    return c;
+}
+Curve roundSquare(double w)
+{
+    return weightedSquare(w, true);
+}
+Curve sharpSquare(double w)
+{
+    return weightedSquare(w, false);
+}
+
+TEST_F(Offset, WideWeightsAreOffsetWithinTheFitTolerance)
+{
+    struct WideCase {
+        Curve (*make)(double);
+        double w;
+        double side[3];
+        double dist;
+        const char* why;
+    };
+    const WideCase cases[] = {
+        {weightedWave, 1.0, {2, 5, 0}, 0.1, "the ordinary wave, every weight 1"},
+        {weightedWave, 1e-3, {2, 5, 0}, 0.1, "weights 1e-3 and 1e3: arcs round the near-corners, loops cut"},
+        {weightedWave, 1e-3, {2, -5, 0}, 0.1, "the same to the other side"},
+        {weightedWave, 1e-2, {2, 5, 0}, 0.1, "weights 1e-2 and 1e2"},
+        {weightedWave, 1e3, {2, 5, 0}, 0.1, "the heavy and the light poles exchanged"},
+        {weightedWave, 1e-1, {2, 5, 0}, 0.3, "weights 0.1 and 10 at a larger distance"},
+        {weightedWave, 1e-3, {2, 5, 0}, 1e-3, "wide weights at a distance near the tolerance"},
+        {roundSquare, 1e3, {5, 5, 0}, 0.2, "a closed near-square heavy at its corners, outwards"},
+        {roundSquare, 1e3, {1, 1, 0}, 0.2, "the near-square inwards: its corner loops go"},
+        {roundSquare, 1e-3, {5, 5, 0}, 0.2, "the square light at its corners: nearly a diamond"},
+        {sharpSquare, 1e3, {5, 5, 0}, 0.2, "a square of straight spans whose speed crowds to their middles"},
+    };
+    const double tol = BSTolerances[15];
+    for (const WideCase& k : cases) {
+        SCOPED_TRACE(k.why);
+        Curve c = k.make(k.w);
+        ZDLbsp_curve* off = nullptr;
+        long rc = -7;
+        // Mode 1 rounds what corners the offset opens, so every point lies at the distance.
+        BSCurveOffset(c.get(), k.dist, k.side, 0, 1, 2, nullptr, nullptr, &off, nullptr, nullptr, &rc);
+        ASSERT_EQ(rc, 0) << "a valid curve is not refused";
+        Curve hold;
+        *hold.addr() = off;
+        const testsupport::CurveDistanceOracle base = testsupport::OracleOf(c.get());
+        const double u0 = off->knots[off->order - 1], u1 = off->knots[off->numPoles];
+        double lo = INFINITY, hi = 0.0, worstAt = u0;
+        for (int i = 0; i <= 4000; ++i) {
+            double p[3];
+            const double u = u0 + (u1 - u0) * i / 4000;
+            point(off, u, p);
+            const double d = base.distance(p[0], p[1]);
+            if (std::fabs(d - k.dist) > std::fabs(lo - k.dist) && std::fabs(d - k.dist) > std::fabs(hi - k.dist))
+                worstAt = u;
+            lo = std::fmin(lo, d);
+            hi = std::fmax(hi, d);
+        }
+        EXPECT_GT(lo, k.dist - tol) << "no point nearer than the distance (worst near " << worstAt << ")";
+        EXPECT_LT(hi, k.dist + tol) << "no point farther (worst near " << worstAt << ")";
+        double foot[3], miss, u;
+        BSProjectPointOnCurve(off, k.side, &u, foot, &miss, &rc);
+        EXPECT_LT(base.distance(foot[0], foot[1]), base.distance(k.side[0], k.side[1]))
+            << "the offset lies towards the side point";
+    }
+}
+
 TEST_F(Offset, CirclesStayCircles)
 {
     Curve c = circle(2.0);
@@ -264,10 +358,11 @@ TEST_F(Offset, EveryAllocationFailureIsReportedAndLeaksNothing)
 {
     Curve sq = polygon({0, 0, 0, 4, 0, 0, 4, 4, 0, 0, 4, 0, 0, 0, 0});
     Curve el = ellipse(5, 2);
+    Curve wide = weightedWave(1e-3);
     const double out[3] = {-3, -3, 0};
     const double dist = 1.0;
     const long one = 1, two = 2;
-    for (const ZDLbsp_curve* c : {sq.get(), el.get()}) {
+    for (const ZDLbsp_curve* c : {sq.get(), el.get(), wide.get()}) {
         long rc = 0, count = 0;
         ZDLbsp_curve* off = nullptr;
         ZDLbsp_curve** pieces = nullptr;

@@ -727,7 +727,11 @@ static_assert(sizeof(void*) != 4 || sizeof(BSLinkInput) == 56, "link input layou
 //   dimension must be 2.  rc: 0; 2 a bad record, null argument, distance not finite or its
 //   size at most entry 1, dimension not 2, a side point on the curve, a curve with no plane
 //   or no length; 3 no memory; 4 nothing is left of the offset (a circle or every segment
-//   swallowed by the distance); 8 a fit that did not converge.  Loops are cut where the
+//   swallowed by the distance); 8 the offset could not be held within the fit tolerance
+//   (entry 15) in bounded work: a span needing more than 2^14 exact samples, or a piece
+//   still straying after four refits (never a result off the distance).  The samples follow
+//   the turning of the curve, not its parameter, so wide weights (1e-3 .. 1e3) cost no more
+//   than a few thousand of them.  Loops are cut where the
 //   offset of one stretch crosses the offset of its neighbourhood; where far-apart parts of
 //   the curve come nearer than twice the distance their offsets are not trimmed.
 // BSOffsetCurveAndPieces(rc, curve, &distance, side, &mode, &dimension, &offset, &numPieces,

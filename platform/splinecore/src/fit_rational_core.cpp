@@ -177,15 +177,16 @@ long fitPoints(const std::vector<V3>& q, const std::vector<double>& t, int order
             return rc;
         const int s = static_cast<int>(breaks.size()) - 1;
         std::vector<double> spanErr(static_cast<size_t>(s), 0.0);
-        std::vector<int> first(static_cast<size_t>(s + 1), m);
+        std::vector<int> first(static_cast<size_t>(s), -1), last(static_cast<size_t>(s), -1);
         worstSeen = 0.0;
         worstAt = 0;
         int span = 0;
         for (int j = 0; j < m; ++j) {
             while (span < s - 1 && t[j] >= breaks[span + 1])
                 ++span;
-            if (first[span] == m)
+            if (first[span] < 0)
                 first[span] = j;
+            last[span] = j;
             const double e = Norm(evalFit(f, t[j]) - q[j]);
             spanErr[span] = std::fmax(spanErr[span], e);
             if (e > worstSeen) {
@@ -201,14 +202,7 @@ long fitPoints(const std::vector<V3>& q, const std::vector<double>& t, int order
         int poles = f.n;
         for (int i = 0; i < s; ++i) {
             if (spanErr[i] > tol && (maxPoles <= 0 || poles < maxPoles)) {
-                int a = -1, c = -1;
-                for (int j = 0; j < m; ++j) {
-                    if (t[j] >= breaks[i] && (t[j] < breaks[i + 1] || (i == s - 1 && t[j] <= breaks[i + 1]))) {
-                        if (a < 0)
-                            a = j;
-                        c = j;
-                    }
-                }
+                const int a = first[i], c = last[i];
                 if (a >= 0 && c - a + 1 >= 2 * order) {
                     const int mid = (a + c + 1) / 2;
                     const double u = 0.5 * (t[mid - 1] + t[mid]);

@@ -71,19 +71,42 @@ bool crossing(const Frame& f, const V3& p0, const V3& p1, const V3& r0, const V3
 }
 
 // The first crossing of polyline A searched back from its end with polyline B searched
-// forward from its start: the segment indexes and fractions.
+// forward from its start: the segment indexes and fractions.  B's segments are boxed in runs,
+// so that a segment of A is tested only against the runs it can reach.
 bool firstCrossing(const Frame& f, const std::vector<V3>& A, size_t aEnd, const std::vector<V3>& B, size_t bBegin,
                    size_t& ia, double& fa, size_t& kb, double& fb)
 {
     if (aEnd < 2 || B.size() < bBegin + 2)
         return false;
-    for (size_t i = aEnd - 1; i-- > 0;)
-        for (size_t k = bBegin; k + 1 < B.size(); ++k)
-            if (crossing(f, A[i], A[i + 1], B[k], B[k + 1], fa, fb)) {
-                ia = i;
-                kb = k;
-                return true;
-            }
+    constexpr size_t kRun = 16;
+    struct Box {
+        double x0, y0, x1, y1;
+    };
+    std::vector<Box> runs;
+    for (size_t k = bBegin; k + 1 < B.size(); k += kRun) {
+        Box b{INFINITY, INFINITY, -INFINITY, -INFINITY};
+        for (size_t j = k; j <= std::min(k + kRun, B.size() - 1); ++j) {
+            const double x = f.x(B[j]), y = f.y(B[j]);
+            b = Box{std::fmin(b.x0, x), std::fmin(b.y0, y), std::fmax(b.x1, x), std::fmax(b.y1, y)};
+        }
+        runs.push_back(b);
+    }
+    for (size_t i = aEnd - 1; i-- > 0;) {
+        const double ax0 = f.x(A[i]), ay0 = f.y(A[i]), ax1 = f.x(A[i + 1]), ay1 = f.y(A[i + 1]);
+        const Box a{std::fmin(ax0, ax1), std::fmin(ay0, ay1), std::fmax(ax0, ax1), std::fmax(ay0, ay1)};
+        for (size_t r = 0; r < runs.size(); ++r) {
+            const Box& b = runs[r];
+            if (b.x0 > a.x1 || b.x1 < a.x0 || b.y0 > a.y1 || b.y1 < a.y0)
+                continue;
+            const size_t k0 = bBegin + r * kRun;
+            for (size_t k = k0; k < k0 + kRun && k + 1 < B.size(); ++k)
+                if (crossing(f, A[i], A[i + 1], B[k], B[k + 1], fa, fb)) {
+                    ia = i;
+                    kb = k;
+                    return true;
+                }
+        }
+    }
     return false;
 }
 
@@ -128,37 +151,161 @@ bool refineCrossing(const ZDLbsp_curve* c, const Side& s, const Frame& f, double
     return true;
 }
 
+struct Sample {
+    V3 q, dq;
+    double t;
+    bool rev;
+};
+
+// Samples of a segment's exact offset placed where the offset needs them: an interval is
+// halved while the base curve turns by more than the angle bound across it (so a loop or the
+// arc round a near-corner, however short its stretch of parameter, gets samples in proportion
+// to its turning), while the offset or the base strays from the chord at its middle, or while
+// the offset's direction flips inside it.  Wide weights crowd the turning into tiny stretches
+// of parameter: uniform samples miss it, these do not.
+class AdaptiveSampler {
+public:
+    AdaptiveSampler(const ZDLbsp_curve* c, const Side& s, std::vector<Sample>& out)
+        : c_(c), s_(s), out_(out), dev_(0.125 * ext::fitTolerance())
+    {
+        // A loop hidden inside one interval is at most dist times the turning across it long.
+        turnCos_ = std::cos(std::fmin(0.05, std::fmax(2e-3, ext::fitTolerance() / s.dist)));
+        // A least-squares fit strays across a long interval with no samples inside, straight or
+        // not: no interval is longer than a small part of the curve's extent.
+        auto pole = [c](int i) { return (c->rational ? 1.0 / c->weights[i] : 1.0) * Load(c->poles + 3 * i); };
+        V3 lo = pole(0), hi = lo;
+        for (int i = 1; i < c->numPoles; ++i) {
+            const V3 x = pole(i);
+            lo = V3{std::fmin(lo.x, x.x), std::fmin(lo.y, x.y), std::fmin(lo.z, x.z)};
+            hi = V3{std::fmax(hi.x, x.x), std::fmax(hi.y, x.y), std::fmax(hi.z, x.z)};
+        }
+        maxChord_ = std::fmax(Norm(hi - lo) + 2.0 * s.dist, ext::fitTolerance()) / 128.0;
+    }
+    // Samples of one span [a, b), the end b left to the caller; false when the span needs more
+    // than the bound.
+    bool run(double a, double b)
+    {
+        Node na, nb;
+        eval(a, na);
+        eval(b, nb);
+        minStep_ = 1e-13 * std::fmax(1.0, std::fmax(std::fabs(a), std::fabs(b)));
+        limit_ = out_.size() + kMaxPerSpan;
+        split(na, nb, 0);
+        return out_.size() <= limit_;
+    }
+
+    // Past this many samples in one span the offset is refused rather than fitted coarsely (a
+    // span that turns half a circle at the finest angle bound takes about 1600).
+    static constexpr size_t kMaxPerSpan = size_t(1) << 14;
+
+private:
+    struct Node {
+        Sample x;
+        V3 C, T;  // base point and unit tangent
+        bool ok = false;
+    };
+    void eval(double t, Node& n) const
+    {
+        double d[9];
+        ext::evalAt(c_, t, 1, d);
+        n.C = Load(d);
+        n.T = unit(Load(d + 3));
+        n.x.t = t;
+        n.ok = offsetAt(c_, t, s_, n.x.q, n.x.dq, n.x.rev);
+    }
+    // How far x lies off the chord a-b (the speed along it does not count).
+    static double offChord(const V3& x, const V3& a, const V3& b)
+    {
+        const V3 ab = b - a, ax = x - a;
+        const double l2 = Dot(ab, ab);
+        return l2 > 0.0 ? Norm(ax - (Dot(ax, ab) / l2) * ab) : Norm(ax);
+    }
+    void emit(const Node& n)
+    {
+        if (n.ok)
+            out_.push_back(n.x);
+    }
+    void split(const Node& a, const Node& b, int depth)
+    {
+        if (out_.size() > limit_)
+            return;
+        Node m;
+        eval(0.5 * (a.x.t + b.x.t), m);
+        const bool fine = depth >= 60 || b.x.t - a.x.t <= minStep_;
+        const bool turns = Dot(a.T, m.T) < turnCos_ || Dot(m.T, b.T) < turnCos_;
+        const bool strays =
+            offChord(m.x.q, a.x.q, b.x.q) > dev_ || offChord(m.C, a.C, b.C) > dev_ || Norm(b.x.q - a.x.q) > maxChord_;
+        const bool flips = a.x.rev != m.x.rev || m.x.rev != b.x.rev || !a.ok || !m.ok || !b.ok;
+        if (!fine && (turns || strays || flips || depth < 4)) {
+            split(a, m, depth + 1);
+            split(m, b, depth + 1);
+            return;
+        }
+        emit(a);
+        emit(m);
+    }
+
+    const ZDLbsp_curve* c_;
+    const Side& s_;
+    std::vector<Sample>& out_;
+    double dev_, turnCos_ = 1.0, maxChord_ = 0.0, minStep_ = 0.0;
+    size_t limit_ = 0;
+};
+
+// The first sample from `from` on past the point where the offset comes back to the run's end
+// (the nearest approach, within reach): smp.size() when it does not come back.
+// It retraces what it reversed over, so the search ends once it has run twice that far.
+size_t returnTo(const Piece& run, const std::vector<Sample>& smp, size_t rev, size_t from, double reach)
+{
+    if (run.q.empty() || rev == 0)
+        return smp.size();
+    const V3 E = run.q.back();
+    double reversed = 0.0;
+    for (size_t k = rev; k < from; ++k)
+        reversed += Norm(smp[k].q - smp[k - 1].q);
+    size_t best = smp.size();
+    double bestDist = reach, along = 0.0;
+    for (size_t k = from; k < smp.size() && along <= 2.0 * reversed + reach; ++k) {
+        along += Norm(smp[k].q - smp[k - 1].q);
+        if (smp[k].rev)
+            continue;
+        const double d = Norm(smp[k].q - E);
+        if (d < bestDist) {
+            bestDist = d;
+            best = k;
+        } else if (best < smp.size() && d > 2.0 * reach) {
+            break;  // past the first approach
+        }
+    }
+    return best < smp.size() ? best + 1 : best;
+}
+
 // Offset samples of one smooth segment [ua, ub] of a curved member, split into runs where
-// loops are cut out.
+// loops are cut out.  BSNOCONVERGE when a span needs more samples than the bound.
 long curvedRuns(const ZDLbsp_curve* c, double ua, double ub, bool wholeLoop, long index, const Side& s,
                 std::vector<Piece>& runs, long* loops)
 {
-    struct S {
-        V3 q, dq;
-        double t;
-        bool rev;
-    };
+    using S = Sample;
     std::vector<S> smp;
     const double* U = c->knots;
+    AdaptiveSampler sampler(c, s, smp);
     for (int k = c->order - 1; k < c->numPoles; ++k) {
         const double a = std::fmax(U[k], ua), b = std::fmin(U[k + 1], ub);
         if (!(b > a))
             continue;
-        for (int i = 0; i < kSamplesPerSpan; ++i) {
-            S x;
-            x.t = a + (b - a) * i / kSamplesPerSpan;
-            if (offsetAt(c, x.t, s, x.q, x.dq, x.rev))
-                smp.push_back(x);
-        }
+        if (!sampler.run(a, b))
+            return BSNOCONVERGE;
     }
     {
-        // The derivative at the segment's end is the one from inside it (at a knot the evaluation
-        // takes the next span's).
+        // The normal at the segment's end is the one from inside it (at a knot the evaluation
+        // takes the next span's, which at a corner points elsewhere).
         S x;
         x.t = ub;
-        V3 q2;
-        if (offsetAt(c, ub, s, x.q, x.dq, x.rev) && offsetAt(c, ub - 1e-10 * (ub - ua), s, q2, x.dq, x.rev))
+        V3 q0;
+        if (offsetAt(c, ub, s, q0, x.dq, x.rev) && offsetAt(c, ub - 1e-10 * (ub - ua), s, x.q, x.dq, x.rev)) {
+            x.q = ext::pointAt(c, ub) + (x.q - ext::pointAt(c, ub - 1e-10 * (ub - ua)));
             smp.push_back(x);
+        }
     }
     if (smp.size() < 2)
         return BSDEGENERATE;
@@ -233,6 +380,11 @@ long curvedRuns(const ZDLbsp_curve* c, double ua, double ub, bool wholeLoop, lon
             cur.pinStart = exact;
             push(cur, X, dv, v);
             j = kb + 1;
+        } else if (size_t back = returnTo(cur, smp, j, j2 + 1, 0.1 * s.dist); back < smp.size()) {
+            // The loop closes without a crossing: where the base all but stops and turns back (a
+            // near-cusp at a heavy pole), the offset retraces its own arc about it and comes back
+            // through where it turned.  The run goes on from there, smooth.
+            j = back;
         } else {
             // A cusp that does not close into a loop (at an open end): the reversed part goes.
             if (cur.q.size() >= 2) {
@@ -558,15 +710,59 @@ long joinPieces(Piece& a, Piece& b, const V3& J, const Side& sa, const Side& sb,
     return BSSUCC;
 }
 
-// depth: how many times the samples were split because one fit could not follow them.
-static long fitPieceAt(Piece& p, int order, int depth);
+namespace {
 
-long fitPiece(Piece& p, int order)
+// Refits of one piece after its first fit: each adds exact samples only where the fit strayed.
+constexpr int kRefits = 4;
+
+// The fit's own parameter: the offset's chord length, scaled onto the samples' base range, so
+// that the fitted curve runs at nearly even speed however unevenly the base parameter moves
+// (wide weights, or an offset turning round a near-corner in a hair of parameter).
+std::vector<double> chordParams(const Piece& p, double* scale)
 {
-    return fitPieceAt(p, order, 0);
+    std::vector<double> tau(p.q.size(), 0.0);
+    for (size_t i = 1; i < p.q.size(); ++i)
+        tau[i] = tau[i - 1] + Norm(p.q[i] - p.q[i - 1]);
+    const double t0 = p.t.front(), t1 = p.t.back(), len = tau.back();
+    *scale = len > 0.0 ? (t1 - t0) / len : 1.0;
+    for (double& x : tau)
+        x = t0 + x * *scale;
+    tau.back() = t1;
+    return tau;
 }
 
-static long fitPieceAt(Piece& p, int order, int depth)
+// How far x lies from the piece's exact offset between samples j and j + 1: the foot of x on
+// the base curve within that stretch (Newton from the middle, kept inside), then the distance
+// against the offset distance.
+double offMiss(const Piece& p, size_t j, const V3& x)
+{
+    const double lo = p.t[j], hi = p.t[j + 1];
+    double u = 0.5 * (lo + hi);
+    double d[9];
+    for (int it = 0;; ++it) {
+        ext::evalAt(p.base, u > p.seam ? u - p.period : u, 2, d);
+        const V3 r = Load(d) - x, D1 = Load(d + 3), D2 = Load(d + 6);
+        const double g = Dot(r, D1), dg = Dot(D1, D1) + Dot(r, D2);
+        if (it == 6 || !(dg > 0.0))
+            break;
+        const double next = std::fmin(hi, std::fmax(lo, u - g / dg));
+        if (std::fabs(next - u) <= 1e-9 * (hi - lo))
+            break;
+        u = next;
+    }
+    return std::fabs(Norm(Load(d) - x) - p.side.dist);
+}
+
+// The exact offset sample at base parameter u (false where it is undefined or runs backwards).
+bool sampleAt(const Piece& p, double u, V3& q, V3& dq)
+{
+    bool rev = false;
+    return offsetAt(p.base, u > p.seam ? u - p.period : u, p.side, q, dq, rev) && !rev;
+}
+
+}  // namespace
+
+long fitPiece(Piece& p, int order)
 {
     if (p.curve)
         return BSSUCC;
@@ -606,75 +802,65 @@ static long fitPieceAt(Piece& p, int order, int depth)
         BSLineToCurve(&rc, a, b, p.curve.get(), nullptr);
         return rc;
     }
-    ext::FitEnds ends;
-    ends.startDeriv = p.pinStart;
-    ends.endDeriv = p.pinEnd;
-    ends.d0 = p.dq.front();
-    ends.d1 = p.dq.back();
     const double tol = ext::fitTolerance();
-    double worst = 0.0;
-    int at = 0;
-    rc = ext::fitPoints(p.q, p.t, order, ends, 0.5 * tol, 0, p.curve, &worst, &at);
-    if (rc != 0)
-        return rc;
-    for (int pass = 0; pass < 3 && worst > tol && p.base && p.q.size() < 40000; ++pass) {
-        // Where the offset bends sharply (the distance near the radius of curvature) the samples
-        // are too sparse for the knots it needs: sample the run eight times as densely.
-        const size_t m = p.q.size();
-        std::vector<V3> q{p.q.front()}, dq{p.dq.front()};
-        std::vector<double> t{p.t.front()};
-        const size_t N = 8 * m;
-        const double t0 = p.t.front(), t1 = p.t.back();
-        for (size_t i = 1; i < N; ++i) {
-            const double u = t0 + (t1 - t0) * static_cast<double>(i) / N;
-            V3 x, dx;
-            bool rev = false;
-            if (offsetAt(p.base, u > p.seam ? u - p.period : u, p.side, x, dx, rev) && !rev) {
-                q.push_back(x);
-                dq.push_back(dx);
-                t.push_back(u);
+    for (int round = 0;; ++round) {
+        double scale = 1.0;
+        const std::vector<double> tau = chordParams(p, &scale);
+        // End derivatives in the fit's parameter: the offset's direction at unit chord speed.
+        ext::FitEnds ends;
+        ends.startDeriv = p.pinStart;
+        ends.endDeriv = p.pinEnd;
+        ends.d0 = (1.0 / scale) * unit(p.dq.front());
+        ends.d1 = (1.0 / scale) * unit(p.dq.back());
+        double worst = 0.0;
+        int at = 0;
+        rc = ext::fitPoints(p.q, tau, order, ends, 0.5 * tol, 0, p.curve, &worst, &at);
+        if (rc != 0)
+            return rc;
+        if (!p.base)
+            return worst > tol ? BSNOCONVERGE : BSSUCC;
+        // Between the samples too: the fit halfway along each interval against the exact offset.
+        // Where it strays, the interval gets the exact sample at its middle and the piece is
+        // fitted again.
+        std::vector<size_t> stray;
+        for (size_t j = 0; j + 1 < p.q.size(); ++j) {
+            const V3 x = ext::pointAt(p.curve.get(), 0.5 * (tau[j] + tau[j + 1]));
+            if (offMiss(p, j, x) > tol)
+                stray.push_back(j);
+        }
+        if (stray.empty() && !(worst > tol))
+            return BSSUCC;
+        if (round == kRefits) {
+            p.curve.reset();
+            return BSNOCONVERGE;
+        }
+        if (stray.empty())
+            stray.push_back(static_cast<size_t>(std::max(0, at - 1)));
+        std::vector<V3> q, dq;
+        std::vector<double> t;
+        size_t next = 0;
+        for (size_t j = 0; j < p.q.size(); ++j) {
+            q.push_back(p.q[j]);
+            dq.push_back(p.dq[j]);
+            t.push_back(p.t[j]);
+            // The strayed interval and its neighbours, so that a span can split there.
+            while (next < stray.size() && stray[next] + 1 < j)
+                ++next;
+            const bool near = next < stray.size() && stray[next] <= j + 1 && j <= stray[next] + 1;
+            if (near && j + 1 < p.q.size()) {
+                V3 x, dx;
+                const double u = 0.5 * (p.t[j] + p.t[j + 1]);
+                if (u > p.t[j] && u < p.t[j + 1] && sampleAt(p, u, x, dx)) {
+                    q.push_back(x);
+                    dq.push_back(dx);
+                    t.push_back(u);
+                }
             }
         }
-        q.push_back(p.q.back());
-        dq.push_back(p.dq.back());
-        t.push_back(t1);
         p.q.swap(q);
         p.dq.swap(dq);
         p.t.swap(t);
-        rc = ext::fitPoints(p.q, p.t, order, ends, 0.5 * tol, 0, p.curve, &worst, &at);
-        if (rc != 0)
-            return rc;
     }
-    if (worst > tol && depth < 4 && at > 1 && at + 2 < static_cast<int>(p.q.size())) {
-        // Still too sharp somewhere: fit the two sides of the worst sample apart and join them.
-        Piece halves[2];
-        for (int h = 0; h < 2; ++h) {
-            Piece& x = halves[h];
-            const size_t from = h == 0 ? 0 : static_cast<size_t>(at),
-                         to = h == 0 ? static_cast<size_t>(at) + 1 : p.q.size();
-            x.q.assign(p.q.begin() + static_cast<long>(from), p.q.begin() + static_cast<long>(to));
-            x.dq.assign(p.dq.begin() + static_cast<long>(from), p.dq.begin() + static_cast<long>(to));
-            x.t.assign(p.t.begin() + static_cast<long>(from), p.t.begin() + static_cast<long>(to));
-            x.pinStart = h == 0 ? p.pinStart : false;
-            x.pinEnd = h == 0 ? false : p.pinEnd;
-            x.base = p.base;
-            x.side = p.side;
-            x.seam = p.seam;
-            x.period = p.period;
-            rc = fitPieceAt(x, order, depth + 1);
-            if (rc != 0)
-                return rc;
-        }
-        std::vector<Piece> two;
-        two.push_back(std::move(halves[0]));
-        two.push_back(std::move(halves[1]));
-        return mergePieces(two, 0, 2, p.curve);
-    }
-    if (worst > tol) {
-        p.curve.reset();
-        return BSNOCONVERGE;
-    }
-    return BSSUCC;
 }
 
 long mergePieces(const std::vector<Piece>& pieces, size_t from, size_t to, OwnedCurve& out)
