@@ -67,7 +67,8 @@ uint16_t CodePageOfCharset(int32_t charset)
     static const struct {
         int32_t charset;
         uint16_t page;
-    } kCharsets[] = {{2, kRtfSymbolCodePage},
+    } kCharsets[] = {{0, kRtfDefaultCodePage},
+                     {2, kRtfSymbolCodePage},
                      {128, 932},
                      {129, 949},
                      {134, 936},

@@ -18,8 +18,9 @@ constexpr uint16_t kRtfSymbolCodePage = 42;
 // double-byte pages 932, 936, 949 and 950, and the Symbol font.
 bool IsRtfCodePage(int32_t page);
 
-// The code page of an RTF font charset; 0 for ANSI, default and the charsets without a page
-// here (the document's page then holds).
+// The code page of an RTF font charset: ANSI (0) is Windows-1252 whatever the document's page;
+// 0 for the default charset (1) and the charsets without a page here, where the document's page
+// holds.
 uint16_t CodePageOfCharset(int32_t charset);
 
 // Whether `byte` starts a two-byte character in `page`.

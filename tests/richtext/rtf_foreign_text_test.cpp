@@ -57,6 +57,9 @@ TEST(RtfForeignText, ReadsWhatOtherReadersRead)
         {"{\\rtf1\\ansi\\deff1{\\fonttbl\\f0\\fswiss\\fcharset0 Helvetica;\\f1\\fcharset161 Greek;}\\'e1\\f0\\'e1}",
          u"\u03b1\u00e1", "a font table without groups, and the default font"},
         {"{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset128\\cpg1251 X;}}\\f0\\'cf}", u"\u041f", "\\cpg beats the charset"},
+        {"{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset0 Times;}{\\f1\\fcharset1 A;}{\\f2 B;}}"
+         "\\f0\\'e9\\f1\\'e9\\f2\\'e9}",
+         u"\u00e9\u0439\u0439", "an ANSI font is Western whatever the document's page; a default one is not"},
         {"{\\rtf1\\ansi{\\fonttbl{\\f0 Times;}{\\f1\\fcharset2 Symbol;}}{\\f1 \\'b7}\\tab {\\f1 a\\'b3}}",
          u"\u2022\t\u03b1\u2265", "the Symbol font's bytes are the characters it draws"},
         {"{\\rtf1\\ansi{\\fonttbl{\\f1\\fcharset2 Symbol;}}{\\pntext\\f1\\'b7\\tab}List}", u"\u2022\tList",
