@@ -59,7 +59,6 @@ extern "C" {
 #define BSWORKLIMIT 13       // a search reached its bound on work before it was complete: no answer given
 #define BSNOSOLUTION 46      // parallel lines, or no solution
 #define BSNOTHANDLED 48      // a surface kind that the operation does not handle
-#define BSSEARCHLIMIT 49     // a search reached its work bound before it could answer (nothing written)
 
 // Bounds of every record this library builds or accepts.
 #define BS_MAX_ORDER 16
@@ -931,7 +930,7 @@ SPLINECORE_API void BSLinkCurveEnds(const BSLinkInput* input, BSCurveChains* cha
 //   curve) and every end is a candidate with its foot on the other curve.  Where the minimum
 //   is held along a whole stretch (concentric arcs, coincident curves) one pair stands for
 //   the stretch.  Circular arcs against circular arcs or segments in one plane are answered
-//   in closed form.  BSSEARCHLIMIT when
+//   in closed form.  BSWORKLIMIT when
 //   the search reached its work bound (count 0, nothing allocated).
 // BSCurveCurveLocalMinDist(rc, c1, c2, start1, start2, result, &t1, &t2): from the feet of the
 //   two start points, Newton on the pairs where the connecting segment is normal to both curves

@@ -116,7 +116,7 @@ void Representatives(const Curve& c1, const Curve& c2, std::vector<Candidate>& c
     }
 }
 
-// rc style: BSSEARCHLIMIT when the work bound was reached.
+// rc style: BSWORKLIMIT when the work bound was reached.
 long MinDist(const Curve& c1, const Curve& c2, std::vector<Candidate>& out)
 {
     const double tol = core::tolerance(1, 1e-6);
@@ -223,7 +223,7 @@ long MinDist(const Curve& c1, const Curve& c2, std::vector<Candidate>& out)
         offer(sm, tm);
     }
     if (exhausted)
-        return BSSEARCHLIMIT;
+        return BSWORKLIMIT;
     Representatives(c1, c2, cand, best, tol, out);
     return BSSUCC;
 }
