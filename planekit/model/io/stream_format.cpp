@@ -213,12 +213,15 @@ constexpr std::uint64_t kLeastComplexBodyBytes = 6;
 
 // A count of records that the rest of the stream cannot hold, each at its least size, is the
 // short stream it is (4), found before anything is allocated for it; a stream that cannot tell
-// its size is read on, its arrays growing as the records arrive.  A count beyond the read bound
-// is left to the allocation, which refuses it as no block can hold it (6).
+// its size is read on, its arrays growing as the records arrive.  Counts that fit the first
+// block of an array are not asked about (asking a file stream its size costs a seek, which
+// drops its buffer), and a count beyond the read bound is left to the allocation, which refuses
+// it as no block can hold it (6).
 bool StreamCanHold(Reader& r, std::uint64_t count, std::uint64_t leastBytes)
 {
     unsigned long long left = 0;
-    if (count > planekit::kMaxReadCount || !comapi::BytesLeft(r.stream(), &left) || count * leastBytes <= left)
+    if (count <= planekit::kReadChunk || count > planekit::kMaxReadCount || !comapi::BytesLeft(r.stream(), &left) ||
+        count * leastBytes <= left)
         return true;
     r.status().Fail(ZK_STREAM_ERROR);
     return false;

@@ -578,11 +578,13 @@ private:
 
     // A count of records that the rest of the stream cannot hold, each at its least size, is
     // the short stream it is (4), found before anything is allocated for it; a stream that
-    // cannot tell its size is read on, its arrays growing as the records arrive.
+    // cannot tell its size is read on, its arrays growing as the records arrive.  Counts that
+    // fit the first block of an array are not asked about: asking a file stream its size costs
+    // a seek, which drops its buffer.
     bool StreamCanHold(std::uint64_t count, std::uint64_t leastBytes)
     {
         unsigned long long left = 0;
-        if (!comapi::BytesLeft(stream_, &left) || count * leastBytes <= left)
+        if (count <= kReadChunk || !comapi::BytesLeft(stream_, &left) || count * leastBytes <= left)
             return true;
         return st_.Fail(ZK_STREAM_ERROR);
     }
