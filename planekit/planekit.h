@@ -1005,7 +1005,7 @@ PLANEKIT_API void ZKFitCurveTransform2d(const GFitCurve2d* from, const tagGTrans
 // Copies.  Copy: into the destination's existing block (a fitted curve is 5).  CopyWithAlloc:
 //   a fresh block first (the fitted curve included).  ZKTypedGeomToPos2d: 5 unless a point.
 //   ZKTypedGeomToTypedCurve2d: a view sharing the block (fitted curves and points 5).
-PLANEKIT_API void ZKGTypedCurve2dAllocMem(unsigned char type, long count, long order, long rational, GTypedCurve2d* out,
+PLANEKIT_API void ZKGTypedCurve2dAllocMem(unsigned char type, long count, long order, int rational, GTypedCurve2d* out,
                                           long* status);
 PLANEKIT_API void ZKTypedCurve2dAllocWithCurve(const GTypedCurve2d* model, GTypedCurve2d* out, long* status);
 PLANEKIT_API void ZKTypedGeometry2dAllocWithGeom(const GTypedGeometry2d* model, GTypedGeometry2d* out, long* status);

@@ -319,14 +319,14 @@ extern "C" {
 //   u and v (withU, withV) and 4 * nFacets facet indexes; 6 at the first null, the arrays had
 //   staying in the record and the others null.  A negative nFacets is 5 before anything is set.
 SPACEKIT_API void ZKGLineStringAllocMem(unsigned long numPoints, GLineString* ls, long* status);
-SPACEKIT_API void ZKGBspCurveAllocMem(unsigned long numPoles, unsigned char order, long rational, GBspCurve* bsp,
+SPACEKIT_API void ZKGBspCurveAllocMem(unsigned long numPoles, unsigned char order, int rational, GBspCurve* bsp,
                                       long* status);
 SPACEKIT_API void ZKGBspSurfaceAllocMem(unsigned long uNumPoles, unsigned long vNumPoles, unsigned char uOrder,
-                                        unsigned char vOrder, long rational, GBspSurface* srf, long* status);
-SPACEKIT_API void ZKGTypedCurveAllocMem(unsigned char type, unsigned long count, unsigned char order, long rational,
+                                        unsigned char vOrder, int rational, GBspSurface* srf, long* status);
+SPACEKIT_API void ZKGTypedCurveAllocMem(unsigned char type, unsigned long count, unsigned char order, int rational,
                                         GTypedCurve* tc, long* status);
 SPACEKIT_API void ZKGTypedSurfaceAllocMem(unsigned char type, unsigned long uNumPoles, unsigned long vNumPoles,
-                                          unsigned char uOrder, unsigned char vOrder, long rational, GTypedSurface* ts,
+                                          unsigned char uOrder, unsigned char vOrder, int rational, GTypedSurface* ts,
                                           long* status);
 SPACEKIT_API void ZKPolyMeshAllocMem(unsigned long numPoints, int withNormals, int withU, int withV, long nFacets,
                                      GPolyMesh* mesh, long* status);
@@ -1065,7 +1065,7 @@ SPACEKIT_API void ZKTypedCurveRangeBox(const GTypedCurve* tc, tagGBox* box, long
 SPACEKIT_API void ZKTypedCurveExtrema(const GTypedCurve* tc, tagGPosition origin, tagGUnitVector dir,
                                       unsigned char* kind, double* min, double* max, long* status);
 SPACEKIT_API void ZKTypedCurveTransform(const GTypedCurve* from, const tagGTransf* T, GTypedCurve* to, long* status);
-SPACEKIT_API void ZKTypedCurveValid(const GTypedCurve* tc, long* valid, long* status);
+SPACEKIT_API void ZKTypedCurveValid(const GTypedCurve* tc, int* valid, long* status);
 
 // =============================================================================================
 // Line operations
@@ -1314,11 +1314,11 @@ SPACEKIT_API void ZKTypedCurveGetParameterRange(const GTypedCurve* tc, double* l
 SPACEKIT_API void ZKTypedCurveGetPositionFromParameter(const GTypedCurve* tc, double t, tagGPosition* position,
                                                        long* status);
 SPACEKIT_API void ZKTypedCurveGetKnotTolerance(const GTypedCurve* tc, double* knotTol, long* status);
-SPACEKIT_API void ZKTypedCurveParameterInRange(const GTypedCurve* tc, double t, long* inRange, long* status);
-SPACEKIT_API void ZKTypedCurveTstPlan(const GTypedCurve* tc, long* scope, tagGVector* normal, long* status);
+SPACEKIT_API void ZKTypedCurveParameterInRange(const GTypedCurve* tc, double t, int* inRange, long* status);
+SPACEKIT_API void ZKTypedCurveTstPlan(const GTypedCurve* tc, int* scope, tagGVector* normal, long* status);
 SPACEKIT_API void ZKTypedCurveExtremaPtsPars(const GTypedCurve* tc, const tagGPosition* origin,
-                                             const tagGUnitVector* axis, long* numMin, double** minParams,
-                                             tagGPosition** minPoints, long* numMax, double** maxParams,
+                                             const tagGUnitVector* axis, int* numMin, double** minParams,
+                                             tagGPosition** minPoints, int* numMax, double** maxParams,
                                              tagGPosition** maxPoints, long* status);
 SPACEKIT_API void ZKTypedCurveArcLengthMidPtPar(const GTypedCurve* tc, tagGPosition* midPoint, double* midParam,
                                                 long* status);
@@ -1348,10 +1348,10 @@ SPACEKIT_API void ZKTypedCurveArcLengthMidPtPar(const GTypedCurve* tc, tagGPosit
 //   the curve itself, an unhandled code, or an image through infinity (a pole, end or axis
 //   point on the vanishing plane); 8 a complex string; 1 a library failure; 6 out of memory.
 //   On failure nothing is made and result is untouched.
-SPACEKIT_API void ZKTypedCurveSelfIntersect(const GTypedCurve* tc, long* numPoints, double** params1, double** params2,
-                                            long* numOverlaps, double** overlapStart1, double** overlapEnd1,
+SPACEKIT_API void ZKTypedCurveSelfIntersect(const GTypedCurve* tc, int* numPoints, double** params1, double** params2,
+                                            int* numOverlaps, double** overlapStart1, double** overlapEnd1,
                                             double** overlapStart2, double** overlapEnd2, long* status);
-SPACEKIT_API void ZKTypedCurveTransform4x4(const tagG4x4* matrix, const GTypedCurve* tc, long* reduced, long* isPoint,
+SPACEKIT_API void ZKTypedCurveTransform4x4(const tagG4x4* matrix, const GTypedCurve* tc, int* reduced, int* isPoint,
                                            GTypedCurve* result, tagGPosition* point, long* status);
 
 // =============================================================================================
@@ -1380,17 +1380,16 @@ SPACEKIT_API void ZKTypedCurveTransform4x4(const tagG4x4* matrix, const GTypedCu
 //   the planar fence test answers on the base moved by the translation; otherwise the curve is
 //   placed in the frame's plane (or at z = 0 without a frame) and located there.
 // All: 5 for a null argument or an unhandled code; 1 for a library failure; 6 out of memory.
-SPACEKIT_API void ZKTypedCurveFenceLocate(const tagGRtPrism* prism, const GTypedCurve* tc, long* relation,
-                                          long* status);
-SPACEKIT_API void ZKTypedCurvePointFenceLocate(const tagGPtFence* fence, const GTypedCurve* tc, long* relation,
+SPACEKIT_API void ZKTypedCurveFenceLocate(const tagGRtPrism* prism, const GTypedCurve* tc, int* relation, long* status);
+SPACEKIT_API void ZKTypedCurvePointFenceLocate(const tagGPtFence* fence, const GTypedCurve* tc, int* relation,
                                                long* status);
-SPACEKIT_API void ZKTypedCurvePtFrustumLocate(const tagGPtFrustum* frustum, const GTypedCurve* tc, long* relation,
+SPACEKIT_API void ZKTypedCurvePtFrustumLocate(const tagGPtFrustum* frustum, const GTypedCurve* tc, int* relation,
                                               long* status);
-SPACEKIT_API void ZKTypedCurveBoreLocate(const tagGBoreLine* bore, const GTypedCurve* tc, long* located, long* status);
-SPACEKIT_API void ZKTypedCurveBoreConeLocate(const tagGBoreCone* cone, const GTypedCurve* tc, long* located,
+SPACEKIT_API void ZKTypedCurveBoreLocate(const tagGBoreLine* bore, const GTypedCurve* tc, int* located, long* status);
+SPACEKIT_API void ZKTypedCurveBoreConeLocate(const tagGBoreCone* cone, const GTypedCurve* tc, int* located,
                                              long* status);
 SPACEKIT_API void ZKTypedCurve2dFenceLocate(const tagGRtPrism* prism, const GTypedCurve2d* tc, const GPlane* frame,
-                                            long* relation, long* status);
+                                            int* relation, long* status);
 
 // =============================================================================================
 // Typed spatial curves: split, offset, projection to a plane, point with a given tangent
@@ -1420,17 +1419,17 @@ SPACEKIT_API void ZKTypedCurve2dFenceLocate(const tagGRtPrism* prism, const GTyp
 // ZKTypedCurvePtGivenTangent: the curve point nearest to position where the tangent runs along
 //   tangent (either sense), tangency taken in the plane of third (zero: the curve's own plane).
 //   found 0 none (point unwritten), 1 found, 2 found on an arc's ellipse beyond the arc's span.
-SPACEKIT_API void ZKTypedCurveActivSplt(const GTypedCurve* tc, double t1, double t2, long direction,
-                                        GTypedCurve* result, long* status);
+SPACEKIT_API void ZKTypedCurveActivSplt(const GTypedCurve* tc, double t1, double t2, int direction, GTypedCurve* result,
+                                        long* status);
 SPACEKIT_API void ZKTypedCurveOffset(const GTypedCurve* tc, const tagGUnitVector* normal, const double* distance,
-                                     const long* cornerMode, GTypedCurve* result, long* status);
+                                     const int* cornerMode, GTypedCurve* result, long* status);
 SPACEKIT_API void ZKTypedCurveOffSetPoint(const GTypedCurve* tc, const tagGUnitVector* normal, double t,
                                           double distance, tagGPosition* point, long* status);
-SPACEKIT_API void ZKTypedCurveProjectToPlane(const GTypedCurve* tc, long mode, const GPlane* plane,
-                                             const tagGUnitVector* vector, long* isPoint, GTypedCurve* result,
+SPACEKIT_API void ZKTypedCurveProjectToPlane(const GTypedCurve* tc, int mode, const GPlane* plane,
+                                             const tagGUnitVector* vector, int* isPoint, GTypedCurve* result,
                                              tagGPosition* point, long* status);
 SPACEKIT_API void ZKTypedCurvePtGivenTangent(const GTypedCurve* tc, const tagGPosition* position,
-                                             const tagGVector* tangent, const tagGVector* third, long* found,
+                                             const tagGVector* tangent, const tagGVector* third, int* found,
                                              tagGPosition* point, long* status);
 
 // =============================================================================================

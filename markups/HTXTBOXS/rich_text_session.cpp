@@ -390,8 +390,16 @@ HRESULT STDMETHODCALLTYPE RichTextFace::EndEdit()
                                               formatsOut.get())))
             return step;
         if (savedFrame_.angle != 0.0) {
+            // The centre of the upright box as it stands now: its top edge is the text's top
+            // unless an anchor holds its bottom edge (or its middle) where BeginEdit put it while
+            // the text is lower than the box.
             const double height = frame_.height > savedFrame_.height ? frame_.height : savedFrame_.height;
-            const tagGPosition2d centre{frame_.origin.x + frame_.width / 2.0, frame_.origin.y - height / 2.0};
+            double top = frame_.origin.y;
+            if ((frame_.anchor & richtext::kAnchorBottom) != 0)
+                top += height - frame_.height;
+            else if ((frame_.anchor & richtext::kAnchorCentre) != 0)
+                top += (height - frame_.height) / 2.0;
+            const tagGPosition2d centre{frame_.origin.x + frame_.width / 2.0, top - height / 2.0};
             EraseRotatedBox(frame_.origin, 0.0, frame_.width, frame_.height);
             frame_.origin = TurnAbout(frame_.origin, centre, savedFrame_.angle);
             frame_.angle = savedFrame_.angle;

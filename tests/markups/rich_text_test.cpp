@@ -401,6 +401,66 @@ TEST_F(RichTextTest, TurnedBoxLeftAloneComesBackWhereItWas)
     EXPECT_NEAR(f.angle, 30.0 * kPi / 180.0, 1e-15);
 }
 
+// An anchored turned box whose text is lower than the box is drawn turned back at its anchor:
+// every pixel of ink lies inside the turned frame, on its bottom line for the bottom anchor and
+// on its middle line for the centre anchor.
+TEST_F(RichTextTest, AnchoredTurnedBoxIsDrawnInsideItsFrame)
+{
+    REQUIRE_WINDOW();
+    struct Case {
+        BYTE anchor;
+        double lineFrom;  // where the ink's line may start below the top, in lines
+        const char* why;
+    };
+    const Case cases[] = {
+        {0x00, 0.0, "no anchor: the text at the top"},
+        {0x08, 3.0, "bottom anchor: the one line at the bottom"},
+        {0x01, 1.5, "centre anchor: the one line in the middle"},
+    };
+    const double angle = 30.0 * kPi / 180.0;
+    const double width = 12 * charWidth_;
+    const double height = 4 * lineHeight_;
+    const double c = std::cos(angle), s = std::sin(angle);
+    for (const Case& k : cases) {
+        HDC image = device_->Image();
+        const COLORREF paper = GetSysColor(COLOR_WINDOW);
+        HBRUSH brush = CreateSolidBrush(paper);
+        HPEN pen = CreatePen(PS_SOLID, 0, paper);
+        HGDIOBJ oldBrush = SelectObject(image, brush);
+        HGDIOBJ oldPen = SelectObject(image, pen);
+        const POINT all[4] = {{0, 0}, {kImageWidth, 0}, {kImageWidth, kImageHeight}, {0, kImageHeight}};
+        Polygon(image, all, 4);
+        SelectObject(image, oldBrush);
+        SelectObject(image, oldPen);
+        DeleteObject(brush);
+        DeleteObject(pen);
+        SetFrame(150.0, 200.0, width, height, angle, k.anchor);
+        SetNativeText(u"turned");
+        ASSERT_EQ(Begin(), S_OK) << k.why;
+        ASSERT_EQ(rich_->EndEdit(), S_OK) << k.why;
+        int ink = 0;
+        int astray = 0;
+        for (int py = 0; py < kImageHeight; ++py) {
+            for (int px = 0; px < kImageWidth; ++px) {
+                if (GetPixel(image, px, py) == paper)
+                    continue;
+                ++ink;
+                // The pixel's centre in the frame: along the turned direction and down from the top.
+                const double dx = px + 0.5 - 150.0;
+                const double dy = (kImageHeight - py - 0.5) - 200.0;
+                const double along = dx * c + dy * s;
+                const double down = dx * s - dy * c;
+                const double margin = 1.5;
+                if (along < -margin || along > width + margin || down < k.lineFrom * lineHeight_ - margin ||
+                    down > (k.lineFrom + 1.0) * lineHeight_ + margin)
+                    ++astray;
+            }
+        }
+        EXPECT_GT(ink, 0) << k.why << ": the text is drawn";
+        EXPECT_EQ(astray, 0) << k.why << ": ink outside the text's line in the turned frame";
+    }
+}
+
 TEST_F(RichTextTest, BottomAnchoredBoxGrowsUpwards)
 {
     REQUIRE_WINDOW();

@@ -83,6 +83,7 @@ TEST_P(ArcRoundTrip, ThroughTheInterchangeCurve)
     ASSERT_NE(curve.c, nullptr);
     EXPECT_EQ(curve.c->order, 3);
     EXPECT_EQ(curve.c->rational, 1);
+    EXPECT_EQ(curve.c->numPoles, 9) << "every arc and ellipse is carried in nine poles, whatever its sweep";
     // The curve runs from the arc's start to its end through points of the ellipse.
     EXPECT_TRUE(Near(Eval(curve.c, First(curve.c)), OnEllipse(arc, arc.startAngle), 1e-9));
     EXPECT_TRUE(Near(Eval(curve.c, Last(curve.c)), OnEllipse(arc, arc.endAngle), 1e-9));

@@ -47,6 +47,8 @@ TEST_F(SpatialInterchange, ArcsAndEllipsesRoundTripThroughTheLibrary)
         {MakeArc(P(1, -1, 2), U(0, 0, -1), V(2, 0, 0), 1.0, 0.5, 2.0), "a clockwise circular arc seen from +z"},
         {MakeArc(P(0, 0, 0), U(0, 0, 1), V(0, 2, 0), 1.0, 5.5, 0.7), "a circular arc through angle 0"},
         {MakeArc(P(0, 0, 0), U(0, 0, -1), V(3, 0, 0), 1.0, 4.0, 1.0), "a clockwise circular arc through angle 0"},
+        {MakeArc(P(2, 0, 0), U(0, 0, 1), V(1, 0, 0), 1.0, 0.0, 1.7), "an arc of 1.7 rad"},
+        {MakeArc(P(2, 0, 0), U(0, 0, 1), V(1, 0, 0), 1.0, 0.2, 0.2 + 1e-3), "a sliver of a circle"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -54,6 +56,8 @@ TEST_F(SpatialInterchange, ArcsAndEllipsesRoundTripThroughTheLibrary)
         long st = -1;
         ZKGArc3dToGBspCurve3d(&c.arc, &b, &st);
         ASSERT_EQ(st, ZK_OK);
+        EXPECT_EQ(b.numPoles, 9u) << "every arc is carried in nine poles, whatever its sweep";
+        EXPECT_EQ(b.numKnots, 12u);
         GArc back{};
         ZKGBspCurveToGArc(&b, &back, &st);
         ASSERT_EQ(st, ZK_OK);

@@ -65,7 +65,7 @@ TEST_F(TypedConstructions, SplitOfALineOrdersItsParameters)
         ASSERT_EQ(part.tc.type, GEOM_LINE);
         EXPECT_EQ(part.as<GLine>().start, 2.0);
         EXPECT_EQ(part.as<GLine>().end, 7.0) << "never a line whose start lies beyond its end";
-        long valid = 0;
+        int valid = 0;
         ZKTypedCurveValid(&part.tc, &valid, &st);
         EXPECT_EQ(valid, 1);
     }
@@ -141,7 +141,7 @@ TEST_F(TypedConstructions, OffsetOfALineStringByCornerMode)
     const tagGUnitVector n = U(0, 0, 1);
     const double distance = 1.0;
     struct Case {
-        long mode;
+        int mode;
         unsigned char type;
         const char* why;
     };
@@ -158,7 +158,7 @@ TEST_F(TypedConstructions, OffsetOfALineStringByCornerMode)
         EXPECT_TRUE(Near(b, P(5, 4, 0), 1e-6)) << k.why;
     }
     Owned line(GEOM_LINE), off;
-    const long mode = 0;
+    const int mode = 0;
     long st = -1;
     ZKTypedCurveOffset(&line.tc, &n, &distance, &mode, &off.tc, &st);
     EXPECT_EQ(st, ZK_NOT_AVAILABLE);
@@ -192,7 +192,8 @@ GPlane XYPlane(double z)
 TEST_F(TypedConstructions, ProjectionCollapsesAndKeepsKinds)
 {
     const GPlane plane = XYPlane(-1);
-    long st = -1, isPoint = -1;
+    long st = -1;
+    int isPoint = -1;
     tagGPosition p{};
     {
         Owned line(GEOM_LINE), out;
@@ -264,7 +265,8 @@ TEST_F(TypedConstructions, ProjectionCollapsesAndKeepsKinds)
 TEST_F(TypedConstructions, ProjectionOfLineStrings)
 {
     const GPlane plane = XYPlane(0);
-    long st = -1, isPoint = -1;
+    long st = -1;
+    int isPoint = -1;
     tagGPosition p{};
     {
         Owned ls(GEOM_LINESTRING, 4), out;
@@ -312,7 +314,7 @@ TEST_F(TypedConstructions, PointWithAGivenTangent)
         double start, end;
         tagGPosition near;
         tagGVector tangent;
-        long found;
+        int found;
         tagGPosition point;
         const char* why;
     };
@@ -325,7 +327,8 @@ TEST_F(TypedConstructions, PointWithAGivenTangent)
         Owned arc(GEOM_ARC);
         arc.as<GArc>() = MakeArc(P(0, 0, 0), U(0, 0, 1), V(2, 0, 0), 1.0, k.start, k.end);
         const tagGVector third = V(0, 0, 1);
-        long found = -1, st = -1;
+        long st = -1;
+        int found = -1;
         tagGPosition p{};
         ZKTypedCurvePtGivenTangent(&arc.tc, &k.near, &k.tangent, &third, &found, &p, &st);
         ASSERT_EQ(st, ZK_OK) << k.why;

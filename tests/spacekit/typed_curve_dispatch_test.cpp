@@ -58,7 +58,8 @@ TEST_F(TypedDispatch, ParameterRangeIsStrictAtTheKnotTolerance)
     Owned line(GEOM_LINE);
     line.as<GLine>() = GLine{P(0, 0, 0), U(1, 0, 0), 1.0, 101.0};
     double kt = 0;
-    long st = -1, in = -1;
+    long st = -1;
+    int in = -1;
     ZKTypedCurveGetKnotTolerance(&line.tc, &kt, &st);
     ZKTypedCurveParameterInRange(&line.tc, 101.0 + kt, &in, &st);
     ASSERT_EQ(st, ZK_OK);
@@ -90,7 +91,8 @@ TEST_F(TypedDispatch, ArcThroughAngleZero)
 
 TEST_F(TypedDispatch, PlanarityByKind)
 {
-    long scope = -1, st = -1;
+    long st = -1;
+    int scope = -1;
     tagGVector n{};
     Owned line(GEOM_LINE);
     line.as<GLine>() = GLine{P(0, 0, 0), U(1, 0, 0), 0.0, 2.0};
@@ -140,7 +142,7 @@ TEST_F(TypedDispatch, UnservedCodesWriteNothing)
     ZKTypedCurveGetPositionFromParameter(&odd.tc, 0.0, &p, &st);
     EXPECT_EQ(st, ZK_INVALID_ARG);
     EXPECT_TRUE(Near(p, P(7, 7, 7), 0));
-    long scope = 9;
+    int scope = 9;
     tagGVector n = V(7, 7, 7);
     ZKTypedCurveTstPlan(&odd.tc, &scope, &n, &st);
     EXPECT_EQ(st, ZK_INVALID_ARG);
@@ -215,7 +217,8 @@ TEST_F(TypedDispatch, ExtremePointsSeenFromAnAxis)
     circle.as<GEllipse>() = MakeEllipse(P(5, 0, 0), U(0, 0, 1), V(2, 0, 0), 1.0);
     const tagGPosition o = P(0, 0, 0);
     const tagGUnitVector axis = U(0, 0, 1);
-    long nMin = -1, nMax = -1, st = -1;
+    long st = -1;
+    int nMin = -1, nMax = -1;
     double *minPar = nullptr, *maxPar = nullptr;
     tagGPosition *minPts = nullptr, *maxPts = nullptr;
     ZKTypedCurveExtremaPtsPars(&circle.tc, &o, &axis, &nMin, &minPar, &minPts, &nMax, &maxPar, &maxPts, &st);

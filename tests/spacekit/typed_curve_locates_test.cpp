@@ -50,7 +50,7 @@ TEST_F(TypedLocates, PrismTurnedAndMovedInSpace)
     auto world = [&](double x, double y, double z) { return P(x, y, z) * T; };
     struct Case {
         tagGPosition a, b;
-        long relation;
+        int relation;
         const char* why;
     };
     const Case cases[] = {
@@ -61,7 +61,8 @@ TEST_F(TypedLocates, PrismTurnedAndMovedInSpace)
     };
     for (const Case& k : cases) {
         LineCurve line(k.a, k.b);
-        long relation = -1, st = -1;
+        long st = -1;
+        int relation = -1;
         ZKTypedCurveFenceLocate(&prism, &line.tc, &relation, &st);
         ASSERT_EQ(st, ZK_OK) << k.why;
         EXPECT_EQ(relation, k.relation) << k.why;
@@ -79,7 +80,8 @@ TEST_F(TypedLocates, PointFenceOfSixtyPoints)
     fence.back = -1;
     LineCurve inside(P(-0.5, 0, 0.5), P(0.5, 0.5, -0.5)), outside(P(3, 3, 0), P(4, 3, 0)),
         crossing(P(0, 0, 0), P(5, 0, 0));
-    long relation = -1, st = -1;
+    long st = -1;
+    int relation = -1;
     ZKTypedCurvePointFenceLocate(&fence, &inside.tc, &relation, &st);
     ASSERT_EQ(st, ZK_OK);
     EXPECT_EQ(relation, BS_RELATION_INSIDE);
@@ -112,7 +114,7 @@ TEST_F(TypedLocates, FrustumKeepsEverySidePlane)
         const tagGPosition beyond = P(out * std::cos(a), out * std::sin(a), 0);
         struct Case {
             tagGPosition a, b;
-            long relation;
+            int relation;
             const char* why;
         };
         const Case cases[] = {
@@ -123,7 +125,8 @@ TEST_F(TypedLocates, FrustumKeepsEverySidePlane)
         };
         for (const Case& k : cases) {
             LineCurve line(k.a, k.b);
-            long relation = -1, st = -1;
+            long st = -1;
+            int relation = -1;
             ZKTypedCurvePtFrustumLocate(&frustum, &line.tc, &relation, &st);
             ASSERT_EQ(st, ZK_OK) << k.why;
             EXPECT_EQ(relation, k.relation) << k.why;
@@ -139,7 +142,7 @@ TEST_F(TypedLocates, PickRayAndPickCone)
     BuildBoreCone(ray, P(0, 0, 50), cone, &st);
     struct Case {
         tagGPosition a, b;
-        long located;
+        int located;
         const char* why;
     };
     const Case cases[] = {
@@ -149,7 +152,7 @@ TEST_F(TypedLocates, PickRayAndPickCone)
     };
     for (const Case& k : cases) {
         LineCurve line(k.a, k.b);
-        long located = -1;
+        int located = -1;
         ZKTypedCurveBoreLocate(&ray, &line.tc, &located, &st);
         ASSERT_EQ(st, ZK_OK) << k.why;
         EXPECT_EQ(located, k.located) << k.why;
@@ -178,13 +181,13 @@ TEST_F(TypedLocates, PlanarCurveAgainstAPrismOnThePlane)
     prism.height = 1;
     for (double z : {0.0, -1e-9, 1e-9}) {
         prism.transf = TranslateTransf(V(10, 0, z));
-        long relation = -1;
+        int relation = -1;
         ZKTypedCurve2dFenceLocate(&prism, &line, nullptr, &relation, &st);
         ASSERT_EQ(st, ZK_OK) << z;
         EXPECT_GT(relation, 0) << "the base moved by the translation holds the line: " << z;
     }
     prism.transf = TranslateTransf(V(0, 0, 0));
-    long relation = -1;
+    int relation = -1;
     ZKTypedCurve2dFenceLocate(&prism, &line, nullptr, &relation, &st);
     ASSERT_EQ(st, ZK_OK);
     EXPECT_EQ(relation, 0);

@@ -81,7 +81,7 @@ TEST_F(TypedTransforms, ALineCollapsedByTheMatrixIsAPoint)
     // Keeps only z, moved by 5.
     const tagG4x4 D = Matrix({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 5, 0, 0, 0, 1});
     GTypedCurve result{};
-    long reduced = -1, isPoint = -1;
+    int reduced = -1, isPoint = -1;
     tagGPosition p{};
     ZKTypedCurveTransform4x4(&D, &line.tc, &reduced, &isPoint, &result, &p, &st);
     ASSERT_EQ(st, ZK_OK);
@@ -98,7 +98,8 @@ TEST_F(TypedTransforms, ACircleStaysACircleUnderASimilarity)
     // Turn a quarter about z, scale by 3, move by (1, -2, 4).
     const tagG4x4 D = Matrix({0, -3, 0, 1, 3, 0, 0, -2, 0, 0, 3, 4, 0, 0, 0, 1});
     GTypedCurve result{};
-    long reduced = -1, isPoint = -1, st = -1;
+    long st = -1;
+    int reduced = -1, isPoint = -1;
     tagGPosition p{};
     ZKTypedCurveTransform4x4(&D, &circle.tc, &reduced, &isPoint, &result, &p, &st);
     ASSERT_EQ(st, ZK_OK);
@@ -128,7 +129,8 @@ TEST_F(TypedTransforms, APerspectiveMakesACircleABSplineThroughTheImagePoints)
     // w = 1 + x / 4: the two halves of the major axis map to unequal lengths.
     const tagG4x4 D = Matrix({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0.25, 0, 0, 1});
     GTypedCurve result{};
-    long reduced = -1, isPoint = -1, st = -1;
+    long st = -1;
+    int reduced = -1, isPoint = -1;
     tagGPosition p{};
     ZKTypedCurveTransform4x4(&D, &circle.tc, &reduced, &isPoint, &result, &p, &st);
     ASSERT_EQ(st, ZK_OK);
@@ -151,7 +153,8 @@ TEST_F(TypedTransforms, APerspectiveOfABSplineTakesTheFactorIntoItsWeights)
     b.scope = NON_PLANAR;
     const tagG4x4 D = Matrix({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0.1, 0.05, 0.2, 1});
     GTypedCurve result{};
-    long reduced = -1, isPoint = -1, st = -1;
+    long st = -1;
+    int reduced = -1, isPoint = -1;
     tagGPosition p{};
     ZKTypedCurveTransform4x4(&D, &bsp.tc, &reduced, &isPoint, &result, &p, &st);
     ASSERT_EQ(st, ZK_OK);
@@ -181,7 +184,8 @@ TEST_F(TypedTransforms, AMirroredArcKeepsIncreasingAngles)
         // Mirror in the plane x = 0.
         const tagG4x4 D = Matrix({-1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
         GTypedCurve result{};
-        long reduced = -1, isPoint = -1, st = -1;
+        long st = -1;
+        int reduced = -1, isPoint = -1;
         tagGPosition p{};
         ZKTypedCurveTransform4x4(&D, &arc.tc, &reduced, &isPoint, &result, &p, &st);
         ASSERT_EQ(st, ZK_OK) << k.why;
@@ -214,7 +218,8 @@ TEST_F(TypedTransforms, APlanarLineStringFlattenedOntoALineIsALine)
     // Keeps x only.
     const tagG4x4 D = Matrix({1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1});
     GTypedCurve result{};
-    long reduced = -1, isPoint = -1, st = -1;
+    long st = -1;
+    int reduced = -1, isPoint = -1;
     tagGPosition p{};
     ZKTypedCurveTransform4x4(&D, &ls.tc, &reduced, &isPoint, &result, &p, &st);
     ASSERT_EQ(st, ZK_OK);
@@ -233,7 +238,8 @@ TEST_F(TypedTransforms, UnservedCodesAndBadArguments)
     Owned chain(GEOM_COMPLEXSTRING);
     const tagG4x4 D = Matrix({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
     GTypedCurve result{};
-    long reduced = -1, isPoint = -1, st = -1;
+    long st = -1;
+    int reduced = -1, isPoint = -1;
     tagGPosition p{};
     ZKTypedCurveTransform4x4(&D, &chain.tc, &reduced, &isPoint, &result, &p, &st);
     EXPECT_EQ(st, ZK_NOT_AVAILABLE);
@@ -273,7 +279,8 @@ TEST_F(TypedTransforms, EveryAllocationOfThe4x4TransformIsBalanced)
             long calls = ForEachAllocationFailure(
                 [&] {
                     GTypedCurve result{};
-                    long reduced = 0, isPoint = 0, s = 0;
+                    long s = 0;
+                    int reduced = 0, isPoint = 0;
                     tagGPosition p{};
                     ZKTypedCurveTransform4x4(D, tc, &reduced, &isPoint, &result, &p, &s);
                     if (s != ZK_OK) {
@@ -326,7 +333,8 @@ TEST_F(TypedTransforms, SelfIntersectionOfAFigureEightLineStringInArcLength)
     l.pPoints[1] = P(2, 2, 0);
     l.pPoints[2] = P(2, 0, 0);
     l.pPoints[3] = P(0, 2, 0);
-    long n = -1, no = -1, st = -1;
+    long st = -1;
+    int n = -1, no = -1;
     double *p1 = nullptr, *p2 = nullptr, *a = nullptr, *b = nullptr, *c = nullptr, *d = nullptr;
     ZKTypedCurveSelfIntersect(&ls.tc, &n, &p1, &p2, &no, &a, &b, &c, &d, &st);
     ASSERT_EQ(st, ZK_OK);
@@ -359,7 +367,7 @@ TEST_F(TypedTransforms, SelfIntersectionOfAComplexStringFromItsPoints)
     const tagGPosition pts[5] = {P(0, 0, 0), P(2, 2, 0), P(2, 2, 0), P(2, 0, 0), P(0, 2, 0)};
     for (int i = 0; i < 4; ++i)
         ZKGLineBy2Pts(&pts[i], &pts[i + 1], static_cast<GLine*>(cs.pCurves[i].pRecord), &st);
-    long n = -1, no = -1;
+    int n = -1, no = -1;
     double *p1 = nullptr, *p2 = nullptr, *a = nullptr, *b = nullptr, *c = nullptr, *d = nullptr;
     ZKTypedCurveSelfIntersect(&chain.tc, &n, &p1, &p2, &no, &a, &b, &c, &d, &st);
     ASSERT_EQ(st, ZK_OK);
@@ -370,7 +378,8 @@ TEST_F(TypedTransforms, SelfIntersectionOfAComplexStringFromItsPoints)
     ZKFree(p2);
     ForEachAllocationFailure(
         [&] {
-            long k = -1, ko = -1, s = 0;
+            long s = 0;
+            int k = -1, ko = -1;
             double *q1 = nullptr, *q2 = nullptr, *oa = nullptr, *ob = nullptr, *oc = nullptr, *od = nullptr;
             ZKTypedCurveSelfIntersect(&chain.tc, &k, &q1, &q2, &ko, &oa, &ob, &oc, &od, &s);
             if (s != ZK_OK) {

@@ -445,7 +445,7 @@ TEST_F(TypedCurves, Validity)
     Kinds k;
     for (const GTypedCurve* tc : {&k.line, &k.lineString, &k.ellipse, &k.arc, &k.bsp, &k.chain}) {
         SCOPED_TRACE(static_cast<int>(tc->type));
-        long valid = -1;
+        int valid = -1;
         long st = -1;
         ZKTypedCurveValid(tc, &valid, &st);
         EXPECT_EQ(st, ZK_OK);
@@ -527,7 +527,7 @@ TEST_F(TypedCurves, Validity)
         SCOPED_TRACE(c.why);
         Kinds fresh;
         const GTypedCurve* spoiled = c.spoil(fresh);
-        long valid = -1;
+        int valid = -1;
         long st = -1;
         ZKTypedCurveValid(spoiled, &valid, &st);
         EXPECT_EQ(st, ZK_OK);
@@ -536,7 +536,7 @@ TEST_F(TypedCurves, Validity)
     GTypedCurve point{};
     long st = ZK_OK;
     ZKGTypedCurveAllocMem(GEOM_POINT, 0, 0, 0, &point, &st);
-    long valid = -1;
+    int valid = -1;
     ZKTypedCurveValid(&point, &valid, &st);
     EXPECT_EQ(valid, 0) << "a point is no curve";
     ZKGTypedCurveFreeMem(&point, &st);

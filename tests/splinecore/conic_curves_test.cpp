@@ -64,12 +64,12 @@ const Frame kTilted{{-4, 1, 7}, {2, 2, 1}, {-1.5, 1.5, 0}};
 const Frame kClockwise{{0, 0, 0}, {2, 0, 0}, {0, -1, 0}};
 INSTANTIATE_TEST_SUITE_P(Sweeps, ConicToCurve,
                          ::testing::Values(ArcCase{kEllipse, 0.0, 2 * kPi, 9, "whole ellipse"},
-                                           ArcCase{kEllipse, 0.3, kPi / 2, 3, "a quarter turn is one piece"},
-                                           ArcCase{kEllipse, 0.3, kPi / 2 + 1e-6, 5, "just over a quarter takes two"},
-                                           ArcCase{kEllipse, 5.0, 1e-4, 3, "a sliver"},
-                                           ArcCase{kEllipse, 1.0, 3.5, 7, "past a half turn, across the seam"},
+                                           ArcCase{kEllipse, 0.3, kPi / 2, 9, "a quarter turn, in four pieces too"},
+                                           ArcCase{kEllipse, 0.3, kPi / 2 + 1e-6, 9, "just over a quarter"},
+                                           ArcCase{kEllipse, 5.0, 1e-4, 9, "a sliver"},
+                                           ArcCase{kEllipse, 1.0, 3.5, 9, "past a half turn, across the seam"},
                                            ArcCase{kTilted, 2.0, 6.0, 9, "tilted in space"},
-                                           ArcCase{kClockwise, 4.0, 2.5, 5, "minor axis on the clockwise side"}));
+                                           ArcCase{kClockwise, 4.0, 2.5, 9, "minor axis on the clockwise side"}));
 
 TEST_F(HeapCheckedTest, ConicEndPointsAndFullTurnsAreExact)
 {

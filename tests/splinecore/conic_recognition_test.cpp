@@ -227,10 +227,13 @@ TEST_F(HeapCheckedTest, RecognisedPointsServeThePlanarRecognisers)
 
 namespace {
 
-// Short arcs as the builder makes them. A record keeps a short arc's radius only through
-// 1 - w (w = cos of half the sweep) and the middle pole's offset off the chord, each rounded
-// to a double: the radius is known to about 1e-16 / (1 - w) of itself, and no better reading
-// exists. Within that the arc must come back with its kind, radii, centre, sweep and start.
+// Short arcs as the builder makes them, in four equal pieces. A record keeps a short arc's
+// radius only through 1 - w (w = cos of half the whole sweep) and the offset of the curve's
+// middle off its chord, each rounded to a double: a circle's radius is known to about
+// 1e-16 / (1 - w) of itself, and no better reading exists. An ellipse is read through the apex
+// of the whole arc, which the middle point, scaled by (1 + w) / w, and both ends give: about
+// four times that. Within these the arc must come back with its kind, radii, centre, sweep and
+// start.
 TEST_F(HeapCheckedTest, ShortArcsComeBackWithTheirKindAndSize)
 {
     struct Case {
@@ -262,7 +265,8 @@ TEST_F(HeapCheckedTest, ShortArcsComeBackWithTheirKindAndSize)
         const Recognised r = Recognise(curve.get());
         ASSERT_EQ(r.rc, BSSUCC);
         ASSERT_EQ(r.kind, k.kind);
-        const double rel = 1e-9 + 1e-16 / (1.0 - std::cos(0.5 * k.sweep));
+        const double reading = k.kind == BS_CONIC_CIRCLE ? 1e-16 : 4e-16;
+        const double rel = 1e-9 + reading / (1.0 - std::cos(0.5 * k.sweep));
         EXPECT_NEAR(r.r1, k.r1, rel * k.r1);
         EXPECT_NEAR(r.r2, k.r2, rel * k.r1);
         for (int d = 0; d < 3; ++d)

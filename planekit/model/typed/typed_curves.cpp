@@ -156,8 +156,7 @@ long CopyRecord(unsigned char type, const void* from, void* to, bool withFit)
 
 // ---- memory ---------------------------------------------------------------------------------
 
-void ZKGTypedCurve2dAllocMem(unsigned char type, long count, long order, long rational, GTypedCurve2d* out,
-                             long* status)
+void ZKGTypedCurve2dAllocMem(unsigned char type, long count, long order, int rational, GTypedCurve2d* out, long* status)
 {
     Status st(status);
     if (out == nullptr) {

@@ -333,8 +333,9 @@ SPLINECORE_API void BSPointPlaneDistance(long* rc, const double* point, const do
 // BSConicToCurve(center, majorEnd, minorEnd, startAngle, sweep, 0, 0, 0, normal, startPoint,
 //   endPoint, &kind, curve, rc): the elliptic arc c + a cos t + b sin t, t from startAngle to
 //   startAngle + sweep, with a = majorEnd - center and b = minorEnd - center (conjugate
-//   semi-axes, normally perpendicular), as an exact rational quadratic curve of 1 to 4 pieces
-//   (3, 5, 7 or 9 poles, double interior knots), record rational with weights.  sweep in
+//   semi-axes, normally perpendicular), as an exact rational quadratic curve of four pieces of
+//   equal sweep whatever the sweep (9 poles, 12 knots, double interior knots), record rational
+//   with weights; the record needs room for nine poles.  sweep in
 //   (0, 2pi] (a sweep within 1e-12 above 2pi is a full turn); a full turn gives a closed curve
 //   whose last pole is its first.  normal (may be null) must not point against a x b
 //   (BSINARG); startPoint and endPoint (may be null) are the caller's exact end points: the end

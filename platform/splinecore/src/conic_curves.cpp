@@ -24,21 +24,29 @@ struct ConicPoles {
 // per pole, at a cost of a few ulps over at most eight turns.
 void BuildPieces(const V3& c, const V3& a, const V3& b, double start, double sweep, int pieces, ConicPoles& out)
 {
+    // Each pole is the start's radius plus its own small step along the arc, the step from the
+    // half-angle forms (cos(s + d) - cos s = -2 sin(d/2) sin(s + d/2), and so on), which keep
+    // full relative precision however short the arc: a short arc is read back from the poles'
+    // tiny offsets off its chord, which a rotation carried from pole to pole, or cosines of
+    // nearby angles, would blur.  The middle poles stand off the arc by (1/w - 1) of the radius,
+    // with 1 - w = 2 sin^2(h/2) exact as well.
     const double half = 0.5 * (sweep / pieces);
-    const double w = std::cos(half), sh = std::sin(half);
-    double ct = std::cos(start), st = std::sin(start);
+    const double sq = std::sin(0.5 * half);
+    const double w = std::cos(half);
+    const double outward = 2.0 * sq * sq / w;
+    const V3 r0 = std::cos(start) * a + std::sin(start) * b;
     out.count = 2 * pieces + 1;
     for (int k = 0; k < out.count; ++k) {
+        const double d = k * half, m = start + 0.5 * d, sd = 2.0 * std::sin(0.5 * d);
+        const V3 step = (-sd * std::sin(m)) * a + (sd * std::cos(m)) * b;
+        const V3 radial = r0 + step;
         if (k % 2 == 0) {
-            out.pole[k] = c + ct * a + st * b;
+            out.pole[k] = c + radial;
             out.weight[k] = 1.0;
         } else {
-            out.pole[k] = c + (1.0 / w) * (ct * a + st * b);
+            out.pole[k] = c + radial + outward * radial;
             out.weight[k] = w;
         }
-        const double nc = ct * w - st * sh;
-        st = st * w + ct * sh;
-        ct = nc;
     }
 }
 
@@ -111,8 +119,10 @@ void BSConicToCurve(const double* center, const double* majorEnd, const double* 
             return;
         }
     }
-    int pieces = static_cast<int>(std::ceil(sweep / (0.5 * kPi) - 1e-9));
-    pieces = pieces < 1 ? 1 : pieces > kMaxPieces ? kMaxPieces : pieces;
+    // Every conic is written in four equal pieces, whatever its sweep: records of arcs and
+    // ellipses all have nine poles, so that a caller can size them once and stored records
+    // compare pole for pole.
+    const int pieces = kMaxPieces;
     long r = CheckRoom(*curve, 3, 2 * pieces + 1, true);
     if (r != BSSUCC) {
         *rc = r;

@@ -33,14 +33,16 @@ V3 Unit(const V3& v)
     return (1.0 / Norm(v)) * v;
 }
 
-bool EllipseOfPiece(const Piece& s, double tol, Ellipse& e)
+// oneMinusW2 is 1 - w^2 where the caller knows it better than the subtraction gives it.
+bool EllipseOfPiece(const Piece& s, double tol, Ellipse& e, double oneMinusW2 = -1.0)
 {
     double w = s.w;
+    const double q = oneMinusW2 > 0.0 ? oneMinusW2 : 1.0 - w * w;
     V3 m = 0.5 * (s.p0 + s.p2);
-    V3 o = m - (w * w / (1.0 - w * w)) * (s.p1 - m);
+    V3 o = m - (w * w / q) * (s.p1 - m);
     V3 shoulder = (1.0 / (1.0 + w)) * (m + w * s.p1);
     V3 a = shoulder - o;
-    V3 b = (0.5 / std::sqrt(1.0 - w * w)) * (s.p2 - s.p0);
+    V3 b = (0.5 / std::sqrt(q)) * (s.p2 - s.p0);
     double la = Norm(a), lb = Norm(b);
     V3 nv = Cross(a, b);
     if (!(la > tol) || !(lb > tol) || !(Norm(nv) > BSTolerances[5] * la * lb) || !IsFinite(o))
@@ -93,6 +95,30 @@ bool CircleOfPiece(const Piece& s, double tol, Ellipse& e)
     if (!IsFinite(e.o) || !std::isfinite(r))
         return false;
     e.e1 = Unit(s.p0 - e.o);
+    e.e2 = Cross(e.n, e.e1);
+    return true;
+}
+
+// The circle through three points of the curve, the start, the curve point at its middle knot
+// and the end, for an arc of several pieces: those points span the whole sweep, so the circle is
+// read from the arc's own sagitta rather than from one piece's weight, and a short arc in four
+// pieces is known as well as it would be in one.
+bool CircleThroughArc(const V3& a, const V3& m, const V3& b, double tol, Ellipse& e)
+{
+    const V3 u = m - a, v = b - a;
+    const V3 nv = Cross(u, v);
+    const double nn = Dot(nv, nv);
+    if (!(nn > 0.0) || !(Norm(v) > tol))
+        return false;
+    // Circumcentre of the triangle a, m, b, measured from a.
+    const V3 rel = (1.0 / (2.0 * nn)) * (Dot(u, u) * Cross(v, nv) + Dot(v, v) * Cross(nv, u));
+    e.o = a + rel;
+    e.n = Unit(nv);
+    e.r1 = e.r2 = (Norm(a - e.o) + Norm(m - e.o) + Norm(b - e.o)) / 3.0;
+    e.circle = true;
+    if (!IsFinite(e.o) || !std::isfinite(e.r1))
+        return false;
+    e.e1 = Unit(a - e.o);
     e.e2 = Cross(e.n, e.e1);
     return true;
 }
@@ -217,10 +243,38 @@ void BSCurveIsConic(const ZDLbsp_curve* curve, int16_t* kind, double* center, do
     // 1 / (1 - w): radii that differ by no more than that are a circle, read the way that
     // stays exact on a short arc. A clear ellipse is tried first, then the other reading.
     const Piece wide = pieceAt(widest);
+    // An open arc of an even number of equal pieces (as written here) is read as one piece over
+    // its whole sweep: its ends, the curve point at the middle knot and the weight of the whole,
+    // so that a short arc is known from the whole arc's offset off its chord, not a piece's.
+    bool equalPieces = pieces >= 2 && pieces % 2 == 0;
+    for (long s = 1; s < pieces && equalPieces; ++s)
+        equalPieces = std::fabs(pieceAt(s).w - wide.w) <= 64.0 * DBL_EPSILON;
+    const V3 endN = Pole(c, n - 1);
+    bool asWhole = equalPieces && Norm(endN - start0) > tol;
+    Piece read = wide;
+    double oneMinusW2 = -1.0;
+    double oneMinusW = 1.0 - wide.w;
+    if (asWhole) {
+        // Halving a piece's sweep h m times: 1 - cos 2h = 2 sin^2 h, with sin^2 h exact in w.
+        double cw = wide.w, omc = 1.0 - wide.w, s2 = (1.0 - wide.w) * (1.0 + wide.w);
+        for (long span = 1; span < pieces; span *= 2) {
+            omc = 2.0 * s2;
+            s2 = 4.0 * s2 * cw * cw;
+            cw = 2.0 * cw * cw - 1.0;
+        }
+        asWhole = cw > 0.0 && omc > 0.0;  // the whole arc must stay below half a turn
+        if (asWhole) {
+            const V3 mid = Pole(c, pieces);
+            read = Piece{start0, ((1.0 + cw) / cw) * mid - (0.5 / cw) * (start0 + endN), endN, cw};
+            oneMinusW = omc;
+            oneMinusW2 = omc * (1.0 + cw);
+        }
+    }
     Ellipse ell{}, circ{};
-    const bool hasEll = EllipseOfPiece(wide, tol, ell);
-    const bool hasCirc = CircleOfPiece(wide, tol, circ);
-    const double slack = 64.0 * DBL_EPSILON / (1.0 - wide.w) * ell.r1;
+    const bool hasEll = EllipseOfPiece(read, tol, ell, oneMinusW2);
+    const bool hasCirc =
+        asWhole ? CircleThroughArc(start0, Pole(c, pieces), endN, tol, circ) : CircleOfPiece(wide, tol, circ);
+    const double slack = 64.0 * DBL_EPSILON / oneMinusW * ell.r1;
     const bool clearEllipse = hasEll && ell.r1 - ell.r2 > tol + slack;
     Ellipse e{};
     bool found = false;

@@ -233,7 +233,7 @@ void ZKBspCurveValid(const GBspCurve* bsp, long* valid, long* status)
     if (b.properties > 3)
         *valid = 0;
     if (b.pCurve != nullptr) {
-        long curveOk = 1;
+        int curveOk = 1;
         if (!Run(st, [&](long* s) { ZKTypedCurveValid(b.pCurve, &curveOk, s); }))
             return;
         if (curveOk == 0)

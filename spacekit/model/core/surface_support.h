@@ -46,7 +46,7 @@ constexpr long kScopePlanar = 3;
 // tangent at the start.
 struct CurveShape {
     bool closed;
-    long scope;
+    int scope;
     tagGUnitVector direction;
 };
 bool ShapeOfCurve(const GTypedCurve& curve, CurveShape& shape, Status& st);

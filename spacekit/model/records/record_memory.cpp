@@ -78,7 +78,7 @@ void ZKGLineStringAllocMem(unsigned long numPoints, GLineString* ls, long* statu
         st.Fail(ZK_NO_MEMORY);
 }
 
-void ZKGBspCurveAllocMem(unsigned long numPoles, unsigned char order, long rational, GBspCurve* bsp, long* status)
+void ZKGBspCurveAllocMem(unsigned long numPoles, unsigned char order, int rational, GBspCurve* bsp, long* status)
 {
     Status st(status);
     if (bsp == nullptr) {
@@ -113,7 +113,7 @@ void ZKGBspCurveAllocMem(unsigned long numPoles, unsigned char order, long ratio
 }
 
 void ZKGBspSurfaceAllocMem(unsigned long uNumPoles, unsigned long vNumPoles, unsigned char uOrder, unsigned char vOrder,
-                           long rational, GBspSurface* srf, long* status)
+                           int rational, GBspSurface* srf, long* status)
 {
     Status st(status);
     if (srf == nullptr) {
@@ -144,7 +144,7 @@ void ZKGBspSurfaceAllocMem(unsigned long uNumPoles, unsigned long vNumPoles, uns
         st.Fail(ZK_LIBRARY_ERROR);
 }
 
-void ZKGTypedCurveAllocMem(unsigned char type, unsigned long count, unsigned char order, long rational, GTypedCurve* tc,
+void ZKGTypedCurveAllocMem(unsigned char type, unsigned long count, unsigned char order, int rational, GTypedCurve* tc,
                            long* status)
 {
     Status st(status);
@@ -165,7 +165,7 @@ void ZKGTypedCurveAllocMem(unsigned char type, unsigned long count, unsigned cha
 }
 
 void ZKGTypedSurfaceAllocMem(unsigned char type, unsigned long uNumPoles, unsigned long vNumPoles, unsigned char uOrder,
-                             unsigned char vOrder, long rational, GTypedSurface* ts, long* status)
+                             unsigned char vOrder, int rational, GTypedSurface* ts, long* status)
 {
     Status st(status);
     if (ts == nullptr) {

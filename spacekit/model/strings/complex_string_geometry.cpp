@@ -418,7 +418,7 @@ void ZKComplexStringValid(const GComplexString* cs, long* valid, long* status)
             *valid = 0;
             continue;
         }
-        long memberOk = 1;
+        int memberOk = 1;
         if (!Run(st, [&](long* s) { ZKTypedCurveValid(&m, &memberOk, s); }))
             return;
         if (memberOk == 0) {

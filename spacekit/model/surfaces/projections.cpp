@@ -139,7 +139,7 @@ void ZKProjectionValid(const GProjection* proj, int* valid, long* status)
     const double tol = GetDistanceTolerance();
     if (Length(proj->projVec) < tol)
         return;
-    long curveValid = 0;
+    int curveValid = 0;
     if (!Run(st, [&](long* s) { ZKTypedCurveValid(proj->pCurve, &curveValid, s); }) || curveValid == 0)
         return;
     CurveShape shape{};

@@ -305,7 +305,7 @@ void ZKRevolutionValid(const GRevolution* rev, int* valid, long* status)
     const tagGVector axis = Vec(r.axis);
     if (std::fabs(Length(axis) - 1.0) > tol || Length(axis) < kEpsilon)
         return;
-    long curveValid = 0;
+    int curveValid = 0;
     if (!Run(st, [&](long* s) { ZKTypedCurveValid(r.pCurve, &curveValid, s); }) || curveValid == 0)
         return;
 

@@ -195,7 +195,7 @@ void ZKRuledValid(const GRuled* ruled, int* valid, long* status)
         return;
     const GTypedCurve& base = *ruled->pBaseCurve;
     const GTypedCurve& top = *ruled->pTopCurve;
-    long curveValid = 0;
+    int curveValid = 0;
     if (!Run(st, [&](long* s) { ZKTypedCurveValid(&base, &curveValid, s); }) || curveValid == 0)
         return;
     if (!Run(st, [&](long* s) { ZKTypedCurveValid(&top, &curveValid, s); }) || curveValid == 0)

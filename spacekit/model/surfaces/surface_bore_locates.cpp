@@ -18,7 +18,7 @@ struct Pick {
 
     bool Locate(const GTypedCurve& curve, int& located, Status& st) const
     {
-        long hit = 0;
+        int hit = 0;
         const bool ok = Run(st, [&](long* s) {
             if (cone != nullptr)
                 ZKTypedCurveBoreConeLocate(cone, &curve, &hit, s);

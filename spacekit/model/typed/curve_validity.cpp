@@ -4,7 +4,7 @@
 
 using namespace spacekit;
 
-void ZKTypedCurveValid(const GTypedCurve* tc, long* valid, long* status)
+void ZKTypedCurveValid(const GTypedCurve* tc, int* valid, long* status)
 {
     Status st(status);
     if (valid == nullptr) {

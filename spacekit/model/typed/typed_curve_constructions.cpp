@@ -102,7 +102,7 @@ bool LibrarySplit(const GTypedCurve& tc, double t1, double t2, int direction, Ma
 
 }  // namespace
 
-void ZKTypedCurveActivSplt(const GTypedCurve* tc, double t1, double t2, long direction, GTypedCurve* result,
+void ZKTypedCurveActivSplt(const GTypedCurve* tc, double t1, double t2, int direction, GTypedCurve* result,
                            long* status)
 {
     Status st(status);
@@ -163,7 +163,7 @@ void ZKTypedCurveActivSplt(const GTypedCurve* tc, double t1, double t2, long dir
 }
 
 void ZKTypedCurveOffset(const GTypedCurve* tc, const tagGUnitVector* normal, const double* distance,
-                        const long* cornerMode, GTypedCurve* result, long* status)
+                        const int* cornerMode, GTypedCurve* result, long* status)
 {
     Status st(status);
     if (tc == nullptr || tc->pRecord == nullptr || normal == nullptr || distance == nullptr || cornerMode == nullptr ||
@@ -460,8 +460,8 @@ bool ProjectConic(Projection& pr, const GTypedCurve& tc)
 
 }  // namespace
 
-void ZKTypedCurveProjectToPlane(const GTypedCurve* tc, long mode, const GPlane* plane, const tagGUnitVector* vector,
-                                long* isPoint, GTypedCurve* result, tagGPosition* point, long* status)
+void ZKTypedCurveProjectToPlane(const GTypedCurve* tc, int mode, const GPlane* plane, const tagGUnitVector* vector,
+                                int* isPoint, GTypedCurve* result, tagGPosition* point, long* status)
 {
     Status st(status);
     if (tc == nullptr || tc->pRecord == nullptr || plane == nullptr || isPoint == nullptr || result == nullptr ||
@@ -555,7 +555,7 @@ bool OnSpan(const GArc& a, const tagGPosition& p, bool& on, Status& st)
 }  // namespace
 
 void ZKTypedCurvePtGivenTangent(const GTypedCurve* tc, const tagGPosition* position, const tagGVector* tangent,
-                                const tagGVector* third, long* found, tagGPosition* point, long* status)
+                                const tagGVector* third, int* found, tagGPosition* point, long* status)
 {
     Status st(status);
     if (tc == nullptr || tc->pRecord == nullptr || position == nullptr || tangent == nullptr || third == nullptr ||

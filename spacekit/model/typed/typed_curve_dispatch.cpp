@@ -259,7 +259,7 @@ void ZKTypedCurveGetKnotTolerance(const GTypedCurve* tc, double* knotTol, long* 
     *knotTol = d / (L < 1.0 ? 1.0 : L);
 }
 
-void ZKTypedCurveParameterInRange(const GTypedCurve* tc, double t, long* inRange, long* status)
+void ZKTypedCurveParameterInRange(const GTypedCurve* tc, double t, int* inRange, long* status)
 {
     Status st(status);
     if (inRange == nullptr) {
@@ -400,7 +400,7 @@ void ZKGTypedCurveReverse(const GTypedCurve* from, GTypedCurve* to, long* status
         to->type = from->type;
 }
 
-void ZKTypedCurveTstPlan(const GTypedCurve* tc, long* scope, tagGVector* normal, long* status)
+void ZKTypedCurveTstPlan(const GTypedCurve* tc, int* scope, tagGVector* normal, long* status)
 {
     Status st(status);
     if (tc == nullptr || tc->pRecord == nullptr || scope == nullptr || normal == nullptr) {
@@ -639,7 +639,7 @@ struct OwnedArrays {
 }  // namespace
 
 void ZKTypedCurveExtremaPtsPars(const GTypedCurve* tc, const tagGPosition* origin, const tagGUnitVector* axis,
-                                long* numMin, double** minParams, tagGPosition** minPoints, long* numMax,
+                                int* numMin, double** minParams, tagGPosition** minPoints, int* numMax,
                                 double** maxParams, tagGPosition** maxPoints, long* status)
 {
     Status st(status);

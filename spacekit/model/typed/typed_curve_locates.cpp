@@ -67,7 +67,7 @@ void FillFence(const tagGRtPrism& prism, double* points, BSFenceRecord& fence)
     fence.height = prism.height;
 }
 
-bool FenceLocate(const tagGRtPrism& prism, const GTypedCurve& tc, long& relation, Status& st)
+bool FenceLocate(const tagGRtPrism& prism, const GTypedCurve& tc, int& relation, Status& st)
 {
     if (prism.points == nullptr || prism.pointCount == 0)
         return st.Fail(ZK_INVALID_ARG);
@@ -83,11 +83,11 @@ bool FenceLocate(const tagGRtPrism& prism, const GTypedCurve& tc, long& relation
     BSCurveInFence(&fence, curve.get(), &answer, &rc);
     if (!st.Library(rc))
         return false;
-    relation = answer;
+    relation = static_cast<int>(answer);
     return true;
 }
 
-bool FrustumLocate(const tagGPtFrustum& frustum, const GTypedCurve& tc, long& relation, Status& st)
+bool FrustumLocate(const tagGPtFrustum& frustum, const GTypedCurve& tc, int& relation, Status& st)
 {
     static const double kThreshold = DBL_EPSILON;
     const tagGPtFence& f = frustum.fence;
@@ -194,7 +194,7 @@ bool FrustumLocate(const tagGPtFrustum& frustum, const GTypedCurve& tc, long& re
 
 }  // namespace
 
-void ZKTypedCurveFenceLocate(const tagGRtPrism* prism, const GTypedCurve* tc, long* relation, long* status)
+void ZKTypedCurveFenceLocate(const tagGRtPrism* prism, const GTypedCurve* tc, int* relation, long* status)
 {
     Status st(status);
     if (prism == nullptr || tc == nullptr || tc->pRecord == nullptr || relation == nullptr) {
@@ -204,7 +204,7 @@ void ZKTypedCurveFenceLocate(const tagGRtPrism* prism, const GTypedCurve* tc, lo
     FenceLocate(*prism, *tc, *relation, st);
 }
 
-void ZKTypedCurvePointFenceLocate(const tagGPtFence* fence, const GTypedCurve* tc, long* relation, long* status)
+void ZKTypedCurvePointFenceLocate(const tagGPtFence* fence, const GTypedCurve* tc, int* relation, long* status)
 {
     Status st(status);
     if (fence == nullptr || fence->points == nullptr || tc == nullptr || tc->pRecord == nullptr ||
@@ -228,19 +228,19 @@ void ZKTypedCurvePointFenceLocate(const tagGPtFence* fence, const GTypedCurve* t
     FenceLocate(prism, *tc, *relation, st);
 }
 
-void ZKTypedCurvePtFrustumLocate(const tagGPtFrustum* frustum, const GTypedCurve* tc, long* relation, long* status)
+void ZKTypedCurvePtFrustumLocate(const tagGPtFrustum* frustum, const GTypedCurve* tc, int* relation, long* status)
 {
     Status st(status);
     if (frustum == nullptr || tc == nullptr || tc->pRecord == nullptr || relation == nullptr) {
         st.Fail(ZK_INVALID_ARG);
         return;
     }
-    long answer = 0;
+    int answer = 0;
     if (FrustumLocate(*frustum, *tc, answer, st))
         *relation = answer;
 }
 
-void ZKTypedCurveBoreLocate(const tagGBoreLine* bore, const GTypedCurve* tc, long* located, long* status)
+void ZKTypedCurveBoreLocate(const tagGBoreLine* bore, const GTypedCurve* tc, int* located, long* status)
 {
     Status st(status);
     if (bore == nullptr || tc == nullptr || tc->pRecord == nullptr || located == nullptr) {
@@ -264,12 +264,12 @@ void ZKTypedCurveBoreLocate(const tagGBoreLine* bore, const GTypedCurve* tc, lon
     prism.points = square;
     prism.pointCount = 5;
     prism.height = bore->front + std::fabs(bore->back);
-    long relation = 0;
+    int relation = 0;
     if (FenceLocate(prism, *tc, relation, st))
         *located = relation > 0 ? 1 : 0;
 }
 
-void ZKTypedCurveBoreConeLocate(const tagGBoreCone* cone, const GTypedCurve* tc, long* located, long* status)
+void ZKTypedCurveBoreConeLocate(const tagGBoreCone* cone, const GTypedCurve* tc, int* located, long* status)
 {
     Status st(status);
     if (cone == nullptr || tc == nullptr || tc->pRecord == nullptr || located == nullptr) {
@@ -302,12 +302,12 @@ void ZKTypedCurveBoreConeLocate(const tagGBoreCone* cone, const GTypedCurve* tc,
     frustum.fence.front = b.front;
     frustum.fence.back = b.back;
     frustum.eyePoint = cone->eyePoint;
-    long relation = 0;
+    int relation = 0;
     if (FrustumLocate(frustum, *tc, relation, st))
         *located = relation > 0 ? 1 : 0;
 }
 
-void ZKTypedCurve2dFenceLocate(const tagGRtPrism* prism, const GTypedCurve2d* tc, const GPlane* frame, long* relation,
+void ZKTypedCurve2dFenceLocate(const tagGRtPrism* prism, const GTypedCurve2d* tc, const GPlane* frame, int* relation,
                                long* status)
 {
     Status st(status);
@@ -338,7 +338,7 @@ void ZKTypedCurve2dFenceLocate(const tagGRtPrism* prism, const GTypedCurve2d* tc
         fence.scope = PLANAR;
         long answer = 0;
         if (Run(st, [&](long* s) { ZKGTypedCurveInFence2d(tc, &fence, &answer, s); }))
-            *relation = answer;
+            *relation = static_cast<int>(answer);
         return;
     }
     // Otherwise the curve is placed in space (in the frame's plane, or at z = 0) and located there.
@@ -362,7 +362,7 @@ void ZKTypedCurve2dFenceLocate(const tagGRtPrism* prism, const GTypedCurve2d* tc
         if (nested == ZK_OK)
             ZKTypedCurve2dToTypedCurve3d(tc, &spatial, &nested);
     }
-    long answer = 0;
+    int answer = 0;
     if (st.Take(nested) && FenceLocate(*prism, spatial, answer, st))
         *relation = answer;
     long released = ZK_OK;

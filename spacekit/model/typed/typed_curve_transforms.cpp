@@ -292,8 +292,8 @@ bool ComplexParam(const GComplexString& cs, const std::vector<std::uint32_t>& sh
 
 }  // namespace
 
-void ZKTypedCurveSelfIntersect(const GTypedCurve* tc, long* numPoints, double** params1, double** params2,
-                               long* numOverlaps, double** overlapStart1, double** overlapEnd1, double** overlapStart2,
+void ZKTypedCurveSelfIntersect(const GTypedCurve* tc, int* numPoints, double** params1, double** params2,
+                               int* numOverlaps, double** overlapStart1, double** overlapEnd1, double** overlapStart2,
                                double** overlapEnd2, long* status)
 {
     Status st(status);
@@ -779,7 +779,7 @@ bool Bsp4x4(const GBspCurve& b, const tagG4x4& D, Outcome& out, Status& st)
 
 }  // namespace
 
-void ZKTypedCurveTransform4x4(const tagG4x4* matrix, const GTypedCurve* tc, long* reduced, long* isPoint,
+void ZKTypedCurveTransform4x4(const tagG4x4* matrix, const GTypedCurve* tc, int* reduced, int* isPoint,
                               GTypedCurve* result, tagGPosition* point, long* status)
 {
     Status st(status);
