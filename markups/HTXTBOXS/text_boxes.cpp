@@ -277,6 +277,7 @@ public:
     {
         if (out == nullptr)
             return E_POINTER;
+        *out = nullptr;
         ComHolder<IUnknown> wrapper;
         HRESULT hr = GetObjectWrapper(&CLSID_TextBoxesAuto, self->Controlling(), wrapper.put());
         if (SUCCEEDED(hr))

@@ -226,7 +226,12 @@ HRESULT GetObjectPosition(IUnknown* object, LONG* out)
 
 HRESULT GetObjectName(IUnknown* object, VARIANT qualified, BSTR* out)
 {
-    if (object == nullptr || out == nullptr)
+    // The name is handed out as a new string: whatever the caller's out value holds is never
+    // read or freed, and a failure leaves it null.
+    if (out == nullptr)
+        return E_POINTER;
+    *out = nullptr;
+    if (object == nullptr)
         return E_POINTER;
     bool wantQualified = false;
     HRESULT hr = IsQualified(qualified, &wantQualified);
@@ -267,9 +272,14 @@ HRESULT GetObjectName(IUnknown* object, VARIANT qualified, BSTR* out)
         document->ReleaseObjectId(id, 0);
         return E_OUTOFMEMORY;
     }
-    SysFreeString(*out);
+    hr = document->ReleaseObjectId(id, 0);
+    // A failure hands out no string: the caller would never free it.
+    if (FAILED(hr)) {
+        SysFreeString(name);
+        return hr;
+    }
     *out = name;
-    return document->ReleaseObjectId(id, 0);
+    return hr;
 }
 
 HRESULT GetObjectTypeName(IUnknown* object, VARIANT qualified, LONG locale, BSTR* out)

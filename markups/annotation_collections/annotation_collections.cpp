@@ -13,6 +13,7 @@ struct AnnotationCollectionsFace final : WrapperFace<IAnnotationCollectionsAuto>
     {
         if (out == nullptr)
             return E_POINTER;
+        *out = nullptr;
         ComHolder<IUnknown> wrapper;
         const HRESULT hr = GetObjectWrapper(&cls, self->Controlling(), wrapper.put());
         if (FAILED(hr))

@@ -22,14 +22,6 @@ protected:
             native->Release();
         }
     }
-    static VARIANT Number(SHORT n)
-    {
-        VARIANT v;
-        VariantInit(&v);
-        v.vt = VT_I2;
-        v.iVal = n;
-        return v;
-    }
     IUnknown* group_ = nullptr;
     std::vector<IUnknown*> natives_;
 };

@@ -48,9 +48,7 @@ public:
     {
         if (out == nullptr)
             return E_POINTER;
-        BSTR text = Allocated(name_);
-        SysFreeString(*out);
-        *out = text;
+        *out = Allocated(name_);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_Application(IDispatch**) override { return E_NOTIMPL; }
@@ -146,22 +144,6 @@ protected:
         faces.push_back(std::move(face));
         return faces.back()->get();
     }
-    static VARIANT Missing()
-    {
-        VARIANT v;
-        VariantInit(&v);
-        v.vt = VT_ERROR;
-        v.scode = DISP_E_PARAMNOTFOUND;
-        return v;
-    }
-    static VARIANT Flag(bool on)
-    {
-        VARIANT v;
-        VariantInit(&v);
-        v.vt = VT_BOOL;
-        v.boolVal = on ? VARIANT_TRUE : VARIANT_FALSE;
-        return v;
-    }
     static std::u16string Text(BSTR text) { return TextOf(text); }
     std::vector<long> Order() const
     {
@@ -210,24 +192,24 @@ TEST_F(GraphicObjects, NamesAreTheIdOrTheOwnersChainOfIds)
             text.push_back(static_cast<char16_t>(c));
         return text;
     }();
-    // The caller's string is in-out: a new name replaces (and frees) it.
-    BSTR name = SysAllocString(WideText(u"old"));
-    ASSERT_EQ(graphic->get_Name(Missing(), &name), S_OK);
-    EXPECT_EQ(Text(name), id);
+    // Each name is a new string of the caller's.
+    const auto nameOf = [&](VARIANT qualified) {
+        BSTR name = nullptr;
+        EXPECT_EQ(graphic->get_Name(qualified, &name), S_OK);
+        const std::u16string text = Text(name);
+        SysFreeString(name);
+        return text;
+    };
+    EXPECT_EQ(nameOf(Missing()), id);
     // Qualified, but the owner does not name itself: the plain id.
-    ASSERT_EQ(graphic->get_Name(Flag(true), &name), S_OK);
-    EXPECT_EQ(Text(name), id);
+    EXPECT_EQ(nameOf(Flag(true)), id);
     GiveOwnerName(group, "4 12");
-    ASSERT_EQ(graphic->get_Name(Flag(true), &name), S_OK);
-    EXPECT_EQ(Text(name), u"4 12 " + id);
-    ASSERT_EQ(graphic->get_Name(Flag(false), &name), S_OK);
-    EXPECT_EQ(Text(name), id);
+    EXPECT_EQ(nameOf(Flag(true)), u"4 12 " + id);
+    EXPECT_EQ(nameOf(Flag(false)), id);
     // A long owner name is carried whole.
     const std::string longName(600, '7');
     GiveOwnerName(group, longName);
-    ASSERT_EQ(graphic->get_Name(Flag(true), &name), S_OK);
-    EXPECT_EQ(SysStringLen(name), longName.size() + 1 + id.size());
-    SysFreeString(name);
+    EXPECT_EQ(nameOf(Flag(true)).size(), longName.size() + 1 + id.size());
 
     VARIANT unknown;
     VariantInit(&unknown);

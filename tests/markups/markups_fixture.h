@@ -57,6 +57,32 @@ inline void ExpectEveryCreatorStepFailsCleanly(Add add)
     }
 }
 
+// Automation arguments: a 16-bit number, a missing optional argument, a boolean.
+inline VARIANT Number(SHORT n)
+{
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_I2;
+    v.iVal = n;
+    return v;
+}
+inline VARIANT Missing()
+{
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_ERROR;
+    v.scode = DISP_E_PARAMNOTFOUND;
+    return v;
+}
+inline VARIANT Flag(bool on)
+{
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_BOOL;
+    v.boolVal = on ? VARIANT_TRUE : VARIANT_FALSE;
+    return v;
+}
+
 class MarkupsTest : public ::testing::Test {
 protected:
     void SetUp() override
