@@ -837,6 +837,9 @@ namespace {
 
 // Refits of one piece after its first fit: each adds exact samples only where the fit strayed.
 constexpr int kRefits = 4;
+// The first knots of a piece's fit: a span for this many samples, so that the knots crowd where
+// the samples do (where the offset turns).
+constexpr int kFitSamplesPerSpan = 48;
 
 // The fit's own parameter: the offset's chord length, scaled onto the samples' base range, so
 // that the fitted curve runs at nearly even speed however unevenly the base parameter moves
@@ -937,7 +940,7 @@ long fitPiece(Piece& p, int order)
         ends.d1 = (1.0 / scale) * unit(p.dq.back());
         double worst = 0.0;
         int at = 0;
-        rc = ext::fitPoints(p.q, tau, order, ends, 0.5 * tol, 0, p.curve, &worst, &at);
+        rc = ext::fitPoints(p.q, tau, order, ends, 0.5 * tol, 0, p.curve, &worst, &at, kFitSamplesPerSpan);
         if (rc != 0)
             return rc;
         if (!p.base)
