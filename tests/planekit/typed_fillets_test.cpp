@@ -249,6 +249,26 @@ TEST_F(TypedFillets, CandidateCentresOfWideWeightedCurves)
         }
         ZKFree(centres);
     }
+    // Every allocation failure leaves nothing behind; an offset that fails is left out, so the
+    // call may still succeed with fewer centres.
+    Curve wave = WeightedWave(1e-3);
+    Curve line = Curve::Line(P(-0.5, 0.3), P(4.5, 0.3));
+    long st = kDirty, count = -1;
+    tagGPosition2d* centres = nullptr;
+    ForEachAllocationFailure(
+        [&] {
+            ZKNumFilletTCTC2d(wave.Typed(), line.Typed(), 0.1, &count, &centres, &st);
+            if (st == ZK_OK)
+                ZKFree(centres);
+        },
+        [&](long, long before) {
+            EXPECT_TRUE(st == ZK_OK || st == ZK_NO_MEMORY || st == ZK_LIBRARY_ERROR) << st;
+            if (st != ZK_OK) {
+                EXPECT_EQ(centres, nullptr);
+                EXPECT_EQ(count, 0);
+            }
+            EXPECT_EQ(BSHeapOutstanding(), before);
+        });
 }
 
 TEST_F(TypedFillets, AllocationFailureAtEveryStep)

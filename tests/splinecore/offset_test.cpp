@@ -201,6 +201,8 @@ TEST_F(Offset, WideWeightsAreOffsetWithinTheFitTolerance)
         {weightedWave, 1e3, {2, 5, 0}, 0.1, "the heavy and the light poles exchanged"},
         {weightedWave, 1e-1, {2, 5, 0}, 0.3, "weights 0.1 and 10 at a larger distance"},
         {weightedWave, 1e-3, {2, 5, 0}, 1e-3, "wide weights at a distance near the tolerance"},
+        {weightedWave, 1e3, {2, -5, 0}, 0.3, "a cusp by the open end whose loop cannot close: that end goes"},
+        {weightedWave, 1e-2, {2, 5, 0}, 1.5, "a distance that swallows the first near-corner from the start"},
         {roundSquare, 1e3, {5, 5, 0}, 0.2, "a closed near-square heavy at its corners, outwards"},
         {roundSquare, 1e3, {1, 1, 0}, 0.2, "the near-square inwards: its corner loops go"},
         {roundSquare, 1e-3, {5, 5, 0}, 0.2, "the square light at its corners: nearly a diamond"},

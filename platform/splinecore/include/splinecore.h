@@ -728,11 +728,13 @@ static_assert(sizeof(void*) != 4 || sizeof(BSLinkInput) == 56, "link input layou
 //   or no length; 3 no memory; 4 nothing is left of the offset (a circle or every segment
 //   swallowed by the distance); 8 the offset could not be held within the fit tolerance
 //   (entry 15) in bounded work: a span needing more than 2^14 exact samples, or a piece
-//   still straying after four refits (never a result off the distance).  The samples follow
-//   the turning of the curve, not its parameter, so wide weights (1e-3 .. 1e3) cost no more
-//   than a few thousand of them.  Loops are cut where the
-//   offset of one stretch crosses the offset of its neighbourhood; where far-apart parts of
-//   the curve come nearer than twice the distance their offsets are not trimmed.
+//   still straying after four refits, or a cusp inside the curve whose loop does not close
+//   (never a result off the distance).  A cusp by an open end whose loop cannot close
+//   swallows that end: the offset starts (or ends) on the circle of the distance about it.
+//   The samples follow the turning of the curve, not its parameter, so wide weights (1e-3 ..
+//   1e3) cost no more than a few thousand of them.  Loops are cut where the offset of one
+//   stretch crosses the offset of its neighbourhood; where far-apart parts of the curve come
+//   nearer than twice the distance their offsets are not trimmed.
 // BSOffsetCurveAndPieces(rc, curve, &distance, side, &mode, &dimension, &offset, &numPieces,
 //   &pieces): the same offset (side is a side point or the normal as above), and also
 //   *pieces = a new array of *numPieces records, the smooth pieces of the offset in order

@@ -159,15 +159,24 @@ V3 evalFit(const Fit& f, double u)
 }  // namespace
 
 long fitPoints(const std::vector<V3>& q, const std::vector<double>& t, int order, const FitEnds& ends, double tol,
-               int maxPoles, OwnedCurve& out, double* worst, int* worstIndex)
+               int maxPoles, OwnedCurve& out, double* worst, int* worstIndex, int samplesPerSpan)
 {
     const int m = static_cast<int>(q.size());
     const int p = order - 1;
     int minPoles = 2 + (ends.startDeriv ? 1 : 0) + (ends.endDeriv ? 1 : 0);
     int spans = std::max(1, minPoles - p);
     std::vector<double> breaks;
-    for (int i = 0; i <= spans; ++i)
-        breaks.push_back(t.front() + (t.back() - t.front()) * i / spans);
+    const int each = std::max(samplesPerSpan, 2 * order);
+    if (samplesPerSpan > 0 && m / each > spans && (maxPoles <= 0 || m / each + p <= maxPoles)) {
+        breaks.push_back(t.front());
+        for (int j = each; j + each <= m; j += each)
+            if (t[j] > breaks.back() && t[j] < t.back())
+                breaks.push_back(t[j]);
+        breaks.push_back(t.back());
+    } else {
+        for (int i = 0; i <= spans; ++i)
+            breaks.push_back(t.front() + (t.back() - t.front()) * i / spans);
+    }
     Fit f;
     double worstSeen = 0.0;
     int worstAt = 0;

@@ -101,9 +101,12 @@ struct FitEnds {
 // clamped non-rational curve of the order over [t0, t(m-1)], ending at q[0] and q[m-1].
 // Spans are halved where the fit strays by more than tol until it holds or no span can be
 // halved (each span keeps at least `order` samples) or maxPoles is reached; *worst is the
-// largest sample distance, *worstIndex its sample.  rc: 0; 3 no memory; 9 singular.
+// largest sample distance, *worstIndex its sample.  The first spans are even in t, or, with
+// samplesPerSpan > 0, hold about that many samples each (samples placed where the curve needs
+// them then give it knots there from the start, sparing halving rounds).  rc: 0; 3 no memory;
+// 9 singular.
 long fitPoints(const std::vector<V3>& q, const std::vector<double>& t, int order, const FitEnds& ends, double tol,
-               int maxPoles, OwnedCurve& out, double* worst, int* worstIndex);
+               int maxPoles, OwnedCurve& out, double* worst, int* worstIndex, int samplesPerSpan = 0);
 
 // The fit tolerance of the fitting families.
 inline double fitTolerance()

@@ -280,10 +280,116 @@ size_t returnTo(const Piece& run, const std::vector<Sample>& smp, size_t rev, si
     return best < smp.size() ? best + 1 : best;
 }
 
+// Cuts a run where it comes within the distance of X, the base curve's open end whose own
+// offset was swallowed by a cusp: its samples inside the circle about X go and the run starts
+// (atStart) or ends on the circle, at the crossing found by bisection.  False when the whole
+// run lies inside.
+bool trimToEnd(const ZDLbsp_curve* c, const Side& s, Piece& p, const V3& X, bool atStart)
+{
+    const size_t n = p.q.size();
+    auto inside = [&](const V3& q) { return Norm(q - X) < s.dist * (1.0 - 1e-12); };
+    size_t k = 0;  // samples inside, counted from the trimmed end
+    while (k < n && inside(p.q[atStart ? k : n - 1 - k]))
+        ++k;
+    if (k == 0)
+        return true;
+    if (k >= n - 1)
+        return false;
+    const size_t in = atStart ? k - 1 : n - k, out = atStart ? k : n - 1 - k;
+    double ti = p.t[in], to = p.t[out];
+    V3 q = p.q[out], dq = p.dq[out];
+    for (int it = 0; it < 60; ++it) {
+        const double m = 0.5 * (ti + to);
+        V3 x, dx;
+        bool rev = false;
+        if (!offsetAt(c, m, s, x, dx, rev))
+            break;
+        if (inside(x)) {
+            ti = m;
+        } else {
+            to = m;
+            q = x;
+            dq = dx;
+        }
+    }
+    if (atStart) {
+        p.q.erase(p.q.begin(), p.q.begin() + static_cast<long>(k));
+        p.dq.erase(p.dq.begin(), p.dq.begin() + static_cast<long>(k));
+        p.t.erase(p.t.begin(), p.t.begin() + static_cast<long>(k));
+        if (to < p.t.front()) {
+            p.q.insert(p.q.begin(), q);
+            p.dq.insert(p.dq.begin(), dq);
+            p.t.insert(p.t.begin(), to);
+        }
+        p.pinStart = false;
+    } else {
+        p.q.resize(n - k);
+        p.dq.resize(n - k);
+        p.t.resize(n - k);
+        if (to > p.t.back()) {
+            p.q.push_back(q);
+            p.dq.push_back(dq);
+            p.t.push_back(to);
+        }
+        p.pinEnd = false;
+    }
+    p.trimmed = true;
+    return p.q.size() >= 2;
+}
+
+// Cusps whose loops do not close: at an open end of the member the run cut off there goes (the
+// distance swallows that end) and the run next to it is cut at the circle about the end point;
+// inside the segment no sound join exists, and the offset is refused.
+long settleOpenCusps(const ZDLbsp_curve* c, double ua, double ub, bool openStart, bool openEnd, bool headDropped,
+                     const Side& s, std::vector<Piece>& runs, std::vector<char>& openAfter)
+{
+    auto chord = [](const Piece& p) {
+        double l = 0.0;
+        for (size_t i = 1; i < p.q.size(); ++i)
+            l += Norm(p.q[i] - p.q[i - 1]);
+        return l;
+    };
+    // A cusp too small to open a gap the fit would see joins its sides as they are, and sides
+    // that cross each other further on are trimmed there when the runs are joined.
+    const Frame f(s.normal);
+    for (size_t r = 0; r + 1 < runs.size(); ++r) {
+        size_t ia = 0, kb = 0;
+        double fa = 0, fb = 0;
+        if (openAfter[r] && (Norm(runs[r].q.back() - runs[r + 1].q.front()) <= 0.5 * ext::fitTolerance() ||
+                             firstCrossing(f, runs[r].q, runs[r].q.size(), runs[r + 1].q, 0, ia, fa, kb, fb)))
+            openAfter[r] = 0;
+    }
+    bool trimHead = headDropped && openStart, trimTail = openEnd && openAfter.back();
+    if (runs.size() > 1 && openAfter.front()) {
+        // Both ends open and only this cusp between them: the shorter side goes.
+        const bool dropFirst = openStart && (!openEnd || runs.size() > 2 || chord(runs[0]) <= chord(runs[1]));
+        if (dropFirst) {
+            runs.erase(runs.begin());
+            openAfter.erase(openAfter.begin());
+            trimHead = true;
+        }
+    }
+    if (runs.size() > 1 && openEnd && openAfter[openAfter.size() - 2]) {
+        runs.pop_back();
+        openAfter.pop_back();
+        trimTail = true;
+    }
+    for (size_t r = 0; r + 1 < openAfter.size(); ++r)
+        if (openAfter[r])
+            return BSNOCONVERGE;
+    if (trimHead && !trimToEnd(c, s, runs.front(), ext::pointAt(c, ua), true))
+        return BSDEGENERATE;
+    if (trimTail && !trimToEnd(c, s, runs.back(), ext::pointAt(c, ub), false))
+        return BSDEGENERATE;
+    return BSSUCC;
+}
+
 // Offset samples of one smooth segment [ua, ub] of a curved member, split into runs where
-// loops are cut out.  BSNOCONVERGE when a span needs more samples than the bound.
-long curvedRuns(const ZDLbsp_curve* c, double ua, double ub, bool wholeLoop, long index, const Side& s,
-                std::vector<Piece>& runs, long* loops)
+// loops are cut out.  openStart / openEnd: ua / ub is an open end of the member.  BSNOCONVERGE
+// when a span needs more samples than the bound, or a cusp inside the segment does not close
+// into a loop (the two sides cannot be joined soundly).
+long curvedRuns(const ZDLbsp_curve* c, double ua, double ub, bool wholeLoop, bool openStart, bool openEnd, long index,
+                const Side& s, std::vector<Piece>& runs, long* loops)
 {
     using S = Sample;
     std::vector<S> smp;
@@ -340,6 +446,8 @@ long curvedRuns(const ZDLbsp_curve* c, double ua, double ub, bool wholeLoop, lon
         const double tt = t > ub ? t - L : t;
         offsetAt(c, tt, s, q, dq, rv);
     };
+    std::vector<char> openAfter;  // per run: a cusp that does not close follows it
+    bool headDropped = false;
     while (j < smp.size()) {
         if (!smp[j].rev) {
             push(cur, smp[j].q, smp[j].dq, smp[j].t);
@@ -372,8 +480,10 @@ long curvedRuns(const ZDLbsp_curve* c, double ua, double ub, bool wholeLoop, lon
             push(cur, X, du, u);
             cur.trimmed = true;
             cur.pinEnd = exact;
-            if (cur.q.size() >= 2)
+            if (cur.q.size() >= 2) {
                 runs.push_back(std::move(cur));
+                openAfter.push_back(0);
+            }
             cur = Piece();
             cur.origin = index;
             cur.trimmed = true;
@@ -390,6 +500,11 @@ long curvedRuns(const ZDLbsp_curve* c, double ua, double ub, bool wholeLoop, lon
             if (cur.q.size() >= 2) {
                 cur.pinEnd = false;
                 runs.push_back(std::move(cur));
+                openAfter.push_back(1);
+            } else if (runs.empty()) {
+                headDropped = true;
+            } else {
+                openAfter.back() = 1;
             }
             cur = Piece();
             cur.origin = index;
@@ -397,8 +512,15 @@ long curvedRuns(const ZDLbsp_curve* c, double ua, double ub, bool wholeLoop, lon
             j = j2 + 1;
         }
     }
-    if (cur.q.size() >= 2)
+    if (cur.q.size() >= 2) {
         runs.push_back(std::move(cur));
+        openAfter.push_back(0);
+    }
+    if (runs.empty())
+        return BSDEGENERATE;
+    long rc = settleOpenCusps(c, ua, ub, openStart, openEnd, headDropped, s, runs, openAfter);
+    if (rc != 0)
+        return rc;
     for (Piece& p : runs) {
         p.base = c;
         p.side = s;
@@ -537,7 +659,8 @@ long offsetMember(const ZDLbsp_curve* c, long index, const Side& s, bool round, 
             continue;
         }
         std::vector<Piece> seg;
-        rc = curvedRuns(c, ua, ub, wholeLoop, index, s, seg, loops);
+        const bool openStart = !closed && i == 0, openEnd = !closed && i + 2 == breaks.size();
+        rc = curvedRuns(c, ua, ub, wholeLoop, openStart, openEnd, index, s, seg, loops);
         if (rc == BSDEGENERATE)
             continue;
         if (rc != 0)
@@ -714,6 +837,9 @@ namespace {
 
 // Refits of one piece after its first fit: each adds exact samples only where the fit strayed.
 constexpr int kRefits = 4;
+// The first knots of a piece's fit: a span for this many samples, so that the knots crowd where
+// the samples do (where the offset turns).
+constexpr int kFitSamplesPerSpan = 48;
 
 // The fit's own parameter: the offset's chord length, scaled onto the samples' base range, so
 // that the fitted curve runs at nearly even speed however unevenly the base parameter moves
@@ -814,7 +940,7 @@ long fitPiece(Piece& p, int order)
         ends.d1 = (1.0 / scale) * unit(p.dq.back());
         double worst = 0.0;
         int at = 0;
-        rc = ext::fitPoints(p.q, tau, order, ends, 0.5 * tol, 0, p.curve, &worst, &at);
+        rc = ext::fitPoints(p.q, tau, order, ends, 0.5 * tol, 0, p.curve, &worst, &at, kFitSamplesPerSpan);
         if (rc != 0)
             return rc;
         if (!p.base)
