@@ -65,6 +65,18 @@ bool Run(Status& st, F call)
     return st.Take(nested);
 }
 
+// The copy of a record that owns no arrays: field for field; a null record on either side is 5.
+template <typename R>
+void CopyPlainRecord(const R* from, R* to, long* status)
+{
+    Status st(status);
+    if (from == nullptr || to == nullptr) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
+    *to = *from;
+}
+
 // Owns a temporary interchange curve: released through the library on every path, a failed
 // release giving status 1 only when nothing failed before.
 class LibraryCurve {
