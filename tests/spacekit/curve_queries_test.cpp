@@ -227,11 +227,11 @@ TEST_F(CurveQueries, RangeBoxesHoldEverySampleAndAreTight)
         ASSERT_EQ(st, ZK_OK);
         EXPECT_TRUE(inside(box, p));
     }
+    ZKBspCurveRangeBox(&b, nullptr, &st);
+    EXPECT_EQ(st, ZK_INVALID_ARG);
     Release(member);
 
     ZKLineRangeBox(nullptr, &box, &st);
-    EXPECT_EQ(st, ZK_INVALID_ARG);
-    ZKBspCurveRangeBox(&b, nullptr, &st);
     EXPECT_EQ(st, ZK_INVALID_ARG);
 }
 
