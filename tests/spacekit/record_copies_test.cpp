@@ -708,6 +708,19 @@ void CheckKind(const Kind<R>& k)
         EXPECT_EQ(st, ZK_INVALID_ARG);
     }
 
+    // A null record on either side of a copy is refused, not followed.
+    for (CopyFn<R> copy : {k.copyWithAlloc, k.copyExisting}) {
+        if (copy == nullptr)
+            continue;
+        R dst{};
+        long st = -1;
+        copy(nullptr, &dst, &st);
+        EXPECT_EQ(st, ZK_INVALID_ARG) << "a null source";
+        st = -1;
+        copy(&src, nullptr, &st);
+        EXPECT_EQ(st, ZK_INVALID_ARG) << "a null destination";
+    }
+
     if (k.freeMem != nullptr) {
         long st = -1;
         k.freeMem(nullptr, &st);
