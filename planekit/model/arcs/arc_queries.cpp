@@ -58,8 +58,7 @@ void OnEllipse(GArc2d* arc, long* status, Setter setter)
 
 void ZKArcCopy2d(const GArc2d* from, GArc2d* to, long* status)
 {
-    Status st(status);
-    *to = *from;
+    CopyPlainRecord(from, to, status);
 }
 
 void ZKArcGetCenter2d(const GArc2d* arc, tagGPosition2d* center, long* status)

@@ -142,8 +142,7 @@ void ZKEllipseByCtrMajRatOr2d(GEllipse2d* e, tagGPosition2d centre, const tagGVe
 
 void ZKEllipseCopy2d(const GEllipse2d* from, GEllipse2d* to, long* status)
 {
-    Status st(status);
-    *to = *from;
+    CopyPlainRecord(from, to, status);
 }
 
 // ---- accessors -------------------------------------------------------------------------------

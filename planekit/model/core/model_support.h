@@ -40,6 +40,19 @@ using LibraryCurve = modelsupport::LibraryCurve<FlatInterface>;
 using HeapBlock = modelsupport::HeapBlock<FlatInterface>;
 using modelsupport::Run;
 
+// The copy of a record that owns no arrays: field for field; a null record on either side is
+// ZK_INVALID_ARG.
+template <typename R>
+void CopyPlainRecord(const R* from, R* to, long* status)
+{
+    Status st(status);
+    if (from == nullptr || to == nullptr) {
+        st.Fail(ZK_INVALID_ARG);
+        return;
+    }
+    *to = *from;
+}
+
 // A scratch array of `count` elements: a fixed local buffer of N entries, ZKAlloc beyond it.
 // data() is null when the heap block could not be had.
 template <typename T, std::size_t N>

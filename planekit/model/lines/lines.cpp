@@ -144,8 +144,7 @@ void ZKLineSetEndParameter2d(GLine2d* line, double end, long* status)
 
 void ZKLineCopy2d(const GLine2d* from, GLine2d* to, long* status)
 {
-    Status st(status);
-    *to = *from;
+    CopyPlainRecord(from, to, status);
 }
 
 // ---- queries ---------------------------------------------------------------------------------

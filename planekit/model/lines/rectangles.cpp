@@ -105,8 +105,7 @@ void ZKRectByPtWidthHeightAngle2d(GRectangle2d* rect, const tagGPosition2d* anch
 
 void ZKRectangleCopy2d(const GRectangle2d* from, GRectangle2d* to, long* status)
 {
-    Status st(status);
-    *to = *from;
+    CopyPlainRecord(from, to, status);
 }
 
 // ---- queries ---------------------------------------------------------------------------------
