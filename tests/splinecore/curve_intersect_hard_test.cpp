@@ -231,6 +231,13 @@ void CheckByMeaning(const Curve& a, const Curve& b, const Found& f, int n = 8000
     }
 }
 
+// A pair of curves with the points and overlaps they must give.
+struct IntersectRow {
+    Curve a, b;
+    long points, overlaps;
+    const char* why;
+};
+
 }  // namespace
 
 TEST(CurveCurveIntersectHard, TableByMeaning)
@@ -244,12 +251,7 @@ TEST(CurveCurveIntersectHard, TableByMeaning)
     Graph(0.37 * 0.37 * 0.37, -3 * 0.37 * 0.37, 3 * 0.37, -1, steep);  // -(u - 0.37)^3
     const double arch[4][2] = {{0, 0}, {1, 3}, {3, 3}, {4, 0}};
     const double shift = 1e6;
-    struct Row {
-        Curve a, b;
-        long points, overlaps;
-        const char* why;
-    };
-    const Row rows[] = {
+    const IntersectRow rows[] = {
         {CutBezier(up, {0.2, 0.5}), CutBezier(down, {0.3, 0.8}), 1, 0, "B-splines touching inside spans"},
         {CutBezier(up, {0.37}), CutBezier(down, {0.37}), 1, 0, "B-splines touching at both knots"},
         {CutBezier(up, {0.2, 0.5}), CutBezier(upLift, {0.3, 0.8}), 1, 0,
@@ -277,7 +279,7 @@ TEST(CurveCurveIntersectHard, TableByMeaning)
         {Half(arch, 0), Half(arch, 1), 1, 0, "the two halves of one cubic meeting end to end"},
         {Half(arch, 0), Reversed(CutBezier(arch, {0.25, 0.75})), 0, 1, "a half against the whole run backwards"},
     };
-    for (const Row& r : rows) {
+    for (const IntersectRow& r : rows) {
         SCOPED_TRACE(r.why);
         Found f;
         f.Run(r.a, r.b);
@@ -598,12 +600,7 @@ TEST(CurveCurveIntersectHard, ConicsAgainstCurvesByMeaning)
     double up[4][2];
     Graph(0.1369, -0.74, 1, 0, up);  // (u - 0.37)^2, touching y = 0 at u = 0.37
     const double shift = 1e6;
-    struct Row {
-        Curve a, b;
-        long points, overlaps;
-        const char* why;
-    };
-    const Row rows[] = {
+    const IntersectRow rows[] = {
         {Ellipse(10, 0, 6, 6), LargeZigzag(40, 0.4, 3.0), 2, 0, "a circle across a zigzag"},
         {Ellipse(10, -6, 9, 6.3), LargeZigzag(40, 0.4, 3.0), -1, 0, "an ellipse across a zigzag"},
         {UpperHalf(10, -6, 9, 9), LargeZigzag(40, 0.4, 3.0), -1, 0, "a half circle: crossings off the arc dropped"},
@@ -618,7 +615,7 @@ TEST(CurveCurveIntersectHard, ConicsAgainstCurvesByMeaning)
         {Segment(0, 0, 1, 0), Ellipse(0, 0, 1, 1), 1, 0, "a segment ending on a circle at its seam"},
         {UpperHalf(0, 0, 1, 1), Ellipse(0, 0, 1, 1), 0, 1, "a half of the same circle: one overlap"},
     };
-    for (const Row& r : rows) {
+    for (const IntersectRow& r : rows) {
         SCOPED_TRACE(r.why);
         Found f;
         f.Run(r.a, r.b);
