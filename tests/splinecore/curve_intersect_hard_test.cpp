@@ -636,3 +636,39 @@ TEST(CurveCurveIntersectHard, ConicsAgainstCurvesByMeaning)
         CheckByMeaning(r.b, r.a, g, 3000);
     }
 }
+
+TEST(CurveSelfIntersectHard, LargePolygonLosesNoCrossing)
+{
+    // A polygon of 5000 vertices out along x and 5000 back over the same x: two sides over one
+    // x interval cross exactly when the runs' difference changes sign across it.
+    const int n = 5000;
+    auto out = [](int i) { return 2.0 * std::sin(1.3 * i); };
+    auto back = [](int i) { return 2.5 * std::sin(1.3 * i + 1.7); };
+    std::vector<double> p, k = {0.0};
+    for (int i = 0; i < n; ++i)
+        p.insert(p.end(), {0.5 * i, out(i), 0.0});
+    for (int i = n - 1; i >= 0; --i)
+        p.insert(p.end(), {0.5 * i, back(i), 0.0});
+    for (int i = 0; i < 2 * n; ++i)
+        k.push_back(i);
+    k.push_back(2 * n - 1);
+    const Curve c(p, 2, k);
+    long expected = 0;
+    for (int i = 1; i < n; ++i)
+        expected += (out(i) > back(i)) != (out(i - 1) > back(i - 1)) ? 1 : 0;
+    long rc = -5, np = -1, no = -1;
+    double *a = nullptr, *b = nullptr, *oa = nullptr, *ob = nullptr, *oc = nullptr, *od = nullptr;
+    BSCurveSelfIntersect(&rc, &c.rec, &np, &a, &b, &no, &oa, &ob, &oc, &od);
+    ASSERT_EQ(rc, BSSUCC);
+    EXPECT_EQ(np, expected);
+    EXPECT_EQ(no, 0);
+    for (long i = 0; i < np; ++i) {
+        double p1[2], p2[2];
+        c.At(a[i], p1);
+        c.At(b[i], p2);
+        EXPECT_LT(a[i], b[i]);
+        EXPECT_LT(std::hypot(p1[0] - p2[0], p1[1] - p2[1]), BSTolerances[1]);
+    }
+    for (double* q : {a, b, oa, ob, oc, od})
+        BSFreeMemory(q);
+}
