@@ -169,6 +169,25 @@ double SampledLeast(const Handle(Geom2d_BSplineCurve) & a, const Handle(Geom2d_B
 
 const char* kKinds[] = {"line", "circular arc", "elliptic arc", "B-spline"};
 
+// What ZKIntersectTCTC2d gives for two typed curves, released when this goes.
+struct TypedCrossings {
+    int numInt = 0, numOverlaps = 0;
+    tagGPosition2d* points = nullptr;
+    double *p1 = nullptr, *p2 = nullptr;
+    long status = 0;
+    TypedCrossings(const GTypedCurve2d& a, const GTypedCurve2d& b)
+    {
+        ZKIntersectTCTC2d(&a, &b, &numInt, &points, &p1, &p2, &numOverlaps, &status);
+    }
+    TypedCrossings(const TypedCrossings&) = delete;
+    ~TypedCrossings()
+    {
+        ZKFree(points);
+        ZKFree(p1);
+        ZKFree(p2);
+    }
+};
+
 }  // namespace
 
 TEST(IntersectionsAgainstOcct, RandomPairsGiveTheSameCrossings)
@@ -288,17 +307,10 @@ TEST(IntersectionsAgainstOcct, TangenciesOfTheHardCases)
     int occtMissed = 0;
     for (const Row& r : rows) {
         SCOPED_TRACE(r.why);
-        int numInt = 0, numOverlaps = 0;
-        tagGPosition2d* points = nullptr;
-        double *p1 = nullptr, *p2 = nullptr;
-        long status = 0;
-        ZKIntersectTCTC2d(&r.a, &r.b, &numInt, &points, &p1, &p2, &numOverlaps, &status);
-        ASSERT_EQ(status, ZK_OK);
-        EXPECT_EQ(numInt, 1);
-        EXPECT_EQ(numOverlaps, 0);
-        ZKFree(points);
-        ZKFree(p1);
-        ZKFree(p2);
+        const TypedCrossings ours(r.a, r.b);
+        ASSERT_EQ(ours.status, ZK_OK);
+        EXPECT_EQ(ours.numInt, 1);
+        EXPECT_EQ(ours.numOverlaps, 0);
         Geom2dAPI_InterCurveCurve occt(ToOcct(r.a), ToOcct(r.b), 1e-7);
         if (occt.NbPoints() != 1)
             ++occtMissed;
@@ -362,13 +374,11 @@ TEST(IntersectionsAgainstOcct, LargeSplinesGiveEveryCrossing)
     const double tol = GetDistanceTolerance();
     for (const Row& r : rows) {
         SCOPED_TRACE(r.why);
-        int numInt = 0, numOverlaps = 0;
-        tagGPosition2d* points = nullptr;
-        double *p1 = nullptr, *p2 = nullptr;
-        long status = 0;
-        ZKIntersectTCTC2d(&r.a.tc, &r.b.tc, &numInt, &points, &p1, &p2, &numOverlaps, &status);
-        ASSERT_EQ(status, ZK_OK);
-        EXPECT_EQ(numOverlaps, 0);
+        const TypedCrossings ours(r.a.tc, r.b.tc);
+        ASSERT_EQ(ours.status, ZK_OK);
+        EXPECT_EQ(ours.numOverlaps, 0);
+        const int numInt = ours.numInt;
+        const tagGPosition2d* points = ours.points;
         const Handle(Geom2d_BSplineCurve) ca = ToOcct(r.a.tc), cb = ToOcct(r.b.tc);
         Geom2dAPI_InterCurveCurve occt(ca, cb, 1e-7);
         const int samples = 20 * static_cast<int>(r.a.poles.size());
@@ -398,8 +408,5 @@ TEST(IntersectionsAgainstOcct, LargeSplinesGiveEveryCrossing)
         }
         std::printf("  %-24s ours %d, OpenCASCADE %d (%d only ours, %d of its off the curves)\n", r.why, numInt,
                     occt.NbPoints(), ourExtra, occtOff);
-        ZKFree(points);
-        ZKFree(p1);
-        ZKFree(p2);
     }
 }

@@ -231,6 +231,13 @@ void CheckByMeaning(const Curve& a, const Curve& b, const Found& f, int n = 8000
     }
 }
 
+// A pair of curves with the points and overlaps they must give.
+struct IntersectRow {
+    Curve a, b;
+    long points, overlaps;
+    const char* why;
+};
+
 }  // namespace
 
 TEST(CurveCurveIntersectHard, TableByMeaning)
@@ -244,12 +251,7 @@ TEST(CurveCurveIntersectHard, TableByMeaning)
     Graph(0.37 * 0.37 * 0.37, -3 * 0.37 * 0.37, 3 * 0.37, -1, steep);  // -(u - 0.37)^3
     const double arch[4][2] = {{0, 0}, {1, 3}, {3, 3}, {4, 0}};
     const double shift = 1e6;
-    struct Row {
-        Curve a, b;
-        long points, overlaps;
-        const char* why;
-    };
-    const Row rows[] = {
+    const IntersectRow rows[] = {
         {CutBezier(up, {0.2, 0.5}), CutBezier(down, {0.3, 0.8}), 1, 0, "B-splines touching inside spans"},
         {CutBezier(up, {0.37}), CutBezier(down, {0.37}), 1, 0, "B-splines touching at both knots"},
         {CutBezier(up, {0.2, 0.5}), CutBezier(upLift, {0.3, 0.8}), 1, 0,
@@ -277,7 +279,7 @@ TEST(CurveCurveIntersectHard, TableByMeaning)
         {Half(arch, 0), Half(arch, 1), 1, 0, "the two halves of one cubic meeting end to end"},
         {Half(arch, 0), Reversed(CutBezier(arch, {0.25, 0.75})), 0, 1, "a half against the whole run backwards"},
     };
-    for (const Row& r : rows) {
+    for (const IntersectRow& r : rows) {
         SCOPED_TRACE(r.why);
         Found f;
         f.Run(r.a, r.b);
@@ -598,12 +600,7 @@ TEST(CurveCurveIntersectHard, ConicsAgainstCurvesByMeaning)
     double up[4][2];
     Graph(0.1369, -0.74, 1, 0, up);  // (u - 0.37)^2, touching y = 0 at u = 0.37
     const double shift = 1e6;
-    struct Row {
-        Curve a, b;
-        long points, overlaps;
-        const char* why;
-    };
-    const Row rows[] = {
+    const IntersectRow rows[] = {
         {Ellipse(10, 0, 6, 6), LargeZigzag(40, 0.4, 3.0), 2, 0, "a circle across a zigzag"},
         {Ellipse(10, -6, 9, 6.3), LargeZigzag(40, 0.4, 3.0), -1, 0, "an ellipse across a zigzag"},
         {UpperHalf(10, -6, 9, 9), LargeZigzag(40, 0.4, 3.0), -1, 0, "a half circle: crossings off the arc dropped"},
@@ -618,7 +615,7 @@ TEST(CurveCurveIntersectHard, ConicsAgainstCurvesByMeaning)
         {Segment(0, 0, 1, 0), Ellipse(0, 0, 1, 1), 1, 0, "a segment ending on a circle at its seam"},
         {UpperHalf(0, 0, 1, 1), Ellipse(0, 0, 1, 1), 0, 1, "a half of the same circle: one overlap"},
     };
-    for (const Row& r : rows) {
+    for (const IntersectRow& r : rows) {
         SCOPED_TRACE(r.why);
         Found f;
         f.Run(r.a, r.b);
@@ -638,4 +635,40 @@ TEST(CurveCurveIntersectHard, ConicsAgainstCurvesByMeaning)
         EXPECT_EQ(g.numOverlaps, f.numOverlaps);
         CheckByMeaning(r.b, r.a, g, 3000);
     }
+}
+
+TEST(CurveSelfIntersectHard, LargePolygonLosesNoCrossing)
+{
+    // A polygon of 5000 vertices out along x and 5000 back over the same x: two sides over one
+    // x interval cross exactly when the runs' difference changes sign across it.
+    const int n = 5000;
+    auto out = [](int i) { return 2.0 * std::sin(1.3 * i); };
+    auto back = [](int i) { return 2.5 * std::sin(1.3 * i + 1.7); };
+    std::vector<double> p, k = {0.0};
+    for (int i = 0; i < n; ++i)
+        p.insert(p.end(), {0.5 * i, out(i), 0.0});
+    for (int i = n - 1; i >= 0; --i)
+        p.insert(p.end(), {0.5 * i, back(i), 0.0});
+    for (int i = 0; i < 2 * n; ++i)
+        k.push_back(i);
+    k.push_back(2 * n - 1);
+    const Curve c(p, 2, k);
+    long expected = 0;
+    for (int i = 1; i < n; ++i)
+        expected += (out(i) > back(i)) != (out(i - 1) > back(i - 1)) ? 1 : 0;
+    long rc = -5, np = -1, no = -1;
+    double *a = nullptr, *b = nullptr, *oa = nullptr, *ob = nullptr, *oc = nullptr, *od = nullptr;
+    BSCurveSelfIntersect(&rc, &c.rec, &np, &a, &b, &no, &oa, &ob, &oc, &od);
+    ASSERT_EQ(rc, BSSUCC);
+    EXPECT_EQ(np, expected);
+    EXPECT_EQ(no, 0);
+    for (long i = 0; i < np; ++i) {
+        double p1[2], p2[2];
+        c.At(a[i], p1);
+        c.At(b[i], p2);
+        EXPECT_LT(a[i], b[i]);
+        EXPECT_LT(std::hypot(p1[0] - p2[0], p1[1] - p2[1]), BSTolerances[1]);
+    }
+    for (double* q : {a, b, oa, ob, oc, od})
+        BSFreeMemory(q);
 }

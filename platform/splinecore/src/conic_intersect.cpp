@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "curve_pair.h"
@@ -531,8 +532,31 @@ void PolygonSelfIntersect(long* rc, long count, const double* points, const doub
                     return true;
             return false;
         };
-        for (long i = 0; i + 1 < count; ++i) {
-            for (long j = i + 1; j + 1 < count; ++j) {
+        // The pairs of sides whose boxes (grown by the tolerance) meet, found by a sweep along
+        // x, then taken in the order of their indices.
+        std::vector<long> order(static_cast<std::size_t>(count - 1));
+        for (long i = 0; i + 1 < count; ++i)
+            order[static_cast<std::size_t>(i)] = i;
+        auto lowX = [&](long i) { return std::min(points[3 * i], points[3 * i + 3]) - tol; };
+        auto highX = [&](long i) { return std::max(points[3 * i], points[3 * i + 3]) + tol; };
+        std::sort(order.begin(), order.end(), [&](long p, long q) { return lowX(p) < lowX(q); });
+        std::vector<std::pair<long, long>> pairs;
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            const long i = order[k];
+            const double yi0 = std::min(points[3 * i + 1], points[3 * i + 4]) - tol;
+            const double yi1 = std::max(points[3 * i + 1], points[3 * i + 4]) + tol;
+            for (std::size_t m = k + 1; m < order.size() && lowX(order[m]) <= highX(i); ++m) {
+                const long j = order[m];
+                if (std::max(points[3 * j + 1], points[3 * j + 4]) < yi0 ||
+                    std::min(points[3 * j + 1], points[3 * j + 4]) > yi1)
+                    continue;
+                pairs.emplace_back(std::min(i, j), std::max(i, j));
+            }
+        }
+        std::sort(pairs.begin(), pairs.end());
+        for (const auto& pr : pairs) {
+            {
+                const long i = pr.first, j = pr.second;
                 const double s1[4] = {points[3 * i], points[3 * i + 1], points[3 * i + 3], points[3 * i + 4]};
                 const double s2[4] = {points[3 * j], points[3 * j + 1], points[3 * j + 3], points[3 * j + 4]};
                 long n = 0, r = 0;
