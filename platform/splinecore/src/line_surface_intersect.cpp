@@ -375,10 +375,12 @@ double Project(const Job& J, const V3& X, double& u, double& v, double u0, doubl
             break;
         const double gu = Dot(Su, r), gv = Dot(Sv, r);
         const double xu = (gu * bb - gv * ab) / det, xv = (gv * aa - gu * ab) / det;
-        u = std::clamp(u + xu, u0, u1);
-        v = std::clamp(v + xv, v0, v1);
-        if (std::fabs(xu) + std::fabs(xv) <= 1e-14)
-            break;
+        const double nu = std::clamp(u + xu, u0, u1), nv = std::clamp(v + xv, v0, v1);
+        // A step that moves the foot by a thousandth of the tolerance settles it.
+        if (Norm((nu - u) * Su + (nv - v) * Sv) <= 1e-3 * J.tol)
+            return Norm(X - S);  // the foot at (u, v), a thousandth of the tolerance off the last
+        u = nu;
+        v = nv;
     }
     double out[3];
     Evaluate(J, u, v, 0, out);
