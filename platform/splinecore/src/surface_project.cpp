@@ -157,10 +157,9 @@ struct Seeds {
 void SearchSpan(const SurfaceView& s, const PatchBoxes& boxes, int a, int b, const V3& p, Foot& best, Seeds& seeds)
 {
     const double u0 = boxes.u0(a), u1 = boxes.u1(a), v0 = boxes.v0(b), v1 = boxes.v1(b);
-    // About 200 samples across a direction of few spans, the order's worth in each of many.
-    const auto density = [](int order, int spans) {
-        return std::max(std::max(3, order), std::min(3 * order + 1, 201 / spans + 1));
-    };
+    // Three samples a degree across a direction of few spans, one a degree and an end in each
+    // of many (their boxes then narrow the search first).
+    const auto density = [](int order, int spans) { return spans <= 4 ? 3 * order + 1 : std::max(3, order + 1); };
     const int mu = density(s.uOrder, boxes.uSpans()), mv = density(s.vOrder, boxes.vSpans());
     Foot seed;
     for (int j = 0; j < mv; ++j)
@@ -171,7 +170,9 @@ void SearchSpan(const SurfaceView& s, const PatchBoxes& boxes, int a, int b, con
                 seed = Foot{uu, vv, d2};
             seeds.offer(Foot{uu, vv, d2});
         }
-    if (!std::isfinite(seed.d2))
+    // A span none of whose samples comes nearer than the best foot is left to the nearest
+    // samples overall, which seed the iteration at the end.
+    if (!(seed.d2 < best.d2))
         return;
     const Foot f = Newton(s, p, seed.u, seed.v);
     if (f.d2 < best.d2)
