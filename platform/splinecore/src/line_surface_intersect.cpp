@@ -498,9 +498,12 @@ bool Joined(const Job& J, const Hit& a, const Hit& b)
 {
     if (b.t - a.t <= J.tol)
         return true;
+    // The middle, and up to seven points between where the smallest piece searched (finer
+    // than which the search sees nothing) leaves room for them.
+    const int m = static_cast<int>(std::clamp(std::ceil((b.t - a.t) / J.minSize), 2.0, 8.0));
     double u = a.u, v = a.v;
-    for (int k = 1; k <= 7; ++k) {
-        const double g = k / 8.0;
+    for (int k = 1; k < m; ++k) {
+        const double g = static_cast<double>(k) / m;
         // The straight guess between the two, pulled toward the last foot.
         u = 0.5 * (u + a.u + (b.u - a.u) * g);
         v = 0.5 * (v + a.v + (b.v - a.v) * g);
