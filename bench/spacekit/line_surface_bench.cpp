@@ -6,8 +6,6 @@
 // wavy bicubic rational sheet; edge-on lines run 1e-9 rad out of the plane of a flat sheet (a
 // pick in a side view).  Items per second are lines or points, so the ratio of two rows of one
 // size is the speed-up.  Each row also reports how many hits (or located surfaces) it found.
-#include <GeomAPI_ProjectPointOnSurf.hxx>
-
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -193,19 +191,14 @@ void OursParFromPosition(benchmark::State& state)
 void PeerProjectPoint(benchmark::State& state)
 {
     Case& c = Shared(static_cast<int>(state.range(0)), false);
-    GeomAPI_ProjectPointOnSurf proj;
-    double u0, u1, v0, v1;
-    c.occt->Bounds(u0, u1, v0, v1);
-    proj.Init(c.occt, u0, u1, v0, v1);
+    sheets::PeerFeet feet(c.occt);
     double sum = 0.0;
     for (auto _ : state) {
         sum = 0.0;
         for (const tagGPosition& p : c.points) {
-            proj.Perform(gp_Pnt(p.x, p.y, p.z));
-            double u = 0, v = 0;
-            if (proj.NbPoints() > 0)
-                proj.LowerDistanceParameters(u, v);
-            sum += u + v;
+            double u = 0, v = 0, d = 0;
+            if (feet.Foot(p.x, p.y, p.z, u, v, d))
+                sum += u + v;
         }
         benchmark::DoNotOptimize(sum);
     }

@@ -5,8 +5,6 @@
 // point of a surface (GeomAPI_ProjectPointOnSurf initialised once per surface).  Items per
 // second are lines or points, so the ratio of two rows of one size is the speed-up; each row
 // also reports how many hits it found.
-#include <GeomAPI_ProjectPointOnSurf.hxx>
-
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -150,16 +148,14 @@ void OursPointProject(benchmark::State& state)
 void PeerPointProject(benchmark::State& state)
 {
     Case& c = Shared(static_cast<int>(state.range(0)), false);
-    GeomAPI_ProjectPointOnSurf proj;
-    double u0, u1, v0, v1;
-    c.occt->Bounds(u0, u1, v0, v1);
-    proj.Init(c.occt, u0, u1, v0, v1);
+    sheets::PeerFeet feet(c.occt);
     double sum = 0.0;
     for (auto _ : state) {
         sum = 0.0;
         for (int k = 0; k < kPoints; ++k) {
-            proj.Perform(gp_Pnt(c.points[3 * k], c.points[3 * k + 1], c.points[3 * k + 2]));
-            sum += proj.NbPoints() > 0 ? proj.LowerDistance() : 0.0;
+            double u = 0, v = 0, d = 0;
+            if (feet.Foot(c.points[3 * k], c.points[3 * k + 1], c.points[3 * k + 2], u, v, d))
+                sum += d;
         }
         benchmark::DoNotOptimize(sum);
     }

@@ -169,18 +169,6 @@ void OcctGridD1(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kGrid * kGrid);
 }
 
-void OursGridPositions(benchmark::State& state)
-{
-    Pair& p = Shared();
-    std::vector<double> out(3 * kGrid * kGrid);
-    long rc = 0;
-    for (auto _ : state) {
-        BSSurfaceEvalGrid(&rc, p.ours, kGrid, p.grid.data(), kGrid, p.grid.data(), out.data());
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.SetItemsProcessed(state.iterations() * kGrid * kGrid);
-}
-
 // A sheet of n x n poles as both sides' records, and the grid parameters.
 struct SizedPair {
     ZDLbsp_surface* ours = nullptr;
@@ -299,6 +287,5 @@ BENCHMARK(OursPointD1);
 BENCHMARK(OcctPointD1);
 BENCHMARK(OursGridD1);
 BENCHMARK(OcctGridD1);
-BENCHMARK(OursGridPositions);
 
 BENCHMARK_MAIN();

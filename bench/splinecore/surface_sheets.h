@@ -1,10 +1,12 @@
 // Sheets of n x n poles shared by the surface benchmarks: a wavy bicubic rational sheet with
 // random interior knots and a flat one, each as the library's record and as OpenCASCADE's
 // surface; and OpenCASCADE's line/surface intersection with its polyhedron and box sorter made
-// once per surface, as a caller that picks the same surface many times keeps them.
+// once per surface, as a caller that picks the same surface many times keeps them, and its
+// nearest point likewise.
 #pragma once
 
 #include <Adaptor3d_HSurfaceTool.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <Bnd_BoundSortBox.hxx>
 #include <GeomAdaptor_Curve.hxx>
 #include <GeomAdaptor_Surface.hxx>
@@ -137,6 +139,30 @@ private:
     std::unique_ptr<IntCurveSurface_ThePolyhedronOfHInter> poly_;
     mutable Bnd_BoundSortBox sorter_;
     double u0_ = 0, u1_ = 1, v0_ = 0, v1_ = 1, reach_ = 1, centre_[3] = {0, 0, 0};
+};
+
+// The peer's nearest point, initialised once per surface.
+class PeerFeet {
+public:
+    explicit PeerFeet(const Handle(Geom_BSplineSurface) & s)
+    {
+        double u0, u1, v0, v1;
+        s->Bounds(u0, u1, v0, v1);
+        proj_.Init(s, u0, u1, v0, v1);
+    }
+    // False when it finds no foot.
+    bool Foot(double x, double y, double z, double& u, double& v, double& dist)
+    {
+        proj_.Perform(gp_Pnt(x, y, z));
+        if (proj_.NbPoints() == 0)
+            return false;
+        proj_.LowerDistanceParameters(u, v);
+        dist = proj_.LowerDistance();
+        return true;
+    }
+
+private:
+    GeomAPI_ProjectPointOnSurf proj_;
 };
 
 // Lines through random points of the middle of the sheet: even ones in random directions,

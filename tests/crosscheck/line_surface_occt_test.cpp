@@ -1,11 +1,21 @@
-// Lines against seeded random B-spline surfaces, ours beside OpenCASCADE's GeomAPI_IntCS:
+// Lines against seeded random B-spline surfaces, ours beside OpenCASCADE's GeomAPI_IntCS and,
+// on sheets of many poles, beside IntCurveSurface_HInter with its polyhedron built once:
 // crossing lines, and grazing lines laid along the tangent plane of a surface point (half a
 // tolerance above it, on it, and a little below it).  Every hit of ours lies on both; every
 // hit of theirs has one of ours at it or joined to it by a stretch of contact.  Where they
 // differ, a dense sampling of the surface decides: each place where the line comes within
 // half a tolerance of the surface must be one of our hits.
+#include <Adaptor3d_HSurfaceTool.hxx>
+#include <Bnd_BoundSortBox.hxx>
 #include <GeomAPI_IntCS.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <GeomAdaptor_Curve.hxx>
+#include <GeomAdaptor_Surface.hxx>
 #include <Geom_BSplineSurface.hxx>
+#include <IntCurveSurface_HInter.hxx>
+#include <IntCurveSurface_ThePolygonOfHInter.hxx>
+#include <IntCurveSurface_ThePolyhedronOfHInter.hxx>
+#include <IntCurveSurface_ThePolyhedronToolOfHInter.hxx>
 #include <Geom_Line.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
@@ -19,6 +29,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -128,9 +139,9 @@ bool Joined(const ZDLbsp_surface* s, const double* P, const double* d, double t0
 // Nearest approaches of the line to the surface from a dense grid: alternating feet from the
 // grid points that come closest to the line locally.  Returns the line parameters where the
 // line comes within the limit.
-std::vector<double> DenseApproaches(const ZDLbsp_surface* s, const double* P, const double* d, double limit)
+std::vector<double> DenseApproaches(const ZDLbsp_surface* s, const double* P, const double* d, double limit,
+                                    int n = 120)
 {
-    const int n = 120;
     std::vector<double> dist(n * n), us(n), vs(n);
     for (int i = 0; i < n; ++i) {
         us[i] = UFirst(s) + (ULast(s) - UFirst(s)) * i / (n - 1);
@@ -171,6 +182,28 @@ std::vector<double> DenseApproaches(const ZDLbsp_surface* s, const double* P, co
     return found;
 }
 
+// A unit direction: random, or (tangent) in the tangent plane of the surface point whose
+// position and partials pos holds, n its unit normal.
+void LineDirection(bool tangent, const double* pos, const double* n, std::mt19937& rng, double* d)
+{
+    std::uniform_real_distribution<double> dir(-1.0, 1.0);
+    if (!tangent) {
+        for (int i = 0; i < 3; ++i)
+            d[i] = dir(rng);
+    } else {
+        const double a = dir(rng), b = dir(rng);
+        for (int i = 0; i < 3; ++i)
+            d[i] = a * pos[3 + i] + b * pos[6 + i];
+        // Only the tangent direction: remove any normal part.
+        const double dn = d[0] * n[0] + d[1] * n[1] + d[2] * n[2];
+        for (int i = 0; i < 3; ++i)
+            d[i] -= dn * n[i];
+    }
+    const double len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    for (int i = 0; i < 3; ++i)
+        d[i] /= len;
+}
+
 TEST(LineSurfaceOcct, SameHitsOnRandomSurfaces)
 {
     std::mt19937 rng(2026);
@@ -191,22 +224,8 @@ TEST(LineSurfaceOcct, SameHitsOnRandomSurfaces)
             BSSurfaceEval(ours.s, u, v, 1, pos, &rc);
             double d[3], P[3];
             const int kind = trial % 4;  // 0, 1 crossing; 2 grazing above; 3 grazing on the point
-            if (kind < 2) {
-                for (double& c : d)
-                    c = dir(rng);
-            } else {
-                const double a = dir(rng), b = dir(rng);
-                for (int i = 0; i < 3; ++i)
-                    d[i] = a * pos[3 + i] + b * pos[6 + i];
-                // Only the tangent direction: remove any normal part.
-                const double dn = d[0] * n[0] + d[1] * n[1] + d[2] * n[2];
-                for (int i = 0; i < 3; ++i)
-                    d[i] -= dn * n[i];
-                ++grazing;
-            }
-            const double len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-            for (double& c : d)
-                c /= len;
+            LineDirection(kind >= 2, pos, n, rng, d);
+            grazing += kind >= 2;
             const double lift = kind == 2 ? 0.5 * kTol : 0.0;
             for (int i = 0; i < 3; ++i)
                 P[i] = pos[i] + lift * n[i] - 2.0 * d[i];
@@ -262,6 +281,174 @@ TEST(LineSurfaceOcct, SameHitsOnRandomSurfaces)
         }
     }
     std::printf("[ lines %d (grazing %d): hits only theirs %d, only ours %d ]\n", lines, grazing, theirsOnly, oursOnly);
+}
+
+// OpenCASCADE's line/surface intersection with the polyhedron and its box sorter made once per
+// surface; the line clipped to a span that covers the surface's box.
+class PeerLines {
+public:
+    explicit PeerLines(const Handle(Geom_BSplineSurface) & s)
+    {
+        surface_ = new GeomAdaptor_Surface(s);
+        double u0, u1, v0, v1;
+        s->Bounds(u0, u1, v0, v1);
+        poly_ = std::make_unique<IntCurveSurface_ThePolyhedronOfHInter>(
+            surface_, Adaptor3d_HSurfaceTool::NbSamplesU(surface_, u0, u1),
+            Adaptor3d_HSurfaceTool::NbSamplesV(surface_, v0, v1), u0, v0, u1, v1);
+        sorter_.Initialize(IntCurveSurface_ThePolyhedronToolOfHInter::Bounding(*poly_),
+                           IntCurveSurface_ThePolyhedronToolOfHInter::ComponentsBounding(*poly_));
+    }
+    std::vector<double> Hits(const double* P, const double* d, double reach)
+    {
+        Handle(GeomAdaptor_Curve) curve = new GeomAdaptor_Curve(
+            new Geom_Line(gp_Lin(gp_Pnt(P[0], P[1], P[2]), gp_Dir(d[0], d[1], d[2]))), -reach, reach);
+        IntCurveSurface_ThePolygonOfHInter polygon(curve, -reach, reach, 2);
+        IntCurveSurface_HInter inter;
+        inter.Perform(curve, polygon, surface_, *poly_, sorter_);
+        std::vector<double> out;
+        EXPECT_TRUE(inter.IsDone());
+        for (int i = 1; inter.IsDone() && i <= inter.NbPoints(); ++i) {
+            const gp_Pnt q = inter.Point(i).Pnt();
+            out.insert(out.end(), {q.X(), q.Y(), q.Z()});
+        }
+        return out;
+    }
+
+private:
+    Handle(GeomAdaptor_Surface) surface_;
+    std::unique_ptr<IntCurveSurface_ThePolyhedronOfHInter> poly_;
+    Bnd_BoundSortBox sorter_;
+};
+
+double LineT(const Ours& mine, long i, const double* P, const double* d)
+{
+    double t = 0;
+    LineDist(&mine.points[3 * i], P, d, &t);
+    return t;
+}
+
+TEST(LineSurfaceOcct, LargeSheetsMatchHInterAndDenseSampling)
+{
+    std::mt19937 rng(29);
+    std::uniform_real_distribution<double> unit(0.0, 1.0), dir(-1.0, 1.0);
+    int lines = 0, theirsOnly = 0;
+    struct Sheet {
+        int n;
+        bool rational, flat;
+    };
+    for (const Sheet& sheet : {Sheet{20, true, false}, Sheet{48, false, false}, Sheet{48, true, false},
+                               Sheet{20, false, true}, Sheet{60, false, true}}) {
+        Surface ours = Random(2900 + sheet.n, 4, 4, sheet.n, sheet.n, sheet.rational);
+        if (sheet.flat)
+            for (int k = 0; k < sheet.n * sheet.n; ++k)
+                ours.s->poles[3 * k + 2] = 0.0;
+        PeerLines peer(ToOcct(ours.s));
+        for (int trial = 0; trial < 8; ++trial) {
+            SCOPED_TRACE(::testing::Message()
+                         << "sheet " << sheet.n << (sheet.flat ? " flat" : "") << " trial " << trial);
+            const double u = 0.1 + 0.8 * unit(rng), v = 0.1 + 0.8 * unit(rng);
+            double pos[9], n[3];
+            long rc = -1;
+            BSSurfaceNormal(ours.s, u, v, 0, nullptr, pos, n, &rc);
+            ASSERT_EQ(rc, BSSUCC);
+            BSSurfaceEval(ours.s, u, v, 1, pos, &rc);
+            // Crossing, grazing half a tolerance above and on the point, and (on the flat
+            // sheets) edge-on: 1e-9 rad out of the sheet's plane.
+            const int kind = sheet.flat ? 3 : trial % 3;
+            double d[3], P[3];
+            LineDirection(kind != 0, pos, n, rng, d);
+            if (kind == 3) {
+                d[2] = std::sin(1e-9);
+                const double len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+                for (double& c : d)
+                    c /= len;
+            }
+            const double lift = kind == 1 ? 0.5 * kTol : 0.0;
+            for (int i = 0; i < 3; ++i)
+                P[i] = pos[i] + lift * n[i] - 2.0 * sheet.n * d[i];
+            ++lines;
+            const Ours mine = Intersect(ours.s, P, d);
+            ASSERT_EQ(mine.rc, BSSUCC) << "the line was laid through a point of the surface";
+            for (long i = 0; i < mine.count; ++i) {
+                double q[3];
+                BSSurfaceEval(ours.s, mine.params[2 * i], mine.params[2 * i + 1], 0, q, &rc);
+                EXPECT_LE(Dist(q, &mine.points[3 * i]), kTol);
+                EXPECT_LE(LineDist(&mine.points[3 * i], P, d), kTol);
+            }
+            if (kind == 3) {
+                EXPECT_EQ(mine.count, 1) << "an edge-on line touches a flat sheet along one stretch";
+            }
+            const std::vector<double> theirs = peer.Hits(P, d, 4.0 * sheet.n);
+            for (size_t k = 0; k < theirs.size(); k += 3) {
+                double t = 0;
+                LineDist(&theirs[k], P, d, &t);
+                bool matched = false;
+                for (long i = 0; i < mine.count && !matched; ++i)
+                    matched = std::fabs(LineT(mine, i, P, d) - t) <= 1e-5 ||
+                              Joined(ours.s, P, d, LineT(mine, i, P, d), t, 2 * kTol);
+                if (!matched) {
+                    ++theirsOnly;
+                    EXPECT_GT(SurfaceDistance(ours.s, &theirs[k]), kTol)
+                        << "a hit of theirs on the surface missed by ours";
+                }
+            }
+            if (kind == 3)
+                continue;  // the whole trace is contact: no approach stands out to sample
+            for (double t : DenseApproaches(ours.s, P, d, 0.5 * kTol, 6 * sheet.n)) {
+                bool matched = false;
+                for (long i = 0; i < mine.count && !matched; ++i)
+                    matched = std::fabs(LineT(mine, i, P, d) - t) <= 1e-4 ||
+                              Joined(ours.s, P, d, LineT(mine, i, P, d), t, kTol);
+                EXPECT_TRUE(matched) << "an approach within half a tolerance at t = " << t << " not reported";
+            }
+        }
+    }
+    std::printf("[ lines %d: hits only theirs %d ]\n", lines, theirsOnly);
+}
+
+TEST(LineSurfaceOcct, NearestPointsOfLargeSheetsAreNoFartherThanGeomAPIs)
+{
+    std::mt19937 rng(290);
+    std::uniform_real_distribution<double> unit(0.0, 1.0), lift(-3.0, 3.0);
+    for (int n : {20, 48}) {
+        Surface ours = Random(2950 + n, 4, 4, n, n, n == 48);
+        Handle(Geom_BSplineSurface) theirs = ToOcct(ours.s);
+        GeomAPI_ProjectPointOnSurf proj;
+        double u0, u1, v0, v1;
+        theirs->Bounds(u0, u1, v0, v1);
+        proj.Init(theirs, u0, u1, v0, v1);
+        // A dense sampling as the judge.
+        const int m = 6 * n;
+        std::vector<double> params(m), grid(3 * m * m);
+        for (int i = 0; i < m; ++i)
+            params[i] = static_cast<double>(i) / (m - 1);
+        long rc = -1;
+        BSSurfaceEvalGrid(&rc, ours.s, m, params.data(), m, params.data(), grid.data());
+        ASSERT_EQ(rc, BSSUCC);
+        for (int k = 0; k < 24; ++k) {
+            SCOPED_TRACE(::testing::Message() << "sheet " << n << " point " << k);
+            double pos[3], nrm[3];
+            BSSurfaceNormal(ours.s, unit(rng), unit(rng), 0, nullptr, pos, nrm, &rc);
+            ASSERT_EQ(rc, BSSUCC);
+            // Near the sheet, and (every fourth) far above it, where many spans are about as near.
+            const double h = k % 4 == 3 ? 5.0 * n : lift(rng);
+            const double x[3] = {pos[0] + h * nrm[0], pos[1] + h * nrm[1], pos[2] + h * nrm[2]};
+            double u = -1, v = -1, dist = -1;
+            BSSurfacePointProject(&rc, ours.s, x, &u, &v, &dist);
+            ASSERT_EQ(rc, BSSUCC);
+            double foot[3];
+            BSSurfaceEval(ours.s, u, v, 0, foot, &rc);
+            EXPECT_NEAR(Dist(foot, x), dist, 1e-9) << "the distance is that of the surface's point at (u, v)";
+            proj.Perform(gp_Pnt(x[0], x[1], x[2]));
+            if (proj.NbPoints() > 0) {
+                EXPECT_LE(dist, proj.LowerDistance() + 1e-9) << "farther than GeomAPI_ProjectPointOnSurf";
+            }
+            double sampled = HUGE_VAL;
+            for (int i = 0; i < m * m; ++i)
+                sampled = std::min(sampled, Dist(&grid[3 * i], x));
+            EXPECT_LE(dist, sampled + 1e-9) << "farther than a point of the dense sampling";
+        }
+    }
 }
 
 }  // namespace

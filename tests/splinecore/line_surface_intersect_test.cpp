@@ -522,4 +522,41 @@ TEST_F(LineSurfaceTest, AllocationFailureAtEveryStep)
     EXPECT_GE(made, 3);
 }
 
+TEST_F(LineSurfaceTest, BadRecordsAreRefusedBeforeAnyPatchIsBuilt)
+{
+    // Large enough for the pyramid of pole boxes: a bad record must be refused before it, by
+    // the line/surface intersection and the nearest point alike.
+    struct Case {
+        void (*spoil)(ZDLbsp_surface*);
+        const char* why;
+    };
+    const Case cases[] = {
+        {[](ZDLbsp_surface* s) { s->poles[3 * 77 + 1] = std::nan(""); }, "a pole not a number"},
+        {[](ZDLbsp_surface* s) { s->poles[3 * 500] = HUGE_VAL; }, "an infinite pole"},
+        {[](ZDLbsp_surface* s) { s->weights[123] = 0.0; }, "a weight of zero"},
+        {[](ZDLbsp_surface* s) { s->weights[5] = -1.0; }, "a negative weight"},
+        {[](ZDLbsp_surface* s) { s->uNumPoles = 3; }, "fewer poles than the order"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        Surface s = Random(29, 4, 4, 30, 30, true);
+        c.spoil(s.s);
+        BSSurfaceDescriptor desc;
+        std::memset(&desc, 0, sizeof desc);
+        desc.surface = s.s;
+        const double P[3] = {10, 10, 5}, d[3] = {0, 0, -1};
+        double pts[300], uv[200], *lp = nullptr, *luv = nullptr;
+        int16_t allocated = 0;
+        long count = -1, rc = -99;
+        BSLineSurfaceIntersect(&desc, P, d, 1, 100, pts, uv, &allocated, &count, &lp, &luv, &rc);
+        EXPECT_EQ(rc, BSBADRECORD);
+        EXPECT_EQ(count, 0);
+        EXPECT_EQ(lp, nullptr);
+        double u = -1, v = -1, dist = -1;
+        BSSurfacePointProject(&rc, s.s, P, &u, &v, &dist);
+        EXPECT_EQ(rc, BSBADRECORD);
+        s.s->uNumPoles = 30;  // released as it was made
+    }
+}
+
 }  // namespace

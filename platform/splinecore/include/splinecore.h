@@ -1401,7 +1401,10 @@ SPLINECORE_API void BSSurfaceKnotTolerance(long uNumPoles, long vNumPoles, const
 //   out as a Bezier patch and split while its net's box meets the line and the net is not yet close to bilinear or the
 //   line may run along it (down to a thousandth of the surface's size); in the last pieces
 //   Newton's method on (u, v, t) finds the crossings and, where it finds none, a
-//   least-distance search finds the touches.  count is a long whatever the caller counts in
+//   least-distance search finds the touches; a piece along whose plane the line runs gives its
+//   touch from the line's own points (an edge-on pick costs the patches along its trace, a
+//   crossing line a few blocks per level of the pyramid).  No count of pieces or hits bounds
+//   the search: every piece the line reaches is searched, and no hit is dropped.  count is a long whatever the caller counts in
 //   (a 16-bit count could not hold the library arrays' sizes).  rc 0 with count > 0; BSNOINTERSECT with count 0;
 //   BSNOTHANDLED (48) for a descriptor without a surface record; 2 a bad argument (also a
 //   mode other than 1, a range outside the domain); 3 no memory (count 0, nothing

@@ -375,10 +375,12 @@ double Project(const Job& J, const V3& X, double& u, double& v, double u0, doubl
             break;
         const double gu = Dot(Su, r), gv = Dot(Sv, r);
         const double xu = (gu * bb - gv * ab) / det, xv = (gv * aa - gu * ab) / det;
-        u = std::clamp(u + xu, u0, u1);
-        v = std::clamp(v + xv, v0, v1);
-        if (std::fabs(xu) + std::fabs(xv) <= 1e-14)
-            break;
+        const double nu = std::clamp(u + xu, u0, u1), nv = std::clamp(v + xv, v0, v1);
+        // A step that moves the foot by a thousandth of the tolerance settles it.
+        if (Norm((nu - u) * Su + (nv - v) * Sv) <= 1e-3 * J.tol)
+            return Norm(X - S);  // the foot at (u, v), a thousandth of the tolerance off the last
+        u = nu;
+        v = nv;
     }
     double out[3];
     Evaluate(J, u, v, 0, out);
@@ -496,9 +498,12 @@ bool Joined(const Job& J, const Hit& a, const Hit& b)
 {
     if (b.t - a.t <= J.tol)
         return true;
+    // The middle, and up to seven points between where the smallest piece searched (finer
+    // than which the search sees nothing) leaves room for them.
+    const int m = static_cast<int>(std::clamp(std::ceil((b.t - a.t) / J.minSize), 2.0, 8.0));
     double u = a.u, v = a.v;
-    for (int k = 1; k <= 7; ++k) {
-        const double g = k / 8.0;
+    for (int k = 1; k < m; ++k) {
+        const double g = static_cast<double>(k) / m;
         // The straight guess between the two, pulled toward the last foot.
         u = 0.5 * (u + a.u + (b.u - a.u) * g);
         v = 0.5 * (v + a.v + (b.v - a.v) * g);

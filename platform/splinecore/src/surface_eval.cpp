@@ -1,11 +1,11 @@
 // Point questions of a surface: position and partial derivatives, the unit normal, the foot
-// of a point on a tangent plane, and evaluation at many parameters through the per-patch
-// power form.
+// of a point on a tangent plane, and evaluation at many parameters (a grid with the basis
+// functions of each parameter found once).
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 
-#include "surface_core.h"
+#include "surface_grid.h"
 
 namespace splinecore {
 namespace surf {
@@ -256,6 +256,74 @@ bool NormalOf(const double* d, double* n, double* area)
     return true;
 }
 
+// Span and basis functions of each parameter of one direction: order + 1 doubles each, the
+// span first.
+void GridBasis(const CurveView& k, int order, long count, const double* params, double* out)
+{
+    for (long i = 0; i < count; ++i) {
+        double* o = out + static_cast<std::size_t>(i) * (order + 1);
+        const int span = core::findSpan(k, params[i]);
+        o[0] = span;
+        double N[kMaxOrder * kMaxOrder];
+        core::basisDerivs(k.knots, span, order - 1, params[i], 0, N);
+        std::copy(N, N + order, o + 1);
+    }
+}
+
+// Positions at every (uParams[i], vParams[j]): the basis functions of each parameter found
+// once, every point a tensor sum over its poles (no conversion of patches the grid may never
+// reach). Without scratch the points are evaluated one by one.
+void GridPoints(const SurfaceView& s, long uCount, const double* uParams, long vCount, const double* vParams,
+                double* points)
+{
+    const int p = s.uOrder - 1, q = s.vOrder - 1;
+    const std::size_t need = static_cast<std::size_t>(uCount) * (p + 2) + static_cast<std::size_t>(vCount) * (q + 2);
+    constexpr std::size_t kStack = 2048;
+    double stack[kStack];
+    TempBlock heap;
+    if (need > kStack)
+        heap = TempBlock(need);
+    if (need > kStack && !heap.ok()) {
+        for (long j = 0; j < vCount; ++j)
+            for (long i = 0; i < uCount; ++i)
+                Evaluate(s, uParams[i], vParams[j], 0, points + 3 * (static_cast<std::size_t>(j) * uCount + i));
+        return;
+    }
+    double* ub = need > kStack ? heap.data() : stack;
+    double* vb = ub + static_cast<std::size_t>(uCount) * (p + 2);
+    GridBasis(s.uView(), s.uOrder, uCount, uParams, ub);
+    GridBasis(s.vView(), s.vOrder, vCount, vParams, vb);
+    for (long j = 0; j < vCount; ++j) {
+        const double* Bv = vb + static_cast<std::size_t>(j) * (q + 2);
+        const int kv = static_cast<int>(Bv[0]);
+        for (long i = 0; i < uCount; ++i) {
+            const double* Bu = ub + static_cast<std::size_t>(i) * (p + 2);
+            const int ku = static_cast<int>(Bu[0]);
+            double A[4] = {0.0, 0.0, 0.0, 0.0};
+            for (int b = 0; b <= q; ++b) {
+                const std::size_t row = static_cast<std::size_t>(kv - q + b) * s.nu + (ku - p);
+                const double* P = s.poles + 3 * row;
+                double R[4] = {0.0, 0.0, 0.0, 0.0};
+                for (int a = 0; a <= p; ++a) {
+                    const double n = Bu[1 + a];
+                    R[0] += n * P[3 * a];
+                    R[1] += n * P[3 * a + 1];
+                    R[2] += n * P[3 * a + 2];
+                    if (s.weights)
+                        R[3] += n * s.weights[row + a];
+                }
+                const double m = Bv[1 + b];
+                for (int c = 0; c < 4; ++c)
+                    A[c] += m * R[c];
+            }
+            double* out = points + 3 * (static_cast<std::size_t>(j) * uCount + i);
+            const double iw = s.weights ? 1.0 / A[3] : 1.0;
+            for (int c = 0; c < 3; ++c)
+                out[c] = A[c] * iw;
+        }
+    }
+}
+
 }  // namespace
 
 }  // namespace surf
@@ -361,17 +429,7 @@ void BSSurfaceEvalGrid(long* rc, const ZDLbsp_surface* surface, long uCount, con
             *rc = BSINARG;
             return;
         }
-    PowerSurface ps;
-    const bool fast = ps.build(s);  // without scratch the points are evaluated one by one
-    for (long j = 0; j < vCount; ++j) {
-        for (long i = 0; i < uCount; ++i) {
-            double* out = points + 3 * (static_cast<std::size_t>(j) * uCount + i);
-            if (fast)
-                ps.eval(uParams[i], vParams[j], 0, out);
-            else
-                Evaluate(s, uParams[i], vParams[j], 0, out);
-        }
-    }
+    GridPoints(s, uCount, uParams, vCount, vParams, points);
 }
 
 void BSSurfaceEvalPoints(const ZDLbsp_surface* surface, long count, const double* params, double* points, long* rc)
@@ -390,14 +448,10 @@ void BSSurfaceEvalPoints(const ZDLbsp_surface* surface, long count, const double
             *rc = BSINARG;
             return;
         }
-    PowerSurface ps;
-    const bool fast = count > 16 && ps.build(s);
-    for (long i = 0; i < count; ++i) {
-        if (fast)
-            ps.eval(params[2 * i], params[2 * i + 1], 0, points + 3 * i);
-        else
-            Evaluate(s, params[2 * i], params[2 * i + 1], 0, points + 3 * i);
-    }
+    // Point by point: converting every patch first would cost more than the points on a large
+    // surface, and a point costs no more this way than from the power form.
+    for (long i = 0; i < count; ++i)
+        EvaluateD1(s, params[2 * i], params[2 * i + 1], 0, points + 3 * i);
 }
 
 }  // extern "C"

@@ -139,12 +139,28 @@ private:
     std::size_t size_ = 0, room_ = 0;
 };
 
+// The nearest few samples of all the spans searched: each also seeds the iteration at the
+// end, as a span's own nearest sample can lead to a farther foot than another sample would.
+struct Seeds {
+    static constexpr int kCount = 4;
+    Foot best[kCount];
+    void offer(Foot f)
+    {
+        for (Foot& b : best)
+            if (f.d2 < b.d2)
+                std::swap(f, b);
+    }
+};
+
 // One span whose pole box lies nearer than the best foot so far: the nearest of a few samples
 // across it seeds Newton's method.
-void SearchSpan(const SurfaceView& s, const PatchBoxes& boxes, int a, int b, const V3& p, Foot& best)
+void SearchSpan(const SurfaceView& s, const PatchBoxes& boxes, int a, int b, const V3& p, Foot& best, Seeds& seeds)
 {
     const double u0 = boxes.u0(a), u1 = boxes.u1(a), v0 = boxes.v0(b), v1 = boxes.v1(b);
-    const int mu = std::max(3, s.uOrder), mv = std::max(3, s.vOrder);
+    // Three samples a degree across a direction of few spans, one a degree and an end in each
+    // of many (their boxes then narrow the search first).
+    const auto density = [](int order, int spans) { return spans <= 4 ? 3 * order + 1 : std::max(3, order + 1); };
+    const int mu = density(s.uOrder, boxes.uSpans()), mv = density(s.vOrder, boxes.vSpans());
     Foot seed;
     for (int j = 0; j < mv; ++j)
         for (int i = 0; i < mu; ++i) {
@@ -152,8 +168,11 @@ void SearchSpan(const SurfaceView& s, const PatchBoxes& boxes, int a, int b, con
             const double d2 = Dist2(s, uu, vv, p);
             if (d2 < seed.d2)
                 seed = Foot{uu, vv, d2};
+            seeds.offer(Foot{uu, vv, d2});
         }
-    if (!std::isfinite(seed.d2))
+    // A span none of whose samples comes nearer than the best foot is left to the nearest
+    // samples overall, which seed the iteration at the end.
+    if (!(seed.d2 < best.d2))
         return;
     const Foot f = Newton(s, p, seed.u, seed.v);
     if (f.d2 < best.d2)
@@ -195,14 +214,25 @@ void SampledFoot(const SurfaceView& s, const V3& p, Foot& best)
 void NearestFoot(const SurfaceView& s, const PatchBoxes& boxes, const V3& p, Foot& best)
 {
     const double x[3] = {p.x, p.y, p.z};
+    Seeds seeds;
     const auto spans = [&](int a0, int a1, int b0, int b1) {
         for (int b = b0; b < b1; ++b)
             for (int a = a0; a < a1; ++a)
                 if (BoxDist2(boxes.spanBox(a, b), x) < best.d2)
-                    SearchSpan(s, boxes, a, b, p, best);
+                    SearchSpan(s, boxes, a, b, p, best, seeds);
+    };
+    const auto finish = [&] {
+        for (const Foot& seed : seeds.best) {
+            if (!std::isfinite(seed.d2))
+                continue;
+            const Foot f = Newton(s, p, seed.u, seed.v);
+            if (f.d2 < best.d2)
+                best = f;
+        }
     };
     if (!boxes.hasTree()) {
         spans(0, boxes.uSpans(), 0, boxes.vSpans());
+        finish();
         return;
     }
     Queue queue;
@@ -229,6 +259,7 @@ void NearestFoot(const SurfaceView& s, const PatchBoxes& boxes, const V3& p, Foo
     // Without scratch for the queue every span is weighed against the best foot found.
     if (whole)
         spans(0, boxes.uSpans(), 0, boxes.vSpans());
+    finish();
 }
 
 }  // namespace
