@@ -62,6 +62,22 @@ bool Begin(std::FILE* stream, long*& status, long& spare)
     return true;
 }
 
+// Reads a record whose numbers all go into a copy of it, handed over only when `read` took
+// every one; otherwise the status is G_INVALID and the record is left as it was.
+template <typename T>
+void ReadWhole(std::FILE* stream, T& v, long* status, bool (*read)(std::FILE*, T&))
+{
+    long spare = 0;
+    if (!Begin(stream, status, spare))
+        return;
+    T copy = v;
+    if (!read(stream, copy)) {
+        *status = G_INVALID;
+        return;
+    }
+    v = copy;
+}
+
 bool ReadMatrix(std::FILE* f, tagGMatrix& m)
 {
     for (auto& row : m.m)
@@ -87,6 +103,37 @@ bool ReadTransf(std::FILE* f, tagGTransf& t)
 bool ReadBoreLine(std::FILE* f, tagGBoreLine& b)
 {
     return Scan(f, b.point) && Scan(f, b.direction) && Scan(f, b.front) && Scan(f, b.back) && Scan(f, b.radius);
+}
+
+bool ReadTransf2d(std::FILE* f, tagGTransf2d& t)
+{
+    return ReadMatrix2d(f, t.matrix) && Scan(f, t.translation.x, t.translation.y) && Scan(f, t.scaling) &&
+           ScanFlag(f, t.hasRot) && ScanFlag(f, t.hasRef) && ScanFlag(f, t.hasShe);
+}
+
+// Three numbers of each column, then the bottom row: the order in which the values are stored,
+// which is not the order of the dump.
+bool Read4x4(std::FILE* f, tagG4x4& d)
+{
+    for (int c = 0; c < 4; ++c)
+        if (!Scan(f, d.d[4 * c], d.d[4 * c + 1], d.d[4 * c + 2]))
+            return false;
+    return std::fscanf(f, "%lf %lf %lf %lf", &d.d[3], &d.d[7], &d.d[11], &d.d[15]) == 4;
+}
+
+bool ReadBox(std::FILE* f, tagGBox& b)
+{
+    return Scan(f, b.low) && Scan(f, b.high);
+}
+
+bool ReadBox2d(std::FILE* f, tagGBox2d& b)
+{
+    return Scan(f, b.low.x, b.low.y) && Scan(f, b.high.x, b.high.y);
+}
+
+bool ReadBoreCone(std::FILE* f, tagGBoreCone& c)
+{
+    return ReadBoreLine(f, c.line) && Scan(f, c.eyePoint);
 }
 
 // The count, then up to kMaxPoints points into the local buffer.  0 when they were read, else
@@ -132,127 +179,47 @@ void StoreFence(const tagGPtFence& read, const tagGPosition* points, tagGPtFence
 
 void GRead_from_File(FILE* stream, tagGMatrix& v, long* status)
 {
-    long spare = 0;
-    if (!Begin(stream, status, spare))
-        return;
-    tagGMatrix m = v;
-    if (!ReadMatrix(stream, m)) {
-        *status = G_INVALID;
-        return;
-    }
-    v = m;
+    ReadWhole(stream, v, status, ReadMatrix);
 }
 
 void GRead_from_File(FILE* stream, tagGMatrix2d& v, long* status)
 {
-    long spare = 0;
-    if (!Begin(stream, status, spare))
-        return;
-    tagGMatrix2d m = v;
-    if (!ReadMatrix2d(stream, m)) {
-        *status = G_INVALID;
-        return;
-    }
-    v = m;
+    ReadWhole(stream, v, status, ReadMatrix2d);
 }
 
 void GRead_from_File(FILE* stream, tagGTransf& v, long* status)
 {
-    long spare = 0;
-    if (!Begin(stream, status, spare))
-        return;
-    tagGTransf t = v;
-    if (!ReadTransf(stream, t)) {
-        *status = G_INVALID;
-        return;
-    }
-    v = t;
+    ReadWhole(stream, v, status, ReadTransf);
 }
 
 void GRead_from_File(FILE* stream, tagGTransf2d& v, long* status)
 {
-    long spare = 0;
-    if (!Begin(stream, status, spare))
-        return;
-    tagGTransf2d t = v;
-    if (!ReadMatrix2d(stream, t.matrix) || !Scan(stream, t.translation.x, t.translation.y) ||
-        !Scan(stream, t.scaling) || !ScanFlag(stream, t.hasRot) || !ScanFlag(stream, t.hasRef) ||
-        !ScanFlag(stream, t.hasShe)) {
-        *status = G_INVALID;
-        return;
-    }
-    v = t;
+    ReadWhole(stream, v, status, ReadTransf2d);
 }
 
 void GRead_from_File(FILE* stream, tagG4x4& v, long* status)
 {
-    long spare = 0;
-    if (!Begin(stream, status, spare))
-        return;
-    tagG4x4 d = v;
-    // Three numbers of each column, then the bottom row: the order in which the values are
-    // stored, which is not the order of the dump.
-    bool ok = true;
-    for (int c = 0; c < 4 && ok; ++c)
-        ok = Scan(stream, d.d[4 * c], d.d[4 * c + 1], d.d[4 * c + 2]);
-    ok = ok && std::fscanf(stream, "%lf %lf %lf %lf", &d.d[3], &d.d[7], &d.d[11], &d.d[15]) == 4;
-    if (!ok) {
-        *status = G_INVALID;
-        return;
-    }
-    v = d;
+    ReadWhole(stream, v, status, Read4x4);
 }
 
 void GRead_from_File(FILE* stream, tagGBox& v, long* status)
 {
-    long spare = 0;
-    if (!Begin(stream, status, spare))
-        return;
-    tagGBox b = v;
-    if (!Scan(stream, b.low) || !Scan(stream, b.high)) {
-        *status = G_INVALID;
-        return;
-    }
-    v = b;
+    ReadWhole(stream, v, status, ReadBox);
 }
 
 void GRead_from_File(FILE* stream, tagGBox2d& v, long* status)
 {
-    long spare = 0;
-    if (!Begin(stream, status, spare))
-        return;
-    tagGBox2d b = v;
-    if (!Scan(stream, b.low.x, b.low.y) || !Scan(stream, b.high.x, b.high.y)) {
-        *status = G_INVALID;
-        return;
-    }
-    v = b;
+    ReadWhole(stream, v, status, ReadBox2d);
 }
 
 void GRead_from_File(FILE* stream, tagGBoreLine& v, long* status)
 {
-    long spare = 0;
-    if (!Begin(stream, status, spare))
-        return;
-    tagGBoreLine b = v;
-    if (!ReadBoreLine(stream, b)) {
-        *status = G_INVALID;
-        return;
-    }
-    v = b;
+    ReadWhole(stream, v, status, ReadBoreLine);
 }
 
 void GRead_from_File(FILE* stream, tagGBoreCone& v, long* status)
 {
-    long spare = 0;
-    if (!Begin(stream, status, spare))
-        return;
-    tagGBoreCone c = v;
-    if (!ReadBoreLine(stream, c.line) || !Scan(stream, c.eyePoint)) {
-        *status = G_INVALID;
-        return;
-    }
-    v = c;
+    ReadWhole(stream, v, status, ReadBoreCone);
 }
 
 void GRead_from_File(FILE* stream, tagGPtFence& v, long* status)

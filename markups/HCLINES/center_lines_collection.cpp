@@ -12,12 +12,10 @@ HRESULT CreateCenterLine(IUnknown* parent, IUnknown* defaultStyle, IUnknown* pla
                          const tagGPosition* start, const LONG* startKeyPoint, IUnknown* endElement,
                          const tagGPosition* end, const LONG* endKeyPoint, IDispatch** out)
 {
-    if (out == nullptr || start == nullptr || end == nullptr)
-        return E_INVALIDARG;
-    AnnotationEnds ends = {{startElement, start, startKeyPoint}, {endElement, end, endKeyPoint}, nullptr};
-    const CreatorKind kind = {
-        &CLSID_CenterLine, &CLSID_CenterLineAuto, &DIID_CenterLineAuto, "HCLINES", 393, PlaceAnnotationEndsStep, &ends};
-    return RunCreator(kind, parent, defaultStyle, placementParent, out);
+    static const CreatorClasses kCenterLine = {&CLSID_CenterLine, &CLSID_CenterLineAuto, &DIID_CenterLineAuto,
+                                               "HCLINES", 393};
+    return CreateTwoEndedAnnotation(kCenterLine, parent, defaultStyle, placementParent, startElement, start,
+                                    startKeyPoint, endElement, end, endKeyPoint, out);
 }
 
 namespace {
@@ -28,72 +26,31 @@ struct CenterLinesFace final : PlacingCollectionFace<ICenterLinesAuto> {
     HRESULT STDMETHODCALLTYPE Add(DOUBLE x1, DOUBLE y1, DOUBLE z1, DOUBLE x2, DOUBLE y2, DOUBLE z2,
                                   IDispatch** out) override
     {
-        if (out == nullptr)
-            return E_INVALIDARG;
-        const tagGPosition p1 = BuildPosition(x1, y1, z1);
-        const tagGPosition p2 = BuildPosition(x2, y2, z2);
-        const LONG none = 0;
-        return Create(nullptr, &p1, &none, nullptr, &p2, &none, out);
+        return AddAnnotationEnds(*self, CreateCenterLine, FreeEnd(x1, y1, z1), FreeEnd(x2, y2, z2), out);
     }
     HRESULT STDMETHODCALLTYPE AddAttachedStart(IUnknown* element, DOUBLE x1, DOUBLE y1, DOUBLE z1, SHORT keyPoint,
                                                DOUBLE x2, DOUBLE y2, DOUBLE z2, IDispatch** out) override
     {
-        if (out == nullptr || element == nullptr)
-            return E_INVALIDARG;
-        CLSID kind;
-        const HRESULT hr = GetElementKind(element, &kind);
-        if (FAILED(hr))
-            return hr;
-        const tagGPosition p1 = BuildPosition(x1, y1, z1);
-        const tagGPosition p2 = BuildPosition(x2, y2, z2);
-        const LONG key = keyPoint;
-        const LONG none = 0;
-        return Create(element, &p1, &key, nullptr, &p2, &none, out);
+        const AddedEnd start = {element, GetElementKind, x1, y1, z1, keyPoint};
+        return AddAnnotationEnds(*self, CreateCenterLine, start, FreeEnd(x2, y2, z2), out);
     }
     HRESULT STDMETHODCALLTYPE AddAttachedEnd(IUnknown* element, DOUBLE x1, DOUBLE y1, DOUBLE z1, SHORT keyPoint,
                                              DOUBLE x2, DOUBLE y2, DOUBLE z2, IDispatch** out) override
     {
-        if (out == nullptr || element == nullptr)
-            return E_INVALIDARG;
-        CLSID kind;
-        const HRESULT hr = GetElementKind(element, &kind);
-        if (FAILED(hr))
-            return hr;
-        const tagGPosition p1 = BuildPosition(x1, y1, z1);
-        const tagGPosition p2 = BuildPosition(x2, y2, z2);
-        const LONG key = keyPoint;
-        const LONG none = 0;
         // The element's point is the first argument but the center line's end.
-        return Create(nullptr, &p2, &none, element, &p1, &key, out);
+        const AddedEnd end = {element, GetElementKind, x1, y1, z1, keyPoint};
+        return AddAnnotationEnds(*self, CreateCenterLine, FreeEnd(x2, y2, z2), end, out);
     }
     HRESULT STDMETHODCALLTYPE AddAttachedBoth(IUnknown* element1, DOUBLE x1, DOUBLE y1, DOUBLE z1, SHORT keyPoint1,
                                               IUnknown* element2, DOUBLE x2, DOUBLE y2, DOUBLE z2, SHORT keyPoint2,
                                               IDispatch** out) override
     {
-        if (out == nullptr || element1 == nullptr || element2 == nullptr)
-            return E_INVALIDARG;
-        CLSID kind;
-        HRESULT hr = GetElementKind(element1, &kind);
-        if (FAILED(hr))
-            return hr;
-        hr = GetElementKind(element2, &kind);
-        if (FAILED(hr))
-            return hr;
-        const tagGPosition p1 = BuildPosition(x1, y1, z1);
-        const tagGPosition p2 = BuildPosition(x2, y2, z2);
-        const LONG key1 = keyPoint1;
-        const LONG key2 = keyPoint2;
-        return Create(element1, &p1, &key1, element2, &p2, &key2, out);
+        const AddedEnd start = {element1, GetElementKind, x1, y1, z1, keyPoint1};
+        const AddedEnd end = {element2, GetElementKind, x2, y2, z2, keyPoint2};
+        return AddAnnotationEnds(*self, CreateCenterLine, start, end, out);
     }
     HRESULT STDMETHODCALLTYPE ClearPlacementParent() override { return self->ClearPlacementParent(); }
     HRESULT STDMETHODCALLTYPE ClearStyle() override { return self->ClearStyle(); }
-
-    HRESULT Create(IUnknown* startElement, const tagGPosition* start, const LONG* startKey, IUnknown* endElement,
-                   const tagGPosition* end, const LONG* endKey, IDispatch** out)
-    {
-        return CreateCenterLine(self->Owner(), self->DefaultStyle(), self->PlacementParent(), startElement, start,
-                                startKey, endElement, end, endKey, out);
-    }
 };
 
 }  // namespace

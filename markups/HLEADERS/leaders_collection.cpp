@@ -11,12 +11,9 @@ HRESULT CreateLeader(IUnknown* owner, IUnknown* defaultStyle, IUnknown* placemen
                      const tagGPosition* start, const LONG* startKeyPoint, IUnknown* endElement,
                      const tagGPosition* end, const LONG* endKeyPoint, IDispatch** out)
 {
-    if (out == nullptr || start == nullptr || end == nullptr)
-        return E_INVALIDARG;
-    AnnotationEnds ends = {{startElement, start, startKeyPoint}, {endElement, end, endKeyPoint}, nullptr};
-    const CreatorKind kind = {
-        &CLSID_Leader, &CLSID_LeaderAuto, &DIID_LeaderAuto, "HLEADERS", 393, PlaceAnnotationEndsStep, &ends};
-    return RunCreator(kind, owner, defaultStyle, placementParent, out);
+    static const CreatorClasses kLeader = {&CLSID_Leader, &CLSID_LeaderAuto, &DIID_LeaderAuto, "HLEADERS", 393};
+    return CreateTwoEndedAnnotation(kLeader, owner, defaultStyle, placementParent, startElement, start, startKeyPoint,
+                                    endElement, end, endKeyPoint, out);
 }
 
 namespace {
@@ -27,72 +24,31 @@ struct LeadersFace final : PlacingCollectionFace<ILeadersAuto> {
     HRESULT STDMETHODCALLTYPE Add(DOUBLE x1, DOUBLE y1, DOUBLE z1, DOUBLE x2, DOUBLE y2, DOUBLE z2,
                                   IDispatch** out) override
     {
-        if (out == nullptr)
-            return E_INVALIDARG;
-        const tagGPosition p1 = BuildPosition(x1, y1, z1);
-        const tagGPosition p2 = BuildPosition(x2, y2, z2);
-        const LONG none = 0;
-        return Create(nullptr, &p1, &none, nullptr, &p2, &none, out);
+        return AddAnnotationEnds(*self, CreateLeader, FreeEnd(x1, y1, z1), FreeEnd(x2, y2, z2), out);
     }
     HRESULT STDMETHODCALLTYPE AddToText(IDispatch* text, DOUBLE x1, DOUBLE y1, DOUBLE z1, SHORT keyPoint, DOUBLE x2,
                                         DOUBLE y2, DOUBLE z2, IDispatch** out) override
     {
-        if (out == nullptr || text == nullptr)
-            return E_INVALIDARG;
-        CLSID kind;
-        const HRESULT hr = GetTextKind(text, &kind);
-        if (FAILED(hr))
-            return hr;
-        const tagGPosition p1 = BuildPosition(x1, y1, z1);
-        const tagGPosition p2 = BuildPosition(x2, y2, z2);
-        const LONG none = 0;
-        const LONG key = keyPoint;
         // The text box's point is the first argument but the leader's end.
-        return Create(nullptr, &p2, &none, text, &p1, &key, out);
+        const AddedEnd end = {text, GetTextKind, x1, y1, z1, keyPoint};
+        return AddAnnotationEnds(*self, CreateLeader, FreeEnd(x2, y2, z2), end, out);
     }
     HRESULT STDMETHODCALLTYPE AddAttached(IDispatch* element, DOUBLE x1, DOUBLE y1, DOUBLE z1, SHORT keyPoint,
                                           DOUBLE x2, DOUBLE y2, DOUBLE z2, IDispatch** out) override
     {
-        if (out == nullptr || element == nullptr)
-            return E_INVALIDARG;
-        CLSID kind;
-        const HRESULT hr = GetElementKind(element, &kind);
-        if (FAILED(hr))
-            return hr;
-        const tagGPosition p1 = BuildPosition(x1, y1, z1);
-        const tagGPosition p2 = BuildPosition(x2, y2, z2);
-        const LONG none = 0;
-        const LONG key = keyPoint;
-        return Create(element, &p1, &key, nullptr, &p2, &none, out);
+        const AddedEnd start = {element, GetElementKind, x1, y1, z1, keyPoint};
+        return AddAnnotationEnds(*self, CreateLeader, start, FreeEnd(x2, y2, z2), out);
     }
     HRESULT STDMETHODCALLTYPE AddAttachedToText(IDispatch* element, DOUBLE x1, DOUBLE y1, DOUBLE z1, SHORT keyPoint1,
                                                 IDispatch* text, DOUBLE x2, DOUBLE y2, DOUBLE z2, SHORT keyPoint2,
                                                 IDispatch** out) override
     {
-        if (out == nullptr || element == nullptr || text == nullptr)
-            return E_INVALIDARG;
-        CLSID kind;
-        HRESULT hr = GetElementKind(element, &kind);
-        if (FAILED(hr))
-            return hr;
-        hr = GetTextKind(text, &kind);
-        if (FAILED(hr))
-            return hr;
-        const tagGPosition p1 = BuildPosition(x1, y1, z1);
-        const tagGPosition p2 = BuildPosition(x2, y2, z2);
-        const LONG key1 = keyPoint1;
-        const LONG key2 = keyPoint2;
-        return Create(element, &p1, &key1, text, &p2, &key2, out);
+        const AddedEnd start = {element, GetElementKind, x1, y1, z1, keyPoint1};
+        const AddedEnd end = {text, GetTextKind, x2, y2, z2, keyPoint2};
+        return AddAnnotationEnds(*self, CreateLeader, start, end, out);
     }
     HRESULT STDMETHODCALLTYPE ClearPlacementParent() override { return self->ClearPlacementParent(); }
     HRESULT STDMETHODCALLTYPE ClearStyle() override { return self->ClearStyle(); }
-
-    HRESULT Create(IUnknown* startElement, const tagGPosition* start, const LONG* startKey, IUnknown* endElement,
-                   const tagGPosition* end, const LONG* endKey, IDispatch** out)
-    {
-        return CreateLeader(self->Owner(), self->DefaultStyle(), self->PlacementParent(), startElement, start, startKey,
-                            endElement, end, endKey, out);
-    }
 };
 
 }  // namespace

@@ -149,6 +149,18 @@ HRESULT IsQualified(const VARIANT& qualified, bool* out)
     return S_OK;
 }
 
+// The document of an object (E_FAIL when it has none) and the object's id in it, taken from the
+// document: the caller gives it back with ReleaseObjectId.
+HRESULT TakeObjectId(IUnknown* object, ComHolder<IDocument>& document, ULONG* id)
+{
+    HRESULT hr = GetObjectDocument(object, document.put());
+    if (FAILED(hr))
+        return hr;
+    if (!document)
+        return E_FAIL;
+    return document->GetObjectId(object, id, 0);
+}
+
 }  // namespace
 
 HRESULT GetObjectParent(IUnknown* object, IDispatch** out)
@@ -257,13 +269,8 @@ HRESULT GetObjectName(IUnknown* object, VARIANT qualified, BSTR* out)
         }
     }
     ComHolder<IDocument> document;
-    hr = GetObjectDocument(object, document.put());
-    if (FAILED(hr))
-        return hr;
-    if (!document)
-        return E_FAIL;
     ULONG id = 0;
-    hr = document->GetObjectId(object, &id, 0);
+    hr = TakeObjectId(object, document, &id);
     if (FAILED(hr))
         return hr;
     std::string text = ownerName.empty() ? std::to_string(id) : ownerName + " " + std::to_string(id);
@@ -308,13 +315,8 @@ HRESULT GetObjectTypeName(IUnknown* object, VARIANT qualified, LONG locale, BSTR
         }
     }
     ComHolder<IDocument> document;
-    hr = GetObjectDocument(object, document.put());
-    if (FAILED(hr))
-        return hr;
-    if (!document)
-        return E_FAIL;
     ULONG id = 0;
-    hr = document->GetObjectId(object, &id, 0);
+    hr = TakeObjectId(object, document, &id);
     if (FAILED(hr))
         return hr;
     hr = document->ReleaseObjectId(id, 0);

@@ -6,6 +6,8 @@
 
 #include "vectorbase.h"
 
+#include <initializer_list>
+
 HRESULT AttachAnnotationEnd(IUnknown* object, int which, IUnknown* element, DOUBLE x, DOUBLE y, DOUBLE z,
                             SHORT keyPoint)
 {
@@ -92,4 +94,44 @@ HRESULT PlaceAnnotationEnds(IUnknown* native, IUnknown* placementParent, const A
 HRESULT PlaceAnnotationEndsStep(IUnknown* native, IUnknown* placementParent, void* context)
 {
     return PlaceAnnotationEnds(native, placementParent, *static_cast<const AnnotationEnds*>(context));
+}
+
+HRESULT CreateTwoEndedAnnotation(const CreatorClasses& kind, IUnknown* parent, IUnknown* defaultStyle,
+                                 IUnknown* placementParent, IUnknown* startElement, const tagGPosition* start,
+                                 const LONG* startKeyPoint, IUnknown* endElement, const tagGPosition* end,
+                                 const LONG* endKeyPoint, IDispatch** out)
+{
+    if (out == nullptr || start == nullptr || end == nullptr)
+        return E_INVALIDARG;
+    AnnotationEnds ends = {{startElement, start, startKeyPoint}, {endElement, end, endKeyPoint}, nullptr};
+    const CreatorKind creator{kind.nativeClass,
+                              kind.wrapperClass,
+                              kind.dispatchId,
+                              kind.sourceName,
+                              kind.sourceLine,
+                              &PlaceAnnotationEndsStep,
+                              &ends};
+    return RunCreator(creator, parent, defaultStyle, placementParent, out);
+}
+
+HRESULT AddAnnotationEnds(CAutoWrapper& wrapper, TwoEndedCreator create, const AddedEnd& start, const AddedEnd& end,
+                          IDispatch** out)
+{
+    if (out == nullptr || (start.kindTest != nullptr && start.element == nullptr) ||
+        (end.kindTest != nullptr && end.element == nullptr))
+        return E_INVALIDARG;
+    for (const AddedEnd* added : {&start, &end}) {
+        if (added->kindTest == nullptr)
+            continue;
+        CLSID kind{};
+        const HRESULT hr = added->kindTest(added->element, &kind);
+        if (FAILED(hr))
+            return hr;
+    }
+    const tagGPosition p1 = BuildPosition(start.x, start.y, start.z);
+    const tagGPosition p2 = BuildPosition(end.x, end.y, end.z);
+    const LONG key1 = start.keyPoint;
+    const LONG key2 = end.keyPoint;
+    return create(wrapper.Owner(), wrapper.DefaultStyle(), wrapper.PlacementParent(), start.element, &p1, &key1,
+                  end.element, &p2, &key2, out);
 }

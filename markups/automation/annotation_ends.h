@@ -18,9 +18,22 @@
 //   (slots 3 and 5) when it has an element and set (IAnnotationGraphic slots 3 and 5) otherwise.
 //   A null position gives E_INVALIDARG before any call.
 // Every interface taken is released on every path.
+//
+// CreateTwoEndedAnnotation (kind, parent, default style, placement parent, start element, start,
+//                           start key point, end element, end, end key point, out)
+//   E_INVALIDARG for a null out pointer, start or end.  The creator protocol (RunCreator) with the
+//   kind's classes, source name and line, whose own steps are PlaceAnnotationEnds with both ends
+//   and no reference element.  On success the caller owns the wrapper's IDispatch; on failure out
+//   is left as it was.
+// AddAnnotationEnds (wrapper, create, start, end, out)
+//   The collections' adds of a two-ended kind.  E_INVALIDARG for a null out pointer or a null
+//   element on an attached end; then each attached end's kind test, the start's first, whose
+//   failure is returned before anything is created; then the creator with the wrapper's owner,
+//   default style and placement parent, each end's element (null when free), position and key
+//   point (0 when free) widened with its sign.
 #pragma once
 
-#include "automation/automation.h"
+#include "automation/auto_wrapper.h"
 
 HRESULT AttachAnnotationEnd(IUnknown* object, int which, IUnknown* element, DOUBLE x, DOUBLE y, DOUBLE z,
                             SHORT keyPoint);
@@ -42,3 +55,30 @@ struct AnnotationEnds {
 HRESULT PlaceAnnotationEnds(IUnknown* native, IUnknown* placementParent, const AnnotationEnds& ends);
 // The same as a creator's own steps (context: an AnnotationEnds).
 HRESULT PlaceAnnotationEndsStep(IUnknown* native, IUnknown* placementParent, void* context);
+
+HRESULT CreateTwoEndedAnnotation(const CreatorClasses& kind, IUnknown* parent, IUnknown* defaultStyle,
+                                 IUnknown* placementParent, IUnknown* startElement, const tagGPosition* start,
+                                 const LONG* startKeyPoint, IUnknown* endElement, const tagGPosition* end,
+                                 const LONG* endKeyPoint, IDispatch** out);
+
+// A two-ended kind's creator as its collection calls it.
+using TwoEndedCreator = HRESULT (*)(IUnknown* parent, IUnknown* defaultStyle, IUnknown* placementParent,
+                                    IUnknown* startElement, const tagGPosition* start, const LONG* startKeyPoint,
+                                    IUnknown* endElement, const tagGPosition* end, const LONG* endKeyPoint,
+                                    IDispatch** out);
+
+// One end as an add receives it: attached to `element` when `kindTest` (GetElementKind or
+// GetTextKind) is given, free otherwise.
+struct AddedEnd {
+    IUnknown* element;
+    HRESULT (*kindTest)(IUnknown* element, CLSID* kind);
+    DOUBLE x, y, z;
+    SHORT keyPoint;
+};
+inline AddedEnd FreeEnd(DOUBLE x, DOUBLE y, DOUBLE z)
+{
+    return {nullptr, nullptr, x, y, z, 0};
+}
+
+HRESULT AddAnnotationEnds(CAutoWrapper& wrapper, TwoEndedCreator create, const AddedEnd& start, const AddedEnd& end,
+                          IDispatch** out);

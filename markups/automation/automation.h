@@ -158,6 +158,16 @@ HRESULT BstrToAnsi(BSTR text, char** out);
 
 // ---- Creator protocol ----
 
+// The values that set one kind's creator apart: its native and wrapper classes, the dispatch id
+// it is added under, and the source name and line of its creation failure report.
+struct CreatorClasses {
+    const CLSID* nativeClass;
+    const CLSID* wrapperClass;
+    const IID* dispatchId;
+    const char* sourceName;
+    LONG sourceLine;
+};
+
 // What one annotation kind gives its creator: the native and wrapper class ids, the dispatch id
 // it is added under, its source name and line for the creation report, and its own steps: those
 // run once the style is known and before it is applied (`beforeStyle`, given the style), and

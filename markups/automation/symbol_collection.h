@@ -5,14 +5,7 @@
 
 #include "automation/auto_wrapper.h"
 
-// The values that set one kind's creator apart.
-struct SymbolCreatorKind {
-    const CLSID* nativeClass;
-    const CLSID* wrapperClass;
-    const IID* dispatchId;
-    const char* sourceName;  // the creation failure report's file and line
-    LONG sourceLine;
-};
+using SymbolCreatorKind = CreatorClasses;
 
 // CreateSymbolAnnotation (kind, parent, default style, placement parent, element or null,
 //                         position, key point or null, out)

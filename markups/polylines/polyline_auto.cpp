@@ -79,15 +79,22 @@ HRESULT ReadDoubles(SAFEARRAY* array, std::size_t count, std::vector<double>& ou
     return hr;
 }
 
-// Reads the native list for a vertex at an index: S_FALSE without a list, `outside` for an
-// index outside the list, S_OK with the list read otherwise.
-HRESULT ReadListAt(IAnnotationGraphic* graphic, NativeVertexList& list, LONG index, HRESULT outside)
+// Reads the native list: S_FALSE without a list, S_OK with the list read otherwise.
+HRESULT ReadList(IAnnotationGraphic* graphic, NativeVertexList& list)
 {
     const HRESULT hr = list.Read(graphic);
     if (FAILED(hr))
         return hr;
-    if (list.empty())
-        return S_FALSE;
+    return list.empty() ? S_FALSE : S_OK;
+}
+
+// Reads the native list for a vertex at an index: ReadList's results, and `outside` for an index
+// outside the list.
+HRESULT ReadListAt(IAnnotationGraphic* graphic, NativeVertexList& list, LONG index, HRESULT outside)
+{
+    const HRESULT hr = ReadList(graphic, list);
+    if (hr != S_OK)
+        return hr;
     if (index < 0 || static_cast<std::uint32_t>(index) >= list.size())
         return outside;
     return S_OK;
@@ -100,6 +107,23 @@ struct PolylineFace final : WrapperFace<IPolylineAuto> {
     HRESULT Graphic(ComHolder<IAnnotationGraphic>& graphic) const
     {
         return Object()->QueryInterface(IID_IAnnotationGraphic, graphic.put_void());
+    }
+    // The graphic and the native vertex list read through it: S_FALSE for an empty list.
+    HRESULT ReadVertices(ComHolder<IAnnotationGraphic>& graphic, NativeVertexList& list) const
+    {
+        const HRESULT hr = Graphic(graphic);
+        if (FAILED(hr))
+            return hr;
+        return ReadList(graphic.get(), list);
+    }
+    // The same for the vertex at an index, as ReadListAt answers.
+    HRESULT ReadVertexAt(ComHolder<IAnnotationGraphic>& graphic, NativeVertexList& list, LONG index,
+                         HRESULT outside) const
+    {
+        const HRESULT hr = Graphic(graphic);
+        if (FAILED(hr))
+            return hr;
+        return ReadListAt(graphic.get(), list, index, outside);
     }
 
     // ---- value and flags ----
@@ -173,15 +197,10 @@ struct PolylineFace final : WrapperFace<IPolylineAuto> {
             return E_POINTER;
         *out = 0;
         ComHolder<IAnnotationGraphic> graphic;
-        HRESULT hr = Graphic(graphic);
-        if (FAILED(hr))
-            return hr;
         NativeVertexList list;
-        hr = list.Read(graphic.get());
-        if (FAILED(hr))
+        HRESULT hr = ReadVertices(graphic, list);
+        if (hr != S_OK)
             return hr;
-        if (list.empty())
-            return S_FALSE;
         *out = static_cast<LONG>(list.size());
         return S_OK;
     }
@@ -192,15 +211,10 @@ struct PolylineFace final : WrapperFace<IPolylineAuto> {
             return E_POINTER;
         *count = 0;
         ComHolder<IAnnotationGraphic> graphic;
-        HRESULT hr = Graphic(graphic);
-        if (FAILED(hr))
-            return hr;
         NativeVertexList list;
-        hr = list.Read(graphic.get());
-        if (FAILED(hr))
+        HRESULT hr = ReadVertices(graphic, list);
+        if (hr != S_OK)
             return hr;
-        if (list.empty())
-            return S_FALSE;
         const std::size_t doubles = static_cast<std::size_t>(list.size()) * 3;
         std::vector<double> buffer;
         if (!TakeBuffer(buffer, doubles))
@@ -258,11 +272,8 @@ struct PolylineFace final : WrapperFace<IPolylineAuto> {
         if (x == nullptr || y == nullptr || z == nullptr)
             return E_POINTER;
         ComHolder<IAnnotationGraphic> graphic;
-        HRESULT hr = Graphic(graphic);
-        if (FAILED(hr))
-            return hr;
         NativeVertexList list;
-        hr = ReadListAt(graphic.get(), list, index, DISP_E_BADINDEX);
+        HRESULT hr = ReadVertexAt(graphic, list, index, DISP_E_BADINDEX);
         if (hr != S_OK)
             return hr;
         const tagGPosition& p = list[static_cast<std::uint32_t>(index)];
@@ -275,11 +286,8 @@ struct PolylineFace final : WrapperFace<IPolylineAuto> {
     HRESULT STDMETHODCALLTYPE SetVertex(LONG index, DOUBLE x, DOUBLE y, DOUBLE z) override
     {
         ComHolder<IAnnotationGraphic> graphic;
-        HRESULT hr = Graphic(graphic);
-        if (FAILED(hr))
-            return hr;
         NativeVertexList list;
-        hr = ReadListAt(graphic.get(), list, index, E_FAIL);
+        HRESULT hr = ReadVertexAt(graphic, list, index, E_FAIL);
         if (hr != S_OK)
             return hr;
         list.get()->pPoints[index] = BuildPosition(x, y, z);
@@ -289,11 +297,8 @@ struct PolylineFace final : WrapperFace<IPolylineAuto> {
     HRESULT STDMETHODCALLTYPE InsertVertex(LONG index, DOUBLE x, DOUBLE y, DOUBLE z) override
     {
         ComHolder<IAnnotationGraphic> graphic;
-        HRESULT hr = Graphic(graphic);
-        if (FAILED(hr))
-            return hr;
         NativeVertexList list;
-        hr = ReadListAt(graphic.get(), list, index, DISP_E_BADINDEX);
+        HRESULT hr = ReadVertexAt(graphic, list, index, DISP_E_BADINDEX);
         if (hr != S_OK)
             return hr;
         const std::uint32_t at = static_cast<std::uint32_t>(index);
@@ -312,11 +317,8 @@ struct PolylineFace final : WrapperFace<IPolylineAuto> {
     HRESULT STDMETHODCALLTYPE AppendVertex(DOUBLE x, DOUBLE y, DOUBLE z) override
     {
         ComHolder<IAnnotationGraphic> graphic;
-        HRESULT hr = Graphic(graphic);
-        if (FAILED(hr))
-            return hr;
         NativeVertexList list;
-        hr = list.Read(graphic.get());
+        HRESULT hr = ReadVertices(graphic, list);
         if (FAILED(hr))
             return hr;
         BuiltVertexList built;
@@ -332,11 +334,8 @@ struct PolylineFace final : WrapperFace<IPolylineAuto> {
     HRESULT STDMETHODCALLTYPE RemoveVertex(LONG index) override
     {
         ComHolder<IAnnotationGraphic> graphic;
-        HRESULT hr = Graphic(graphic);
-        if (FAILED(hr))
-            return hr;
         NativeVertexList list;
-        hr = ReadListAt(graphic.get(), list, index, DISP_E_BADINDEX);
+        HRESULT hr = ReadVertexAt(graphic, list, index, DISP_E_BADINDEX);
         if (hr != S_OK)
             return hr;
         const std::uint32_t at = static_cast<std::uint32_t>(index);

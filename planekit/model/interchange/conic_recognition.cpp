@@ -73,6 +73,20 @@ void FullRange(unsigned char orientation, double* start, double* end)
     *end = orientation != 0 ? kTwoPi : 0.0;
 }
 
+// A conversion through the interchange record: `from` into it, then it into `to`, each
+// conversion's status taken in turn and the second skipped when the first fails.
+template <typename From, typename To, typename Into, typename OutOf>
+void ThroughRecord(const From* from, To* to, Status& st, Into into, OutOf outOf)
+{
+    LibraryCurve curve(st);
+    long nested = 0;
+    into(from, curve.address(), &nested);
+    if (!st.Take(nested))
+        return;
+    outOf(curve.get(), to, &nested);
+    st.Take(nested);
+}
+
 }  // namespace
 
 void ZKZDLbsp_curveToGEllipse2d(const ZDLbsp_curve* curve, GEllipse2d* ellipse, long* status)
@@ -226,13 +240,7 @@ void ZKGArc2dToGBspCurve2d(const GArc2d* arc, GBspCurve2d* bsp, long* status)
     bsp->pPoles = nullptr;
     bsp->pWeights = nullptr;
     bsp->pKnots = nullptr;
-    LibraryCurve curve(st);
-    long nested = 0;
-    ZKGArc2dToZDLbsp_curve(arc, curve.address(), &nested);
-    if (!st.Take(nested))
-        return;
-    ZKZDLbsp_curveToGBspCurve2d(curve.get(), bsp, &nested);
-    st.Take(nested);
+    ThroughRecord(arc, bsp, st, ZKGArc2dToZDLbsp_curve, ZKZDLbsp_curveToGBspCurve2d);
 }
 
 void ZKGEllipse2dToGBspCurve2d(const GEllipse2d* ellipse, GBspCurve2d* bsp, long* status)
@@ -241,35 +249,17 @@ void ZKGEllipse2dToGBspCurve2d(const GEllipse2d* ellipse, GBspCurve2d* bsp, long
     bsp->pPoles = nullptr;
     bsp->pWeights = nullptr;
     bsp->pKnots = nullptr;
-    LibraryCurve curve(st);
-    long nested = 0;
-    ZKGEllipse2dToZDLbsp_curve(ellipse, curve.address(), &nested);
-    if (!st.Take(nested))
-        return;
-    ZKZDLbsp_curveToGBspCurve2d(curve.get(), bsp, &nested);
-    st.Take(nested);
+    ThroughRecord(ellipse, bsp, st, ZKGEllipse2dToZDLbsp_curve, ZKZDLbsp_curveToGBspCurve2d);
 }
 
 void ZKGBspCurve2dToGArc2d(const GBspCurve2d* bsp, GArc2d* arc, long* status)
 {
     Status st(status);
-    LibraryCurve curve(st);
-    long nested = 0;
-    ZKGBspCurve2dToZDLbsp_curve(bsp, curve.address(), &nested);
-    if (!st.Take(nested))
-        return;
-    ZKZDLbsp_curveToGArc2d(curve.get(), arc, &nested);
-    st.Take(nested);
+    ThroughRecord(bsp, arc, st, ZKGBspCurve2dToZDLbsp_curve, ZKZDLbsp_curveToGArc2d);
 }
 
 void ZKGBspCurve2dToGEllipse2d(const GBspCurve2d* bsp, GEllipse2d* ellipse, long* status)
 {
     Status st(status);
-    LibraryCurve curve(st);
-    long nested = 0;
-    ZKGBspCurve2dToZDLbsp_curve(bsp, curve.address(), &nested);
-    if (!st.Take(nested))
-        return;
-    ZKZDLbsp_curveToGEllipse2d(curve.get(), ellipse, &nested);
-    st.Take(nested);
+    ThroughRecord(bsp, ellipse, st, ZKGBspCurve2dToZDLbsp_curve, ZKZDLbsp_curveToGEllipse2d);
 }

@@ -131,6 +131,27 @@ bool EndTangent(const GTypedCurve2d& m, bool atEnd, tagGVector2d* t, long* st)
 
 // ---- memory ---------------------------------------------------------------------------------
 
+namespace {
+
+// Frees each member of an array and then the array, stopping at the first member that fails
+// (the array then stays as it is); a null array only has its count set to 0.
+template <typename Member>
+void FreeMembers(Member*& members, std::uint32_t& count, Status& st, void (*freeOne)(Member*, long*))
+{
+    if (members == nullptr) {
+        count = 0;
+        return;
+    }
+    for (std::uint32_t i = 0; i < count; ++i)
+        if (!Run(st, [&](long* s) { freeOne(&members[i], s); }))
+            return;
+    ZKFree(members);
+    members = nullptr;
+    count = 0;
+}
+
+}  // namespace
+
 void ZKGComplexStringFreeMem2d(GComplexString2d* cs, long* status)
 {
     Status st(status);
@@ -138,16 +159,7 @@ void ZKGComplexStringFreeMem2d(GComplexString2d* cs, long* status)
         st.Fail(ZK_INVALID_ARG);
         return;
     }
-    if (cs->pCurves == nullptr) {
-        cs->numCurves = 0;
-        return;
-    }
-    for (std::uint32_t i = 0; i < cs->numCurves; ++i)
-        if (!Run(st, [&](long* s) { ZKGTypedCurveFreeMem2d(&cs->pCurves[i], s); }))
-            return;
-    ZKFree(cs->pCurves);
-    cs->pCurves = nullptr;
-    cs->numCurves = 0;
+    FreeMembers(cs->pCurves, cs->numCurves, st, ZKGTypedCurveFreeMem2d);
 }
 
 void ZKGBoundariesFreeMem2d(GBoundaries2d* b, long* status)
@@ -157,16 +169,7 @@ void ZKGBoundariesFreeMem2d(GBoundaries2d* b, long* status)
         st.Fail(ZK_INVALID_ARG);
         return;
     }
-    if (b->pBoundaries == nullptr) {
-        b->numBoundaries = 0;
-        return;
-    }
-    for (std::uint32_t i = 0; i < b->numBoundaries; ++i)
-        if (!Run(st, [&](long* s) { ZKGComplexStringFreeMem2d(&b->pBoundaries[i], s); }))
-            return;
-    ZKFree(b->pBoundaries);
-    b->pBoundaries = nullptr;
-    b->numBoundaries = 0;
+    FreeMembers(b->pBoundaries, b->numBoundaries, st, ZKGComplexStringFreeMem2d);
 }
 
 void ZKComplexStringAllocFrmGTypedCurve2d(unsigned long numCurves, const GTypedCurve2d* models, GComplexString2d* out,

@@ -200,13 +200,9 @@ private:
         explicit Inner(AggregatedDispatch* self) : self_(self) {}
         HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
         {
-            if (out == nullptr)
-                return E_POINTER;
-            *out = nullptr;
-            if (IsEqualIID(riid, IID_IHostObject)) {
-                *out = static_cast<HostObject*>(self_);
-                return S_OK;
-            }
+            const HRESULT begun = BeginQueryInterface(self_, riid, out);
+            if (begun != S_FALSE)
+                return begun;
             if (IsEqualIID(riid, IID_IUnknown)) {
                 *out = this;
                 self_->AddRefObject();

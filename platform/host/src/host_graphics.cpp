@@ -24,37 +24,15 @@ constexpr std::size_t kPositionBytes = 3 * sizeof(double);
 constexpr std::size_t kBoxBytes = 2 * kPositionBytes;
 constexpr std::size_t kBoreLineDoubles = 9;
 
-HRESULT Give(HostObject* self, IUnknown* face, void** out)
-{
-    *out = face;
-    self->AddRefObject();
-    return S_OK;
-}
-
 // The application's object service and its sink face.
-class ObjectService final : public HostObject, public IObjectSink {
+class ObjectService final : public SingleFaceObject<IObjectSink> {
 public:
-    explicit ObjectService(Application* application) : HostObject("ObjectService"), application_(application)
+    explicit ObjectService(Application* application)
+        : SingleFaceObject("ObjectService", IID_IObjectSink), application_(application)
     {
         application_->AddRefObject();
     }
     ~ObjectService() override { application_->ReleaseObject(); }
-    IUnknown* Identity() override { return this; }
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
-    {
-        if (out == nullptr)
-            return E_POINTER;
-        *out = nullptr;
-        if (IsEqualIID(riid, IID_IHostObject)) {
-            *out = static_cast<HostObject*>(this);
-            return S_OK;
-        }
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IObjectSink))
-            return Give(this, static_cast<IObjectSink*>(this), out);
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return AddRefObject(); }
-    ULONG STDMETHODCALLTYPE Release() override { return ReleaseObject(); }
     HRESULT STDMETHODCALLTYPE Submit(IUnknown* object) override
     {
         const HRESULT hr = EnterSlot("IObjectSink::Submit", {object}, object);

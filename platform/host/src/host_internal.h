@@ -47,6 +47,53 @@ private:
     ULONG refs_ = 1;
 };
 
+// The first steps of every host object's QueryInterface: E_POINTER for a null out pointer, else
+// the out pointer cleared and IID_IHostObject answered with the object itself (no reference is
+// taken, as Find expects).  S_FALSE: the object's own faces are asked next.
+inline HRESULT BeginQueryInterface(HostObject* self, REFIID riid, void** out)
+{
+    if (out == nullptr)
+        return E_POINTER;
+    *out = nullptr;
+    if (IsEqualIID(riid, IID_IHostObject)) {
+        *out = self;
+        return S_OK;
+    }
+    return S_FALSE;
+}
+
+// A face found by QueryInterface, handed out with one reference on the object.
+inline HRESULT HandFace(HostObject* self, IUnknown* face, void** out)
+{
+    *out = face;
+    self->AddRefObject();
+    return S_OK;
+}
+
+// A host object with one face besides IUnknown: `Face`, with the id given at construction,
+// reached through `Base` (Face itself, or a class that implements it).  IID_IUnknown and the
+// face's id both give the face; the object's reference count is the face's.
+template <typename Face, typename Base = Face>
+class SingleFaceObject : public HostObject, public Base {
+public:
+    SingleFaceObject(const char* kind, const IID& faceId) : HostObject(kind), faceId_(faceId) {}
+    IUnknown* Identity() override { return static_cast<Face*>(this); }
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
+    {
+        const HRESULT begun = BeginQueryInterface(this, riid, out);
+        if (begun != S_FALSE)
+            return begun;
+        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, faceId_))
+            return HandFace(this, static_cast<Face*>(this), out);
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return AddRefObject(); }
+    ULONG STDMETHODCALLTYPE Release() override { return ReleaseObject(); }
+
+private:
+    const IID& faceId_;
+};
+
 // The host object behind an interface pointer, or null.
 HostObject* Find(IUnknown* object);
 template <typename T>
@@ -104,10 +151,12 @@ inline void SafeRelease(IUnknown* p)
 // (its failure leaves the fetched count 0); Skip stops at the end and answers S_FALSE once it
 // is reached; a clone copies the snapshot and the position and walks on its own.
 template <typename Interface, typename Element, typename Traits>
-class SnapshotEnum final : public HostObject,
-                           public EnumeratorBody<SnapshotEnum<Interface, Element, Traits>, Interface, Element> {
+class SnapshotEnum final
+    : public SingleFaceObject<Interface, EnumeratorBody<SnapshotEnum<Interface, Element, Traits>, Interface, Element>> {
 public:
-    explicit SnapshotEnum(std::vector<Element> elements) : HostObject(Traits::kKind), elements_(std::move(elements))
+    explicit SnapshotEnum(std::vector<Element> elements)
+        : SingleFaceObject<Interface, EnumeratorBody<SnapshotEnum, Interface, Element>>(Traits::kKind, Traits::Iid()),
+          elements_(std::move(elements))
     {
         for (Element& element : elements_)
             Traits::Hold(element);
@@ -117,25 +166,6 @@ public:
         for (Element& element : elements_)
             Traits::Drop(element);
     }
-    IUnknown* Identity() override { return this; }
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
-    {
-        if (out == nullptr)
-            return E_POINTER;
-        *out = nullptr;
-        if (IsEqualIID(riid, IID_IHostObject)) {
-            *out = static_cast<HostObject*>(this);
-            return S_OK;
-        }
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, Traits::Iid())) {
-            AddRefObject();
-            *out = static_cast<Interface*>(this);
-            return S_OK;
-        }
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return AddRefObject(); }
-    ULONG STDMETHODCALLTYPE Release() override { return ReleaseObject(); }
 
     HRESULT BeforeNext(ULONG* fetched)
     {

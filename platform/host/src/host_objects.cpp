@@ -17,14 +17,6 @@ std::u16string ToU16(const OLECHAR* text)
 
 namespace {
 
-template <typename Face, typename Self>
-HRESULT Hand(Self* self, Face* face, void** out)
-{
-    *out = face;
-    self->AddRefObject();
-    return S_OK;
-}
-
 // A member enumerator over a snapshot of a group's members, each held.
 struct MemberTraits {
     static constexpr const char* kKind = "MemberEnum";
@@ -36,26 +28,14 @@ struct MemberTraits {
 using MemberEnum = SnapshotEnum<IEnumUnknown, IUnknown*, MemberTraits>;
 
 // A reference to a document member, whose slot 3 yields the member.
-class MemberReference final : public HostObject, public IMemberReference {
+class MemberReference final : public SingleFaceObject<IMemberReference> {
 public:
-    explicit MemberReference(IUnknown* object) : HostObject("MemberReference"), object_(object) { object_->AddRef(); }
-    ~MemberReference() override { object_->Release(); }
-    IUnknown* Identity() override { return this; }
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
+    explicit MemberReference(IUnknown* object)
+        : SingleFaceObject("MemberReference", IID_IMemberReference), object_(object)
     {
-        if (out == nullptr)
-            return E_POINTER;
-        *out = nullptr;
-        if (IsEqualIID(riid, IID_IHostObject)) {
-            *out = static_cast<HostObject*>(this);
-            return S_OK;
-        }
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IMemberReference))
-            return Hand(this, static_cast<IMemberReference*>(this), out);
-        return E_NOINTERFACE;
+        object_->AddRef();
     }
-    ULONG STDMETHODCALLTYPE AddRef() override { return AddRefObject(); }
-    ULONG STDMETHODCALLTYPE Release() override { return ReleaseObject(); }
+    ~MemberReference() override { object_->Release(); }
     HRESULT STDMETHODCALLTYPE Resolve(IUnknown** out) override
     {
         if (out == nullptr)
@@ -124,44 +104,40 @@ bool Native::Answers(REFIID riid) const
 
 HRESULT STDMETHODCALLTYPE Native::QueryInterface(REFIID riid, void** out)
 {
-    if (out == nullptr)
-        return E_POINTER;
-    *out = nullptr;
-    if (IsEqualIID(riid, IID_IHostObject)) {
-        *out = static_cast<HostObject*>(this);
-        return S_OK;
-    }
+    const HRESULT begun = BeginQueryInterface(this, riid, out);
+    if (begun != S_FALSE)
+        return begun;
     if (IsEqualIID(riid, IID_IUnknown))
-        return Hand(this, Identity(), out);
+        return HandFace(this, Identity(), out);
     if (NativeFacet* facet = FacetOf(*this, riid))
-        return Hand(this, facet->Face(), out);
+        return HandFace(this, facet->Face(), out);
     if (Answers(riid)) {
         if (IsEqualIID(riid, IID_IClassIdSource))
-            return Hand(this, static_cast<IClassIdSource*>(this), out);
+            return HandFace(this, static_cast<IClassIdSource*>(this), out);
         if (IsEqualIID(riid, IID_IDimensionData))
-            return Hand(this, static_cast<IDimensionData*>(this), out);
+            return HandFace(this, static_cast<IDimensionData*>(this), out);
         if (IsEqualIID(riid, IID_IDimensionAttach))
-            return Hand(this, static_cast<IDimensionAttach*>(this), out);
+            return HandFace(this, static_cast<IDimensionAttach*>(this), out);
         if (IsEqualIID(riid, IID_IAnnotationAttach))
-            return Hand(this, static_cast<IAnnotationAttach*>(this), out);
+            return HandFace(this, static_cast<IAnnotationAttach*>(this), out);
         if (IsEqualIID(riid, IID_IAnnotationGraphic))
-            return Hand(this, static_cast<IAnnotationGraphic*>(this), out);
+            return HandFace(this, static_cast<IAnnotationGraphic*>(this), out);
         if (IsEqualIID(riid, IID_IStyleData))
-            return Hand(this, static_cast<IStyleData*>(this), out);
+            return HandFace(this, static_cast<IStyleData*>(this), out);
         if (IsEqualIID(riid, IID_IStyleApply))
-            return Hand(this, static_cast<IStyleApply*>(this), out);
+            return HandFace(this, static_cast<IStyleApply*>(this), out);
         if (IsEqualIID(riid, IID_IRelations))
-            return Hand(this, static_cast<IRelations*>(this), out);
+            return HandFace(this, static_cast<IRelations*>(this), out);
         if (IsEqualIID(riid, IID_IStyledObject))
-            return Hand(this, static_cast<IStyledObject*>(this), out);
+            return HandFace(this, static_cast<IStyledObject*>(this), out);
         if (IsEqualIID(riid, IID_IDimensionValue))
-            return Hand(this, static_cast<IDimensionValue*>(this), out);
+            return HandFace(this, static_cast<IDimensionValue*>(this), out);
         if (IsEqualIID(riid, IID_IRangeBox))
-            return Hand(this, static_cast<IRangeBox*>(this), out);
+            return HandFace(this, static_cast<IRangeBox*>(this), out);
         if (IsEqualIID(riid, IID_IForwardTarget))
-            return Hand(this, static_cast<IForwardTarget*>(this), out);
+            return HandFace(this, static_cast<IForwardTarget*>(this), out);
         // An interface of the class that needs no slots of its own (element kinds, text data).
-        return Hand(this, static_cast<IPlacementGroup*>(this), out);
+        return HandFace(this, static_cast<IPlacementGroup*>(this), out);
     }
     // Everything else is asked of the aggregated wrappers, in the order they were made.
     for (const auto& wrapper : wrappers) {
@@ -410,27 +386,23 @@ Group::~Group()
 
 HRESULT STDMETHODCALLTYPE Group::QueryInterface(REFIID riid, void** out)
 {
-    if (out == nullptr)
-        return E_POINTER;
-    *out = nullptr;
-    if (IsEqualIID(riid, IID_IHostObject)) {
-        *out = static_cast<HostObject*>(this);
-        return S_OK;
-    }
+    const HRESULT begun = BeginQueryInterface(this, riid, out);
+    if (begun != S_FALSE)
+        return begun;
     if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IObjectGroup))
-        return Hand(this, static_cast<IObjectGroup*>(this), out);
+        return HandFace(this, static_cast<IObjectGroup*>(this), out);
     // The dispatch of an aggregated wrapper that hands one out comes before the group's own,
     // which answers no member.
     if (IsEqualIID(riid, IID_IDispatch)) {
         for (const auto& wrapper : wrappers)
             if (wrapper.linked && SUCCEEDED(wrapper.inner->QueryInterface(riid, out)))
                 return S_OK;
-        return Hand(this, static_cast<IDispatch*>(this), out);
+        return HandFace(this, static_cast<IDispatch*>(this), out);
     }
     if (IsEqualIID(riid, IID_IPlacementGroup))
-        return Hand(this, static_cast<IPlacementGroup*>(this), out);
+        return HandFace(this, static_cast<IPlacementGroup*>(this), out);
     if (IsEqualIID(riid, IID_IClassIdSource))
-        return Hand(this, static_cast<IClassIdSource*>(this), out);
+        return HandFace(this, static_cast<IClassIdSource*>(this), out);
     // The face is an object of its own: it hands out its interface, whose pointer need not be
     // the one it was given as.
     if (face != nullptr && IsEqualIID(riid, faceIid))
@@ -517,17 +489,13 @@ void StyleManagerObject::Clear()
 
 HRESULT STDMETHODCALLTYPE StyleManagerObject::QueryInterface(REFIID riid, void** out)
 {
-    if (out == nullptr)
-        return E_POINTER;
-    *out = nullptr;
-    if (IsEqualIID(riid, IID_IHostObject)) {
-        *out = static_cast<HostObject*>(this);
-        return S_OK;
-    }
+    const HRESULT begun = BeginQueryInterface(this, riid, out);
+    if (begun != S_FALSE)
+        return begun;
     if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IStyleManager))
-        return Hand(this, static_cast<IStyleManager*>(this), out);
+        return HandFace(this, static_cast<IStyleManager*>(this), out);
     if (IsEqualIID(riid, IID_IClassIdSource))
-        return Hand(this, static_cast<IClassIdSource*>(this), out);
+        return HandFace(this, static_cast<IClassIdSource*>(this), out);
     return E_NOINTERFACE;
 }
 
@@ -697,19 +665,15 @@ void Document::Close()
 
 HRESULT STDMETHODCALLTYPE Document::QueryInterface(REFIID riid, void** out)
 {
-    if (out == nullptr)
-        return E_POINTER;
-    *out = nullptr;
-    if (IsEqualIID(riid, IID_IHostObject)) {
-        *out = static_cast<HostObject*>(this);
-        return S_OK;
-    }
+    const HRESULT begun = BeginQueryInterface(this, riid, out);
+    if (begun != S_FALSE)
+        return begun;
     if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDocument))
-        return Hand(this, static_cast<IDocument*>(this), out);
+        return HandFace(this, static_cast<IDocument*>(this), out);
     if (IsEqualIID(riid, IID_IDocumentAuto))
-        return Hand(this, static_cast<IDocumentAuto*>(this), out);
+        return HandFace(this, static_cast<IDocumentAuto*>(this), out);
     if (IsEqualIID(riid, IID_IDispatch))
-        return Hand(this, static_cast<IDispatch*>(this), out);
+        return HandFace(this, static_cast<IDispatch*>(this), out);
     return E_NOINTERFACE;
 }
 
@@ -843,17 +807,13 @@ Application::~Application()
 
 HRESULT STDMETHODCALLTYPE Application::QueryInterface(REFIID riid, void** out)
 {
-    if (out == nullptr)
-        return E_POINTER;
-    *out = nullptr;
-    if (IsEqualIID(riid, IID_IHostObject)) {
-        *out = static_cast<HostObject*>(this);
-        return S_OK;
-    }
+    const HRESULT begun = BeginQueryInterface(this, riid, out);
+    if (begun != S_FALSE)
+        return begun;
     if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IApplication))
-        return Hand(this, static_cast<IApplication*>(this), out);
+        return HandFace(this, static_cast<IApplication*>(this), out);
     if (IsEqualIID(riid, IID_IDispatch))
-        return Hand(this, static_cast<IDispatch*>(this), out);
+        return HandFace(this, static_cast<IDispatch*>(this), out);
     return E_NOINTERFACE;
 }
 

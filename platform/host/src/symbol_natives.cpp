@@ -82,66 +82,37 @@ protected:
         const std::string line = name_ + "::Slot" + std::to_string(slot);
         return Enter(line.c_str(), {native_.Identity()});
     }
-    HRESULT SetLong(unsigned slot, LONG row, LONG value)
+    // A set slot journals itself, then keeps the value under its own number and the row.
+    template <typename T, typename V>
+    HRESULT Store(std::map<Key, T>& values, unsigned slot, LONG row, const V& value)
     {
         const HRESULT hr = Journal(slot);
         if (FAILED(hr))
             return hr;
-        longs[{slot, row}] = value;
+        values[{slot, row}] = value;
         written[{slot, row}] = true;
         return S_OK;
     }
-    HRESULT GetLong(unsigned slot, LONG row, LONG* out)
+    // A get slot journals itself, then answers what its set slot (the one before it) kept, or
+    // zero.
+    template <typename T, typename Out>
+    HRESULT Fetch(const std::map<Key, T>& values, unsigned slot, LONG row, Out* out)
     {
         const HRESULT hr = Journal(slot);
         if (FAILED(hr))
             return hr;
         if (out == nullptr)
             return E_POINTER;
-        const auto found = longs.find({slot - 1, row});
-        *out = found == longs.end() ? 0 : found->second;
+        const auto found = values.find({slot - 1, row});
+        *out = static_cast<Out>(found == values.end() ? T() : found->second);
         return S_OK;
     }
-    HRESULT GetShort(unsigned slot, LONG row, SHORT* out)
-    {
-        const HRESULT hr = Journal(slot);
-        if (FAILED(hr))
-            return hr;
-        if (out == nullptr)
-            return E_POINTER;
-        const auto found = longs.find({slot - 1, row});
-        *out = static_cast<SHORT>(found == longs.end() ? 0 : found->second);
-        return S_OK;
-    }
-    HRESULT SetDouble(unsigned slot, DOUBLE value)
-    {
-        const HRESULT hr = Journal(slot);
-        if (FAILED(hr))
-            return hr;
-        doubles[{slot, -1}] = value;
-        written[{slot, -1}] = true;
-        return S_OK;
-    }
-    HRESULT GetDouble(unsigned slot, DOUBLE* out)
-    {
-        const HRESULT hr = Journal(slot);
-        if (FAILED(hr))
-            return hr;
-        if (out == nullptr)
-            return E_POINTER;
-        const auto found = doubles.find({slot - 1, -1});
-        *out = found == doubles.end() ? 0.0 : found->second;
-        return S_OK;
-    }
-    HRESULT SetText(unsigned slot, LONG row, BSTR text)
-    {
-        const HRESULT hr = Journal(slot);
-        if (FAILED(hr))
-            return hr;
-        texts[{slot, row}] = FromBstr(text);
-        written[{slot, row}] = true;
-        return S_OK;
-    }
+    HRESULT SetLong(unsigned slot, LONG row, LONG value) { return Store(longs, slot, row, value); }
+    HRESULT GetLong(unsigned slot, LONG row, LONG* out) { return Fetch(longs, slot, row, out); }
+    HRESULT GetShort(unsigned slot, LONG row, SHORT* out) { return Fetch(longs, slot, row, out); }
+    HRESULT SetDouble(unsigned slot, DOUBLE value) { return Store(doubles, slot, -1, value); }
+    HRESULT GetDouble(unsigned slot, DOUBLE* out) { return Fetch(doubles, slot, -1, out); }
+    HRESULT SetText(unsigned slot, LONG row, BSTR text) { return Store(texts, slot, row, FromBstr(text)); }
     HRESULT GetText(unsigned slot, LONG row, OLECHAR* buffer, ULONG* length)
     {
         const HRESULT hr = Journal(slot);

@@ -5,28 +5,9 @@
 namespace host::detail {
 namespace {
 
-class NamedTypeInfo final : public HostObject, public ITypeInfo {
+class NamedTypeInfo final : public SingleFaceObject<ITypeInfo> {
 public:
-    explicit NamedTypeInfo(std::string name) : HostObject("TypeInfo"), name_(std::move(name)) {}
-    IUnknown* Identity() override { return static_cast<ITypeInfo*>(this); }
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
-    {
-        if (out == nullptr)
-            return E_POINTER;
-        *out = nullptr;
-        if (IsEqualIID(riid, IID_IHostObject)) {
-            *out = static_cast<HostObject*>(this);
-            return S_OK;
-        }
-        if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_ITypeInfo))
-            return E_NOINTERFACE;
-        *out = static_cast<ITypeInfo*>(this);
-        AddRefObject();
-        return S_OK;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return AddRefObject(); }
-    ULONG STDMETHODCALLTYPE Release() override { return ReleaseObject(); }
+    explicit NamedTypeInfo(std::string name) : SingleFaceObject("TypeInfo", IID_ITypeInfo), name_(std::move(name)) {}
 
     // Only the type itself (MEMBERID_NIL) is documented: its name, no text, no help.
     HRESULT STDMETHODCALLTYPE GetDocumentation(MEMBERID id, BSTR* name, BSTR* docString, DWORD* helpContext,
