@@ -227,6 +227,44 @@ TEST_F(HeapCheckedTest, RecognisedPointsServeThePlanarRecognisers)
 
 namespace {
 
+// A writer other than ours may split an arc into any number of equal pieces: six here (13
+// poles), written by hand.  It is read as the same ellipse.
+TEST_F(HeapCheckedTest, ArcOfSixEqualPiecesIsItsEllipse)
+{
+    const Frame f{{1, 2, 0}, {3, 0, 0}, {0, 1.5, 0}};
+    const double start = 0.4, sweep = 2.0;
+    const int pieces = 6;
+    const double h = 0.5 * sweep / pieces, w = std::cos(h);
+    Owned curve(3, 2 * pieces + 1, 1);
+    ZDLbsp_curve* c = curve.get();
+    for (int k = 0; k <= 2 * pieces; ++k) {
+        const double t = start + k * h, weight = k % 2 == 0 ? 1.0 : w;
+        const double scale = k % 2 == 0 ? 1.0 : 1.0 / w;
+        for (int d = 0; d < 3; ++d)
+            c->poles[3 * k + d] = weight * (f.c[d] + scale * (std::cos(t) * f.a[d] + std::sin(t) * f.b[d]));
+        c->weights[k] = weight;
+    }
+    int n = 0;
+    for (int i = 0; i < 3; ++i)
+        c->knots[n++] = 0.0;
+    for (int j = 1; j < pieces; ++j) {
+        c->knots[n++] = static_cast<double>(j) / pieces;
+        c->knots[n++] = static_cast<double>(j) / pieces;
+    }
+    for (int i = 0; i < 3; ++i)
+        c->knots[n++] = 1.0;
+    c->numPoles = 2 * pieces + 1;
+    c->numKnots = n;
+    const Recognised r = Recognise(c);
+    ASSERT_EQ(r.rc, BSSUCC);
+    ASSERT_EQ(r.kind, BS_CONIC_ELLIPSE);
+    EXPECT_NEAR(r.r1, 3.0, 1e-9);
+    EXPECT_NEAR(r.r2, 1.5, 1e-9);
+    for (int d = 0; d < 3; ++d)
+        EXPECT_NEAR(r.centre[d], f.c[d], 1e-9);
+    EXPECT_NEAR(r.sweep, sweep, 1e-9);
+}
+
 // Short arcs as the builder makes them, in four equal pieces. A record keeps a short arc's
 // radius only through 1 - w (w = cos of half the whole sweep) and the offset of the curve's
 // middle off its chord, each rounded to a double: a circle's radius is known to about

@@ -246,7 +246,9 @@ void BSCurveIsConic(const ZDLbsp_curve* curve, int16_t* kind, double* center, do
     // An open arc of an even number of equal pieces (as written here) is read as one piece over
     // its whole sweep: its ends, the curve point at the middle knot and the weight of the whole,
     // so that a short arc is known from the whole arc's offset off its chord, not a piece's.
-    bool equalPieces = pieces >= 2 && pieces % 2 == 0;
+    // The whole sweep's weight follows from a piece's by doubling the angle, so the count of
+    // pieces must be a power of two; other layouts are read from their widest piece.
+    bool equalPieces = pieces >= 2 && (pieces & (pieces - 1)) == 0;
     for (long s = 1; s < pieces && equalPieces; ++s)
         equalPieces = std::fabs(pieceAt(s).w - wide.w) <= 64.0 * DBL_EPSILON;
     const V3 endN = Pole(c, n - 1);
