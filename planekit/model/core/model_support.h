@@ -30,6 +30,7 @@ struct FlatInterface {
     static constexpr long kStreamError = ZK_STREAM_ERROR;
     static constexpr long kTextError = ZK_TEXT_ERROR;
     static constexpr long kNoMemory = ZK_NO_MEMORY;
+    static constexpr long kInvalidArg = ZK_INVALID_ARG;
     static void* Allocate(std::size_t bytes) { return ZKAlloc(static_cast<long>(bytes)); }
     static void Release(void* block) { ZKFree(block); }
 };
@@ -40,17 +41,12 @@ using LibraryCurve = modelsupport::LibraryCurve<FlatInterface>;
 using HeapBlock = modelsupport::HeapBlock<FlatInterface>;
 using modelsupport::Run;
 
-// The copy of a record that owns no arrays: field for field; a null record on either side is
-// ZK_INVALID_ARG.
+// The copy of a record that owns no arrays (modelsupport/status.h): ZK_INVALID_ARG for a null
+// record on either side.
 template <typename R>
 void CopyPlainRecord(const R* from, R* to, long* status)
 {
-    Status st(status);
-    if (from == nullptr || to == nullptr) {
-        st.Fail(ZK_INVALID_ARG);
-        return;
-    }
-    *to = *from;
+    modelsupport::CopyValueRecord<FlatInterface>(from, to, status);
 }
 
 // A scratch array of `count` elements: a fixed local buffer of N entries, ZKAlloc beyond it.

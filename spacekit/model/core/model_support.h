@@ -30,6 +30,7 @@ struct FlatInterface {
     static constexpr long kStreamError = ZK_STREAM_ERROR;
     static constexpr long kTextError = ZK_TEXT_ERROR;
     static constexpr long kNoMemory = ZK_NO_MEMORY;
+    static constexpr long kInvalidArg = ZK_INVALID_ARG;
     static void* Allocate(std::size_t bytes) { return ZKAlloc(static_cast<long>(bytes)); }
     static void Release(void* block) { ZKFree(block); }
 };

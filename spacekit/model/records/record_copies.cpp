@@ -86,16 +86,11 @@ bool NewCurveCopy(Status& st, const GTypedCurve* from, GTypedCurve*& to)
 
 namespace {
 
-// A record all of whose fields are values.
+// A record all of whose fields are values (modelsupport/status.h).
 template <typename R>
 void ValueCopy(const R* from, R* to, long* status)
 {
-    Status st(status);
-    if (from == nullptr || to == nullptr) {
-        st.Fail(ZK_INVALID_ARG);
-        return;
-    }
-    *to = *from;
+    modelsupport::CopyValueRecord<spacekit::FlatInterface>(from, to, status);
 }
 
 }  // namespace

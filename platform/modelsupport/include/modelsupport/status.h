@@ -3,7 +3,8 @@
 // of the temporary library curves and heap blocks a function takes.
 //
 // Every template here is bound to a flat interface `Flat`: a type with the status codes
-// `kOk`, `kLibraryError`, `kStreamError`, `kTextError` and `kNoMemory` (static constexpr long)
+// `kOk`, `kLibraryError`, `kStreamError`, `kTextError` and `kNoMemory` (static constexpr long;
+// `kInvalidArg` too where CopyValueRecord is used)
 // and the interface's heap, `static void* Allocate(std::size_t bytes)` (null when it refuses)
 // and `static void Release(void* block)` (a null block is a no-op).
 #pragma once
@@ -124,5 +125,18 @@ private:
 
     void* block_ = nullptr;
 };
+
+// The copy of a record whose fields are all values: field for field; a null record on either
+// side is kInvalidArg and nothing is written.
+template <typename Flat, typename R>
+void CopyValueRecord(const R* from, R* to, long* status)
+{
+    Status<Flat> st(status);
+    if (from == nullptr || to == nullptr) {
+        st.Fail(Flat::kInvalidArg);
+        return;
+    }
+    *to = *from;
+}
 
 }  // namespace modelsupport
