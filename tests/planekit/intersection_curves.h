@@ -161,6 +161,19 @@ inline tagGPosition2d At(Curve& c, double t)
     return p;
 }
 
+// Dense samples of a typed curve over its parameter range: n + 1 points, ends included.
+inline std::vector<tagGPosition2d> SampleCurve(Curve& c, int n)
+{
+    double lo = 0.0, hi = 0.0;
+    long status = kDirty;
+    ZKTypedCurveGetParameterRange2d(c.Typed(), &lo, &hi, &status);
+    EXPECT_EQ(status, ZK_OK);
+    std::vector<tagGPosition2d> pts;
+    for (int i = 0; i <= n; ++i)
+        pts.push_back(At(c, lo + (hi - lo) * i / n));
+    return pts;
+}
+
 // Frees whatever a result array pointer holds.
 struct Results {
     int numInt = -1, numOverlaps = -1;

@@ -14,19 +14,6 @@ using namespace planekit_test;
 
 namespace {
 
-// Dense samples of a typed curve over its parameter range.
-std::vector<tagGPosition2d> Sample(Curve& c, int n)
-{
-    double lo = 0.0, hi = 0.0;
-    long status = kDirty;
-    ZKTypedCurveGetParameterRange2d(c.Typed(), &lo, &hi, &status);
-    EXPECT_EQ(status, ZK_OK);
-    std::vector<tagGPosition2d> pts;
-    for (int i = 0; i <= n; ++i)
-        pts.push_back(At(c, lo + (hi - lo) * i / n));
-    return pts;
-}
-
 // The least and greatest sampled distance, and the sampling's own slack: half the largest gap
 // between neighbouring samples on either curve.
 struct Sampled {
@@ -34,7 +21,7 @@ struct Sampled {
 };
 Sampled Dense(Curve& a, Curve& b, int n = 600)
 {
-    const std::vector<tagGPosition2d> pa = Sample(a, n), pb = Sample(b, n);
+    const std::vector<tagGPosition2d> pa = SampleCurve(a, n), pb = SampleCurve(b, n);
     Sampled s;
     for (const auto& p : pa)
         for (const auto& q : pb) {

@@ -57,18 +57,6 @@ Variant Pair(Fn fn)
     };
 }
 
-std::vector<tagGPosition2d> Samples(Curve& c, int n)
-{
-    double lo = 0.0, hi = 0.0;
-    long st = kDirty;
-    ZKTypedCurveGetParameterRange2d(c.Typed(), &lo, &hi, &st);
-    EXPECT_EQ(st, ZK_OK);
-    std::vector<tagGPosition2d> pts;
-    for (int i = 0; i <= n; ++i)
-        pts.push_back(At(c, lo + (hi - lo) * i / n));
-    return pts;
-}
-
 double Slack(const std::vector<tagGPosition2d>& v)
 {
     double s = 0.0;
@@ -222,10 +210,10 @@ TEST(MinDistVariants, EveryVariantAgreesWithADenseSampling)
         const Answer ans = c.run(a, b, c.p);
         ASSERT_EQ(ans.status, ZK_OK);
         EXPECT_NEAR(Dist(ans.onA, ans.onB), ans.dist, 1e-9) << "the pair is the reported distance apart";
-        const std::vector<tagGPosition2d> sa = Samples(a, 800);
+        const std::vector<tagGPosition2d> sa = SampleCurve(a, 800);
         double least = DBL_MAX, slack = Slack(sa);
         if (c.b) {
-            const std::vector<tagGPosition2d> sb = Samples(b, 800);
+            const std::vector<tagGPosition2d> sb = SampleCurve(b, 800);
             slack = std::max(slack, Slack(sb));
             for (const auto& p : sa)
                 for (const auto& q : sb)
