@@ -672,3 +672,69 @@ TEST(CurveSelfIntersectHard, LargePolygonLosesNoCrossing)
     for (double* q : {a, b, oa, ob, oc, od})
         BSFreeMemory(q);
 }
+
+namespace {
+
+// A B-spline of the given order through n poles along a zigzag (x = i / 2, y = amplitude
+// sin(1.3 i)), uniform knots; weights, when given, repeat along the poles.
+Curve OrderZigzag(int n, int order, double amplitude, std::vector<double> weights = {})
+{
+    std::vector<double> p, k, w;
+    for (int i = 0; i < n; ++i) {
+        const double wi = weights.empty() ? 1.0 : weights[static_cast<std::size_t>(i) % weights.size()];
+        p.insert(p.end(), {0.5 * i * wi, amplitude * std::sin(1.3 * i) * wi, 0.0});
+        if (!weights.empty())
+            w.push_back(wi);
+    }
+    for (int i = 0; i < n + order; ++i)
+        k.push_back(i < order ? 0.0 : (i >= n ? 1.0 : static_cast<double>(i - order + 1) / (n - order + 1)));
+    return Curve(p, order, k, w);
+}
+
+}  // namespace
+
+TEST(CurveCurveIntersectHard, ConicEquationIsolatesEveryRoot)
+{
+    // The conic's equation along a span is cut where its roots are not yet apart: crossings
+    // packed closer than the halvings reach, several in one span, at the other curve's knots,
+    // on rational and high-order curves.
+    double packed[4][2], bowl[4][2], dip[4][2];
+    // y = 1e4 (u - 0.5)(u - 0.501)(u - 0.502): three crossings of y = 0 a thousandth apart,
+    // the curve leaving the line by about 4e-6 between them.
+    const double r0 = 0.5, r1 = 0.501, r2 = 0.502, k = 1e4;
+    Graph(-k * r0 * r1 * r2, k * (r0 * r1 + r0 * r2 + r1 * r2), -k * (r0 + r1 + r2), k, packed);
+    Graph(2 * 0.25 - 0.32, -2 * 1.0, 2, 0, bowl);  // y = 2 (u - 0.5)^2 - 0.32
+    Graph(0.0, -0.74, 1, 0, dip);                  // y = (u - 0.37)^2 - 0.1369: roots 0 and 0.74
+    // y = (u - 0.3777)^2: touching y = -5e-7 within the tolerance, far from where halving cuts.
+    double touch[4][2];
+    Graph(0.3777 * 0.3777, -2 * 0.3777, 1, 0, touch);
+    const IntersectRow rows[] = {
+        {Segment(-1, 0, 2, 0), CutBezier(packed, {}), 3, 0, "three crossings a thousandth apart in one span"},
+        {Ellipse(0.501, -1e3, 1e3, 1e3), CutBezier(packed, {}), 3, 0, "the same against a large circle"},
+        {Ellipse(0.5, 0, 0.315, 0.315), CutBezier(bowl, {}), 4, 0, "a bowl crossing a circle four times in a span"},
+        {Ellipse(0.5, 0, 0.42, 0.315), CutBezier(bowl, {}), -1, 0, "the bowl against an ellipse"},
+        {Segment(-1, 0, 2, 0), CutBezier(dip, {0.74}), 2, 0, "a crossing at a knot of the other curve"},
+        {Segment(-1, -5e-7, 2, -5e-7), CutBezier(touch, {}), 1, 0, "a near miss inside a span"},
+        {Ellipse(0.3777, 0.25 + 5e-7, 0.25, 0.25), CutBezier(touch, {}), 1, 0,
+         "a circle missing by less than the tolerance"},
+        {Ellipse(0.37, 0.2, 0.2, 0.2), CutBezier(dip, {0.37, 0.5}), -1, 0, "a circle through knots"},
+        {Ellipse(5, 0, 3, 1.5), OrderZigzag(30, 4, 2.0, {1e-2, 1e2}), -1, 0, "weights 1e-2 and 1e2"},
+        {Ellipse(5, 0, 4, 1), OrderZigzag(30, 8, 2.0), -1, 0, "order 8 against an ellipse"},
+        {Segment(0, 0.3, 14, 0.3), OrderZigzag(30, 8, 2.0, {0.5, 2.0, 1.0}), -1, 0, "order 8, rational, a segment"},
+    };
+    for (const IntersectRow& r : rows) {
+        SCOPED_TRACE(r.why);
+        for (int swap = 0; swap < 2; ++swap) {
+            const Curve& a = swap ? r.b : r.a;
+            const Curve& b = swap ? r.a : r.b;
+            Found f;
+            f.Run(a, b);
+            ASSERT_EQ(f.rc, BSSUCC);
+            if (r.points >= 0) {
+                EXPECT_EQ(f.numPoints, r.points);
+            }
+            EXPECT_EQ(f.numOverlaps, r.overlaps);
+            CheckByMeaning(a, b, f, 6000);
+        }
+    }
+}

@@ -427,6 +427,48 @@ struct Search {
     }
 };
 
+// The conic of a record that is one: a straight segment or a recognised ellipse.
+struct Implicit {
+    bool line = false;
+    double ox = 0.0, oy = 0.0;  // centre, or the segment's start
+    double ux = 1.0, uy = 0.0;  // unit direction of the major axis, or of the segment
+    double a = 1.0, b = 1.0;    // semi-axes
+};
+
+// False when (x, y) lies farther than d from the whole conic. A point at distance d from an
+// ellipse lies between the ellipse scaled by 1 - d / b and by 1 + d / b.
+bool NearConic(const Implicit& q, double x, double y, double d)
+{
+    x -= q.ox, y -= q.oy;
+    const double u = x * q.ux + y * q.uy, v = y * q.ux - x * q.uy;
+    if (q.line)
+        return std::fabs(v) <= d;
+    const double f = u * u / (q.a * q.a) + v * v / (q.b * q.b), k = d / q.b;
+    return f <= (1.0 + k) * (1.0 + k) && f >= (1.0 - k) * (1.0 - k);
+}
+
+// Where one curve of a pair is a conic, two roots cannot be one contact or one common stretch
+// when the other curve, halfway between them, lies clearly off the conic: one evaluation
+// instead of a projection and a Newton solve.
+struct Separation {
+    const Implicit* conic = nullptr;
+    const Curve* other = nullptr;  // the curve that is not the conic
+    bool otherFirst = false;       // it is c1: its parameters are the roots' s
+
+    bool Apart(const Root& a, const Root& b) const
+    {
+        if (!conic)
+            return false;
+        double u0 = otherFirst ? a.s : a.t, u1 = otherFirst ? b.s : b.t;
+        double m = 0.5 * (u0 + u1);
+        if (other->closed && std::fabs(u1 - u0) > 0.5 * other->Period())
+            m = other->Fold(m + 0.5 * other->Period());
+        double p[2];
+        other->Eval(m, 0, p);
+        return !NearConic(*conic, p[0], p[1], 2.0 * Tol());
+    }
+};
+
 // Merges roots that name one point (within the tolerance), keeping the closer pair.
 void MergeRoots(const Curve& c1, const Curve& c2, std::vector<Root>& roots)
 {
@@ -462,7 +504,7 @@ void MergeRoots(const Curve& c1, const Curve& c2, std::vector<Root>& roots)
 // Roots that are one contact seen from several pairs (the curves stay within the tolerance
 // between them and the contact system settles between them) become that contact: a tangency
 // is one point, however wide the stretch where the curves are closer than the tolerance.
-void CollapseContacts(const Curve& c1, const Curve& c2, std::vector<Root>& roots)
+void CollapseContacts(const Curve& c1, const Curve& c2, std::vector<Root>& roots, const Separation& sep)
 {
     const double tol = Tol();
     std::sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) { return a.s < b.s; });
@@ -470,6 +512,10 @@ void CollapseContacts(const Curve& c1, const Curve& c2, std::vector<Root>& roots
     while (i + 1 < roots.size()) {
         const Root& a = roots[i];
         const Root& b = roots[i + 1];
+        if (sep.Apart(a, b)) {
+            ++i;
+            continue;
+        }
         double s = 0.5 * (a.s + b.s), t = 0.5 * (a.t + b.t);
         double m[2];
         c1.Eval(s, 0, m);
@@ -515,7 +561,8 @@ void DropCovered(const Curve& c1, const Curve& c2, const std::vector<Stretch>& s
 }
 
 // Consecutive roots (along c1) joined by a coincident stretch become one stretch.
-void JoinRoots(const Curve& c1, PieceCache& p2, std::vector<Root>& roots, std::vector<Stretch>& st)
+void JoinRoots(const Curve& c1, PieceCache& p2, std::vector<Root>& roots, std::vector<Stretch>& st,
+               const Separation& sep)
 {
     const Curve& c2 = p2.curve;
     if (roots.size() < 2)
@@ -528,6 +575,8 @@ void JoinRoots(const Curve& c1, PieceCache& p2, std::vector<Root>& roots, std::v
     while (i < roots.size()) {
         std::size_t j = i;
         while (j + 1 < roots.size()) {
+            if (sep.Apart(roots[j], roots[j + 1]))
+                break;
             // The middle of c1 between the two roots must lie on c2, near the middle there.
             double m[2];
             c1.Eval(0.5 * (roots[j].s + roots[j + 1].s), 0, m);
@@ -599,13 +648,6 @@ void JoinRoots(const Curve& c1, PieceCache& p2, std::vector<Root>& roots, std::v
 // tangencies). Each is polished on both records by the pair Newton iterations and kept when it
 // lies on both within the tolerance, as the general search keeps its roots.
 
-// The conic of a record that is one: a straight segment or a recognised ellipse.
-struct Implicit {
-    bool line = false;
-    double ox = 0.0, oy = 0.0;  // centre, or the segment's start
-    double ux = 1.0, uy = 0.0;  // unit direction of the major axis, or of the segment
-    double a = 1.0, b = 1.0;    // semi-axes
-};
 
 bool ImplicitOf(const ZDLbsp_curve* r, Implicit& q)
 {
@@ -640,38 +682,27 @@ bool ImplicitOf(const ZDLbsp_curve* r, Implicit& q)
     return true;
 }
 
-// Bernstein coefficients on [0, 1] of the polynomial sum c[j] t^j of degree n.
-void ToBernstein(const double* c, int n, double* out)
-{
-    // Binomial coefficients up to the highest degree a span's equation reaches.
-    struct Table {
-        double v[2 * kMaxOrder][2 * kMaxOrder] = {};
-        Table()
-        {
-            for (int i = 0; i < 2 * kMaxOrder; ++i) {
-                v[i][0] = v[i][i] = 1.0;
-                for (int j = 1; j < i; ++j)
-                    v[i][j] = v[i - 1][j - 1] + v[i - 1][j];
-            }
-        }
-    };
-    static const Table binom;
-    for (int i = 0; i <= n; ++i) {
-        double v = 0.0;
-        for (int j = 0; j <= i; ++j)
-            v += binom.v[i][j] / binom.v[n][j] * c[j];
-        out[i] = v;
-    }
-}
-
 // The roots on the other curve of the conic's equation, as (parameter on the conic, on the
 // other curve); false when the other curve runs along the conic somewhere (the general search
 // then finds the common stretch).
 class ConicSearch {
 public:
     ConicSearch(const Implicit& q, PieceCache& conic, PieceCache& other)
-        : q_(q), conic_(conic), other_(other), tol_(Tol())
+        : q_(q), conic_(conic), other_(other), tol_(Tol()),
+          deg_(q.line ? other.curve.pc.view().order - 1 : 2 * (other.curve.pc.view().order - 1))
     {
+        // Power to Bernstein form on [0, 1]: b_i = sum over j <= i of C(i, j) / C(deg, j) c_j.
+        if (deg_ <= BS_MAX_ORDER) {
+            double binom[2 * kMaxOrder][2 * kMaxOrder] = {};
+            for (int i = 0; i <= deg_; ++i) {
+                binom[i][0] = binom[i][i] = 1.0;
+                for (int j = 1; j < i; ++j)
+                    binom[i][j] = binom[i - 1][j - 1] + binom[i - 1][j];
+            }
+            for (int i = 0; i <= deg_; ++i)
+                for (int j = 0; j <= i; ++j)
+                    toBernstein_[i * (deg_ + 1) + j] = binom[i][j] / binom[deg_][j];
+        }
         // Q within a tolerance of the conic: a point at distance d from an ellipse lies between
         // the ellipse scaled by 1 - d / b and by 1 + d / b.
         const double r = q.line ? 1.0 : q.b;
@@ -684,7 +715,7 @@ public:
         const Curve& c = other_.curve;
         const core::PowerCurve& pc = c.pc;
         const int order = pc.view().order, dim = pc.dim();
-        const int deg = q_.line ? order - 1 : 2 * (order - 1);
+        const int deg = deg_;
         if (deg > BS_MAX_ORDER)
             return false;
         const Box reach = Reach();
@@ -714,18 +745,73 @@ public:
                     }
             }
             double gb[2 * kMaxOrder], wb[2 * kMaxOrder];
-            ToBernstein(g, deg, gb);
-            ToBernstein(w2, deg, wb);
-            if (ClearPart(gb, wb, deg, 2))
+            ToBernstein(g, gb);
+            ToBernstein(w2, wb);
+            if (Clear(gb, wb, deg))
                 continue;
-            if (Along(gb, wb, deg) || !Span(s, g, w2, deg, roots))
+            if (Along(gb, wb, deg))
                 return false;
+            Span span{pc.spanStart(s), pc.spanEnd(s) - pc.spanStart(s), g, w2, deg};
+            if (!Isolate(span, gb, wb, 0.0, 1.0, 0, roots))
+                return false;
+            // The span's ends where they touch the conic (corners of the other curve).
+            for (double t : {0.0, 1.0})
+                if (Within(span, t))
+                    Offer(span.At(t), roots);
         }
         Ends(roots);
         return true;
     }
 
 private:
+    // One span of the other curve: its parameter interval and its G and weight power in the
+    // span's local parameter.
+    struct Span {
+        double start, length;
+        const double* g;
+        const double* w2;
+        int deg;
+        double At(double t) const { return start + t * length; }
+    };
+
+    // Bernstein coefficients on [0, 1] of the polynomial sum c[j] t^j of the search's degree.
+    void ToBernstein(const double* c, double* out) const
+    {
+        for (int i = 0; i <= deg_; ++i) {
+            const double* row = toBernstein_ + i * (deg_ + 1);
+            double v = 0.0;
+            for (int j = 0; j <= i; ++j)
+                v += row[j] * c[j];
+            out[i] = v;
+        }
+    }
+
+    // A root of sum c[j] t^j bracketed by a sign change on [a, b], to well within what the
+    // Newton iterations on both curves then polish: Newton kept inside the shrinking bracket,
+    // halving where it would leave it.
+    static double Seed(const double* c, int n, double a, double b)
+    {
+        const bool lowNegative = Horner(c, n, a) < 0.0;
+        double x = 0.5 * (a + b);
+        for (int it = 0; it < 64; ++it) {
+            double v = c[n], d = 0.0;
+            for (int j = n - 1; j >= 0; --j) {
+                d = d * x + v;
+                v = v * x + c[j];
+            }
+            if (v == 0.0)
+                return x;
+            ((v < 0.0) == lowNegative ? a : b) = x;
+            double y = d != 0.0 ? x - v / d : 0.5 * (a + b);
+            if (!(y > a && y < b))
+                y = 0.5 * (a + b);
+            if (std::fabs(y - x) <= 1e-13)
+                return y;
+            x = y;
+        }
+        return x;
+    }
+
     // The conic's pole box: it holds the conic's record.
     Box Reach() const
     {
@@ -733,10 +819,10 @@ private:
         return n.box;
     }
 
-    // True when the span keeps farther than the tolerance from the conic, on one side of it:
-    // the Bernstein coefficients bound the span's G from below (above) and its weight power
-    // from above, so they bound Q. Halved twice where the bound on the whole is too weak.
-    bool ClearPart(const double* gb, const double* wb, int deg, int depth) const
+    // True when a stretch keeps farther than the tolerance from the conic, on one side of it:
+    // its Bernstein coefficients bound G from below (above) and the weight power from above,
+    // so they bound Q.
+    bool Clear(const double* gb, const double* wb, int deg) const
     {
         double gmin = gb[0], gmax = gb[0], wmax = wb[0];
         for (int i = 1; i <= deg; ++i) {
@@ -744,14 +830,7 @@ private:
             gmax = std::max(gmax, gb[i]);
             wmax = std::max(wmax, wb[i]);
         }
-        if ((gmin > 0.0 && gmin / wmax > qHi_) || (gmax < 0.0 && gmax / wmax < qLo_))
-            return true;
-        if (depth == 0)
-            return false;
-        double gl[2 * kMaxOrder], gr[2 * kMaxOrder], wl[2 * kMaxOrder], wr[2 * kMaxOrder];
-        Halve(gb, deg, gl, gr);
-        Halve(wb, deg, wl, wr);
-        return ClearPart(gl, wl, deg, depth - 1) && ClearPart(gr, wr, deg, depth - 1);
+        return (gmin > 0.0 && gmin / wmax > qHi_) || (gmax < 0.0 && gmax / wmax < qLo_);
     }
     // True when the whole span lies within the tolerance of the conic (|Q| bounded by the
     // largest |G| over the least weight power): it may run along it.
@@ -779,21 +858,22 @@ private:
             right[deg - k] = w[deg - k];
         }
     }
-    // True when every Bernstein coefficient of sum c[j] t^j has one strict sign: no root in
-    // [0, 1].
-    static bool OneSign(const double* c, int deg)
+    // Sign changes along coefficients, zeros skipped: by Descartes' rule in the Bernstein
+    // basis, a bound on the roots of the polynomial in the interval, of the same parity.
+    static int Variations(const double* b, int n)
     {
-        double b[2 * kMaxOrder];
-        ToBernstein(c, deg, b);
-        bool pos = true, neg = true;
-        for (int i = 0; i <= deg; ++i) {
-            pos = pos && b[i] > 0.0;
-            neg = neg && b[i] < 0.0;
+        int changes = 0, last = 0;
+        for (int i = 0; i < n; ++i) {
+            const int sg = b[i] > 0.0 ? 1 : (b[i] < 0.0 ? -1 : 0);
+            if (sg != 0) {
+                changes += last != 0 && sg != last;
+                last = sg;
+            }
         }
-        return pos || neg;
+        return changes;
     }
 
-    // Q at local t of a span from g and the weight power w2.
+    // Q at local t of a span.
     static double Horner(const double* c, int n, double t)
     {
         double v = c[n];
@@ -801,46 +881,85 @@ private:
             v = v * t + c[j];
         return v;
     }
-
-    // The roots and near contacts of one span (G and the weight power w2 in its local
-    // parameter); false when a solve failed.
-    bool Span(int s, const double* g, const double* w2, int deg, std::vector<Root>& roots)
+    // Q read as on the conic within the tolerance at local t.
+    bool Within(const Span& sp, double t) const
     {
-        const core::PowerCurve& pc = other_.curve.pc;
-        const double a = pc.spanStart(s), h = pc.spanEnd(s) - a;
-        // Q read as on the conic within the tolerance at local t.
-        auto within = [&](double t) {
-            const double q = Horner(g, deg, t) / Horner(w2, deg, t);
-            return q <= qHi_ && q >= qLo_;
+        const double q = Horner(sp.g, sp.deg, t) / Horner(sp.w2, sp.deg, t);
+        return q <= qHi_ && q >= qLo_;
+    }
+
+    // The crossings and near contacts of a span in [t0, t1] (gb, wb: G and the weight power
+    // in Bernstein form there). A stretch clear of the conic holds neither; one where G is
+    // monotone holds at most one crossing, bracketed by its ends; one without a crossing where
+    // G turns once holds one near contact, at the root of G'. Anything else is halved, and what
+    // is left after a few halvings (roots packed closer than a 256th of the span) goes to the
+    // general polynomial solver. false when a solve failed.
+    bool Isolate(const Span& sp, const double* gb, const double* wb, double t0, double t1, int depth,
+                 std::vector<Root>& roots)
+    {
+        const int deg = sp.deg;
+        if (Clear(gb, wb, deg))
+            return true;
+        double db[2 * kMaxOrder];
+        for (int i = 0; i < deg; ++i)
+            db[i] = gb[i + 1] - gb[i];
+        const int v = Variations(gb, deg + 1), vd = Variations(db, deg);
+        // A monotone stretch that does not cross comes nearest at an end: the span's own ends
+        // are offered by the caller, a halving point here.
+        auto nearerEnd = [&]() {
+            const double t = std::fabs(gb[0]) / wb[0] <= std::fabs(gb[deg]) / wb[deg] ? t0 : t1;
+            if (t > 0.0 && t < 1.0 && Within(sp, t))
+                Offer(sp.At(t), roots);
         };
+        if (vd == 0) {
+            if (gb[0] * gb[deg] < 0.0)
+                Offer(sp.At(Seed(sp.g, deg, t0, t1)), roots);
+            else
+                nearerEnd();
+            return true;
+        }
+        // A turn without a crossing is mostly a loose bound: halve a little before solving.
+        if (v == 0 && vd == 1 && deg >= 2 && depth >= 2) {
+            double d[2 * kMaxOrder];
+            for (int j = 1; j <= deg; ++j)
+                d[j - 1] = j * sp.g[j];
+            const double t = Seed(d, deg - 1, t0, t1);
+            if (Within(sp, t))
+                Offer(sp.At(t), roots);
+            nearerEnd();
+            return true;
+        }
+        if (depth == 8)
+            return Solve(sp, t0, t1, roots);
+        double gl[2 * kMaxOrder], gr[2 * kMaxOrder], wl[2 * kMaxOrder], wr[2 * kMaxOrder];
+        Halve(gb, deg, gl, gr);
+        Halve(wb, deg, wl, wr);
+        const double m = 0.5 * (t0 + t1);
+        return Isolate(sp, gl, wl, t0, m, depth + 1, roots) && Isolate(sp, gr, wr, m, t1, depth + 1, roots);
+    }
+
+    // The roots and critical points of G in [lo, hi] from the polynomial solver: crossings,
+    // and near contacts where Q is within the tolerance. false when a solve failed.
+    bool Solve(const Span& sp, double lo, double hi, std::vector<Root>& roots)
+    {
+        const int deg = sp.deg;
         double found[2 * kMaxOrder];
         int16_t count = 0;
         long rc = BSSUCC;
-        const double lo = 0.0, hi = 1.0;
-        if (!OneSign(g, deg)) {
-            BSPolynomialRoots(&rc, static_cast<int16_t>(deg), g, &lo, &hi, &count, found);
-            if (rc != BSSUCC)
-                return false;
-        }
+        BSPolynomialRoots(&rc, static_cast<int16_t>(deg), sp.g, &lo, &hi, &count, found);
+        if (rc != BSSUCC)
+            return false;
         for (int k = 0; k < count; ++k)
-            Offer(a + found[k] * h, roots);
-        // The critical points of Q along the span: where it comes nearest without crossing.
-        double d[2 * kMaxOrder], crit[2 * kMaxOrder];
+            Offer(sp.At(found[k]), roots);
+        double d[2 * kMaxOrder];
         for (int j = 1; j <= deg; ++j)
-            d[j - 1] = j * g[j];
-        int16_t nc = 0;
-        if (deg >= 2 && !OneSign(d, deg - 1)) {
-            BSPolynomialRoots(&rc, static_cast<int16_t>(deg - 1), d, &lo, &hi, &nc, crit);
-            if (rc != BSSUCC)
-                return false;
-        }
-        for (int k = 0; k < nc; ++k)
-            if (within(crit[k]))
-                Offer(a + crit[k] * h, roots);
-        // The span's ends where they touch the conic (corners of the other curve).
-        for (double t : {0.0, 1.0})
-            if (within(t))
-                Offer(a + t * h, roots);
+            d[j - 1] = j * sp.g[j];
+        BSPolynomialRoots(&rc, static_cast<int16_t>(deg - 1), d, &lo, &hi, &count, found);
+        if (rc != BSSUCC)
+            return false;
+        for (int k = 0; k < count; ++k)
+            if (Within(sp, found[k]))
+                Offer(sp.At(found[k]), roots);
         return true;
     }
 
@@ -894,6 +1013,11 @@ private:
                     u = c.pc.spanStart(s) + local * (c.pc.spanEnd(s) - c.pc.spanStart(s));
                 }
             }
+            // The seed is the foot itself on a record in standard form.
+            double e[2];
+            c.Eval(u, 0, e);
+            if (std::hypot(e[0] - x, e[1] - y) < 0.5 * tol_)
+                return true;
             ProjectNewton(c, x, y, u);
         }
         double e[2];
@@ -942,6 +1066,8 @@ private:
     PieceCache& conic_;
     PieceCache& other_;
     double tol_, qHi_, qLo_;
+    int deg_;  // of Q along a span of the other curve
+    double toBernstein_[2 * kMaxOrder * 2 * kMaxOrder] = {};
     std::vector<double> angles_;  // per span of the conic's record: its start angle and sweep
 };
 
@@ -954,6 +1080,7 @@ bool Intersect(const Curve& c1, const Curve& c2, std::vector<Root>& roots, std::
 {
     PieceCache p1(c1), p2(c2);
     bool solved = false;
+    Separation sep;
     if (q1 || q2) {
         // The conic's equation on the other curve; the general search where they run together.
         solved = q1 ? ConicSearch(*q1, p1, p2).Run(roots) : ConicSearch(*q2, p2, p1).Run(roots);
@@ -962,6 +1089,8 @@ bool Intersect(const Curve& c1, const Curve& c2, std::vector<Root>& roots, std::
                 std::swap(r.s, r.t);
         if (!solved)
             roots.clear();
+        else
+            sep = Separation{q1 ? q1 : q2, q1 ? &c2 : &c1, !q1};
     }
     if (!solved) {
         FindStretches(p1, p2, stretches);
@@ -971,9 +1100,9 @@ bool Intersect(const Curve& c1, const Curve& c2, std::vector<Root>& roots, std::
             return false;
     }
     MergeRoots(c1, c2, roots);
-    CollapseContacts(c1, c2, roots);
+    CollapseContacts(c1, c2, roots, sep);
     DropCovered(c1, c2, stretches, roots);
-    JoinRoots(c1, p2, roots, stretches);
+    JoinRoots(c1, p2, roots, stretches, sep);
     return true;
 }
 
@@ -1058,9 +1187,9 @@ bool SelfIntersect(const Curve& c, std::vector<Root>& roots)
     for (Root& r : roots)
         if (r.s > r.t)
             std::swap(r.s, r.t);
-    CollapseContacts(c, c, roots);
+    CollapseContacts(c, c, roots, Separation{});
     std::vector<Stretch> retraced;
-    JoinRoots(c, pieces, roots, retraced);
+    JoinRoots(c, pieces, roots, retraced, Separation{});
     for (const Stretch& st : retraced) {
         roots.push_back({st.s0, c.Fold(st.t0)});
         roots.push_back({c.Fold(st.s1), c.Fold(st.t1)});
