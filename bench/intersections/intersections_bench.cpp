@@ -1,12 +1,13 @@
 // Curve/curve intersection of the spline library beside OpenCASCADE's Geom2dAPI_InterCurveCurve
 // on the same curves, in one run: two zigzagging cubic B-splines of 40, 1000 and 2000 poles that
 // cross hundreds of times, two waves of a fixed shape (16 crossings) drawn with 1000 and 2000
-// poles, and a circular or elliptic arc against a B-spline.  OpenCASCADE is given each curve in
-// its best form: the B-splines as B-splines, the arcs as trimmed circles and ellipses (its
-// analytic path); ours takes every curve as the interchange record through the public header.
+// poles, and a circular or elliptic arc or a segment against a B-spline.  OpenCASCADE is given each curve in
+// its best form: the B-splines as B-splines, the arcs as trimmed circles and ellipses and the
+// segment as a trimmed line (its analytic paths); ours takes every curve as the interchange record through the public header.
 // The counters give the crossings each found, so that speed is read beside accuracy.
 #include <GCE2d_MakeArcOfCircle.hxx>
 #include <GCE2d_MakeArcOfEllipse.hxx>
+#include <GCE2d_MakeSegment.hxx>
 #include <Geom2dAPI_InterCurveCurve.hxx>
 #include <Geom2d_BSplineCurve.hxx>
 #include <Geom2d_TrimmedCurve.hxx>
@@ -18,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -127,6 +129,23 @@ Shared ArcOf(const GArc2d& arc)
     return Shared(c, theirs);
 }
 
+// A segment across the zigzag, as our two-pole record and as OpenCASCADE's trimmed line.
+Shared SegmentAcross()
+{
+    const double x0 = -1.0, y0 = 0.5, x1 = 21.0, y1 = -0.7;
+    ZDLbsp_curve* c = nullptr;
+    long rc = 0;
+    BSAllocCurve(2, 2, 0, 0, &c, &rc);
+    if (rc != 0)
+        std::abort();
+    const double poles[6] = {x0, y0, 0.0, x1, y1, 0.0}, knots[4] = {0.0, 0.0, 1.0, 1.0};
+    std::copy(poles, poles + 6, c->poles);
+    std::copy(knots, knots + 4, c->knots);
+    Handle(Geom2d_Curve) line;
+    line = GCE2d_MakeSegment(gp_Pnt2d(x0, y0), gp_Pnt2d(x1, y1)).Value();
+    return Shared(c, line);
+}
+
 long Ours(const Shared& a, const Shared& b)
 {
     long np = 0, no = 0, rc = 0;
@@ -184,6 +203,14 @@ void ArcSplineOcct(benchmark::State& state)
 {
     Run(state, ArcOf(state.range(0) ? kEllipticArc : kArc), Shared(Zigzag(0.4, 3.0)), Theirs);
 }
+void SegmentSplineOurs(benchmark::State& state)
+{
+    Run(state, SegmentAcross(), Shared(Zigzag(0.4, 3.0)), Ours);
+}
+void SegmentSplineOcct(benchmark::State& state)
+{
+    Run(state, SegmentAcross(), Shared(Zigzag(0.4, 3.0)), Theirs);
+}
 
 }  // namespace
 
@@ -193,5 +220,7 @@ BENCHMARK(WaveWaveOurs)->Arg(1000)->Arg(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(WaveWaveOcct)->Arg(1000)->Arg(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ArcSplineOurs)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ArcSplineOcct)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SegmentSplineOurs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SegmentSplineOcct)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

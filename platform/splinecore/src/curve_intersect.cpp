@@ -693,7 +693,7 @@ public:
     {
         // Power to Bernstein form on [0, 1]: b_i = sum over j <= i of C(i, j) / C(deg, j) c_j.
         if (deg_ <= BS_MAX_ORDER) {
-            double binom[2 * kMaxOrder][2 * kMaxOrder] = {};
+            double binom[2 * kMaxOrder][2 * kMaxOrder];
             for (int i = 0; i <= deg_; ++i) {
                 binom[i][0] = binom[i][i] = 1.0;
                 for (int j = 1; j < i; ++j)
@@ -1066,9 +1066,9 @@ private:
     PieceCache& conic_;
     PieceCache& other_;
     double tol_, qHi_, qLo_;
-    int deg_;  // of Q along a span of the other curve
-    double toBernstein_[2 * kMaxOrder * 2 * kMaxOrder] = {};
-    std::vector<double> angles_;  // per span of the conic's record: its start angle and sweep
+    int deg_;                                            // of Q along a span of the other curve
+    double toBernstein_[2 * kMaxOrder * 2 * kMaxOrder];  // rows of deg_ + 1, the first deg_ + 1 set
+    std::vector<double> angles_;                         // per span of the conic's record: its start angle and sweep
 };
 
 }  // namespace
