@@ -15,6 +15,221 @@ PowerCurve::~PowerCurve()
         BSFreeTemp(heap_);
 }
 
+namespace {
+
+// Where build writes the spans.
+struct SpanArrays {
+    double* coef;
+    double* a;
+    double* b;
+    double* ih;
+    double* box;  // null: no boxes wanted
+};
+
+// Homogeneous pole i of the curve: x·w, y·w, z·w (and w when Dim is 4).
+template <int Dim>
+inline void loadPole(const CurveView& c, int i, double* to)
+{
+    for (int d = 0; d < 3; ++d)
+        to[d] = c.poles[3 * i + d];
+    if (Dim == 4)
+        to[3] = c.weights[i];
+}
+
+// The real (unweighted) pole i, as the boxes read it.
+template <int Dim>
+inline void loadPoint(const CurveView& c, int i, double* to)
+{
+    const double iw = Dim == 4 ? 1.0 / c.weights[i] : 1.0;
+    for (int d = 0; d < 3; ++d)
+        to[d] = Dim == 4 ? c.poles[3 * i + d] * iw : c.poles[3 * i + d];
+}
+
+// Loops whose trip count the order fixes at compile time are unrolled whole, so that a span's
+// points stay in registers.
+#if defined(__GNUC__)
+#  define POWER_UNROLL _Pragma("GCC unroll 16")
+#else
+#  define POWER_UNROLL
+#endif
+
+// The power form of every span by the decomposition into Bezier segments: the poles of a span,
+// clamped on the left at its start a (its knot repeated p times), are clamped on the right at
+// its end b by inserting b until it is repeated p times; the Bezier points fall out of that
+// triangle, and the points it leaves behind are the next span's poles clamped at its own start,
+// so that each span costs one triangle of p(p+1)/2 affine steps. Order 0: known only at run
+// time.
+template <int Order, int Dim>
+void convertSpans(const CurveView& c, const SpanArrays& out)
+{
+    const int order = Order ? Order : c.order;
+    const int p = order - 1;
+    const int n = c.n;
+    const double* U = c.knots;
+    double binom[kMaxOrder];  // C(p, j), exact
+    binom[0] = 1.0;
+    for (int j = 1; j <= p; ++j)
+        binom[j] = binom[j - 1] * (p - j + 1) / j;
+
+    int k = p;
+    while (!(U[k] < U[k + 1]))
+        ++k;
+    // R: the current span's poles clamped at its start; X: its real poles, for the box.
+    double R[kMaxOrder * Dim], X[kMaxOrder * 3];
+    {
+        // de Boor's triangle at a on the span's own poles: the last point of each level is a pole
+        // clamped at a (for a curve clamped at its start this only copies).
+        double d[kMaxOrder * Dim];
+        for (int i = 0; i <= p; ++i)
+            loadPole<Dim>(c, k - p + i, d + i * Dim);
+        const double a = U[k];
+        for (int q = 0; q < Dim; ++q)
+            R[p * Dim + q] = d[p * Dim + q];
+        for (int r = 1; r <= p; ++r) {
+            for (int i = p; i >= r; --i) {
+                const double lo = U[k - p + i], hi = U[k + i + 1 - r];
+                const double al = (a - lo) / (hi - lo), be = 1.0 - al;
+                for (int q = 0; q < Dim; ++q)
+                    d[i * Dim + q] = al * d[i * Dim + q] + be * d[(i - 1) * Dim + q];
+            }
+            for (int q = 0; q < Dim; ++q)
+                R[(p - r) * Dim + q] = d[p * Dim + q];
+        }
+    }
+    const bool boxes = out.box != nullptr;
+    if (boxes)
+        for (int i = 0; i <= p; ++i)
+            loadPoint<Dim>(c, k - p + i, X + 3 * i);
+
+    for (int s = 0;; ++s) {
+        const double a = U[k], b = U[k + 1];
+        int next = k + 1;  // the next non-empty span (n past the last), m the multiplicity of b
+        while (next < n && !(U[next] < U[next + 1]))
+            ++next;
+        const int m = next - k;
+        out.a[s] = a;
+        out.b[s] = b;
+        out.ih[s] = 1.0 / (b - a);
+
+        // Level r replaces one more knot by b; the weights depend on the pole alone.
+        double w0[kMaxOrder], w1[kMaxOrder];
+        if (Order == 0) {  // the loops below, unrolled past a run-time order, read only up to p
+            std::fill(w0, w0 + kMaxOrder, 0.0);
+            std::fill(w1, w1 + kMaxOrder, 0.0);
+        }
+        POWER_UNROLL
+        for (int i = 0; i < p; ++i) {
+            w0[i] = (U[k + i + 1] - b) / (U[k + i + 1] - a);
+            w1[i] = 1.0 - w0[i];
+        }
+        double* cs = out.coef + static_cast<std::size_t>(s) * Dim * order;
+        double B[kMaxOrder * Dim];
+        POWER_UNROLL
+        for (int q = 0; q < Dim; ++q)
+            B[q] = R[q];
+        POWER_UNROLL
+        for (int r = 1; r <= p; ++r) {
+            POWER_UNROLL
+            for (int i = 0; i <= p - r; ++i) {
+                POWER_UNROLL
+                for (int q = 0; q < Dim; ++q)
+                    R[i * Dim + q] = w0[i] * R[i * Dim + q] + w1[i] * R[(i + 1) * Dim + q];
+            }
+            POWER_UNROLL
+            for (int q = 0; q < Dim; ++q)
+                B[r * Dim + q] = R[q];
+        }
+        // Bezier to power: coefficient j is C(p, j) times the j-th forward difference.
+        POWER_UNROLL
+        for (int r = 1; r <= p; ++r) {
+            POWER_UNROLL
+            for (int i = p; i >= r; --i) {
+                POWER_UNROLL
+                for (int q = 0; q < Dim; ++q)
+                    B[i * Dim + q] -= B[(i - 1) * Dim + q];
+            }
+        }
+        POWER_UNROLL
+        for (int j = 0; j <= p; ++j) {
+            POWER_UNROLL
+            for (int q = 0; q < Dim; ++q)
+                cs[j * Dim + q] = B[j * Dim + q] * binom[j];
+        }
+
+        if (boxes) {
+            double* lo = out.box + 6 * static_cast<std::size_t>(s);
+            double* hi = lo + 3;
+            double l[3] = {X[0], X[1], X[2]}, h[3] = {X[0], X[1], X[2]};
+            POWER_UNROLL
+            for (int i = 1; i <= p; ++i) {
+                POWER_UNROLL
+                for (int q = 0; q < 3; ++q) {
+                    l[q] = std::min(l[q], X[3 * i + q]);
+                    h[q] = std::max(h[q], X[3 * i + q]);
+                }
+            }
+            for (int q = 0; q < 3; ++q) {
+                lo[q] = l[q];
+                hi[q] = h[q];
+            }
+        }
+        if (next >= n)
+            return;
+        // R[i] now holds the pole left by level p - i; from m on they are the next span's poles
+        // clamped at b, the rest are the curve's own.
+        if (m == 1) {
+            POWER_UNROLL
+            for (int j = 0; j < p * Dim; ++j)
+                R[j] = R[j + Dim];
+            loadPole<Dim>(c, next, R + p * Dim);
+            if (boxes) {
+                POWER_UNROLL
+                for (int j = 0; j < 3 * p; ++j)
+                    X[j] = X[j + 3];
+                loadPoint<Dim>(c, next, X + 3 * p);
+            }
+        } else {
+            for (int j = 0; j <= p; ++j) {
+                if (j + m <= p) {
+                    for (int q = 0; q < Dim; ++q)
+                        R[j * Dim + q] = R[(j + m) * Dim + q];
+                    if (boxes)
+                        for (int q = 0; q < 3; ++q)
+                            X[3 * j + q] = X[3 * (j + m) + q];
+                } else {
+                    loadPole<Dim>(c, next - p + j, R + j * Dim);
+                    if (boxes)
+                        loadPoint<Dim>(c, next - p + j, X + 3 * j);
+                }
+            }
+        }
+        k = next;
+    }
+}
+
+#undef POWER_UNROLL
+
+template <int Dim>
+void convertSpansAny(const CurveView& c, const SpanArrays& out)
+{
+    switch (c.order) {
+    case 2:
+        convertSpans<2, Dim>(c, out);
+        return;
+    case 3:
+        convertSpans<3, Dim>(c, out);
+        return;
+    case 4:
+        convertSpans<4, Dim>(c, out);
+        return;
+    default:
+        convertSpans<0, Dim>(c, out);
+        return;
+    }
+}
+
+}  // namespace
+
 bool PowerCurve::build(const CurveView& c, bool withBoxes)
 {
     view_ = c;
@@ -43,62 +258,12 @@ bool PowerCurve::build(const CurveView& c, bool withBoxes)
     grid_ = ih_ + spans;  // 2 * spans cells
     spans_ = spans;
 
-    double ders[kMaxOrder * kMaxOrder];
-    double fact[kMaxOrder];
-    fact[0] = 1.0;
-    for (int j = 1; j < kMaxOrder; ++j)
-        fact[j] = fact[j - 1] * j;
-    int s = 0;
-    for (int k = p; k < c.n; ++k) {
-        if (!(U[k] < U[k + 1]))
-            continue;
-        const double a = U[k], b = U[k + 1], h = b - a;
-        a_[s] = a;
-        b_[s] = b;
-        ih_[s] = 1.0 / h;
-        basisDerivs(U, k, p, a, p, ders);
-        double* cs = coef_ + static_cast<std::size_t>(s) * dim_ * order_;
-        double hp[kMaxOrder * 4];  // the span's homogeneous poles side by side
-        for (int i = 0; i <= p; ++i) {
-            const int idx = k - p + i;
-            for (int d = 0; d < 3; ++d)
-                hp[i * dim_ + d] = c.poles[3 * idx + d];
-            if (dim_ == 4)
-                hp[i * 4 + 3] = c.weights[idx];
-        }
-        double hj = 1.0;
-        for (int j = 0; j <= p; ++j) {
-            const double* N = ders + j * (p + 1);
-            const double scale = hj / fact[j];
-            double v[4] = {0, 0, 0, 0};
-            for (int i = 0; i <= p; ++i)
-                for (int d = 0; d < dim_; ++d)
-                    v[d] += N[i] * hp[i * dim_ + d];
-            for (int d = 0; d < dim_; ++d)
-                cs[j * dim_ + d] = v[d] * scale;
-            hj *= h;
-        }
-        if (!withBoxes) {
-            ++s;
-            continue;
-        }
-        double* lo = box_ + 6 * s;
-        double* hi = lo + 3;
-        for (int d = 0; d < 3; ++d) {
-            lo[d] = INFINITY;
-            hi[d] = -INFINITY;
-        }
-        for (int i = 0; i <= p; ++i) {
-            const int idx = k - p + i;
-            const double iw = c.weights ? 1.0 / c.weights[idx] : 1.0;
-            for (int d = 0; d < 3; ++d) {
-                const double v = c.poles[3 * idx + d] * iw;
-                lo[d] = std::min(lo[d], v);
-                hi[d] = std::max(hi[d], v);
-            }
-        }
-        ++s;
-    }
+    const SpanArrays out{coef_, a_, b_, ih_, withBoxes ? box_ : nullptr};
+    if (dim_ == 3)
+        convertSpansAny<3>(c, out);
+    else
+        convertSpansAny<4>(c, out);
+
     // A uniform grid over the domain names the span at each cell's start, so finding the span
     // of a parameter is one lookup and a short walk.
     cells_ = 2 * spans;
