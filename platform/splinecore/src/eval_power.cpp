@@ -9,6 +9,14 @@
 namespace splinecore {
 namespace core {
 
+// Loops whose trip count the order and dimension fix at compile time are unrolled whole, so
+// that a span's points stay in registers.
+#if defined(__GNUC__)
+#  define POWER_UNROLL _Pragma("GCC unroll 16")
+#else
+#  define POWER_UNROLL
+#endif
+
 PowerCurve::~PowerCurve()
 {
     if (heap_)
@@ -44,14 +52,6 @@ inline void loadPoint(const CurveView& c, int i, double* to)
     for (int d = 0; d < 3; ++d)
         to[d] = Dim == 4 ? c.poles[3 * i + d] * iw : c.poles[3 * i + d];
 }
-
-// Loops whose trip count the order fixes at compile time are unrolled whole, so that a span's
-// points stay in registers.
-#if defined(__GNUC__)
-#  define POWER_UNROLL _Pragma("GCC unroll 16")
-#else
-#  define POWER_UNROLL
-#endif
 
 // The power form of every span by the decomposition into Bezier segments: the poles of a span,
 // clamped on the left at its start a (its knot repeated p times), are clamped on the right at
@@ -207,8 +207,6 @@ void convertSpans(const CurveView& c, const SpanArrays& out)
     }
 }
 
-#undef POWER_UNROLL
-
 template <int Dim>
 void convertSpansAny(const CurveView& c, const SpanArrays& out)
 {
@@ -291,6 +289,75 @@ int PowerCurve::spanOf(double u) const
     return s;
 }
 
+namespace {
+
+// Position and derivatives up to Nd (0 or 2) of one span at local t, with order and dimension
+// fixed at compile time (Order 0: known only at run time) so that the coordinates run side by
+// side.
+template <int Order, int Dim, int Nd>
+inline void evalSpan(const double* cs, int orderRun, double t, double ih, double* out)
+{
+    const int p = (Order ? Order : orderRun) - 1;
+    double h[3][Dim];
+    POWER_UNROLL
+    for (int d = 0; d < Dim; ++d) {
+        double v = cs[p * Dim + d], d1 = 0.0, d2 = 0.0;
+        if (Nd == 0) {
+            POWER_UNROLL
+            for (int j = p - 1; j >= 0; --j)
+                v = v * t + cs[j * Dim + d];
+        } else {
+            POWER_UNROLL
+            for (int j = p - 1; j >= 0; --j) {
+                d2 = d2 * t + d1;
+                d1 = d1 * t + v;
+                v = v * t + cs[j * Dim + d];
+            }
+        }
+        h[0][d] = v;
+        h[1][d] = d1 * ih;
+        h[2][d] = 2.0 * d2 * ih * ih;
+    }
+    if (Dim == 3) {
+        POWER_UNROLL
+        for (int j = 0; j <= Nd; ++j)
+            for (int d = 0; d < 3; ++d)
+                out[3 * j + d] = h[j][d];
+        return;
+    }
+    const int w = Dim - 1;
+    const double iw = 1.0 / h[0][w];
+    for (int d = 0; d < 3; ++d)
+        out[d] = h[0][d] * iw;
+    if (Nd >= 2) {
+        for (int d = 0; d < 3; ++d)
+            out[3 + d] = (h[1][d] - h[1][w] * out[d]) * iw;
+        for (int d = 0; d < 3; ++d)
+            out[6 + d] = (h[2][d] - 2.0 * h[1][w] * out[3 + d] - h[2][w] * out[d]) * iw;
+    }
+}
+
+template <int Dim, int Nd>
+inline void evalSpanAny(const double* cs, int order, double t, double ih, double* out)
+{
+    switch (order) {
+    case 2:
+        evalSpan<2, Dim, Nd>(cs, order, t, ih, out);
+        return;
+    case 3:
+        evalSpan<3, Dim, Nd>(cs, order, t, ih, out);
+        return;
+    case 4:
+        evalSpan<4, Dim, Nd>(cs, order, t, ih, out);
+        return;
+    default:
+        evalSpan<0, Dim, Nd>(cs, order, t, ih, out);
+        return;
+    }
+}
+
+}  // namespace
+
 void PowerCurve::eval(int s, double u, int nd, double* out) const
 {
     const double ih = ih_[s];
@@ -300,56 +367,57 @@ void PowerCurve::eval(int s, double u, int nd, double* out) const
         return;
     }
     const double* cs = coef_ + static_cast<std::size_t>(s) * dim_ * order_;
-    const int p = order_ - 1;
-    double h[3][4];
-    for (int d = 0; d < dim_; ++d) {
-        double v = cs[p * dim_ + d], d1 = 0.0, d2 = 0.0;
-        if (nd == 0) {
-            for (int j = p - 1; j >= 0; --j)
-                v = v * t + cs[j * dim_ + d];
-        } else {
-            for (int j = p - 1; j >= 0; --j) {
-                d2 = d2 * t + d1;
-                d1 = d1 * t + v;
-                v = v * t + cs[j * dim_ + d];
-            }
-        }
-        h[0][d] = v;
-        h[1][d] = d1 * ih;
-        h[2][d] = 2.0 * d2 * ih * ih;
+    if (nd == 0) {
+        if (dim_ == 3)
+            evalSpanAny<3, 0>(cs, order_, t, ih, out);
+        else
+            evalSpanAny<4, 0>(cs, order_, t, ih, out);
+    } else if (dim_ == 3) {
+        evalSpanAny<3, 2>(cs, order_, t, ih, out);
+    } else {
+        evalSpanAny<4, 2>(cs, order_, t, ih, out);
     }
-    if (dim_ == 3) {
-        for (int j = 0; j <= nd; ++j)
-            for (int d = 0; d < 3; ++d)
-                out[3 * j + d] = h[j][d];
-        return;
-    }
-    const double iw = 1.0 / h[0][3];
-    for (int d = 0; d < 3; ++d)
-        out[d] = h[0][d] * iw;
-    if (nd >= 1)
-        for (int d = 0; d < 3; ++d)
-            out[3 + d] = (h[1][d] - h[1][3] * out[d]) * iw;
-    if (nd >= 2)
-        for (int d = 0; d < 3; ++d)
-            out[6 + d] = (h[2][d] - 2.0 * h[1][3] * out[3 + d] - h[2][3] * out[d]) * iw;
 }
+
+namespace {
+
+// C(i, j) / C(p, j), the weights that turn power coefficients back into Bezier points, for
+// every degree p; made once.
+struct BezierWeights {
+    double w[kMaxOrder][kMaxOrder][kMaxOrder];  // [p][i][j]
+    BezierWeights()
+    {
+        double bin[kMaxOrder][kMaxOrder];
+        for (int a = 0; a < kMaxOrder; ++a) {
+            bin[a][0] = bin[a][a] = 1.0;
+            for (int b = 1; b < a; ++b)
+                bin[a][b] = bin[a - 1][b - 1] + bin[a - 1][b];
+        }
+        for (int p = 0; p < kMaxOrder; ++p)
+            for (int i = 0; i <= p; ++i)
+                for (int j = 0; j <= i; ++j)
+                    w[p][i][j] = bin[i][j] / bin[p][j];
+    }
+};
+
+const BezierWeights& bezierWeights()
+{
+    static const BezierWeights table;
+    return table;
+}
+
+}  // namespace
 
 void PowerCurve::bezier(int s, double* out) const
 {
     const int p = order_ - 1;
     const double* cs = coef_ + static_cast<std::size_t>(s) * dim_ * order_;
-    double bin[kMaxOrder][kMaxOrder];
-    for (int a = 0; a <= p; ++a) {
-        bin[a][0] = bin[a][a] = 1.0;
-        for (int b = 1; b < a; ++b)
-            bin[a][b] = bin[a - 1][b - 1] + bin[a - 1][b];
-    }
+    const auto& w = bezierWeights().w[p];
     for (int i = 0; i <= p; ++i) {
         for (int d = 0; d < dim_; ++d) {
             double v = 0.0;
             for (int j = 0; j <= i; ++j)
-                v += bin[i][j] / bin[p][j] * cs[j * dim_ + d];
+                v += w[i][j] * cs[j * dim_ + d];
             out[i * dim_ + d] = v;
         }
     }
