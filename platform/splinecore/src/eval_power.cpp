@@ -111,14 +111,15 @@ void convertSpans(const CurveView& c, const SpanArrays& out)
         out.b[s] = b;
         out.ih[s] = 1.0 / (b - a);
 
-        // Level r replaces one more knot by b; the weights depend on the pole alone.
+        // Level r replaces one more knot by b; the weights depend on the pole alone. The first
+        // pole's knot is b itself, so its step only moves the next pole down.
         double w0[kMaxOrder], w1[kMaxOrder];
         if (Order == 0) {  // the loops below, unrolled past a run-time order, read only up to p
             std::fill(w0, w0 + kMaxOrder, 0.0);
             std::fill(w1, w1 + kMaxOrder, 0.0);
         }
         POWER_UNROLL
-        for (int i = 0; i < p; ++i) {
+        for (int i = 1; i < p; ++i) {
             w0[i] = (U[k + i + 1] - b) / (U[k + i + 1] - a);
             w1[i] = 1.0 - w0[i];
         }
@@ -130,7 +131,10 @@ void convertSpans(const CurveView& c, const SpanArrays& out)
         POWER_UNROLL
         for (int r = 1; r <= p; ++r) {
             POWER_UNROLL
-            for (int i = 0; i <= p - r; ++i) {
+            for (int q = 0; q < Dim; ++q)
+                R[q] = R[Dim + q];
+            POWER_UNROLL
+            for (int i = 1; i <= p - r; ++i) {
                 POWER_UNROLL
                 for (int q = 0; q < Dim; ++q)
                     R[i * Dim + q] = w0[i] * R[i * Dim + q] + w1[i] * R[(i + 1) * Dim + q];
@@ -176,31 +180,18 @@ void convertSpans(const CurveView& c, const SpanArrays& out)
         if (next >= n)
             return;
         // R[i] now holds the pole left by level p - i; from m on they are the next span's poles
-        // clamped at b, the rest are the curve's own.
-        if (m == 1) {
+        // clamped at b, the rest are the curve's own: m shifts by one place, each taking in the
+        // curve's next pole (fixed places keep R in registers).
+        for (int t = 1; t <= m; ++t) {
             POWER_UNROLL
             for (int j = 0; j < p * Dim; ++j)
                 R[j] = R[j + Dim];
-            loadPole<Dim>(c, next, R + p * Dim);
+            loadPole<Dim>(c, k + t, R + p * Dim);
             if (boxes) {
                 POWER_UNROLL
                 for (int j = 0; j < 3 * p; ++j)
                     X[j] = X[j + 3];
-                loadPoint<Dim>(c, next, X + 3 * p);
-            }
-        } else {
-            for (int j = 0; j <= p; ++j) {
-                if (j + m <= p) {
-                    for (int q = 0; q < Dim; ++q)
-                        R[j * Dim + q] = R[(j + m) * Dim + q];
-                    if (boxes)
-                        for (int q = 0; q < 3; ++q)
-                            X[3 * j + q] = X[3 * (j + m) + q];
-                } else {
-                    loadPole<Dim>(c, next - p + j, R + j * Dim);
-                    if (boxes)
-                        loadPoint<Dim>(c, next - p + j, X + 3 * j);
-                }
+                loadPoint<Dim>(c, k + t, X + 3 * p);
             }
         }
         k = next;
