@@ -17,13 +17,18 @@ long Curve::Load(const ZDLbsp_curve* record)
     lo = pc.first();
     hi = pc.last();
     double x0 = DBL_MAX, y0 = DBL_MAX, x1 = -DBL_MAX, y1 = -DBL_MAX;
-    for (int i = 0; i < v.n; ++i) {
-        const double w = v.weights ? v.weights[i] : 1.0;
-        const double x = v.poles[3 * i] / w, y = v.poles[3 * i + 1] / w;
+    auto take = [&](double x, double y) {
         x0 = std::min(x0, x);
         y0 = std::min(y0, y);
         x1 = std::max(x1, x);
         y1 = std::max(y1, y);
+    };
+    if (v.weights) {
+        for (int i = 0; i < v.n; ++i)
+            take(v.poles[3 * i] / v.weights[i], v.poles[3 * i + 1] / v.weights[i]);
+    } else {
+        for (int i = 0; i < v.n; ++i)
+            take(v.poles[3 * i], v.poles[3 * i + 1]);
     }
     size = std::max(1.0, std::hypot(x1 - x0, y1 - y0));
     double a[2], b[2];

@@ -9,11 +9,215 @@
 namespace splinecore {
 namespace core {
 
+// Loops whose trip count the order and dimension fix at compile time are unrolled whole, so
+// that a span's points stay in registers.
+#if defined(__GNUC__)
+#  define POWER_UNROLL _Pragma("GCC unroll 16")
+#else
+#  define POWER_UNROLL
+#endif
+
 PowerCurve::~PowerCurve()
 {
     if (heap_)
         BSFreeTemp(heap_);
 }
+
+namespace {
+
+// Where build writes the spans.
+struct SpanArrays {
+    double* coef;
+    double* a;
+    double* b;
+    double* ih;
+    double* box;  // null: no boxes wanted
+};
+
+// Homogeneous pole i of the curve: x·w, y·w, z·w (and w when Dim is 4).
+template <int Dim>
+inline void loadPole(const CurveView& c, int i, double* to)
+{
+    for (int d = 0; d < 3; ++d)
+        to[d] = c.poles[3 * i + d];
+    if (Dim == 4)
+        to[3] = c.weights[i];
+}
+
+// The real (unweighted) pole i, as the boxes read it.
+template <int Dim>
+inline void loadPoint(const CurveView& c, int i, double* to)
+{
+    const double iw = Dim == 4 ? 1.0 / c.weights[i] : 1.0;
+    for (int d = 0; d < 3; ++d)
+        to[d] = Dim == 4 ? c.poles[3 * i + d] * iw : c.poles[3 * i + d];
+}
+
+// The power form of every span by the decomposition into Bezier segments: the poles of a span,
+// clamped on the left at its start a (its knot repeated p times), are clamped on the right at
+// its end b by inserting b until it is repeated p times; the Bezier points fall out of that
+// triangle, and the points it leaves behind are the next span's poles clamped at its own start,
+// so that each span costs one triangle of p(p+1)/2 affine steps. Order 0: known only at run
+// time.
+template <int Order, int Dim>
+void convertSpans(const CurveView& c, const SpanArrays& out)
+{
+    const int order = Order ? Order : c.order;
+    const int p = order - 1;
+    const int n = c.n;
+    const double* U = c.knots;
+    double binom[kMaxOrder];  // C(p, j), exact
+    binom[0] = 1.0;
+    for (int j = 1; j <= p; ++j)
+        binom[j] = binom[j - 1] * (p - j + 1) / j;
+
+    int k = p;
+    while (!(U[k] < U[k + 1]))
+        ++k;
+    // R: the current span's poles clamped at its start; X: its real poles, for the box.
+    double R[kMaxOrder * Dim], X[kMaxOrder * 3];
+    {
+        // de Boor's triangle at a on the span's own poles: the last point of each level is a pole
+        // clamped at a (for a curve clamped at its start this only copies).
+        double d[kMaxOrder * Dim];
+        for (int i = 0; i <= p; ++i)
+            loadPole<Dim>(c, k - p + i, d + i * Dim);
+        const double a = U[k];
+        for (int q = 0; q < Dim; ++q)
+            R[p * Dim + q] = d[p * Dim + q];
+        for (int r = 1; r <= p; ++r) {
+            for (int i = p; i >= r; --i) {
+                const double lo = U[k - p + i], hi = U[k + i + 1 - r];
+                const double al = (a - lo) / (hi - lo), be = 1.0 - al;
+                for (int q = 0; q < Dim; ++q)
+                    d[i * Dim + q] = al * d[i * Dim + q] + be * d[(i - 1) * Dim + q];
+            }
+            for (int q = 0; q < Dim; ++q)
+                R[(p - r) * Dim + q] = d[p * Dim + q];
+        }
+    }
+    const bool boxes = out.box != nullptr;
+    if (boxes)
+        for (int i = 0; i <= p; ++i)
+            loadPoint<Dim>(c, k - p + i, X + 3 * i);
+
+    for (int s = 0;; ++s) {
+        const double a = U[k], b = U[k + 1];
+        int next = k + 1;  // the next non-empty span (n past the last), m the multiplicity of b
+        while (next < n && !(U[next] < U[next + 1]))
+            ++next;
+        const int m = next - k;
+        out.a[s] = a;
+        out.b[s] = b;
+        out.ih[s] = 1.0 / (b - a);
+
+        // Level r replaces one more knot by b; the weights depend on the pole alone. The first
+        // pole's knot is b itself, so its step only moves the next pole down.
+        double w0[kMaxOrder], w1[kMaxOrder];
+        if (Order == 0) {  // the loops below, unrolled past a run-time order, read only up to p
+            std::fill(w0, w0 + kMaxOrder, 0.0);
+            std::fill(w1, w1 + kMaxOrder, 0.0);
+        }
+        POWER_UNROLL
+        for (int i = 1; i < p; ++i) {
+            w0[i] = (U[k + i + 1] - b) / (U[k + i + 1] - a);
+            w1[i] = 1.0 - w0[i];
+        }
+        double* cs = out.coef + static_cast<std::size_t>(s) * Dim * order;
+        double B[kMaxOrder * Dim];
+        POWER_UNROLL
+        for (int q = 0; q < Dim; ++q)
+            B[q] = R[q];
+        POWER_UNROLL
+        for (int r = 1; r <= p; ++r) {
+            POWER_UNROLL
+            for (int q = 0; q < Dim; ++q)
+                R[q] = R[Dim + q];
+            POWER_UNROLL
+            for (int i = 1; i <= p - r; ++i) {
+                POWER_UNROLL
+                for (int q = 0; q < Dim; ++q)
+                    R[i * Dim + q] = w0[i] * R[i * Dim + q] + w1[i] * R[(i + 1) * Dim + q];
+            }
+            POWER_UNROLL
+            for (int q = 0; q < Dim; ++q)
+                B[r * Dim + q] = R[q];
+        }
+        // Bezier to power: coefficient j is C(p, j) times the j-th forward difference.
+        POWER_UNROLL
+        for (int r = 1; r <= p; ++r) {
+            POWER_UNROLL
+            for (int i = p; i >= r; --i) {
+                POWER_UNROLL
+                for (int q = 0; q < Dim; ++q)
+                    B[i * Dim + q] -= B[(i - 1) * Dim + q];
+            }
+        }
+        POWER_UNROLL
+        for (int j = 0; j <= p; ++j) {
+            POWER_UNROLL
+            for (int q = 0; q < Dim; ++q)
+                cs[j * Dim + q] = B[j * Dim + q] * binom[j];
+        }
+
+        if (boxes) {
+            double* lo = out.box + 6 * static_cast<std::size_t>(s);
+            double* hi = lo + 3;
+            double l[3] = {X[0], X[1], X[2]}, h[3] = {X[0], X[1], X[2]};
+            POWER_UNROLL
+            for (int i = 1; i <= p; ++i) {
+                POWER_UNROLL
+                for (int q = 0; q < 3; ++q) {
+                    l[q] = std::min(l[q], X[3 * i + q]);
+                    h[q] = std::max(h[q], X[3 * i + q]);
+                }
+            }
+            for (int q = 0; q < 3; ++q) {
+                lo[q] = l[q];
+                hi[q] = h[q];
+            }
+        }
+        if (next >= n)
+            return;
+        // R[i] now holds the pole left by level p - i; from m on they are the next span's poles
+        // clamped at b, the rest are the curve's own: m shifts by one place, each taking in the
+        // curve's next pole (fixed places keep R in registers).
+        for (int t = 1; t <= m; ++t) {
+            POWER_UNROLL
+            for (int j = 0; j < p * Dim; ++j)
+                R[j] = R[j + Dim];
+            loadPole<Dim>(c, k + t, R + p * Dim);
+            if (boxes) {
+                POWER_UNROLL
+                for (int j = 0; j < 3 * p; ++j)
+                    X[j] = X[j + 3];
+                loadPoint<Dim>(c, k + t, X + 3 * p);
+            }
+        }
+        k = next;
+    }
+}
+
+template <int Dim>
+void convertSpansAny(const CurveView& c, const SpanArrays& out)
+{
+    switch (c.order) {
+    case 2:
+        convertSpans<2, Dim>(c, out);
+        return;
+    case 3:
+        convertSpans<3, Dim>(c, out);
+        return;
+    case 4:
+        convertSpans<4, Dim>(c, out);
+        return;
+    default:
+        convertSpans<0, Dim>(c, out);
+        return;
+    }
+}
+
+}  // namespace
 
 bool PowerCurve::build(const CurveView& c, bool withBoxes)
 {
@@ -43,62 +247,12 @@ bool PowerCurve::build(const CurveView& c, bool withBoxes)
     grid_ = ih_ + spans;  // 2 * spans cells
     spans_ = spans;
 
-    double ders[kMaxOrder * kMaxOrder];
-    double fact[kMaxOrder];
-    fact[0] = 1.0;
-    for (int j = 1; j < kMaxOrder; ++j)
-        fact[j] = fact[j - 1] * j;
-    int s = 0;
-    for (int k = p; k < c.n; ++k) {
-        if (!(U[k] < U[k + 1]))
-            continue;
-        const double a = U[k], b = U[k + 1], h = b - a;
-        a_[s] = a;
-        b_[s] = b;
-        ih_[s] = 1.0 / h;
-        basisDerivs(U, k, p, a, p, ders);
-        double* cs = coef_ + static_cast<std::size_t>(s) * dim_ * order_;
-        double hp[kMaxOrder * 4];  // the span's homogeneous poles side by side
-        for (int i = 0; i <= p; ++i) {
-            const int idx = k - p + i;
-            for (int d = 0; d < 3; ++d)
-                hp[i * dim_ + d] = c.poles[3 * idx + d];
-            if (dim_ == 4)
-                hp[i * 4 + 3] = c.weights[idx];
-        }
-        double hj = 1.0;
-        for (int j = 0; j <= p; ++j) {
-            const double* N = ders + j * (p + 1);
-            const double scale = hj / fact[j];
-            double v[4] = {0, 0, 0, 0};
-            for (int i = 0; i <= p; ++i)
-                for (int d = 0; d < dim_; ++d)
-                    v[d] += N[i] * hp[i * dim_ + d];
-            for (int d = 0; d < dim_; ++d)
-                cs[j * dim_ + d] = v[d] * scale;
-            hj *= h;
-        }
-        if (!withBoxes) {
-            ++s;
-            continue;
-        }
-        double* lo = box_ + 6 * s;
-        double* hi = lo + 3;
-        for (int d = 0; d < 3; ++d) {
-            lo[d] = INFINITY;
-            hi[d] = -INFINITY;
-        }
-        for (int i = 0; i <= p; ++i) {
-            const int idx = k - p + i;
-            const double iw = c.weights ? 1.0 / c.weights[idx] : 1.0;
-            for (int d = 0; d < 3; ++d) {
-                const double v = c.poles[3 * idx + d] * iw;
-                lo[d] = std::min(lo[d], v);
-                hi[d] = std::max(hi[d], v);
-            }
-        }
-        ++s;
-    }
+    const SpanArrays out{coef_, a_, b_, ih_, withBoxes ? box_ : nullptr};
+    if (dim_ == 3)
+        convertSpansAny<3>(c, out);
+    else
+        convertSpansAny<4>(c, out);
+
     // A uniform grid over the domain names the span at each cell's start, so finding the span
     // of a parameter is one lookup and a short walk.
     cells_ = 2 * spans;
@@ -126,6 +280,75 @@ int PowerCurve::spanOf(double u) const
     return s;
 }
 
+namespace {
+
+// Position and derivatives up to Nd (0 or 2) of one span at local t, with order and dimension
+// fixed at compile time (Order 0: known only at run time) so that the coordinates run side by
+// side.
+template <int Order, int Dim, int Nd>
+inline void evalSpan(const double* cs, int orderRun, double t, double ih, double* out)
+{
+    const int p = (Order ? Order : orderRun) - 1;
+    double h[3][Dim];
+    POWER_UNROLL
+    for (int d = 0; d < Dim; ++d) {
+        double v = cs[p * Dim + d], d1 = 0.0, d2 = 0.0;
+        if (Nd == 0) {
+            POWER_UNROLL
+            for (int j = p - 1; j >= 0; --j)
+                v = v * t + cs[j * Dim + d];
+        } else {
+            POWER_UNROLL
+            for (int j = p - 1; j >= 0; --j) {
+                d2 = d2 * t + d1;
+                d1 = d1 * t + v;
+                v = v * t + cs[j * Dim + d];
+            }
+        }
+        h[0][d] = v;
+        h[1][d] = d1 * ih;
+        h[2][d] = 2.0 * d2 * ih * ih;
+    }
+    if (Dim == 3) {
+        POWER_UNROLL
+        for (int j = 0; j <= Nd; ++j)
+            for (int d = 0; d < 3; ++d)
+                out[3 * j + d] = h[j][d];
+        return;
+    }
+    const int w = Dim - 1;
+    const double iw = 1.0 / h[0][w];
+    for (int d = 0; d < 3; ++d)
+        out[d] = h[0][d] * iw;
+    if (Nd >= 2) {
+        for (int d = 0; d < 3; ++d)
+            out[3 + d] = (h[1][d] - h[1][w] * out[d]) * iw;
+        for (int d = 0; d < 3; ++d)
+            out[6 + d] = (h[2][d] - 2.0 * h[1][w] * out[3 + d] - h[2][w] * out[d]) * iw;
+    }
+}
+
+template <int Dim, int Nd>
+inline void evalSpanAny(const double* cs, int order, double t, double ih, double* out)
+{
+    switch (order) {
+    case 2:
+        evalSpan<2, Dim, Nd>(cs, order, t, ih, out);
+        return;
+    case 3:
+        evalSpan<3, Dim, Nd>(cs, order, t, ih, out);
+        return;
+    case 4:
+        evalSpan<4, Dim, Nd>(cs, order, t, ih, out);
+        return;
+    default:
+        evalSpan<0, Dim, Nd>(cs, order, t, ih, out);
+        return;
+    }
+}
+
+}  // namespace
+
 void PowerCurve::eval(int s, double u, int nd, double* out) const
 {
     const double ih = ih_[s];
@@ -135,56 +358,57 @@ void PowerCurve::eval(int s, double u, int nd, double* out) const
         return;
     }
     const double* cs = coef_ + static_cast<std::size_t>(s) * dim_ * order_;
-    const int p = order_ - 1;
-    double h[3][4];
-    for (int d = 0; d < dim_; ++d) {
-        double v = cs[p * dim_ + d], d1 = 0.0, d2 = 0.0;
-        if (nd == 0) {
-            for (int j = p - 1; j >= 0; --j)
-                v = v * t + cs[j * dim_ + d];
-        } else {
-            for (int j = p - 1; j >= 0; --j) {
-                d2 = d2 * t + d1;
-                d1 = d1 * t + v;
-                v = v * t + cs[j * dim_ + d];
-            }
-        }
-        h[0][d] = v;
-        h[1][d] = d1 * ih;
-        h[2][d] = 2.0 * d2 * ih * ih;
+    if (nd == 0) {
+        if (dim_ == 3)
+            evalSpanAny<3, 0>(cs, order_, t, ih, out);
+        else
+            evalSpanAny<4, 0>(cs, order_, t, ih, out);
+    } else if (dim_ == 3) {
+        evalSpanAny<3, 2>(cs, order_, t, ih, out);
+    } else {
+        evalSpanAny<4, 2>(cs, order_, t, ih, out);
     }
-    if (dim_ == 3) {
-        for (int j = 0; j <= nd; ++j)
-            for (int d = 0; d < 3; ++d)
-                out[3 * j + d] = h[j][d];
-        return;
-    }
-    const double iw = 1.0 / h[0][3];
-    for (int d = 0; d < 3; ++d)
-        out[d] = h[0][d] * iw;
-    if (nd >= 1)
-        for (int d = 0; d < 3; ++d)
-            out[3 + d] = (h[1][d] - h[1][3] * out[d]) * iw;
-    if (nd >= 2)
-        for (int d = 0; d < 3; ++d)
-            out[6 + d] = (h[2][d] - 2.0 * h[1][3] * out[3 + d] - h[2][3] * out[d]) * iw;
 }
+
+namespace {
+
+// C(i, j) / C(p, j), the weights that turn power coefficients back into Bezier points, for
+// every degree p; made once.
+struct BezierWeights {
+    double w[kMaxOrder][kMaxOrder][kMaxOrder];  // [p][i][j]
+    BezierWeights()
+    {
+        double bin[kMaxOrder][kMaxOrder];
+        for (int a = 0; a < kMaxOrder; ++a) {
+            bin[a][0] = bin[a][a] = 1.0;
+            for (int b = 1; b < a; ++b)
+                bin[a][b] = bin[a - 1][b - 1] + bin[a - 1][b];
+        }
+        for (int p = 0; p < kMaxOrder; ++p)
+            for (int i = 0; i <= p; ++i)
+                for (int j = 0; j <= i; ++j)
+                    w[p][i][j] = bin[i][j] / bin[p][j];
+    }
+};
+
+const BezierWeights& bezierWeights()
+{
+    static const BezierWeights table;
+    return table;
+}
+
+}  // namespace
 
 void PowerCurve::bezier(int s, double* out) const
 {
     const int p = order_ - 1;
     const double* cs = coef_ + static_cast<std::size_t>(s) * dim_ * order_;
-    double bin[kMaxOrder][kMaxOrder];
-    for (int a = 0; a <= p; ++a) {
-        bin[a][0] = bin[a][a] = 1.0;
-        for (int b = 1; b < a; ++b)
-            bin[a][b] = bin[a - 1][b - 1] + bin[a - 1][b];
-    }
+    const auto& w = bezierWeights().w[p];
     for (int i = 0; i <= p; ++i) {
         for (int d = 0; d < dim_; ++d) {
             double v = 0.0;
             for (int j = 0; j <= i; ++j)
-                v += bin[i][j] / bin[p][j] * cs[j * dim_ + d];
+                v += w[i][j] * cs[j * dim_ + d];
             out[i * dim_ + d] = v;
         }
     }
