@@ -732,7 +732,9 @@ public:
                 U[j] = x * q_.ux + y * q_.uy;
                 V[j] = y * q_.ux - x * q_.uy;
             }
-            double g[2 * kMaxOrder] = {}, w2[2 * kMaxOrder] = {};
+            double g[2 * kMaxOrder], w2[2 * kMaxOrder];
+            std::fill(g, g + deg + 1, 0.0);
+            std::fill(w2, w2 + deg + 1, 0.0);
             if (q_.line) {
                 std::copy(V, V + order, g);
                 std::copy(W, W + order, w2);
@@ -847,7 +849,7 @@ private:
     // de Casteljau at the middle of Bernstein coefficients.
     static void Halve(const double* b, int deg, double* left, double* right)
     {
-        double w[2 * kMaxOrder] = {};
+        double w[2 * kMaxOrder];
         std::copy(b, b + deg + 1, w);
         left[0] = w[0];
         right[deg] = w[deg];
