@@ -97,6 +97,66 @@ inline Curve randomCurve(std::mt19937& rng, int order, int numPoles, bool ration
     return c;
 }
 
+// Knots of a test curve: evenly spread, spread over three decades, interior knots of every
+// multiplicity from 1 to a break (the order), or uneven with ends that are not clamped.
+enum class Knots {
+    Even,
+    Uneven,
+    Kinked,
+    Unclamped
+};
+
+struct KnotShape {
+    Knots knots;
+    double wLow, wHigh;  // weights log-uniform in [wLow, wHigh]; both 1: not rational
+    bool alternate;      // weights alternate wLow, wHigh instead
+    int spans;           // non-empty spans
+};
+
+// A curve of the given order with knots and weights of the shape, poles in [-10, 10]^3.
+inline Curve shapedCurve(std::mt19937& rng, int order, const KnotShape& k)
+{
+    const int p = order - 1;
+    std::uniform_real_distribution<double> unit(0.0, 1.0), coord(-10.0, 10.0);
+    std::vector<double> U;
+    auto gap = [&] { return k.knots == Knots::Even ? 1.0 : std::pow(10.0, -3.0 * unit(rng)); };
+    double u = 0.0;
+    if (k.knots == Knots::Unclamped) {
+        for (int i = 0; i < p; ++i)
+            U.push_back(-gap() * (p - i));
+        std::sort(U.begin(), U.end());
+        U.push_back(0.0);
+    } else {
+        U.assign(order, 0.0);
+    }
+    for (int i = 1; i < k.spans; ++i) {
+        u += gap();
+        const int mult = k.knots == Knots::Kinked ? 1 + (i - 1) % order : 1;
+        U.insert(U.end(), mult, u);
+    }
+    u += gap();
+    if (k.knots == Knots::Unclamped) {
+        for (int i = 0; i < order; ++i) {
+            U.push_back(u);
+            u += gap();
+        }
+    } else {
+        U.insert(U.end(), order, u);
+    }
+    const int n = static_cast<int>(U.size()) - order;
+    const bool rational = !(k.wLow == 1.0 && k.wHigh == 1.0);
+    Curve c(order, n, rational);
+    std::copy(U.begin(), U.end(), c->knots);
+    const double l0 = std::log(k.wLow), l1 = std::log(k.wHigh);
+    for (int i = 0; i < n; ++i) {
+        const double w = !rational     ? 1.0
+                         : k.alternate ? (i % 2 ? k.wHigh : k.wLow)
+                                       : std::exp(l0 + (l1 - l0) * unit(rng));
+        setPole(c.get(), i, coord(rng), coord(rng), coord(rng), w);
+    }
+    return c;
+}
+
 // The exact full circle of radius r about the origin in the x-y plane: nine rational
 // quadratic poles, parameter 0 to 1 in four quarters.
 inline Curve circle(double r)

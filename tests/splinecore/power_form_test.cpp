@@ -19,64 +19,10 @@ namespace {
 
 class PowerForm : public HeapCheckedTest {};
 
-enum class Knots {
-    Even,
-    Uneven,
-    Kinked,
-    Unclamped
-};
-
 struct Case {
-    Knots knots;
-    double wLow, wHigh;  // weights log-uniform in [wLow, wHigh]; both 1: not rational
-    bool alternate;      // weights alternate wLow, wHigh instead
-    int spans;           // distinct interior knots + 1
+    KnotShape shape;
     const char* why;
 };
-
-// A curve of the given order whose knots follow the case.
-Curve makeCurve(std::mt19937& rng, int order, const Case& k)
-{
-    const int p = order - 1;
-    std::uniform_real_distribution<double> unit(0.0, 1.0), coord(-10.0, 10.0);
-    std::vector<double> U;
-    auto gap = [&] { return k.knots == Knots::Even ? 1.0 : std::pow(10.0, -3.0 * unit(rng)); };
-    double u = 0.0;
-    if (k.knots == Knots::Unclamped) {
-        for (int i = 0; i < p; ++i)
-            U.push_back(-gap() * (p - i));
-        std::sort(U.begin(), U.end());
-        U.push_back(0.0);
-    } else {
-        U.assign(order, 0.0);
-    }
-    for (int i = 1; i < k.spans; ++i) {
-        u += gap();
-        const int mult = k.knots == Knots::Kinked ? 1 + (i - 1) % order : 1;  // 1 .. p+1
-        U.insert(U.end(), mult, u);
-    }
-    u += gap();
-    if (k.knots == Knots::Unclamped) {
-        for (int i = 0; i < order; ++i) {
-            U.push_back(u);
-            u += gap();
-        }
-    } else {
-        U.insert(U.end(), order, u);
-    }
-    const int n = static_cast<int>(U.size()) - order;
-    const bool rational = !(k.wLow == 1.0 && k.wHigh == 1.0);
-    Curve c(order, n, rational);
-    std::copy(U.begin(), U.end(), c->knots);
-    const double l0 = std::log(k.wLow), l1 = std::log(k.wHigh);
-    for (int i = 0; i < n; ++i) {
-        const double w = !rational     ? 1.0
-                         : k.alternate ? (i % 2 ? k.wHigh : k.wLow)
-                                       : std::exp(l0 + (l1 - l0) * unit(rng));
-        setPole(c.get(), i, coord(rng), coord(rng), coord(rng), w);
-    }
-    return c;
-}
 
 double norm(const double* v)
 {
@@ -86,28 +32,28 @@ double norm(const double* v)
 TEST_F(PowerForm, AgreesWithDeBoorOnEverySpan)
 {
     const Case cases[] = {
-        {Knots::Even, 1, 1, false, 6, "uniform knots"},
-        {Knots::Uneven, 1, 1, false, 12, "spans from 1e-3 to 1 side by side"},
-        {Knots::Kinked, 1, 1, false, 12, "interior knots of every multiplicity up to a break"},
-        {Knots::Unclamped, 1, 1, false, 7, "ends not clamped"},
-        {Knots::Kinked, 0.5, 2, false, 12, "rational, kinked"},
-        {Knots::Uneven, 1e-3, 1e3, false, 12, "weights over six decades"},
-        {Knots::Kinked, 1e-3, 1e3, true, 12, "weights alternating 1e-3 and 1e3 over kinks"},
-        {Knots::Unclamped, 1e-3, 1e3, true, 7, "unclamped, weights alternating"},
-        {Knots::Uneven, 0.5, 2, false, 400, "a rational form in library scratch"},
+        {{Knots::Even, 1, 1, false, 6}, "uniform knots"},
+        {{Knots::Uneven, 1, 1, false, 12}, "spans from 1e-3 to 1 side by side"},
+        {{Knots::Kinked, 1, 1, false, 12}, "interior knots of every multiplicity up to a break"},
+        {{Knots::Unclamped, 1, 1, false, 7}, "ends not clamped"},
+        {{Knots::Kinked, 0.5, 2, false, 12}, "rational, kinked"},
+        {{Knots::Uneven, 1e-3, 1e3, false, 12}, "weights over six decades"},
+        {{Knots::Kinked, 1e-3, 1e3, true, 12}, "weights alternating 1e-3 and 1e3 over kinks"},
+        {{Knots::Unclamped, 1e-3, 1e3, true, 7}, "unclamped, weights alternating"},
+        {{Knots::Uneven, 0.5, 2, false, 400}, "a rational form in library scratch"},
     };
     std::mt19937 rng(2718);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     for (const Case& k : cases) {
         for (int order = 2; order <= 8; ++order) {
             SCOPED_TRACE(::testing::Message() << k.why << ", order " << order);
-            Curve c = makeCurve(rng, order, k);
+            Curve c = shapedCurve(rng, order, k.shape);
             long rc = -1;
             BSCurveEvalArray(c.get(), 0, nullptr, 0, nullptr, &rc);  // the record check alone
             ASSERT_EQ(rc, BSSUCC) << "the test curve is not a valid record";
             PowerCurve pc;
             ASSERT_TRUE(pc.build(splinecore::core::viewOf(c.get())));
-            ASSERT_EQ(pc.spans(), k.spans);
+            ASSERT_EQ(pc.spans(), k.shape.spans);
             const int p = order - 1;
             for (int s = 0; s < pc.spans(); ++s) {
                 const double a = pc.spanStart(s), b = pc.spanEnd(s), h = b - a;
@@ -148,15 +94,15 @@ TEST_F(PowerForm, AgreesWithDeBoorOnEverySpan)
 TEST_F(PowerForm, BezierPointsAndBoxesHoldTheSpan)
 {
     const Case cases[] = {
-        {Knots::Kinked, 1, 1, false, 12, "kinked"},
-        {Knots::Unclamped, 1e-3, 1e3, true, 7, "unclamped, weights alternating"},
-        {Knots::Uneven, 0.5, 2, false, 12, "rational, uneven"},
+        {{Knots::Kinked, 1, 1, false, 12}, "kinked"},
+        {{Knots::Unclamped, 1e-3, 1e3, true, 7}, "unclamped, weights alternating"},
+        {{Knots::Uneven, 0.5, 2, false, 12}, "rational, uneven"},
     };
     std::mt19937 rng(314);
     for (const Case& k : cases) {
         for (int order = 2; order <= 8; ++order) {
             SCOPED_TRACE(::testing::Message() << k.why << ", order " << order);
-            Curve c = makeCurve(rng, order, k);
+            Curve c = shapedCurve(rng, order, k.shape);
             PowerCurve pc;
             ASSERT_TRUE(pc.build(splinecore::core::viewOf(c.get())));
             const int dim = pc.dim();
