@@ -172,9 +172,9 @@ const Case kCases[] = {
     // Ellipses against segments.
     {[] { return Ellipse(0, 0, 3, 1, 0); }, [] { return Segment(-4, 2, 4, 2.5); }, -1.0,
      "an ellipse below a sloping segment", 1},
-    {[] { return Ellipse(0, 0, 3, 1, 0.4); }, [] { return Segment(-3 * std::cos(0.4), -3 * std::sin(0.4),
-                                                                   3 * std::cos(0.4), 3 * std::sin(0.4)); },
-     0.0, "an ellipse against its own chord through the centre", 2},
+    {[] { return Ellipse(0, 0, 3, 1, 0.4); },
+     [] { return Segment(-3 * std::cos(0.4), -3 * std::sin(0.4), 3 * std::cos(0.4), 3 * std::sin(0.4)); }, 0.0,
+     "an ellipse against its own chord through the centre", 2},
     {[] { return Ellipse(1, 2, 3, 1, 0.3); }, [] { return Segment(0.5, 2.2, 1.5, 1.9); }, -1.0,
      "a short segment inside an ellipse: its ends decide"},
     {[] { return Segment(-5, 3, 5, 3); }, [] { return Ellipse(0, 0, 3, 1, 0, 0.3, 0.5); }, -1.0,
@@ -183,20 +183,21 @@ const Case kCases[] = {
      "the lower half of an ellipse below a segment: its ends decide"},
     {[] { return Ellipse(0, 0, 1, 0.01, 0.2); }, [] { return Segment(-1, 0.5, 1.5, 0.45); }, -1.0,
      "a segment above an ellipse of ratio 0.01"},
-    {[] { return Ellipse(0, 0, 2, 1, 0); }, [] { return Segment(-3, 1, 3, 1); }, 0.0,
-     "a segment touching an ellipse", 1},
+    {[] { return Ellipse(0, 0, 2, 1, 0); }, [] { return Segment(-3, 1, 3, 1); }, 0.0, "a segment touching an ellipse",
+     1},
     // Ellipses against circles.
     {[] { return Ellipse(0, 0, 3, 1, 0); }, [] { return Arc(0, 2, 1, 0, 2 * kPi); }, 0.0,
      "a circle touching an ellipse", 1},
-    {[] { return Arc(1, 3, 1, 0, 2 * kPi); }, [] { return Ellipse(0, 0, 3, 1, 0); }, -1.0,
-     "a circle off an ellipse", 1},
+    {[] { return Arc(1, 3, 1, 0, 2 * kPi); }, [] { return Ellipse(0, 0, 3, 1, 0); }, -1.0, "a circle off an ellipse",
+     1},
     {[] { return Ellipse(0, 0, 3, 1, 0.5); }, [] { return Arc(0, 0, 0.5, 0, 2 * kPi); }, 0.5,
      "a circle inside an ellipse about its centre: the ends of the minor axis", 2},
     {[] { return Ellipse(0, 0, 3, 1, 0); }, [] { return Arc(0, 0, 4, 0, 2 * kPi); }, 1.0,
      "an ellipse inside a circle about its centre: the ends of the major axis", 2},
     {[] { return Ellipse(0, 0, 3, 1, 0); }, [] { return Arc(0.8, 0.1, 0.3, 0, 2 * kPi); }, -1.0,
      "a circle inside an ellipse near its evolute"},
-    {[] { return Ellipse(0, 0, 3, 1, 0); }, [] { return Arc(2, 0.5, 1, 0, 2 * kPi); }, 0.0, "a circle across an ellipse"},
+    {[] { return Ellipse(0, 0, 3, 1, 0); }, [] { return Arc(2, 0.5, 1, 0, 2 * kPi); }, 0.0,
+     "a circle across an ellipse"},
     {[] { return Ellipse(0, 0, 3, 1, 0, 0.5, 2.0); }, [] { return Arc(0, 0, 0.5, 2.0, 2.0); }, -1.0,
      "arcs of an ellipse and a circle about one centre"},
     {[] { return Ellipse(0, 0, 1, 0.01, 0); }, [] { return Arc(1.5, 0, 0.2, 0, 2 * kPi); }, 0.3,
@@ -204,10 +205,10 @@ const Case kCases[] = {
     // Ellipses against ellipses.
     {[] { return Ellipse(0, 0, 2, 1, 0); }, [] { return Ellipse(0, 0, 4, 2, 0); }, 1.0,
      "concentric coaxial ellipses of one ratio: where the minor axis meets them", 2},
-    {[] { return Ellipse(0, 0, 2, 1, 0); }, [] { return Ellipse(0, 0, 3, 2, 0); }, -1.0, "concentric ellipses"},
+    {[] { return Ellipse(0, 0, 2, 1, 0); }, [] { return Ellipse(0, 0, 3, 2, 0); }, -1.0, "concentric ellipses", 4},
     {[] { return Ellipse(0, 0, 2, 1, 0.3); }, [] { return Ellipse(0, 0, 3, 1.2, 1.2); }, -1.0,
-     "concentric ellipses turned apart"},
-    {[] { return Ellipse(0, 0, 3, 1, 0); }, [] { return Ellipse(0, 0, 3, 1, kPi / 2); }, 0.0, "crossing ellipses"},
+     "concentric ellipses turned apart: four crossings", 4},
+    {[] { return Ellipse(0, 0, 3, 1, 0); }, [] { return Ellipse(0, 0, 3, 1, kPi / 2); }, 0.0, "crossing ellipses", 4},
     {[] { return Ellipse(0, 0, 3, 1, 0); }, [] { return Ellipse(20, 15, 2, 0.5, 0.7); }, -1.0, "far apart ellipses", 1},
     {[] { return Ellipse(0, 0, 1, 0.01, 0); }, [] { return Ellipse(0.3, 0.05, 1, 0.01, 0.02); }, -1.0,
      "ellipses of ratio 0.01 side by side"},
@@ -222,29 +223,47 @@ const Case kCases[] = {
     {[] { return Ellipse(0, 0, 3, 1, 0.2, 0.0, 4.0); }, [] { return Ellipse(0, 0, 3, 1, 0.2, 3.0, 4.5); }, 0.0,
      "arcs of one ellipse overlapping at both ends", 2},
     {[] { return Ellipse(1e6, 1e6, 3, 1, 0.2); }, [] { return Ellipse(1e6 + 5, 1e6 + 2, 2, 1, 1.0); }, -1.0,
-     "ellipses apart at 1e6"},
+     "ellipses apart at 1e6", 1},
     // Segments.
     {[] { return Segment(0, 0, 10, 0); }, [] { return Segment(0, 1, 10, 1 + 1e-9); }, 1.0, "nearly parallel segments",
      1},
     {[] { return Segment(0, 0, 4, 0); }, [] { return Segment(6, 1, 2, 1); }, 1.0,
      "parallel segments overlapping: one pair in the middle", 1},
-    {[] { return Segment(0, 0, 4, 0); }, [] { return Segment(2, 0, 7, 0); }, 0.0,
-     "segments of one line overlapping", 1},
+    {[] { return Segment(0, 0, 4, 0); }, [] { return Segment(2, 0, 7, 0); }, 0.0, "segments of one line overlapping",
+     1},
     {[] { return Segment(0, 0, 4, 0); }, [] { return Segment(5, 1, 7, 1); }, std::sqrt(2.0),
      "parallel segments apart along their line", 1},
     {[] { return Segment(0, 0, 4, 4); }, [] { return Segment(0, 4, 4, 0); }, 0.0, "crossing segments", 1},
     {[] { return Segment(0, 0, 4, 0); }, [] { return Segment(2, 1, 3, 5); }, 1.0, "a segment's end above another", 1},
-    {[] { return Segment3({0, 0, 0}, {4, 0, 0}); }, [] { return Segment3({2, -1, 3}, {2, 3, 3}); }, 3.0,
-     "skew segments in space", 1},
-    {[] { return Segment3({0, 0, 0}, {4, 0, 0}); }, [] { return Segment3({1, 1, 1}, {5, 1, 1}); }, std::sqrt(2.0),
-     "parallel segments in space", 1},
+    {[] {
+         return Segment3({0, 0, 0}, {4, 0, 0});
+     },
+     [] {
+         return Segment3({2, -1, 3}, {2, 3, 3});
+     },
+     3.0, "skew segments in space", 1},
+    {[] {
+         return Segment3({0, 0, 0}, {4, 0, 0});
+     },
+     [] {
+         return Segment3({1, 1, 1}, {5, 1, 1});
+     },
+     std::sqrt(2.0), "parallel segments in space", 1},
     // Spatial conics in one tilted plane.
-    {[] { return Ellipse3({1, 2, 3}, {3, 0, 0}, {0, 0.6, 0.8}, 0, 2 * kPi); },
-     [] { return Segment3({-4, 2 + 1.2, 3 + 1.6}, {4, 2 + 1.5, 3 + 2.0}); }, -1.0,
-     "an ellipse and a segment in a tilted plane", 1},
-    {[] { return Ellipse3({1, 2, 3}, {3, 0, 0}, {0, 0.6, 0.8}, 0, 2 * kPi); },
-     [] { return Ellipse3({1, 2, 3}, {0, 0.9, 1.2}, {-2, 0, 0}, 0, 2 * kPi); }, 0.0,
-     "crossing ellipses in a tilted plane"},
+    {[] {
+         return Ellipse3({1, 2, 3}, {3, 0, 0}, {0, 0.6, 0.8}, 0, 2 * kPi);
+     },
+     [] {
+         return Segment3({-4, 2 + 1.2, 3 + 1.6}, {4, 2 + 1.5, 3 + 2.0});
+     },
+     -1.0, "an ellipse and a segment in a tilted plane", 1},
+    {[] {
+         return Ellipse3({1, 2, 3}, {3, 0, 0}, {0, 0.6, 0.8}, 0, 2 * kPi);
+     },
+     [] {
+         return Ellipse3({1, 2, 3}, {0, 0.9, 1.2}, {-2, 0, 0}, 0, 2 * kPi);
+     },
+     0.0, "crossing ellipses in a tilted plane", 4},
 };
 
 class ConicDistance : public ::testing::TestWithParam<Case> {};

@@ -93,17 +93,25 @@ struct Shape {
         return std::atan2(Dot(d, v) / b, Dot(d, u) / a);
     }
     double Speed(double th) const { return std::hypot(a * std::sin(th), b * std::cos(th)); }
-    // Whether the angle lies on the arc, or off it by no more than tol along the curve.
-    bool Holds(double th, double tol) const
+    // Whether the angle lies on the arc, or off it by no more than tol along the curve; the
+    // point there in out (the arc's own end when it lies off).
+    bool Take(double th, double tol, V3& out) const
     {
-        if (whole)
-            return true;
         double d = std::fmod(th - start, kTwoPi);
         if (d < 0.0)
             d += kTwoPi;
-        if (d <= sweep)
+        if (whole || d <= sweep) {
+            out = At(th);
             return true;
-        return std::min((d - sweep) * Speed(start + sweep), (kTwoPi - d) * Speed(start)) <= tol;
+        }
+        const double past = (d - sweep) * Speed(start + sweep), before = (kTwoPi - d) * Speed(start);
+        out = past <= before ? ends[1] : ends[0];
+        return std::min(past, before) <= tol;
+    }
+    bool Holds(double th, double tol) const
+    {
+        V3 unused;
+        return Take(th, tol, unused);
     }
 };
 
@@ -159,19 +167,37 @@ double Along(const Shape& s, const V3& p)
     return std::min(1.0, std::max(0.0, f));
 }
 
-// The root of f, monotone on [lo, hi] and of opposite signs at the ends, by bisection to the
-// last bit.
+// The root of f, monotone on [lo, hi] and of opposite signs at the ends, by bisection to
+// about the last bit.
 template <class F>
 double Bisect(F f, double lo, double hi)
 {
     const bool rising = f(lo) < f(hi);
     for (int i = 0; i < 200; ++i) {
         const double mid = 0.5 * (lo + hi);
-        if (!(mid > lo && mid < hi))
+        if (!(mid > lo && mid < hi) || hi - lo <= 1e-15 * std::fabs(mid))
             break;
         ((f(mid) < 0.0) == rising ? lo : hi) = mid;
     }
     return 0.5 * (lo + hi);
+}
+
+// The root of a convex f (value, and its slope in df) reached by Newton from a point where
+// f >= 0: every step stays on that side of the root and comes nearer to it.
+template <class F>
+double Descend(F f, double x)
+{
+    for (int i = 0; i < 100; ++i) {
+        double df = 0.0;
+        const double v = f(x, df);
+        if (!(v > 0.0) || !(df != 0.0))
+            break;
+        const double next = x - v / df;
+        if (!(std::fabs(next - x) > 1e-16 * std::fabs(x)))
+            break;
+        x = next;
+    }
+    return x;
 }
 
 // The parameter angles (at most four) where the distance from the point (x, y) of the conic's
@@ -213,21 +239,37 @@ int Stationary(const Shape& s, double x, double y, bool far, double* out)
             add(-X, Y);
         }
     } else {
-        const double al = X0 * X0, be = rb * Y0 * rb * Y0, top = std::sqrt(al + be);
-        // Nearest, r = t + b^2 > 0.
-        const double r = Bisect([&](double w) { return al / ((w + e2) * (w + e2)) + be / (w * w) - 1.0; }, rb * Y0,
-                                top);
+        const double al = X0 * X0, be = rb * Y0 * rb * Y0;
+        // Nearest, r = t + b^2 > 0, from r = b y where F >= 0.
+        const double r = Descend(
+            [&](double w, double& df) {
+                const double p = 1.0 / (w + e2), q = 1.0 / w;
+                df = -2.0 * (al * p * p * p + be * q * q * q);
+                return al * p * p + be * q * q - 1.0;
+            },
+            rb * Y0);
         add(X0 / (r + e2), rb * rb * Y0 / r);
-        if (far) {  // q = -(t + a^2) > 0
-            const double q = Bisect([&](double w) { return al / (w * w) + be / ((w + e2) * (w + e2)) - 1.0; }, X0,
-                                    std::max(X0, top));
+        if (far) {  // q = -(t + a^2) > 0, from q = a x
+            const double q = Descend(
+                [&](double w, double& df) {
+                    const double p = 1.0 / w, o = 1.0 / (w + e2);
+                    df = -2.0 * (al * p * p * p + be * o * o * o);
+                    return al * p * p + be * o * o - 1.0;
+                },
+                X0);
             add(-X0 / q, -rb * rb * Y0 / (q + e2));
         }
-        // Between the poles, w = -(t + b^2) in (0, e2): least where w / (e2 - w) = cbrt(be / al).
-        auto g = [&](double w) { return al / ((e2 - w) * (e2 - w)) + be / (w * w) - 1.0; };
+        // Between the poles, w = -(t + b^2) in (0, e2): least where w / (e2 - w) = cbrt(be / al);
+        // the roots are reached from the ends where G >= 0 (w = b y and w = e2 - a x).
+        auto g = [&](double w, double& df) {
+            const double p = 1.0 / (e2 - w), q = 1.0 / w;
+            df = 2.0 * (al * p * p * p - be * q * q * q);
+            return al * p * p + be * q * q - 1.0;
+        };
         const double k = std::cbrt(be / al), m = e2 * k / (1.0 + k);
-        if (g(m) < 0.0)
-            for (double w : {Bisect(g, std::min(rb * Y0, m), m), Bisect(g, m, std::max(m, e2 - X0))})
+        double unused = 0.0;
+        if (g(m, unused) < 0.0)
+            for (double w : {Descend(g, std::min(rb * Y0, m)), Descend(g, std::max(m, e2 - X0))})
                 add(X0 / (e2 - w), -rb * rb * Y0 / w);
     }
     // Newton on the stationarity in the angle takes the last bits (and the axis cases home).
@@ -263,8 +305,7 @@ V3 Nearest(const Shape& s, const V3& p, double tol)
     V3 best = Norm(s.ends[0] - p) <= Norm(s.ends[1] - p) ? s.ends[0] : s.ends[1];
     double least = Norm(best - p);
     for (int i = 0; i < n; ++i)
-        if (s.Holds(th[i], tol)) {
-            const V3 x = s.At(th[i]);
+        if (V3 x; s.Take(th[i], tol, x)) {
             const double dd = Norm(x - p);
             if (dd < least) {
                 least = dd;
@@ -305,10 +346,8 @@ void EllipseSegment(const Shape& e, const Shape& l, double tol, const Offer& off
         return;
     const double th = std::atan2(-e.b * dx, e.a * dy);
     for (double t : {th, th + numeric::kPi})
-        if (e.Holds(t, tol)) {
-            const V3 x = e.At(t);
+        if (V3 x; e.Take(t, tol, x))
             offer(x, l.ends[0] + Along(l, x) * dir);
-        }
     // (ox + s dx)^2 / a^2 + (oy + s dy)^2 / b^2 = 1, in the frame scaled to the unit circle.
     const double px = Dot(o, e.u) / e.a, py = Dot(o, e.v) / e.b, qx = dx / e.a, qy = dy / e.b;
     const double A = qx * qx + qy * qy, B = px * qx + py * qy, C = px * px + py * py - 1.0;
@@ -321,8 +360,8 @@ void EllipseSegment(const Shape& e, const Shape& l, double tol, const Offer& off
         if (f < -slack || f > 1.0 + slack)
             continue;
         const V3 x = l.ends[0] + std::min(1.0, std::max(0.0, f)) * dir;
-        if (e.Holds(e.AngleOf(x), tol))
-            offer(e.At(e.AngleOf(x)), x);
+        if (V3 y; e.Take(e.AngleOf(x), tol, y))
+            offer(y, x);
     }
 }
 
@@ -336,17 +375,17 @@ void EllipseCircle(const Shape& e, const Shape& k, double tol, const Offer& offe
     std::vector<double> th(4);
     th.resize(Stationary(e, x, y, true, th.data()));
     for (size_t i = 0; i < th.size(); ++i) {
-        if (!e.Holds(th[i], tol))
+        V3 p;
+        if (!e.Take(th[i], tol, p))
             continue;
-        const V3 p = e.At(th[i]), d = p - k.c;
+        const V3 d = p - k.c;
         const double len = Norm(d);
         if (len <= tol) {
             offer(p, k.ends[0]);  // the ellipse passes through the centre: every point is as near
             continue;
         }
         for (double side : {k.r, -k.r}) {
-            const V3 q = k.c + (side / len) * d;
-            if (k.Holds(k.AngleOf(q), tol))
+            if (V3 q; k.Take(k.AngleOf(k.c + (side / len) * d), tol, q))
                 offer(p, q);
         }
     }
@@ -365,9 +404,8 @@ void EllipseCircle(const Shape& e, const Shape& k, double tol, const Offer& offe
         if (!(r > l) || (rise(l) < 0.0) == (rise(r) < 0.0))
             continue;
         const double t = Bisect(rise, l, r);
-        const V3 p = e.At(t), d = p - k.c;
-        const V3 q = k.c + (k.r / Norm(d)) * d;
-        if (e.Holds(t, tol) && k.Holds(k.AngleOf(q), tol))
+        V3 p, q;
+        if (e.Take(t, tol, p) && k.Take(k.AngleOf(p), tol, q))
             offer(p, q);
     }
 }
@@ -405,11 +443,17 @@ bool Coincident(const Shape& x, const Shape& y, double tol, std::vector<Pair>& c
 // gets no nearer.
 void Polish(const Shape& x, const Shape& y, double tol, Pair& pair)
 {
+    // The gap from the centres' difference, so that far from the origin it keeps its digits.
+    const V3 centres = x.c - y.c;
+    auto gap = [&](double s, double t) {
+        return centres + (x.a * std::cos(s)) * x.u + (x.b * std::sin(s)) * x.v - (y.a * std::cos(t)) * y.u -
+               (y.b * std::sin(t)) * y.v;
+    };
     double s = x.AngleOf(pair.p), t = y.AngleOf(pair.q);
-    const double before = Norm(pair.q - pair.p);
+    const double before = Norm(gap(s, t));
     for (int it = 0; it < 6; ++it) {
         const double cs = std::cos(s), ss = std::sin(s), ct = std::cos(t), st = std::sin(t);
-        const V3 d = (x.c + (x.a * cs) * x.u + (x.b * ss) * x.v) - (y.c + (y.a * ct) * y.u + (y.b * st) * y.v);
+        const V3 d = gap(s, t);
         const V3 d1 = (-x.a * ss) * x.u + (x.b * cs) * x.v, d2 = (-y.a * st) * y.u + (y.b * ct) * y.v;
         const V3 dd1 = (-x.a * cs) * x.u + (-x.b * ss) * x.v, dd2 = (-y.a * ct) * y.u + (-y.b * st) * y.v;
         const double f = Dot(d, d1), g = Dot(d, d2);
@@ -424,7 +468,7 @@ void Polish(const Shape& x, const Shape& y, double tol, Pair& pair)
     if (!std::isfinite(s) || !std::isfinite(t) || !x.Holds(s, 0.0) || !y.Holds(t, 0.0))
         return;
     const V3 p = x.At(s), q = y.At(t);
-    if (Norm(q - p) <= before + 1e-12 * (1.0 + before) && Norm(p - pair.p) <= tol * 1e3)
+    if (Norm(gap(s, t)) <= before + 1e-12 * (1.0 + before) && Norm(p - pair.p) <= tol * 1e3)
         pair = {p, q};
 }
 
@@ -526,9 +570,8 @@ void SegmentSegment(const Shape& x, const Shape& y, std::vector<Pair>& cand)
             }
         }
     }
-    const auto least = std::min_element(cand.begin(), cand.end(), [](const Pair& u, const Pair& v) {
-        return Norm(u.q - u.p) < Norm(v.q - v.p);
-    });
+    const auto least = std::min_element(cand.begin(), cand.end(),
+                                        [](const Pair& u, const Pair& v) { return Norm(u.q - u.p) < Norm(v.q - v.p); });
     cand.assign(1, *least);
 }
 
@@ -673,11 +716,92 @@ bool CirclePairs(Shape& a, Shape& b, double tol, std::vector<Pair>& cand)
     return true;
 }
 
+// The point a fraction f of the way from p to q along the shape (within its arc).
+V3 Between(const Shape& x, const V3& p, const V3& q, double f)
+{
+    if (!x.Conic())
+        return p + f * (q - p);
+    auto along = [&](const V3& y) {
+        double d = std::fmod(x.AngleOf(y) - x.start, kTwoPi);
+        if (d < 0.0)
+            d += kTwoPi;
+        if (!x.whole && d > x.sweep)
+            d = d - x.sweep < kTwoPi - d ? x.sweep : 0.0;  // an end read off the arc by round-off
+        return d;
+    };
+    const double u = along(p);
+    double w = along(q);
+    if (x.whole && std::fabs(w - u) > numeric::kPi)
+        w += w < u ? kTwoPi : -kTwoPi;  // the shorter way round
+    return x.At(x.start + u + f * (w - u));
+}
+
+// Whether two nearest pairs (by their points p1, p2 on x) are ends of one stretch along which
+// the distance to y stays within `within`: one pair stands for it.
+bool SameStretch(const Shape& x, const Shape& y, const V3& p1, const V3& p2, double within, double tol)
+{
+    for (double f : {0.25, 0.5, 0.75}) {
+        const V3 m = Between(x, p1, p2, f);
+        if (!(Norm(Nearest(y, m, tol) - m) <= within))
+            return false;
+    }
+    return true;
+}
+
+// The parameter of a point of a conic record made of rational quadratic Bezier pieces (each
+// span bounded by knots of multiplicity two or more). The barycentric coordinates of a point of
+// such a piece in the triangle of its poles are (1-t)^2 w0 : 2t(1-t) w1 : t^2 w2, which gives
+// t; Newton on the foot takes the last bits. false when no piece holds the point: the caller
+// projects then.
+bool ConicParam(const ZDLbsp_curve& c, const V3& pt, double& u, double* own)
+{
+    const double* k = c.knots;
+    const double tol = 1e-11 + 64.0 * 2.2e-16 * Norm(pt);
+    for (long i = 2; i < c.numPoles; ++i) {
+        if (!(k[i + 1] > k[i]) || k[i - 1] != k[i] || k[i + 1] != k[i + 2])
+            continue;
+        const V3 p0 = Pole(c, i - 2), p1 = Pole(c, i - 1), p2 = Pole(c, i);
+        const V3 nrm = Cross(p1 - p0, p2 - p1);
+        const double whole = Dot(nrm, nrm);
+        if (!(whole > 0.0))
+            continue;
+        const double l0 = Dot(Cross(p1 - pt, p2 - pt), nrm) / whole, l1 = Dot(Cross(p2 - pt, p0 - pt), nrm) / whole,
+                     l2 = Dot(Cross(p0 - pt, p1 - pt), nrm) / whole;
+        if (l0 < -1e-9 || l1 < -1e-9 || l2 < -1e-9)
+            continue;
+        const double w0 = c.weights[i - 2], w2 = c.weights[i];
+        const double a = std::sqrt(std::max(0.0, l0) * w2), b = std::sqrt(std::max(0.0, l2) * w0);
+        if (!(a + b > 0.0))
+            continue;
+        double at = k[i] + (k[i + 1] - k[i]) * (b / (a + b)), e[6];
+        long rc = BSSUCC;
+        for (int it = 0; it < 3; ++it) {
+            BSCurveEvalDerivs(&c, at, 1, e, &rc);
+            if (rc != BSSUCC)
+                return false;
+            const V3 d = Load(e) - pt, d1 = Load(e + 3);
+            const double l = Dot(d1, d1);
+            if (!(l > 0.0) || Norm(d) == 0.0)
+                break;
+            at = std::min(k[i + 1], std::max(k[i], at - Dot(d, d1) / l));
+        }
+        BSCurveEvalDerivs(&c, at, 0, e, &rc);
+        if (rc != BSSUCC || Norm(Load(e) - pt) > tol)
+            continue;
+        u = at;
+        Store(Load(e), own);
+        return true;
+    }
+    return false;
+}
+
 // The parameter of a point of the shape (the segment's by its fraction, exactly for a rational
 // one as well), false when the library failed.
 bool ParamOf(const Shape& x, const V3& pt, double& u, double* own, long& rc)
 {
     if (x.Conic()) {
+        if (ConicParam(*x.rec, pt, u, own))
+            return true;
         double at[3], dd = 0.0;
         Store(pt, at);
         BSProjectPointOnCurve(x.rec, at, &u, own, &dd, &rc);
@@ -721,7 +845,8 @@ bool ConicMinDist(const ZDLbsp_curve* r1, const ZDLbsp_curve* r2, std::vector<do
             continue;
         bool dup = false;
         for (const Pair& k : kept)
-            dup = dup || (Norm(k.p - x.p) < tol && Norm(k.q - x.q) < tol);
+            dup =
+                dup || (Norm(k.p - x.p) < tol && Norm(k.q - x.q) < tol) || SameStretch(a, b, k.p, x.p, best + tol, tol);
         if (dup)
             continue;
         kept.push_back(x);
