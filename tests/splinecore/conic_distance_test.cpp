@@ -314,6 +314,7 @@ class ConicDistanceHeap : public HeapCheckedTest {};
 TEST_F(ConicDistanceHeap, BadRecordsAndFailedAllocations)
 {
     Rec arc = Arc(0, 0, 1, 0.0, 1.5), other = Arc(0, 0, 2, 0.0, 1.5), seg = Segment(-2, 3, 2, 3);
+    Rec ell = Ellipse(0, 0, 3, 1, 0.2, 0.5, 4.0), far = Ellipse(5, 4, 2, 0.5, 1.0), seg2 = Segment(0, 0, 4, 1);
     long count = -1, rc = -5;
     double *s = nullptr, *t = nullptr, *p = nullptr, *q = nullptr, d = -1.0;
     // A segment record without knots is refused, never read.
@@ -323,7 +324,13 @@ TEST_F(ConicDistanceHeap, BadRecordsAndFailedAllocations)
     EXPECT_EQ(rc, BSINARG);
     EXPECT_EQ(count, 0);
     EXPECT_EQ(s, nullptr);
-    for (const auto& pair : {std::make_pair(arc.c, other.c), std::make_pair(seg.c, arc.c)})
+    // An elliptic arc against a segment record without knots: refused as well.
+    BSCurveCurveMinDist(ell.c, &broken, &count, &s, &t, &p, &q, &d, &rc);
+    EXPECT_EQ(rc, BSINARG);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(s, nullptr);
+    for (const auto& pair : {std::make_pair(arc.c, other.c), std::make_pair(seg.c, arc.c), std::make_pair(ell.c, far.c),
+                             std::make_pair(ell.c, seg.c), std::make_pair(arc.c, ell.c), std::make_pair(seg.c, seg2.c)})
         EXPECT_GT(ForEachAllocationFailure(
                       [&] {
                           BSCurveCurveMinDist(pair.first, pair.second, &count, &s, &t, &p, &q, &d, &rc);

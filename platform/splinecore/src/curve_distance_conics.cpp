@@ -73,6 +73,11 @@ struct Shape {
         rec = curve;
         lo = curve->knots[curve->order - 1];
         hi = curve->knots[curve->numPoles];
+        if (segment) {  // an order-2 curve runs from its first pole to its last
+            ends[0] = Pole(*curve, 0);
+            ends[1] = Pole(*curve, 1);
+            return true;
+        }
         double e[3];
         for (int k = 0; k < 2; ++k) {
             BSCurveEvalDerivs(curve, k == 0 ? lo : hi, 0, e, &rc);
@@ -478,7 +483,7 @@ void Polish(const Shape& x, const Shape& y, double tol, Pair& pair)
 // narrowed by golden-section search.
 void EllipseEllipse(const Shape& x, const Shape& y, double tol, const Offer& offer)
 {
-    const int per = 48 + 8 * static_cast<int>(std::ceil(x.a / x.b) + std::ceil(y.a / y.b));
+    const int per = std::min(4096, 48 + 8 * static_cast<int>(std::ceil(x.a / x.b) + std::ceil(y.a / y.b)));
     const int m = std::max(16, static_cast<int>(std::min(4096.0, per * x.sweep / kTwoPi)));
     std::vector<double> th;
     for (int i = 0; i <= m; ++i)
@@ -807,14 +812,15 @@ bool ParamOf(const Shape& x, const V3& pt, double& u, double* own, long& rc)
         BSProjectPointOnCurve(x.rec, at, &u, own, &dd, &rc);
         return rc == BSSUCC;
     }
-    double f = Along(x, pt);
+    const double along = Along(x, pt);
+    double f = along;
     if (x.rec->rational) {
         const double w0 = x.rec->weights[0], w1 = x.rec->weights[1];
         f = f * w0 / (f * w0 + (1.0 - f) * w1);
     }
     u = x.lo + f * (x.hi - x.lo);
-    BSCurveEvalDerivs(x.rec, u, 0, own, &rc);
-    return rc == BSSUCC;
+    Store(x.ends[0] + along * (x.ends[1] - x.ends[0]), own);
+    return true;
 }
 
 }  // namespace
@@ -832,6 +838,7 @@ bool ConicMinDist(const ZDLbsp_curve* r1, const ZDLbsp_curve* r2, std::vector<do
         return false;
     const double tol = DistanceTol();
     std::vector<Pair> cand;
+    cand.reserve(16);
     if (!a.Conic() && !b.Conic())
         SegmentSegment(a, b, cand);
     else if (a.ellipse || b.ellipse ? !EllipsePairs(a, b, tol, cand) : !CirclePairs(a, b, tol, cand))
