@@ -483,7 +483,7 @@ void Polish(const Shape& x, const Shape& y, double tol, Pair& pair)
 // narrowed by golden-section search.
 void EllipseEllipse(const Shape& x, const Shape& y, double tol, const Offer& offer)
 {
-    const int per = std::min(4096, 48 + 8 * static_cast<int>(std::ceil(x.a / x.b) + std::ceil(y.a / y.b)));
+    const int per = static_cast<int>(std::min(4096.0, 48.0 + 8.0 * (std::ceil(x.a / x.b) + std::ceil(y.a / y.b))));
     const int m = std::max(16, static_cast<int>(std::min(4096.0, per * x.sweep / kTwoPi)));
     std::vector<double> th;
     for (int i = 0; i <= m; ++i)
