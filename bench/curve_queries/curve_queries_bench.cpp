@@ -14,6 +14,7 @@
 #include <Geom2dAdaptor_Curve.hxx>
 #include <Geom2d_BSplineCurve.hxx>
 #include <Geom2d_Circle.hxx>
+#include <Geom2d_Ellipse.hxx>
 #include <Geom2d_Line.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <GeomAdaptor_Curve.hxx>
@@ -162,6 +163,13 @@ Geom2dAdaptor_Curve PeerSegment(double x0, double y0, double x1, double y1)
 Geom2dAdaptor_Curve PeerArc(double cx, double cy, double r, double a0, double a1)
 {
     return Geom2dAdaptor_Curve(new Geom2d_Circle(gp_Ax22d(gp_Pnt2d(cx, cy), gp_Dir2d(1, 0)), r), a0, a1);
+}
+
+// The whole ellipse about the origin with semi-axes a along x and b along y, as the peer's own
+// ellipse (its best path, beside the same ellipse given as our record).
+Geom2dAdaptor_Curve PeerEllipse(double a, double b)
+{
+    return Geom2dAdaptor_Curve(new Geom2d_Ellipse(gp_Ax22d(gp_Pnt2d(0, 0), gp_Dir2d(1, 0)), a, b), 0.0, 2 * M_PI);
 }
 
 // The peer's least distance from a performed extrema object: interior extrema and the
@@ -448,6 +456,8 @@ void Register(Store& s)
         ZDLbsp_curve* e2 = o.Keep(Ellipse(3.0, 2.0));
         add("tie/concentric_ellipses/ours", [e1, e2](benchmark::State& st) { OursPair(st, e1, e2); });
         add("tie/concentric_ellipses/occt", [e1, e2](benchmark::State& st) { PeerPair(st, Peer2d(e1), Peer2d(e2)); });
+        add("tie/concentric_ellipses/occt_ellipses",
+            [](benchmark::State& st) { PeerPair(st, PeerEllipse(2.0, 1.0), PeerEllipse(3.0, 2.0)); });
         ZDLbsp_curve* w1 = o.Keep(Spline(Wave(10, 0.0, 0.0), 4));
         ZDLbsp_curve* w2 = o.Keep(Spline(Wave(10, 0.0, 0.0), 4));
         add("tie/identical_bsplines/ours", [w1, w2](benchmark::State& st) { OursPair(st, w1, w2); });
@@ -486,6 +496,16 @@ void Register(Store& s)
         add("hard/tangent_circles/ours", [c1, c2](benchmark::State& st) { OursPair(st, c1, c2); });
         add("hard/tangent_circles/occt",
             [](benchmark::State& st) { PeerPair(st, PeerArc(0, 0, 1, 0, 2 * M_PI), PeerArc(2, 0, 1, 0, 2 * M_PI)); });
+        // An ellipse against a segment and against a circle: the peer given its own ellipse.
+        ZDLbsp_curve* el = o.Keep(Ellipse(3.0, 1.0));
+        ZDLbsp_curve* cut = o.Keep(Spline({gp_Pnt(-4, 2, 0), gp_Pnt(4, 2.5, 0)}, 2));
+        ZDLbsp_curve* ring = o.Keep(CircleArc(1, 3, 1, 0, 2 * M_PI));
+        add("hard/ellipse_segment/ours", [el, cut](benchmark::State& st) { OursPair(st, el, cut); });
+        add("hard/ellipse_segment/occt",
+            [](benchmark::State& st) { PeerPair(st, PeerEllipse(3.0, 1.0), PeerSegment(-4, 2, 4, 2.5)); });
+        add("hard/ellipse_circle/ours", [el, ring](benchmark::State& st) { OursPair(st, el, ring); });
+        add("hard/ellipse_circle/occt",
+            [](benchmark::State& st) { PeerPair(st, PeerEllipse(3.0, 1.0), PeerArc(1, 3, 1, 0, 2 * M_PI)); });
         std::vector<gp_Pnt> points;
         for (int i = 0; i < 64; ++i)
             points.emplace_back(4.0 * i / 63, 1.5 * std::cos(0.7 * i), 0.0);

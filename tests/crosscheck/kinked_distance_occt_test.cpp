@@ -2,11 +2,8 @@
 // against circles and against other line strings, ours beside OpenCASCADE's extrema of the
 // same curves (its interior extrema and its trimmed ends). Where the two disagree a sampling
 // that holds every vertex decides, and a case where we are farther fails.
-#include <Extrema_ExtCC2d.hxx>
-#include <Geom2dAdaptor_Curve.hxx>
 #include <Geom2d_BSplineCurve.hxx>
 #include <Geom2d_Circle.hxx>
-#include <Standard_Failure.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array1OfPnt2d.hxx>
@@ -19,6 +16,7 @@
 #include <random>
 #include <vector>
 
+#include "peer_distance.h"
 #include "planekit.h"
 
 namespace {
@@ -79,24 +77,6 @@ struct Shape {
     }
 };
 
-double PeerLeast(const Shape& a, const Shape& b)
-{
-    Geom2dAdaptor_Curve ca(a.occt), cb(b.occt);
-    Extrema_ExtCC2d ext(ca, cb);
-    double best = 1e300;
-    try {
-        if (ext.IsDone() && !ext.IsParallel())
-            for (int i = 1; i <= ext.NbExt(); ++i)
-                best = std::min(best, ext.SquareDistance(i));
-        double d11, d12, d21, d22;
-        gp_Pnt2d p11, p12, p21, p22;
-        ext.TrimmedSquareDistances(d11, d12, d21, d22, p11, p12, p21, p22);
-        best = std::min({best, d11, d12, d21, d22});
-    } catch (const Standard_Failure&) {
-    }
-    return std::sqrt(best);
-}
-
 }  // namespace
 
 TEST(KinkedDistancesAgainstOcct, LineStringsAgainstCirclesAndEachOther)
@@ -125,7 +105,7 @@ TEST(KinkedDistancesAgainstOcct, LineStringsAgainstCirclesAndEachOther)
             EXPECT_LT(off, tol);
             ZKMinDistPtTCv2d(&b.tc, &pb, &off, &status);
             EXPECT_LT(off, tol);
-            const double peer = PeerLeast(a, b);
+            const double peer = PeerLeastDistance2d(a.occt, b.occt);
             EXPECT_LE(dist, peer + 10 * tol) << "OpenCASCADE found a nearer pair";
             if (peer > dist + 10 * tol)
                 ++peerFarther;

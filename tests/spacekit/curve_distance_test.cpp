@@ -136,6 +136,11 @@ TEST_F(CurveDistance, CornersAndTiesInSpace)
     const double h = std::sqrt(0.5);
     GArc inner = MakeArc(P(1, 2, 3), U(0, h, h), V(1, 0, 0), 1.0, 0.0, 1.5);
     GArc outer = MakeArc(P(1, 2, 3), U(0, h, h), V(2.5, 0, 0), 1.0, 0.5, 2.5);
+    // Ellipses of one ratio about one centre in that plane, and a segment in it parallel to
+    // their major axes (the plane's second axis is (0, h, -h)).
+    GEllipse small = MakeEllipse(P(1, 2, 3), U(0, h, h), V(1.5, 0, 0), 0.4);
+    GEllipse large = MakeEllipse(P(1, 2, 3), U(0, h, h), V(3, 0, 0), 0.4);
+    GLine above = Segment(P(-3, 2 + 2 * h, 3 - 2 * h), P(5, 2 + 2 * h, 3 - 2 * h));
     struct Case {
         GTypedCurve x, y;
         double dist;
@@ -145,6 +150,13 @@ TEST_F(CurveDistance, CornersAndTiesInSpace)
         {{&a, GEOM_LINESTRING}, {&b, GEOM_LINESTRING}, std::sqrt(1.25), &apex, &roof, "corner to corner"},
         {{&a, GEOM_LINESTRING}, {&c, GEOM_LINESTRING}, -1.0, &apex, &bend, "a corner against a side"},
         {{&inner, GEOM_ARC}, {&outer, GEOM_ARC}, 1.5, nullptr, nullptr, "concentric arcs overlapping in angle"},
+        {{&small, GEOM_ELLIPSE},
+         {&large, GEOM_ELLIPSE},
+         0.6,
+         nullptr,
+         nullptr,
+         "concentric ellipses of one ratio in a tilted plane"},
+        {{&large, GEOM_ELLIPSE}, {&above, GEOM_LINE}, 0.8, nullptr, nullptr, "an ellipse and a segment in its plane"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.why);

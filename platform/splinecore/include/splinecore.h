@@ -934,9 +934,10 @@ SPLINECORE_API void BSLinkCurveEnds(const BSLinkInput* input, BSCurveChains* cha
 //   Every C0 joint (a knot of multiplicity order - 1 or more, so every vertex of an order-2
 //   curve) and every end is a candidate with its foot on the other curve.  Where the minimum
 //   is held along a whole stretch (concentric arcs, coincident curves) one pair stands for
-//   the stretch.  Circular arcs against circular arcs or segments in one plane are answered
-//   in closed form.  BSWORKLIMIT when
-//   the search reached its work bound (count 0, nothing allocated).
+//   the stretch.  Circular and elliptic arcs against each other or against segments in one
+//   plane, and two segments anywhere, are answered in closed form (two segments: one pair, the
+//   middle of the shared stretch where they run parallel).  BSWORKLIMIT when the search
+//   reached its work bound (count 0, nothing allocated).
 // BSCurveCurveLocalMinDist(rc, c1, c2, start1, start2, result, &t1, &t2): from the feet of the
 //   two start points, Newton on the pairs where the connecting segment is normal to both curves
 //   (it converges to minima, maxima and saddles alike); result = the two points (6 doubles),
