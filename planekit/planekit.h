@@ -1487,11 +1487,13 @@ PLANEKIT_API void ZKTypedCurveArcLengthMidPtPar2d(const GTypedCurve2d* curve, ta
 // params2, the parameter of each entry on the first and on the second curve).  Points lie on
 // both curves within the distance tolerance; a point at an overlap end is given only as that
 // end.  Parameters: a line's t, a typed curve's parameter of the point's foot, a B-spline's own.
-// Statuses: 1 a spline-library step failed; 4 more points or overlaps than fixed buffers hold,
-// or no minimum found; 5 a null argument or a pair of types a function does not take; 6 ZKAlloc
-// failed (arrays already handed over stay with the caller); the statuses of the conversions
-// and projections called pass through.  Temporary library curves and arrays are released on
-// every path.
+// Statuses: 1 a spline-library step failed, also when the general intersector reached its bound
+// on work (curves that stay within the tolerance of each other over many pieces without
+// coinciding): then counts stay 0 and nothing is handed over, never part of the answer; 4 more
+// points or overlaps than fixed buffers hold, or no minimum found; 5 a null argument or a pair
+// of types a function does not take; 6 ZKAlloc failed (arrays already handed over stay with the
+// caller); the statuses of the conversions and projections called pass through.  Temporary
+// library curves and arrays are released on every path.
 //
 // ZKIntersectLnLn2d: bounded lines: 0, 1 or 2 points; overlap 1 when the two are the ends of a
 //   common stretch.  A line shorter than the pair's tolerance (the distance tolerance over

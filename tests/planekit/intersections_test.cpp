@@ -696,6 +696,70 @@ TEST(SelfIntersect, LoopedCubicAndFigureEight)
     ZKFree(b);
 }
 
+namespace {
+
+// A wave of n poles turning about two radians a span, its heights scaled: two such waves a
+// scale of 1 + 1e-7 apart stay within 4e-7 of each other all along without coinciding, more
+// work than the spline library's search is allowed.
+std::vector<tagGPosition2d> TightWave(int n, double scale)
+{
+    std::vector<tagGPosition2d> p;
+    for (int i = 0; i < n; ++i)
+        p.push_back(P(0.5 * i, 4.0 * std::sin(2.5 * i) * scale));
+    return p;
+}
+
+}  // namespace
+
+TEST(IntersectSplines, WorkBoundIsALibraryErrorWithNothingHandedOver)
+{
+    Curve a = Curve::Bsp(TightWave(120, 1.0), 4), b = Curve::Bsp(TightWave(120, 1.0 + 1e-7), 4);
+    struct Entry {
+        std::function<void(Results&)> call;
+        const char* why;
+    };
+    const Entry entries[] = {
+        {[&](Results& r) {
+             ZKIntersectCvCv2d(&a.spline->rec, &b.spline->rec, &r.numInt, &r.points, &r.params1, &r.params2,
+                               &r.numOverlaps, &r.status);
+         },
+         "two B-spline records"},
+        {[&](Results& r) {
+             ZKIntersectTCTC2d(a.Typed(), b.Typed(), &r.numInt, &r.points, &r.params1, &r.params2, &r.numOverlaps,
+                               &r.status);
+         },
+         "two typed B-spline curves"},
+    };
+    for (const Entry& e : entries) {
+        SCOPED_TRACE(e.why);
+        Results r;
+        e.call(r);
+        EXPECT_EQ(r.status, ZK_LIBRARY_ERROR);
+        EXPECT_EQ(r.numInt, 0);
+        EXPECT_EQ(r.numOverlaps, 0);
+        EXPECT_EQ(r.points, nullptr);
+        EXPECT_EQ(r.params1, nullptr);
+        EXPECT_EQ(r.params2, nullptr);
+    }
+
+    // A curve out along the wave and back along its scaled copy: it runs back within the
+    // tolerance of itself all the way.
+    const int n = 120;
+    std::vector<tagGPosition2d> poles = TightWave(n, 1.0), back = TightWave(n, 1.0 + 1e-7);
+    poles.insert(poles.end(), back.rbegin(), back.rend());
+    Curve c = Curve::Bsp(poles, 4);
+    int np = -1, no = -1;
+    double* junk = &poles[0].x;
+    double *p1 = junk, *p2 = junk, *oa = junk, *ob = junk, *oc = junk, *od = junk;
+    long status = kDirty;
+    ZKTypedCurveSelfIntersect2d(c.Typed(), &np, &p1, &p2, &no, &oa, &ob, &oc, &od, &status);
+    EXPECT_EQ(status, ZK_LIBRARY_ERROR);
+    EXPECT_EQ(np, 0);
+    EXPECT_EQ(no, 0);
+    for (double* q : {p1, p2, oa, ob, oc, od})
+        EXPECT_EQ(q, nullptr) << "nothing is handed back";
+}
+
 TEST(IntersectArguments, NullsGiveInvalidArgumentAndClearedResults)
 {
     Results r;

@@ -545,6 +545,70 @@ TEST(CurveCurveIntersectHard, LargeCurvesLoseNoCrossing)
     }
 }
 
+namespace {
+
+// A wave of n poles that turns by about two radians a span, and the same wave with its
+// heights scaled by 1 + 1e-7: the two stay within 4e-7 of each other all along without
+// coinciding (their curvatures differ), so every pair of pieces along them is a contact the
+// search must refine to the end, far more work than the bound allows.
+Curve TightWave(int n, double scale)
+{
+    return UniformCubic(
+        n, [](int i) { return 0.5 * i; }, [&](int i) { return 4.0 * std::sin(2.5 * i) * scale; });
+}
+
+}  // namespace
+
+TEST(CurveCurveIntersectHard, WorkBoundGivesItsStatusAndNothingElse)
+{
+    const Curve a = TightWave(120, 1.0), b = TightWave(120, 1.0 + 1e-7);
+    for (int k = 0; k <= 200; ++k) {
+        double p[2];
+        a.At(k / 200.0, p);
+        ASSERT_LT(b.DistTo(p[0], p[1]), 0.5 * BSTolerances[1]) << "the pair must stay within the tolerance";
+    }
+    // Caller buffers with room enough, and result pointers that must come back null.
+    const double mark = 7.25;
+    std::vector<double> pts(3 * 8, mark), p1(8, mark), p2(8, mark), ov(6 * 4, mark), o1(8, mark), o2(8, mark);
+    double* junk = &pts[0];
+    double *points = junk, *params1 = junk, *params2 = junk, *overlaps = junk, *op1 = junk, *op2 = junk;
+    long numPoints = -1, numOverlaps = -1, rc = -5;
+    int16_t flagPoints = -1, flagOverlaps = -1;
+    BSCurveCurveIntersect(&a.rec, &b.rec, 1, 8, 4, pts.data(), p1.data(), p2.data(), ov.data(), o1.data(), o2.data(),
+                          &numPoints, &numOverlaps, &flagPoints, &flagOverlaps, &points, &params1, &params2, &overlaps,
+                          &op1, &op2, &rc);
+    EXPECT_EQ(rc, BSWORKLIMIT);
+    EXPECT_EQ(numPoints, 0);
+    EXPECT_EQ(numOverlaps, 0);
+    for (double* q : {points, params1, params2, overlaps, op1, op2})
+        EXPECT_EQ(q, nullptr) << "nothing is handed back";
+    for (const std::vector<double>* buf : {&pts, &p1, &p2, &ov, &o1, &o2})
+        for (double v : *buf)
+            EXPECT_EQ(v, mark) << "the caller's buffers stay untouched";
+}
+
+TEST(CurveSelfIntersectHard, WorkBoundGivesItsStatusAndNothingElse)
+{
+    // The wave out along x and back along its scaled copy: the curve runs back within the
+    // tolerance of itself all the way.
+    const int n = 120;
+    const Curve out = TightWave(n, 1.0), back = TightWave(n, 1.0 + 1e-7);
+    std::vector<double> p = out.poles;
+    for (int i = n - 1; i >= 0; --i)
+        p.insert(p.end(), back.poles.begin() + 3 * i, back.poles.begin() + 3 * i + 3);
+    const Curve c = UniformCubic(
+        2 * n, [&](int i) { return p[3 * i]; }, [&](int i) { return p[3 * i + 1]; });
+    long rc = -5, np = -1, no = -1;
+    double* junk = &p[0];
+    double *a = junk, *b = junk, *oa = junk, *ob = junk, *oc = junk, *od = junk;
+    BSCurveSelfIntersect(&rc, &c.rec, &np, &a, &b, &no, &oa, &ob, &oc, &od);
+    EXPECT_EQ(rc, BSWORKLIMIT);
+    EXPECT_EQ(np, 0);
+    EXPECT_EQ(no, 0);
+    for (double* q : {a, b, oa, ob, oc, od})
+        EXPECT_EQ(q, nullptr) << "nothing is handed back";
+}
+
 TEST(CurveSelfIntersectHard, LargeCurveLosesNoCrossing)
 {
     // A zigzag of 1000 poles out along x and another one back: the curve crosses itself where

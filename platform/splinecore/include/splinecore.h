@@ -906,14 +906,17 @@ SPLINECORE_API void BSLinkCurveEnds(const BSLinkInput* input, BSCurveChains* cha
 //   and nothing allocated.  flag (the 3rd argument) is reserved (pass 1).  The search is bounded
 //   (2,000,000 subdivision steps and 2,000 per span of the two curves, far above what crossing
 //   curves of any size need); a pair that would take more (curves that stay within the tolerance
-//   of each other over many pieces without coinciding) fails with BSWORKLIMIT (13), nothing
-//   handed back, never with part of the answer.
+//   of each other over many pieces without coinciding, or a common stretch over many strongly
+//   bent pieces that neither curve ends on, which only the search finds) fails with
+//   BSWORKLIMIT (13), nothing handed back (counts 0, the array pointers null, the caller's
+//   buffers untouched), never with part of the answer.
 // BSCurveSelfIntersect(rc, curve, &numPoints, &params1, &params2, &numOverlaps, &ovA, &ovB,
 //   &ovC, &ovD): the points where the curve crosses or touches itself, each as its two
 //   parameters (params1 < params2); the joints of pieces and the seam of a closed curve are no
 //   such points.  Overlaps (a polygon retracing a side): ovA..ovB the first stretch and ovC..ovD
 //   the second, in parameters.  An order-2 curve is answered side by side, exactly.  The search
-//   has the bound of BSCurveCurveIntersect, with the same BSWORKLIMIT when it is reached.
+//   has the bound of BSCurveCurveIntersect (the curve's spans counted once for each side), with
+//   the same BSWORKLIMIT when it is reached: counts 0 and every array pointer null.
 // BSPolylineSelfIntersect(rc, &n, points, &selfIntersecting): 1 when the polygon of n points (3
 //   doubles each) crosses, touches or retraces itself in space (two sides within the distance
 //   tolerance of one another), else 0; neighbouring sides meeting at their vertex and a closed
