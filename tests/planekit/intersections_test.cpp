@@ -699,8 +699,9 @@ TEST(SelfIntersect, LoopedCubicAndFigureEight)
 namespace {
 
 // A wave of n poles turning about two radians a span, its heights scaled: two such waves a
-// scale of 1 + 1e-7 apart stay within 4e-7 of each other all along without coinciding, more
-// work than the spline library's search is allowed.
+// scale of 1 + 1e-7 apart stay within 4e-7 of each other all along, so they coincide within
+// the tolerance; a curve that runs out along one and back along the other retraces itself
+// that way, more work than the spline library's self-intersection search is allowed.
 std::vector<tagGPosition2d> TightWave(int n, double scale)
 {
     std::vector<tagGPosition2d> p;
@@ -711,7 +712,7 @@ std::vector<tagGPosition2d> TightWave(int n, double scale)
 
 }  // namespace
 
-TEST(IntersectSplines, WorkBoundIsALibraryErrorWithNothingHandedOver)
+TEST(IntersectSplines, CurvesWithinTheToleranceAllAlongAreOneOverlap)
 {
     Curve a = Curve::Bsp(TightWave(120, 1.0), 4), b = Curve::Bsp(TightWave(120, 1.0 + 1e-7), 4);
     struct Entry {
@@ -734,14 +735,22 @@ TEST(IntersectSplines, WorkBoundIsALibraryErrorWithNothingHandedOver)
         SCOPED_TRACE(e.why);
         Results r;
         e.call(r);
-        EXPECT_EQ(r.status, ZK_LIBRARY_ERROR);
+        ASSERT_EQ(r.status, ZK_OK);
         EXPECT_EQ(r.numInt, 0);
-        EXPECT_EQ(r.numOverlaps, 0);
-        EXPECT_EQ(r.points, nullptr);
-        EXPECT_EQ(r.params1, nullptr);
-        EXPECT_EQ(r.params2, nullptr);
+        ASSERT_EQ(r.numOverlaps, 1);
+        // The ends of the overlap: the two ends of the waves, which meet there.
+        const tagGPosition2d ends[2] = {P(0, 0), P(59.5, 4.0 * std::sin(2.5 * 119))};
+        for (int k = 0; k < 2; ++k) {
+            const tagGPosition2d& q = r.points[k];
+            EXPECT_TRUE(std::hypot(q.x - ends[0].x, q.y - ends[0].y) < 1e-6 ||
+                        std::hypot(q.x - ends[1].x, q.y - ends[1].y) < 1e-6);
+        }
+        EXPECT_GT(std::hypot(r.points[0].x - r.points[1].x, r.points[0].y - r.points[1].y), 59.0);
     }
+}
 
+TEST(IntersectSplines, WorkBoundIsALibraryErrorWithNothingHandedOver)
+{
     // A curve out along the wave and back along its scaled copy: it runs back within the
     // tolerance of itself all the way.
     const int n = 120;
