@@ -585,6 +585,28 @@ TEST(CurveCurveIntersectHard, CurvesWithinTheToleranceAllAlongAreOneOverlap)
     EXPECT_NEAR(std::max(o1[0], o1[1]), 1.0, 1e-9);
     EXPECT_NEAR(std::min(o2[0], o2[1]), 0.0, 1e-9);
     EXPECT_NEAR(std::max(o2[0], o2[1]), 1.0, 1e-9);
+
+    // Closed: a cubic circle of radius 10 through 400 poles and the same scaled by 1 + 5e-8,
+    // 5e-7 apart all round, their curvatures too unlike for one shape and too alike for one
+    // contact to explain them: one overlap all round.
+    auto circle = [](double scale) {
+        const double step = 2.0 * std::acos(-1.0) / 399;
+        return UniformCubic(
+            400, [=](int i) { return 10.0 * std::cos(i * step) * scale; },
+            [=](int i) { return 10.0 * std::sin(i * step) * scale; });
+    };
+    const Curve c = circle(1.0), d = circle(1.0 + 5e-8);
+    Found f;
+    f.Run(c, d);
+    ASSERT_EQ(f.rc, BSSUCC);
+    EXPECT_EQ(f.numPoints, 0);
+    ASSERT_EQ(f.numOverlaps, 1);
+    for (int i = 0; i <= 400; ++i) {
+        double p[2];
+        c.At(f.op1[0] + (f.op1[1] - f.op1[0]) * i / 400, p);
+        ASSERT_LT(d.DistTo(p[0], p[1]), BSTolerances[1]);
+    }
+    EXPECT_GT(std::fabs(f.op1[1] - f.op1[0]), 1.0 - 1e-9) << "all round";
 }
 
 TEST(CurveSelfIntersectHard, WorkBoundGivesItsStatusAndNothingElse)

@@ -136,7 +136,7 @@ bool March(const Curve& c1, PieceCache& p2, double s0, double s1, double& t0, do
     double p[4];
     for (int k = 1; k <= steps; ++k) {
         const double s = s0 + (s1 - s0) * k / steps;
-        c1.Eval(s, 0, p);
+        c1.Eval(c1.Fold(s), 0, p);
         double u = t;
         ProjectNewton(c2, p[0], p[1], u);
         double q[2];
@@ -463,16 +463,27 @@ struct Search {
             return false;
         double u0 = u, u1 = u;
         double s0 = Walk(s, u0, -1.0), s1 = Walk(s, u1, 1.0);
+        // A closed c1 that stays within the tolerance of c2 all round coincides with it there,
+        // however little their curvatures differ.
+        bool around = false;
         if (c1.closed) {
             const double per = c1.Period();
-            s1 = std::min(s1, s0 + per);
+            around = s1 - s0 >= per * (1.0 - 1e-9);
+            if (around) {
+                double e[2];
+                c1.Eval(c1.lo, 0, e);
+                s0 = c1.lo, s1 = c1.hi, u0 = u1 = c2.lo;
+                follow->Project(e[0], e[1], u0, tol);
+            }
             while (s0 < c1.lo) {
                 s0 += per, s1 += per;
             }
             u0 = c2.Fold(u0);
         }
-        Snap(s0, u0, 1.0, s1 - s0);
-        Snap(s1, u1, -1.0, s1 - s0);
+        if (!around) {
+            Snap(s0, u0, 1.0, s1 - s0);
+            Snap(s1, u1, -1.0, s1 - s0);
+        }
         double t0 = u0, t1 = u1;
         // The ends are drawn in to where the curves are well within the tolerance: a walk from
         // a pair between such an end and the parting is the stretch found before.
@@ -481,7 +492,7 @@ struct Search {
                 windows.push_back({s0, s1, u0, u1});
                 return false;
             }
-        if (March(c1, *follow, s0, s1, t0, t1, tol) && SharesStretch(c1, s0, s1, c2, t0, t1)) {
+        if (March(c1, *follow, s0, s1, t0, t1, tol) && (around || SharesStretch(c1, s0, s1, c2, t0, t1))) {
             stretches.push_back({s0, s1, t0, t1});
             return true;
         }
