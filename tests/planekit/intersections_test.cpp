@@ -710,16 +710,25 @@ std::vector<tagGPosition2d> TightWave(int n, double scale)
     return p;
 }
 
-}  // namespace
-
-TEST(IntersectSplines, CurvesWithinTheToleranceAllAlongAreOneOverlap)
+// The same wave with a parabola of height 3e-9 at the middle added to its heights: the two
+// touch once there and stay within the tolerance over dozens of strongly bent spans about it,
+// more work than the spline library's search is allowed.
+std::vector<tagGPosition2d> BentWave(int n)
 {
-    Curve a = Curve::Bsp(TightWave(120, 1.0), 4), b = Curve::Bsp(TightWave(120, 1.0 + 1e-7), 4);
-    struct Entry {
-        std::function<void(Results&)> call;
-        const char* why;
-    };
-    const Entry entries[] = {
+    std::vector<tagGPosition2d> p = TightWave(n, 1.0);
+    for (tagGPosition2d& q : p)
+        q.y += 3e-9 * (q.x - 0.25 * (n - 1)) * (q.x - 0.25 * (n - 1));
+    return p;
+}
+
+// The planar entry points that hand two B-spline curves to the spline library's intersector.
+struct SplineEntry {
+    std::function<void(Results&)> call;
+    const char* why;
+};
+std::vector<SplineEntry> SplineEntries(Curve& a, Curve& b)
+{
+    return {
         {[&](Results& r) {
              ZKIntersectCvCv2d(&a.spline->rec, &b.spline->rec, &r.numInt, &r.points, &r.params1, &r.params2,
                                &r.numOverlaps, &r.status);
@@ -731,7 +740,15 @@ TEST(IntersectSplines, CurvesWithinTheToleranceAllAlongAreOneOverlap)
          },
          "two typed B-spline curves"},
     };
-    for (const Entry& e : entries) {
+}
+
+}  // namespace
+
+TEST(IntersectSplines, CurvesWithinTheToleranceAllAlongAreOneOverlap)
+{
+    Curve a = Curve::Bsp(TightWave(120, 1.0), 4), b = Curve::Bsp(TightWave(120, 1.0 + 1e-7), 4);
+    const std::vector<SplineEntry> entries = SplineEntries(a, b);
+    for (const SplineEntry& e : entries) {
         SCOPED_TRACE(e.why);
         Results r;
         e.call(r);
@@ -751,6 +768,20 @@ TEST(IntersectSplines, CurvesWithinTheToleranceAllAlongAreOneOverlap)
 
 TEST(IntersectSplines, WorkBoundIsALibraryErrorWithNothingHandedOver)
 {
+    Curve a = Curve::Bsp(TightWave(120, 1.0), 4), b = Curve::Bsp(BentWave(120), 4);
+    const std::vector<SplineEntry> entries = SplineEntries(a, b);
+    for (const SplineEntry& e : entries) {
+        SCOPED_TRACE(e.why);
+        Results r;
+        e.call(r);
+        EXPECT_EQ(r.status, ZK_LIBRARY_ERROR);
+        EXPECT_EQ(r.numInt, 0);
+        EXPECT_EQ(r.numOverlaps, 0);
+        EXPECT_EQ(r.points, nullptr);
+        EXPECT_EQ(r.params1, nullptr);
+        EXPECT_EQ(r.params2, nullptr);
+    }
+
     // A curve out along the wave and back along its scaled copy: it runs back within the
     // tolerance of itself all the way.
     const int n = 120;

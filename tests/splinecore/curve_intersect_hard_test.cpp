@@ -558,7 +558,49 @@ Curve TightWave(int n, double scale)
         n, [](int i) { return 0.5 * i; }, [&](int i) { return 4.0 * std::sin(2.5 * i) * scale; });
 }
 
+// The same wave with a parabola of height bend at x = 0.5 (n - 1) / 2 added to its heights:
+// the two touch once there and stay within the tolerance of each other over dozens of
+// strongly bent spans about it, a contact the search must refine to the end, far more work
+// than the bound allows.
+Curve BentWave(int n, double bend)
+{
+    const double mid = 0.25 * (n - 1);
+    return UniformCubic(
+        n, [](int i) { return 0.5 * i; },
+        [&](int i) { return 4.0 * std::sin(2.5 * i) + bend * (0.5 * i - mid) * (0.5 * i - mid); });
+}
+
 }  // namespace
+
+TEST(CurveCurveIntersectHard, WorkBoundGivesItsStatusAndNothingElse)
+{
+    const Curve a = TightWave(120, 1.0), b = BentWave(120, 3e-9);
+    int within = 0;
+    for (int k = 0; k <= 200; ++k) {
+        double p[2];
+        a.At(k / 200.0, p);
+        within += b.DistTo(p[0], p[1]) < 0.5 * BSTolerances[1];
+    }
+    ASSERT_GT(within, 100) << "the pair must stay within the tolerance over most of its length";
+    // Caller buffers with room enough, and result pointers that must come back null.
+    const double mark = 7.25;
+    std::vector<double> pts(3 * 8, mark), p1(8, mark), p2(8, mark), ov(6 * 4, mark), o1(8, mark), o2(8, mark);
+    double* junk = &pts[0];
+    double *points = junk, *params1 = junk, *params2 = junk, *overlaps = junk, *op1 = junk, *op2 = junk;
+    long numPoints = -1, numOverlaps = -1, rc = -5;
+    int16_t flagPoints = -1, flagOverlaps = -1;
+    BSCurveCurveIntersect(&a.rec, &b.rec, 1, 8, 4, pts.data(), p1.data(), p2.data(), ov.data(), o1.data(), o2.data(),
+                          &numPoints, &numOverlaps, &flagPoints, &flagOverlaps, &points, &params1, &params2, &overlaps,
+                          &op1, &op2, &rc);
+    EXPECT_EQ(rc, BSWORKLIMIT);
+    EXPECT_EQ(numPoints, 0);
+    EXPECT_EQ(numOverlaps, 0);
+    for (double* q : {points, params1, params2, overlaps, op1, op2})
+        EXPECT_EQ(q, nullptr) << "nothing is handed back";
+    for (const std::vector<double>* buf : {&pts, &p1, &p2, &ov, &o1, &o2})
+        for (double v : *buf)
+            EXPECT_EQ(v, mark) << "the caller's buffers stay untouched";
+}
 
 TEST(CurveCurveIntersectHard, CurvesWithinTheToleranceAllAlongAreOneOverlap)
 {

@@ -352,13 +352,16 @@ struct Search {
     // c1 at s within the distance near of c2, with u the foot (seeded by its value).
     bool Meets(double s, double& u, double near)
     {
+        --budget;  // a projection costs about what a subdivision step does
         double p[2], q[2];
         c1.Eval(c1.Fold(s), 0, p);
         const double seed = u;
-        ProjectNewton(c2, p[0], p[1], u);
+        const bool settled = ProjectNewton(c2, p[0], p[1], u);
         c2.Eval(u, 0, q);
         if (std::hypot(q[0] - p[0], q[1] - p[1]) < near)
             return true;
+        if (settled && u > c2.lo && u < c2.hi)
+            return false;
         // Held at a corner or an end of c2: the nearest foot near the point.
         u = seed;
         return follow->Project(p[0], p[1], u, near) < near;
@@ -383,7 +386,7 @@ struct Search {
                 double bad = next, w = u;
                 if (!Meets(s, w, 0.5 * tol))
                     return s;
-                for (int k = 0; k < 60 && std::fabs(bad - s) > 1e-15 * range; ++k) {
+                for (int k = 0; k < 32 && std::fabs(bad - s) > 1e-15 * range; ++k) {
                     const double m = 0.5 * (s + bad);
                     w = u;
                     if (Meets(m, w, 0.5 * tol))
@@ -394,7 +397,7 @@ struct Search {
                 return s;
             }
             s = next, u = v;
-            if (end || --budget < 0)
+            if (end || budget < 0)
                 return s;
         }
     }
@@ -416,7 +419,15 @@ struct Search {
         for (int pass = 0; pass < 2; ++pass) {
             const Curve& c = pass == 0 ? c1 : c2;
             const int n = c.pc.spans();
-            for (int k = 0; k <= n; ++k) {
+            // The knots about the end's span: spans are far longer than the reach but where
+            // they are tiny, and those are seen through their neighbours' knots.
+            const double at = pass == 0 ? c1.Fold(se) : c2.Fold(ue);
+            int lo = 0, hi = n;  // the span that holds at: the last one starting at or before it
+            while (hi - lo > 1) {
+                const int mid = (lo + hi) / 2;
+                (c.pc.spanStart(mid) <= at ? lo : hi) = mid;
+            }
+            for (int k = std::max(0, lo - 1); k <= std::min(n, lo + 2); ++k) {
                 const double knot = k < n ? c.pc.spanStart(k) : c.pc.spanEnd(n - 1);
                 double q[2];
                 c.Eval(knot, 0, q);
@@ -446,7 +457,9 @@ struct Search {
         const double bx = b.Px(0), by = b.Py(0), bdx = b.Px(nb) - bx, bdy = b.Py(nb) - by;
         const double la = std::hypot(adx, ady), lb = std::hypot(bdx, bdy);
         // Pieces shorter than a few tolerances lie within it of anything that touches them.
-        if (la < 4.0 * tol || lb < 4.0 * tol)
+        // Past a few dozen windows of contacts the pair is refined as any other: each window
+        // is looked through for every pair that may start another.
+        if (la < 4.0 * tol || lb < 4.0 * tol || windows.size() >= 64)
             return false;
         auto off = [](double x, double y, double ox, double oy, double dx, double dy, double l) {
             return std::fabs((x - ox) * dy - (y - oy) * dx) / l;
