@@ -10,9 +10,12 @@
 // parameters: the crossing system C1(s) = C2(t) where the tangents cross, the contact system
 // (parallel tangents, connecting vector normal) where they do not, so that a tangency is found
 // as one double root instead of being lost to a sign test. Stretches where the curves coincide
-// are found first, from the ends of each curve that lie on the other, and reported once as an
-// overlap; the piece pairs inside them are not searched. Roots found twice (at a joint of
-// pieces, at a knot, at the seam of a closed curve) are merged by position.
+// are reported once as an overlap, and the piece pairs inside them are not searched: those
+// that run from an end of either curve are found first, from the ends that lie on the other;
+// one met inside both curves is seen by the search as a flat pair lying within the tolerance
+// of each other all across, and followed from there both ways to where the curves part. Roots
+// found twice (at a joint of pieces, at a knot, at the seam of a closed curve) are merged by
+// position.
 #include <algorithm>
 #include <cfloat>
 #include <new>
