@@ -649,6 +649,7 @@ TEST(CurveCurveIntersectHard, CurvesWithinTheToleranceAllAlongAreOneOverlap)
         ASSERT_LT(d.DistTo(p[0], p[1]), BSTolerances[1]);
     }
     EXPECT_GT(std::fabs(f.op1[1] - f.op1[0]), 1.0 - 1e-9) << "all round";
+    EXPECT_GT(std::fabs(f.op2[1] - f.op2[0]), 1.0 - 1e-9) << "all round the second curve";
 }
 
 TEST(CurveSelfIntersectHard, WorkBoundGivesItsStatusAndNothingElse)

@@ -1462,7 +1462,20 @@ extern "C" void BSCurveCurveIntersect(const ZDLbsp_curve* c1, const ZDLbsp_curve
         for (const auto& x : stretches) {
             a.Eval(x.s0, 0, e);
             ov.insert(ov.end(), {e[0], e[1], 0.0});
-            const double s1 = a.Fold(x.s1), t0 = b.Fold(x.t0), t1 = b.Fold(x.t1);
+            const double s1 = a.Fold(x.s1);
+            double t0 = b.Fold(x.t0), t1 = b.Fold(x.t1);
+            if (b.closed && std::fabs(x.t1 - x.t0) >= b.Period() * (1.0 - 1e-9)) {
+                // All round c2: from its seam to its seam the way the stretch runs, where the
+                // stretch starts there, rather than an end folded onto the start.
+                const double seam = 1e-9 * b.Period();
+                const bool forward = x.t1 > x.t0;
+                if (forward && t0 >= b.hi - seam)
+                    t0 = b.lo;
+                else if (!forward && t0 <= b.lo + seam)
+                    t0 = b.hi;
+                const double end = t0 + (forward ? b.Period() : -b.Period());
+                t1 = end >= b.lo - seam && end <= b.hi + seam ? std::max(b.lo, std::min(b.hi, end)) : t0;
+            }
             a.Eval(s1, 0, e);
             ov.insert(ov.end(), {e[0], e[1], 0.0});
             o1.insert(o1.end(), {x.s0, s1});
