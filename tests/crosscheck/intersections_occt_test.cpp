@@ -410,3 +410,84 @@ TEST(IntersectionsAgainstOcct, LargeSplinesGiveEveryCrossing)
                     occt.NbPoints(), ourExtra, occtOff);
     }
 }
+
+TEST(IntersectionsAgainstOcct, StretchesSharedInsideBothCurves)
+{
+    // The wave (0.5 i, 2 sin(1.3 i)) of 160 poles against copies with poles moved at the ends
+    // (spans 4..152 of 157 shared), also in the middle (spans 4..74 and 82..152), or with its
+    // first 30 poles on another wave that crosses it: neither curve ends on the other. Ours
+    // gives one overlap per shared stretch; OpenCASCADE gives each as many short segments and
+    // points, all of which must lie inside ours, and the crossings outside them must agree.
+    auto wave = [](int i) { return 2.0 * std::sin(1.3 * i); };
+    auto half = [](int i) { return 0.5 * i; };
+    auto moved = [=](bool middle) {
+        return [=](int i) { return wave(i) + (i < 4 || i > 155 || (middle && i >= 78 && i <= 81) ? 1.5 : 0.0); };
+    };
+    struct Row {
+        LargeSpline b;
+        std::vector<std::pair<double, double>> shared;  // on the wave
+        const char* why;
+    };
+    const double span = 1.0 / 157;
+    const Row rows[] = {
+        {{160, half, moved(false)}, {{4 * span, 153 * span}}, "the middle shared"},
+        {{160, half, moved(true)}, {{4 * span, 75 * span}, {82 * span, 153 * span}}, "two shared stretches"},
+        {{160, half, [=](int i) { return i < 30 || i > 155 ? 2.5 * std::sin(1.3 * i + 1.7) : wave(i); }},
+         {{30 * span, 153 * span}},
+         "crossings before the stretch"},
+    };
+    const LargeSpline a(160, half, wave);
+    const double tol = GetDistanceTolerance();
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.why);
+        const TypedCrossings ours(a.tc, r.b.tc);
+        ASSERT_EQ(ours.status, ZK_OK);
+        ASSERT_EQ(ours.numOverlaps, static_cast<int>(r.shared.size()));
+        const Handle(Geom2d_BSplineCurve) ca = ToOcct(a.tc), cb = ToOcct(r.b.tc);
+        Geom2dAPI_InterCurveCurve occt(ca, cb, 1e-7);
+        std::printf("  %-24s ours %d points %d overlaps, OpenCASCADE %d points %d segments\n", r.why, ours.numInt,
+                    ours.numOverlaps, occt.NbPoints(), occt.NbSegments());
+        // Our overlaps, as ranges on the wave: each covers its shared stretch and no more than
+        // a span beyond it.
+        for (int k = 0; k < ours.numOverlaps; ++k) {
+            const double u0 = std::min(ours.p1[ours.numInt + 2 * k], ours.p1[ours.numInt + 2 * k + 1]),
+                         u1 = std::max(ours.p1[ours.numInt + 2 * k], ours.p1[ours.numInt + 2 * k + 1]);
+            EXPECT_LE(u0, r.shared[k].first + 1e-12);
+            EXPECT_GT(u0, r.shared[k].first - span);
+            EXPECT_GE(u1, r.shared[k].second - 1e-12);
+            EXPECT_LT(u1, r.shared[k].second + span);
+        }
+        // Each segment OpenCASCADE gives lies in one of ours (its middle on the wave).
+        for (int k = 1; k <= occt.NbSegments(); ++k) {
+            Handle(Geom2d_Curve) s1, s2;
+            occt.Segment(k, s1, s2);
+            const double m = 0.5 * (s1->FirstParameter() + s1->LastParameter());
+            bool inside = false;
+            for (int j = 0; j < ours.numOverlaps; ++j)
+                inside = inside || (m >= std::min(ours.p1[ours.numInt + 2 * j], ours.p1[ours.numInt + 2 * j + 1]) &&
+                                    m <= std::max(ours.p1[ours.numInt + 2 * j], ours.p1[ours.numInt + 2 * j + 1]));
+            EXPECT_TRUE(inside) << "segment " << k << " about " << m;
+        }
+        // The crossings outside the stretches: each of OpenCASCADE's that lies on both curves
+        // and outside our overlaps is one of ours, and ours lie on both curves.
+        const int samples = 40 * 160;
+        for (int i = 0; i < ours.numInt; ++i) {
+            const gp_Pnt2d p(ours.points[i].x, ours.points[i].y);
+            EXPECT_LT(SampledDistance(ca, p, samples), 10 * tol);
+            EXPECT_LT(SampledDistance(cb, p, samples), 10 * tol);
+        }
+        for (int k = 1; k <= occt.NbPoints(); ++k) {
+            const gp_Pnt2d q = occt.Point(k);
+            bool matched = false;
+            for (int i = 0; i < ours.numInt + 2 * ours.numOverlaps && !matched; ++i)
+                matched = q.Distance(gp_Pnt2d(ours.points[i].x, ours.points[i].y)) < 1e-4;
+            // Inside one of our overlaps (the wave is a graph over x) is no miss.
+            for (int j = 0; j < ours.numOverlaps && !matched; ++j) {
+                const double x0 = ours.points[ours.numInt + 2 * j].x, x1 = ours.points[ours.numInt + 2 * j + 1].x;
+                matched = q.X() >= std::min(x0, x1) - 1e-6 && q.X() <= std::max(x0, x1) + 1e-6;
+            }
+            if (!matched && SampledDistance(ca, q, samples) < tol && SampledDistance(cb, q, samples) < tol)
+                ADD_FAILURE() << "missed (" << q.X() << ", " << q.Y() << ")";
+        }
+    }
+}

@@ -699,8 +699,9 @@ TEST(SelfIntersect, LoopedCubicAndFigureEight)
 namespace {
 
 // A wave of n poles turning about two radians a span, its heights scaled: two such waves a
-// scale of 1 + 1e-7 apart stay within 4e-7 of each other all along without coinciding, more
-// work than the spline library's search is allowed.
+// scale of 1 + 1e-7 apart stay within 4e-7 of each other all along, so they coincide within
+// the tolerance; a curve that runs out along one and back along the other retraces itself
+// that way, more work than the spline library's self-intersection search is allowed.
 std::vector<tagGPosition2d> TightWave(int n, double scale)
 {
     std::vector<tagGPosition2d> p;
@@ -709,16 +710,25 @@ std::vector<tagGPosition2d> TightWave(int n, double scale)
     return p;
 }
 
-}  // namespace
-
-TEST(IntersectSplines, WorkBoundIsALibraryErrorWithNothingHandedOver)
+// The same wave with a parabola of height 3e-9 at the middle added to its heights: the two
+// touch once there and stay within the tolerance over dozens of strongly bent spans about it,
+// more work than the spline library's search is allowed.
+std::vector<tagGPosition2d> BentWave(int n)
 {
-    Curve a = Curve::Bsp(TightWave(120, 1.0), 4), b = Curve::Bsp(TightWave(120, 1.0 + 1e-7), 4);
-    struct Entry {
-        std::function<void(Results&)> call;
-        const char* why;
-    };
-    const Entry entries[] = {
+    std::vector<tagGPosition2d> p = TightWave(n, 1.0);
+    for (tagGPosition2d& q : p)
+        q.y += 3e-9 * (q.x - 0.25 * (n - 1)) * (q.x - 0.25 * (n - 1));
+    return p;
+}
+
+// The planar entry points that hand two B-spline curves to the spline library's intersector.
+struct SplineEntry {
+    std::function<void(Results&)> call;
+    const char* why;
+};
+std::vector<SplineEntry> SplineEntries(Curve& a, Curve& b)
+{
+    return {
         {[&](Results& r) {
              ZKIntersectCvCv2d(&a.spline->rec, &b.spline->rec, &r.numInt, &r.points, &r.params1, &r.params2,
                                &r.numOverlaps, &r.status);
@@ -730,7 +740,37 @@ TEST(IntersectSplines, WorkBoundIsALibraryErrorWithNothingHandedOver)
          },
          "two typed B-spline curves"},
     };
-    for (const Entry& e : entries) {
+}
+
+}  // namespace
+
+TEST(IntersectSplines, CurvesWithinTheToleranceAllAlongAreOneOverlap)
+{
+    Curve a = Curve::Bsp(TightWave(120, 1.0), 4), b = Curve::Bsp(TightWave(120, 1.0 + 1e-7), 4);
+    const std::vector<SplineEntry> entries = SplineEntries(a, b);
+    for (const SplineEntry& e : entries) {
+        SCOPED_TRACE(e.why);
+        Results r;
+        e.call(r);
+        ASSERT_EQ(r.status, ZK_OK);
+        EXPECT_EQ(r.numInt, 0);
+        ASSERT_EQ(r.numOverlaps, 1);
+        // The ends of the overlap: the two ends of the waves, which meet there.
+        const tagGPosition2d ends[2] = {P(0, 0), P(59.5, 4.0 * std::sin(2.5 * 119))};
+        for (int k = 0; k < 2; ++k) {
+            const tagGPosition2d& q = r.points[k];
+            EXPECT_TRUE(std::hypot(q.x - ends[0].x, q.y - ends[0].y) < 1e-6 ||
+                        std::hypot(q.x - ends[1].x, q.y - ends[1].y) < 1e-6);
+        }
+        EXPECT_GT(std::hypot(r.points[0].x - r.points[1].x, r.points[0].y - r.points[1].y), 59.0);
+    }
+}
+
+TEST(IntersectSplines, WorkBoundIsALibraryErrorWithNothingHandedOver)
+{
+    Curve a = Curve::Bsp(TightWave(120, 1.0), 4), b = Curve::Bsp(BentWave(120), 4);
+    const std::vector<SplineEntry> entries = SplineEntries(a, b);
+    for (const SplineEntry& e : entries) {
         SCOPED_TRACE(e.why);
         Results r;
         e.call(r);

@@ -548,25 +548,40 @@ TEST(CurveCurveIntersectHard, LargeCurvesLoseNoCrossing)
 namespace {
 
 // A wave of n poles that turns by about two radians a span, and the same wave with its
-// heights scaled by 1 + 1e-7: the two stay within 4e-7 of each other all along without
-// coinciding (their curvatures differ), so every pair of pieces along them is a contact the
-// search must refine to the end, far more work than the bound allows.
+// heights scaled by 1 + 1e-7: the two stay within 4e-7 of each other all along, far longer
+// than any contact of their curvatures explains, so they coincide within the tolerance.
+// Followed out of one curve onto itself (as a self-intersection), every pair of pieces along
+// it is one the search must refine to the end, far more work than the bound allows.
 Curve TightWave(int n, double scale)
 {
     return UniformCubic(
         n, [](int i) { return 0.5 * i; }, [&](int i) { return 4.0 * std::sin(2.5 * i) * scale; });
 }
 
+// The same wave with a parabola of height bend at x = 0.5 (n - 1) / 2 added to its heights:
+// the two touch once there and stay within the tolerance of each other over dozens of
+// strongly bent spans about it, a contact the search must refine to the end, far more work
+// than the bound allows.
+Curve BentWave(int n, double bend)
+{
+    const double mid = 0.25 * (n - 1);
+    return UniformCubic(
+        n, [](int i) { return 0.5 * i; },
+        [&](int i) { return 4.0 * std::sin(2.5 * i) + bend * (0.5 * i - mid) * (0.5 * i - mid); });
+}
+
 }  // namespace
 
 TEST(CurveCurveIntersectHard, WorkBoundGivesItsStatusAndNothingElse)
 {
-    const Curve a = TightWave(120, 1.0), b = TightWave(120, 1.0 + 1e-7);
+    const Curve a = TightWave(120, 1.0), b = BentWave(120, 3e-9);
+    int within = 0;
     for (int k = 0; k <= 200; ++k) {
         double p[2];
         a.At(k / 200.0, p);
-        ASSERT_LT(b.DistTo(p[0], p[1]), 0.5 * BSTolerances[1]) << "the pair must stay within the tolerance";
+        within += b.DistTo(p[0], p[1]) < 0.5 * BSTolerances[1];
     }
+    ASSERT_GT(within, 100) << "the pair must stay within the tolerance over most of its length";
     // Caller buffers with room enough, and result pointers that must come back null.
     const double mark = 7.25;
     std::vector<double> pts(3 * 8, mark), p1(8, mark), p2(8, mark), ov(6 * 4, mark), o1(8, mark), o2(8, mark);
@@ -585,6 +600,56 @@ TEST(CurveCurveIntersectHard, WorkBoundGivesItsStatusAndNothingElse)
     for (const std::vector<double>* buf : {&pts, &p1, &p2, &ov, &o1, &o2})
         for (double v : *buf)
             EXPECT_EQ(v, mark) << "the caller's buffers stay untouched";
+}
+
+TEST(CurveCurveIntersectHard, CurvesWithinTheToleranceAllAlongAreOneOverlap)
+{
+    const Curve a = TightWave(120, 1.0), b = TightWave(120, 1.0 + 1e-7);
+    for (int k = 0; k <= 200; ++k) {
+        double p[2];
+        a.At(k / 200.0, p);
+        ASSERT_LT(b.DistTo(p[0], p[1]), 0.5 * BSTolerances[1]) << "the pair must stay within the tolerance";
+    }
+    // Into the caller's buffers: one overlap from end to end, no point.
+    std::vector<double> pts(3 * 8), p1(8), p2(8), ov(6 * 4), o1(8), o2(8);
+    double *points = nullptr, *params1 = nullptr, *params2 = nullptr, *overlaps = nullptr, *op1 = nullptr,
+           *op2 = nullptr;
+    long numPoints = -1, numOverlaps = -1, rc = -5;
+    int16_t flagPoints = -1, flagOverlaps = -1;
+    BSCurveCurveIntersect(&a.rec, &b.rec, 1, 8, 4, pts.data(), p1.data(), p2.data(), ov.data(), o1.data(), o2.data(),
+                          &numPoints, &numOverlaps, &flagPoints, &flagOverlaps, &points, &params1, &params2, &overlaps,
+                          &op1, &op2, &rc);
+    ASSERT_EQ(rc, BSSUCC);
+    EXPECT_EQ(numPoints, 0);
+    ASSERT_EQ(numOverlaps, 1);
+    EXPECT_EQ(flagOverlaps, 0);
+    EXPECT_NEAR(std::min(o1[0], o1[1]), 0.0, 1e-9);
+    EXPECT_NEAR(std::max(o1[0], o1[1]), 1.0, 1e-9);
+    EXPECT_NEAR(std::min(o2[0], o2[1]), 0.0, 1e-9);
+    EXPECT_NEAR(std::max(o2[0], o2[1]), 1.0, 1e-9);
+
+    // Closed: a cubic circle of radius 10 through 400 poles and the same scaled by 1 + 5e-8,
+    // 5e-7 apart all round, their curvatures too unlike for one shape and too alike for one
+    // contact to explain them: one overlap all round.
+    auto circle = [](double scale) {
+        const double step = 2.0 * std::acos(-1.0) / 399;
+        return UniformCubic(
+            400, [=](int i) { return 10.0 * std::cos(i * step) * scale; },
+            [=](int i) { return 10.0 * std::sin(i * step) * scale; });
+    };
+    const Curve c = circle(1.0), d = circle(1.0 + 5e-8);
+    Found f;
+    f.Run(c, d);
+    ASSERT_EQ(f.rc, BSSUCC);
+    EXPECT_EQ(f.numPoints, 0);
+    ASSERT_EQ(f.numOverlaps, 1);
+    for (int i = 0; i <= 400; ++i) {
+        double p[2];
+        c.At(f.op1[0] + (f.op1[1] - f.op1[0]) * i / 400, p);
+        ASSERT_LT(d.DistTo(p[0], p[1]), BSTolerances[1]);
+    }
+    EXPECT_GT(std::fabs(f.op1[1] - f.op1[0]), 1.0 - 1e-9) << "all round";
+    EXPECT_GT(std::fabs(f.op2[1] - f.op2[0]), 1.0 - 1e-9) << "all round the second curve";
 }
 
 TEST(CurveSelfIntersectHard, WorkBoundGivesItsStatusAndNothingElse)
@@ -800,5 +865,105 @@ TEST(CurveCurveIntersectHard, ConicEquationIsolatesEveryRoot)
             EXPECT_EQ(f.numOverlaps, r.overlaps);
             CheckByMeaning(a, b, f, 6000);
         }
+    }
+}
+
+namespace {
+
+// The wave of 160 poles (0.5 i, 2 sin(1.3 i)), with the poles that pick chooses moved by
+// (dx, dy) and all of them by (0, lift): only the spans those poles control change.
+Curve SharedWave(bool (*pick)(int), double dx, double dy, double lift = 0.0)
+{
+    return UniformCubic(
+        160, [&](int i) { return 0.5 * i + (pick(i) ? dx : 0.0); },
+        [&](int i) { return 2.0 * std::sin(1.3 * i) + (pick(i) ? dy : 0.0) + lift; });
+}
+
+// The curve raised to the given degree, unchanged in shape.
+Curve Raised(const Curve& c, int degree)
+{
+    const int spans = c.rec.numPoles - c.rec.order + 1, extra = (degree - c.rec.order + 1) * spans;
+    Curve r(c);
+    r.poles.resize(r.poles.size() + 3 * extra);
+    r.knots.resize(r.knots.size() + extra + degree - c.rec.order + 1);
+    r.rec.poles = r.poles.data();
+    r.rec.knots = r.knots.data();
+    long rc = -1;
+    int16_t d = static_cast<int16_t>(degree), reserved = 0;
+    BSRaiseDegree(&rc, &r.rec, &d, &reserved);
+    EXPECT_EQ(rc, BSSUCC);
+    r.poles.resize(3 * static_cast<std::size_t>(r.rec.numPoles));
+    r.knots.resize(static_cast<std::size_t>(r.rec.numPoles + r.rec.order));
+    return Curve(r.poles, r.rec.order, r.knots);
+}
+
+}  // namespace
+
+TEST(CurveCurveIntersectHard, StretchesSharedInsideBothCurves)
+{
+    // Neither curve has an end on the other: the common stretches are found inside them. The
+    // wave's span k (of 157) is controlled by poles k..k+3, so moving poles 0..3 and 156..159
+    // leaves spans 4..152 shared, and moving 78..81 as well parts them over spans 75..81.
+    const Curve wave = SharedWave([](int) { return false; }, 0, 0);
+    auto ends = [](int i) { return i < 4 || i > 155; };
+    auto endsAndMiddle = [](int i) { return i < 4 || i > 155 || (i >= 78 && i <= 81); };
+    auto head = [](int i) { return i < 30 || i > 155; };
+    const double span = 1.0 / 157;
+    struct Row {
+        Curve b;
+        std::vector<std::pair<int, int>> shared;  // spans of the wave shared, first..last
+        const char* why;
+    };
+    const Row rows[] = {
+        {SharedWave(ends, 0.3, 1.5), {{4, 152}}, "the middle shared exactly"},
+        {SharedWave(ends, 0.3, 1.5, 5e-8), {{4, 152}}, "shifted by a twentieth of the tolerance"},
+        {Raised(SharedWave(ends, 0.3, 1.5), 5), {{4, 152}}, "a degree-5 copy"},
+        {Reversed(SharedWave(ends, 0.3, 1.5)), {{4, 152}}, "run backwards"},
+        {SharedWave(endsAndMiddle, -0.2, 1.1), {{4, 74}, {82, 152}}, "two shared stretches"},
+        {UniformCubic(
+             160, [](int i) { return 0.5 * i; },
+             [&](int i) { return head(i) ? 2.5 * std::sin(1.3 * i + 1.7) : 2.0 * std::sin(1.3 * i); }),
+         {{30, 152}},
+         "a shared stretch and crossings before it"},
+    };
+    const double tol = BSTolerances[1];
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.why);
+        Found f;
+        f.Run(wave, r.b);
+        ASSERT_EQ(f.rc, BSSUCC);
+        ASSERT_EQ(f.numOverlaps, static_cast<long>(r.shared.size()));
+        CheckByMeaning(wave, r.b, f);
+        for (long k = 0; k < f.numOverlaps; ++k) {
+            SCOPED_TRACE(k);
+            const double s0 = std::min(f.op1[2 * k], f.op1[2 * k + 1]), s1 = std::max(f.op1[2 * k], f.op1[2 * k + 1]);
+            const double t0 = f.op2[2 * k], t1 = f.op2[2 * k + 1];
+            // It covers the shared spans, and the curves have parted half a span beyond it.
+            EXPECT_LE(s0, r.shared[k].first * span + 1e-12);
+            EXPECT_GE(s1, (r.shared[k].second + 1) * span - 1e-12);
+            double p[2], q[2];
+            wave.At(s0 - 0.5 * span, p);
+            EXPECT_GT(r.b.DistTo(p[0], p[1]), tol) << "parted before it";
+            wave.At(s1 + 0.5 * span, p);
+            EXPECT_GT(r.b.DistTo(p[0], p[1]), tol) << "parted after it";
+            // Its ends on both curves at their parameters, its inside within the tolerance.
+            for (int e = 0; e < 2; ++e) {
+                wave.At(f.op1[2 * k + e], p);
+                r.b.At(f.op2[2 * k + e], q);
+                EXPECT_LT(std::hypot(p[0] - f.overlaps[6 * k + 3 * e], p[1] - f.overlaps[6 * k + 3 * e + 1]), tol);
+                EXPECT_LT(std::hypot(q[0] - p[0], q[1] - p[1]), tol) << "its end on both curves";
+            }
+            for (int i = 0; i <= 400; ++i) {
+                wave.At(s0 + (s1 - s0) * i / 400, p);
+                r.b.At(t0 + (t1 - t0) * i / 400, q);
+                ASSERT_LT(r.b.DistTo(p[0], p[1]), tol) << "inside on the second curve";
+                ASSERT_LT(wave.DistTo(q[0], q[1]), tol) << "inside on the first curve";
+            }
+        }
+        // No point inside a stretch.
+        for (long i = 0; i < f.numPoints; ++i)
+            for (long k = 0; k < f.numOverlaps; ++k)
+                EXPECT_FALSE(f.params1[i] > std::min(f.op1[2 * k], f.op1[2 * k + 1]) + 1e-9 &&
+                             f.params1[i] < std::max(f.op1[2 * k], f.op1[2 * k + 1]) - 1e-9);
     }
 }

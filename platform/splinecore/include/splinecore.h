@@ -895,28 +895,33 @@ SPLINECORE_API void BSLinkCurveEnds(const BSLinkInput* input, BSCurveChains* cha
 //   overlapsBuf, overlapParams1Buf, overlapParams2Buf, &numPoints, &numOverlaps, &flagPoints,
 //   &flagOverlaps, &points, &params1, &params2, &overlaps, &overlapParams1, &overlapParams2, rc):
 //   the isolated intersection points (3 doubles each) with the parameter of each on c1 and on
-//   c2, and the overlaps: stretches where the curves coincide, each given once by its two end
-//   points (6 doubles), its start and end parameter on c1 (running with c1; a start above the
-//   end on a closed c1 runs over its seam) and the matching two on c2.  Tangencies are points;
-//   a crossing at a knot, a joint of pieces or the seam of a closed curve is given once, and a
+//   c2, and the overlaps: stretches where the curves coincide within the distance tolerance,
+//   each given once by its two end points (6 doubles), its start and end parameter on c1
+//   (running with c1; a start above the end on a closed c1 runs over its seam) and the matching
+//   two on c2.  A stretch runs to where the curves part (an end of either curve, a corner, or,
+//   where they come apart smoothly, the last place within half the tolerance), wherever it
+//   lies on either curve; curves within the tolerance of each other along a stretch far longer
+//   than one contact of their curvatures explains coincide there.  Tangencies are points; a
+//   crossing at a knot, a joint of pieces or the seam of a closed curve is given once, and a
 //   point at an overlap end only as that end.  Results go to the caller's buffers when their
 //   capacity holds them (flag 0); otherwise (capacity 0, or more results than it) to new
 //   arrays, flag 1, the buffers untouched.  The allocated-array pointers may be null when the
 //   capacity is always enough; when it is not, the call fails with BSNOROOM (11), both counts 0
 //   and nothing allocated.  flag (the 3rd argument) is reserved (pass 1).  The search is bounded
-//   (2,000,000 subdivision steps and 2,000 per span of the two curves, far above what crossing
-//   curves of any size need); a pair that would take more (curves that stay within the tolerance
-//   of each other over many pieces without coinciding, or a common stretch over many strongly
-//   bent pieces that neither curve ends on, which only the search finds) fails with
-//   BSWORKLIMIT (13), nothing handed back (counts 0, the array pointers null, the caller's
-//   buffers untouched), never with part of the answer.
+//   (2,000,000 subdivision steps and projections and 2,000 per span of the two curves, far
+//   above what crossing or coinciding curves of any size need); a pair that would take more
+//   (two curves that touch once and stay within the tolerance of each other over dozens of
+//   strongly bent pieces about the contact) fails with BSWORKLIMIT (13), nothing handed back
+//   (counts 0, the array pointers null, the caller's buffers untouched), never with part of the
+//   answer.
 // BSCurveSelfIntersect(rc, curve, &numPoints, &params1, &params2, &numOverlaps, &ovA, &ovB,
 //   &ovC, &ovD): the points where the curve crosses or touches itself, each as its two
 //   parameters (params1 < params2); the joints of pieces and the seam of a closed curve are no
 //   such points.  Overlaps (a polygon retracing a side): ovA..ovB the first stretch and ovC..ovD
 //   the second, in parameters.  An order-2 curve is answered side by side, exactly.  The search
 //   has the bound of BSCurveCurveIntersect (the curve's spans counted once for each side), with
-//   the same BSWORKLIMIT when it is reached: counts 0 and every array pointer null.
+//   the same BSWORKLIMIT when it is reached (a curve that runs back within the tolerance of
+//   itself over many strongly bent pieces): counts 0 and every array pointer null.
 // BSPolylineSelfIntersect(rc, &n, points, &selfIntersecting): 1 when the polygon of n points (3
 //   doubles each) crosses, touches or retraces itself in space (two sides within the distance
 //   tolerance of one another), else 0; neighbouring sides meeting at their vertex and a closed

@@ -10,9 +10,12 @@
 // parameters: the crossing system C1(s) = C2(t) where the tangents cross, the contact system
 // (parallel tangents, connecting vector normal) where they do not, so that a tangency is found
 // as one double root instead of being lost to a sign test. Stretches where the curves coincide
-// are found first, from the ends of each curve that lie on the other, and reported once as an
-// overlap; the piece pairs inside them are not searched. Roots found twice (at a joint of
-// pieces, at a knot, at the seam of a closed curve) are merged by position.
+// are reported once as an overlap, and the piece pairs inside them are not searched: those
+// that run from an end of either curve are found first, from the ends that lie on the other;
+// one met inside both curves is seen by the search as a flat pair lying within the tolerance
+// of each other all across, and followed from there both ways to where the curves part. Roots
+// found twice (at a joint of pieces, at a knot, at the seam of a closed curve) are merged by
+// position.
 #include <algorithm>
 #include <cfloat>
 #include <new>
@@ -136,7 +139,7 @@ bool March(const Curve& c1, PieceCache& p2, double s0, double s1, double& t0, do
     double p[4];
     for (int k = 1; k <= steps; ++k) {
         const double s = s0 + (s1 - s0) * k / steps;
-        c1.Eval(s, 0, p);
+        c1.Eval(c1.Fold(s), 0, p);
         double u = t;
         ProjectNewton(c2, p[0], p[1], u);
         double q[2];
@@ -186,6 +189,19 @@ bool InRange(const Curve& c, double r0, double r1, double a, double b)
     return (a + p >= lo && b + p <= hi) || (a - p >= lo && b - p <= hi);
 }
 
+// Whether two such ranges share a stretch.
+bool Meet(const Curve& c, double r0, double r1, double a, double b)
+{
+    const double m = 1e-9 * (c.hi - c.lo);
+    const double lo = std::min(r0, r1) - m, hi = std::max(r0, r1) + m, x = std::min(a, b), y = std::max(a, b);
+    if (x <= hi && y >= lo)
+        return true;
+    if (!c.closed)
+        return false;
+    const double p = c.Period();
+    return (x + p <= hi && y + p >= lo) || (x - p <= hi && y - p >= lo);
+}
+
 bool ParamInside(const Curve& c, double r0, double r1, double u)
 {
     return InRange(c, r0, r1, u, u);
@@ -205,11 +221,13 @@ bool CurvatureVector(const Curve& c, double u, double* k)
     return true;
 }
 
-// Whether a stretch that stays within the tolerance of the other curve is a true common
-// stretch and not the window about a tangency, where two curves of different curvature stay
-// close for a length far above the tolerance. A common stretch has a length of its own and
-// both curves bend alike along it: curvature vectors that differ by less than what keeps the
-// curves within the tolerance over the size of either curve.
+// Whether a stretch that stays within the tolerance of the other curve is a common stretch and
+// not the window about one contact, where two curves of different curvature stay close for a
+// length far above the tolerance. A common stretch has a length of its own, and either both
+// curves bend alike along it (curvature vectors that differ by less than what keeps the curves
+// within the tolerance over the size of either curve), or it is far longer than any contact of
+// the curvatures seen along it explains: a contact whose curvature vectors differ by k leaves
+// the tolerance within about sqrt(8 tol / k) of it, whatever the order of the contact.
 bool SharesStretch(const Curve& c1, double s0, double s1, const Curve& c2, double t0, double t1)
 {
     const double tol = Tol();
@@ -221,18 +239,24 @@ bool SharesStretch(const Curve& c1, double s0, double s1, const Curve& c2, doubl
         return false;  // shorter than the tolerance: a point
     const double size = std::max(c1.size, c2.size);
     const double bend = 2.0 * tol / (size * size);
-    for (double f : {0.25, 0.5, 0.75}) {
+    const int samples = 16;
+    double worst = 0.0, length = 0.0, last[2] = {e0[0], e0[1]};
+    double t = c2.Fold(t0);
+    for (int k = 0; k < samples; ++k) {
         double k1[2], k2[2];
+        const double f = (k + 0.5) / samples;
         const double s = c1.Fold(s0 + f * (s1 - s0));
-        double t = c2.Fold(t0 + f * (t1 - t0));
         c1.Eval(s, 0, m);
+        length += std::hypot(m[0] - last[0], m[1] - last[1]);
+        last[0] = m[0], last[1] = m[1];
+        t = c2.Fold(t0 + f * (t1 - t0));
         ProjectNewton(c2, m[0], m[1], t);
         if (!CurvatureVector(c1, s, k1) || !CurvatureVector(c2, t, k2))
             continue;
-        if (std::hypot(k1[0] - k2[0], k1[1] - k2[1]) > bend)
-            return false;
+        worst = std::max(worst, std::hypot(k1[0] - k2[0], k1[1] - k2[1]));
     }
-    return true;
+    length += std::hypot(e1[0] - last[0], e1[1] - last[1]);
+    return worst <= bend || length * length * worst >= 4.0 * 8.0 * tol;
 }
 
 // The stretches where the curves coincide, from the ends that lie on the other curve.
@@ -298,19 +322,199 @@ void FindStretches(PieceCache& p1, PieceCache& p2, std::vector<Stretch>& out)
 struct Search {
     const Curve& c1;
     const Curve& c2;
-    const std::vector<Stretch>& stretches;
+    std::vector<Stretch>& stretches;
     std::vector<Root>& roots;
     double tol;
     // Subdivision steps left: a pathological pair (two curves that stay within the tolerance
-    // of each other without coinciding, over many pieces) ends the search with BSWORKLIMIT
-    // rather than with part of the answer. Ordinary pairs take a few dozen steps each.
+    // of each other over many pieces in a way no common stretch and no contact explains) ends
+    // the search with BSWORKLIMIT rather than with part of the answer. Ordinary pairs take a
+    // few dozen steps each.
     long budget;
+    // The other curve's pieces, to follow a common stretch met inside the curves (null: the
+    // search does not follow, as in a self-intersection, whose retraced stretches are roots).
+    PieceCache* follow;
+    // Windows already followed that proved to be one contact, not a common stretch.
+    std::vector<Stretch> windows;
 
-    Search(const Curve& a, const Curve& b, const std::vector<Stretch>& st, std::vector<Root>& out)
+    Search(const Curve& a, const Curve& b, std::vector<Stretch>& st, std::vector<Root>& out,
+           PieceCache* other = nullptr)
         : c1(a), c2(b), stretches(st), roots(out), tol(core::tolerance(1, 1e-6)),
-          budget(2000000 + 2000L * (a.pc.spans() + b.pc.spans()))
+          budget(2000000 + 2000L * (a.pc.spans() + b.pc.spans())), follow(other)
     {}
     bool Exhausted() const { return budget < 0; }
+
+    // Whether (s, t) lies in one of the stretches or windows.
+    static bool Inside(const Curve& c1, const Curve& c2, const std::vector<Stretch>& in, double s, double t)
+    {
+        for (const Stretch& st : in)
+            if (ParamInside(c1, st.s0, st.s1, s) && ParamInside(c2, st.t0, st.t1, t))
+                return true;
+        return false;
+    }
+
+    // c1 at s within the distance near of c2, with u the foot (seeded by its value).
+    bool Meets(double s, double& u, double near)
+    {
+        --budget;  // a projection costs about what a subdivision step does
+        double p[2], q[2];
+        c1.Eval(c1.Fold(s), 0, p);
+        const double seed = u;
+        const bool settled = ProjectNewton(c2, p[0], p[1], u);
+        c2.Eval(u, 0, q);
+        if (std::hypot(q[0] - p[0], q[1] - p[1]) < near)
+            return true;
+        if (settled && u > c2.lo && u < c2.hi)
+            return false;
+        // Held at a corner or an end of c2: the nearest foot near the point.
+        u = seed;
+        return follow->Project(p[0], p[1], u, near) < near;
+    }
+
+    // From s (foot u), where the curves meet, along c1 by dir until they part: the last
+    // parameter (unwrapped on a closed c1) where c1 is within the tolerance of c2, u its foot.
+    double Walk(double s, double& u, double dir)
+    {
+        const double range = c1.hi - c1.lo;
+        const double h = range / (16.0 * std::max(1, c1.pc.spans()));
+        const double limit = c1.closed ? s + dir * range : (dir > 0.0 ? c1.hi : c1.lo);
+        for (;;) {
+            double next = s + dir * h;
+            const bool end = dir * (next - limit) >= 0.0;
+            if (end)
+                next = limit;
+            double v = u;
+            if (!Meets(next, v, tol)) {
+                // They part between s and next: the end is put where they are still well within
+                // the tolerance, so that it lies on both curves beyond doubt.
+                double bad = next, w = u;
+                if (!Meets(s, w, 0.5 * tol))
+                    return s;
+                for (int k = 0; k < 32 && std::fabs(bad - s) > 1e-15 * range; ++k) {
+                    const double m = 0.5 * (s + bad);
+                    w = u;
+                    if (Meets(m, w, 0.5 * tol))
+                        s = m, u = w;
+                    else
+                        bad = m;
+                }
+                return s;
+            }
+            s = next, u = v;
+            if (end || budget < 0)
+                return s;
+        }
+    }
+
+    // A walk's end se (foot ue) drawn in (along c1 by dir, at most by room) to a joint of
+    // either curve just inside it where the curves still meet: a stretch that ends at a corner
+    // ends there, not where the walk stopped a little past it.
+    void Snap(double& se, double& ue, double dir, double room)
+    {
+        double pe[2];
+        c1.Eval(c1.Fold(se), 0, pe);
+        const double reach = 1000.0 * tol;
+        double bestGap = reach, bestS = se, bestU = ue;
+        auto offer = [&](double s, double u, const double* q) {
+            const double gap = std::hypot(q[0] - pe[0], q[1] - pe[1]);
+            if (gap < bestGap && dir * (s - se) > 0.0 && dir * (s - se) < room && Meets(s, u, 0.5 * tol))
+                bestGap = gap, bestS = s, bestU = u;
+        };
+        for (int pass = 0; pass < 2; ++pass) {
+            const Curve& c = pass == 0 ? c1 : c2;
+            const int n = c.pc.spans();
+            // The knots about the end's span: spans are far longer than the reach but where
+            // they are tiny, and those are seen through their neighbours' knots.
+            const double at = pass == 0 ? c1.Fold(se) : c2.Fold(ue);
+            int lo = 0, hi = n;  // the span that holds at: the last one starting at or before it
+            while (hi - lo > 1) {
+                const int mid = (lo + hi) / 2;
+                (c.pc.spanStart(mid) <= at ? lo : hi) = mid;
+            }
+            for (int k = std::max(0, lo - 1); k <= std::min(n, lo + 2); ++k) {
+                const double knot = k < n ? c.pc.spanStart(k) : c.pc.spanEnd(n - 1);
+                double q[2];
+                c.Eval(knot, 0, q);
+                if (std::hypot(q[0] - pe[0], q[1] - pe[1]) >= reach)
+                    continue;
+                double s = knot, u = ue;
+                if (pass == 1) {
+                    s = c1.Fold(se);
+                    ProjectNewton(c1, q[0], q[1], s);
+                }
+                if (c1.closed)  // unwrapped as se is
+                    s += c1.Period() * std::round((se - s) / c1.Period());
+                offer(s, u, q);
+            }
+        }
+        se = bestS, ue = bestU;
+    }
+
+    // A flat pair a, b that lies within the tolerance of each other all across: the stretch
+    // about it where the curves stay together, followed both ways to where they part. Kept as
+    // a common stretch (whose pairs are then pruned) when it is one, else as the window of one
+    // contact, which the search goes on to refine. false when the pair is no such pair.
+    bool Follow(const Piece& a, const Piece& b)
+    {
+        const int na = a.order - 1, nb = b.order - 1;
+        const double ax = a.Px(0), ay = a.Py(0), adx = a.Px(na) - ax, ady = a.Py(na) - ay;
+        const double bx = b.Px(0), by = b.Py(0), bdx = b.Px(nb) - bx, bdy = b.Py(nb) - by;
+        const double la = std::hypot(adx, ady), lb = std::hypot(bdx, bdy);
+        // Pieces shorter than a few tolerances lie within it of anything that touches them.
+        // Past a few dozen windows of contacts the pair is refined as any other: each window
+        // is looked through for every pair that may start another.
+        if (la < 4.0 * tol || lb < 4.0 * tol || windows.size() >= 64)
+            return false;
+        auto off = [](double x, double y, double ox, double oy, double dx, double dy, double l) {
+            return std::fabs((x - ox) * dy - (y - oy) * dx) / l;
+        };
+        if (off(ax, ay, bx, by, bdx, bdy, lb) >= tol || off(ax + adx, ay + ady, bx, by, bdx, bdy, lb) >= tol ||
+            off(bx, by, ax, ay, adx, ady, la) >= tol || off(bx + bdx, by + bdy, ax, ay, adx, ady, la) >= tol)
+            return false;
+        const double s = 0.5 * (a.a + a.b);
+        double p[2];
+        c1.Eval(s, 0, p);
+        const double v = ((p[0] - bx) * bdx + (p[1] - by) * bdy) / (lb * lb);
+        double u = b.a + std::max(0.0, std::min(1.0, v)) * (b.b - b.a);
+        if (!Meets(s, u, tol) || Inside(c1, c2, stretches, s, u) || Inside(c1, c2, windows, s, u))
+            return false;
+        double u0 = u, u1 = u;
+        double s0 = Walk(s, u0, -1.0), s1 = Walk(s, u1, 1.0);
+        // A closed c1 that stays within the tolerance of c2 all round coincides with it there,
+        // however little their curvatures differ.
+        bool around = false;
+        if (c1.closed) {
+            const double per = c1.Period();
+            around = s1 - s0 >= per * (1.0 - 1e-9);
+            if (around) {
+                double e[2];
+                c1.Eval(c1.lo, 0, e);
+                s0 = c1.lo, s1 = c1.hi, u0 = u1 = c2.lo;
+                follow->Project(e[0], e[1], u0, tol);
+            }
+            while (s0 < c1.lo) {
+                s0 += per, s1 += per;
+            }
+            u0 = c2.Fold(u0);
+        }
+        if (!around) {
+            Snap(s0, u0, 1.0, s1 - s0);
+            Snap(s1, u1, -1.0, s1 - s0);
+        }
+        double t0 = u0, t1 = u1;
+        // The ends are drawn in to where the curves are well within the tolerance: a walk from
+        // a pair between such an end and the parting is the stretch found before.
+        for (const Stretch& st : stretches)
+            if (Meet(c1, st.s0, st.s1, s0, s1) && Meet(c2, st.t0, st.t1, u0, u1)) {
+                windows.push_back({s0, s1, u0, u1});
+                return false;
+            }
+        if (March(c1, *follow, s0, s1, t0, t1, tol) && (around || SharesStretch(c1, s0, s1, c2, t0, t1))) {
+            stretches.push_back({s0, s1, t0, t1});
+            return true;
+        }
+        windows.push_back({s0, s1, u0, u1});
+        return false;
+    }
 
     // Every pair of pieces, one from each tree below the nodes i and j, whose boxes meet.
     void Descend(PieceCache& p1, int i, PieceCache& p2, int j)
@@ -411,7 +615,8 @@ struct Search {
         const bool flatB = Deviation(b) <= std::max(1e-4 * db, 0.05 * tol) || db < 0.5 * tol;
         const bool tinyA = a.b - a.a <= 1e-13 * (c1.hi - c1.lo), tinyB = b.b - b.a <= 1e-13 * (c2.hi - c2.lo);
         if ((flatA && flatB) || depth > 90 || (tinyA && tinyB)) {
-            Leaf(a, b);
+            if (!follow || !Follow(a, b))
+                Leaf(a, b);
             return;
         }
         Piece l, r;
@@ -1096,10 +1301,11 @@ bool Intersect(const Curve& c1, const Curve& c2, std::vector<Root>& roots, std::
     }
     if (!solved) {
         FindStretches(p1, p2, stretches);
-        Search search(c1, c2, stretches, roots);
+        Search search(c1, c2, stretches, roots, &p2);
         search.Descend(p1, 0, p2, 0);
         if (search.Exhausted())
             return false;
+        std::sort(stretches.begin(), stretches.end(), [](const Stretch& x, const Stretch& y) { return x.s0 < y.s0; });
     }
     MergeRoots(c1, c2, roots);
     CollapseContacts(c1, c2, roots, sep);
@@ -1158,7 +1364,7 @@ void SelfDescend(Search& search, PieceCache& pieces, int i)
 bool SelfIntersect(const Curve& c, std::vector<Root>& roots)
 {
     PieceCache pieces(c);
-    const std::vector<Stretch> none;
+    std::vector<Stretch> none;
     Search search(c, c, none, roots);
     SelfDescend(search, pieces, 0);
     if (search.Exhausted())
@@ -1256,7 +1462,20 @@ extern "C" void BSCurveCurveIntersect(const ZDLbsp_curve* c1, const ZDLbsp_curve
         for (const auto& x : stretches) {
             a.Eval(x.s0, 0, e);
             ov.insert(ov.end(), {e[0], e[1], 0.0});
-            const double s1 = a.Fold(x.s1), t0 = b.Fold(x.t0), t1 = b.Fold(x.t1);
+            const double s1 = a.Fold(x.s1);
+            double t0 = b.Fold(x.t0), t1 = b.Fold(x.t1);
+            if (b.closed && std::fabs(x.t1 - x.t0) >= b.Period() * (1.0 - 1e-9)) {
+                // All round c2: from its seam to its seam the way the stretch runs, where the
+                // stretch starts there, rather than an end folded onto the start.
+                const double seam = 1e-9 * b.Period();
+                const bool forward = x.t1 > x.t0;
+                if (forward && t0 >= b.hi - seam)
+                    t0 = b.lo;
+                else if (!forward && t0 <= b.lo + seam)
+                    t0 = b.hi;
+                const double end = t0 + (forward ? b.Period() : -b.Period());
+                t1 = end >= b.lo - seam && end <= b.hi + seam ? std::max(b.lo, std::min(b.hi, end)) : t0;
+            }
             a.Eval(s1, 0, e);
             ov.insert(ov.end(), {e[0], e[1], 0.0});
             o1.insert(o1.end(), {x.s0, s1});
