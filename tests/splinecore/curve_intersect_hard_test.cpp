@@ -967,3 +967,163 @@ TEST(CurveCurveIntersectHard, StretchesSharedInsideBothCurves)
                              f.params1[i] < std::max(f.op1[2 * k], f.op1[2 * k + 1]) - 1e-9);
     }
 }
+
+// Known faults, kept as reproducers until they are mended.
+namespace {
+
+// The graph y = sum c[j] x^j on [x0, x1] as one Bezier curve of degree n.
+Curve PolyGraph(std::vector<double> c, double x0, double x1, int n)
+{
+    c.resize(n + 1, 0.0);
+    const double h = x1 - x0;
+    std::vector<double> p(n + 1, 0.0);  // y(x0 + h t) in powers of t, by Horner
+    for (int j = n; j >= 0; --j) {
+        for (int i = n; i >= 1; --i)
+            p[i] = p[i] * x0 + p[i - 1] * h;
+        p[0] = p[0] * x0 + c[j];
+    }
+    auto binom = [](int a, int b) {
+        double r = 1;
+        for (int k = 1; k <= b; ++k)
+            r = r * (a - b + k) / k;
+        return r;
+    };
+    std::vector<double> poles, knots(n + 1, 0.0);
+    knots.resize(2 * n + 2, 1.0);
+    for (int i = 0; i <= n; ++i) {
+        double y = 0;
+        for (int j = 0; j <= i; ++j)
+            y += binom(i, j) / binom(n, j) * p[j];
+        poles.insert(poles.end(), {x0 + h * i / n, y, 0.0});
+    }
+    return Curve(poles, n + 1, knots);
+}
+
+Curve Merged(const Curve& a, const Curve& b)
+{
+    const ZDLbsp_curve* cs[2] = {&a.rec, &b.rec};
+    ZDLbsp_curve* m = nullptr;
+    long rc = 0;
+    BSMergeCurves(2, cs, &m, &rc);
+    EXPECT_EQ(rc, BSSUCC);
+    std::vector<double> p(m->poles, m->poles + 3 * m->numPoles), k(m->knots, m->knots + m->numKnots), w;
+    if (m->rational)
+        w.assign(m->weights, m->weights + m->numPoles);
+    Curve out(p, m->order, k, w);
+    BSfreecv(&rc, m);
+    return out;
+}
+
+}  // namespace
+
+// A copy within a fraction of the tolerance of the original all along is one overlap. Lost
+// when the copy is moved as a whole or has an inner pole nudged: the curvature vectors at
+// the feet differ by more than the bend allowed for the curves' size, the stretch is taken
+// for the window of one contact and the answer is a point or the two ends.
+TEST(CurveCurveIntersectHard, DISABLED_CopiesWithinTheToleranceAllAlong)
+{
+    const double arch[4][2] = {{0, 0}, {1, 3}, {3, 3}, {4, 0}};
+    struct Case {
+        std::vector<double> cuts;
+        int pole;  // the pole raised, -1 all of them
+        double dy;
+        const char* why;
+    } cases[] = {
+        {{0.3, 0.7}, -1, 3e-7, "the copy moved up by 3e-7: one point at s = 0.5 instead of the overlap"},
+        {{}, 1, 3e-7, "a Bezier copy with its second pole raised 3e-7: the two ends, no overlap"},
+        {{0.3, 0.7}, 1, 3e-7, "the same cut at two triple knots: one point at the start"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.why);
+        const Curve a = CutBezier(arch, k.cuts);
+        Curve b(a);
+        for (std::size_t i = 1; i < b.poles.size(); i += 3)
+            if (k.pole < 0 || static_cast<int>(i / 3) == k.pole)
+                b.poles[i] += k.dy;
+        const Curve moved(b.poles, 4, b.knots);
+        Found f;
+        f.Run(a, moved);
+        ASSERT_EQ(f.rc, BSSUCC);
+        EXPECT_EQ(f.numPoints, 0);
+        EXPECT_EQ(f.numOverlaps, 1);
+        if (f.numOverlaps == 1) {
+            EXPECT_LT(f.op1[0], 1e-6);
+            EXPECT_GT(f.op1[1], 1 - 1e-6);
+        }
+    }
+}
+
+// A copy with its end poles moved coincides with the original wherever it stays within the
+// tolerance, not only over the spans the edit left alone: the overlap stops at the knots
+// (1 and 2 of [0, 3]) where the curves are still 1e-7 apart.
+TEST(CurveCurveIntersectHard, DISABLED_EditedCopyOverlapRunsToWhereTheyPart)
+{
+    const Curve a({0, 0, 0, 1, 2, 0, 2, 2.5, 0, 3, 2.5, 0, 4, 2, 0, 5, 0, 0}, 4, {0, 0, 0, 0, 1, 2, 3, 3, 3, 3});
+    for (double dy : {3e-7, 1e-5}) {
+        SCOPED_TRACE(dy);
+        Curve b(a);
+        b.poles[1] += dy;   // the first pole
+        b.poles[16] += dy;  // the last
+        const Curve edited(b.poles, 4, b.knots);
+        Found f;
+        f.Run(a, edited);
+        CheckByMeaning(a, edited, f);
+        ASSERT_EQ(f.numOverlaps, 1);
+        // Where dy (1 - s)^3 and dy (s - 2)^3 fall below half the tolerance (all along for 3e-7).
+        EXPECT_LT(f.op1[0], dy < 1e-6 ? 1e-6 : 0.7);
+        EXPECT_GT(f.op1[1], dy < 1e-6 ? 3 - 1e-6 : 2.3);
+    }
+}
+
+// An arc of radius 1 inside a profile (the arc, then its tangent line) against a circle of
+// radius 1 + 5e-7 about the same centre: within the tolerance over the whole quarter, one
+// overlap; given as points at the profile's knots instead (4, one at each joint but one).
+TEST(CurveCurveIntersectHard, DISABLED_ConcentricArcWithinTheTolerance)
+{
+    const double w = std::sqrt(0.5);
+    const Curve arc({1, 0, 0, w, w, 0, 0, 1, 0}, 3, {0, 0, 0, 1, 1, 1}, {1, w, 1});
+    const Curve profile = Merged(arc, Segment(0, 1, -2, 1));
+    const Curve circle = Ellipse(0, 0, 1 + 5e-7, 1 + 5e-7);
+    Found f;
+    f.Run(profile, circle);
+    CheckByMeaning(profile, circle, f);
+    EXPECT_EQ(f.numPoints, 0);
+    EXPECT_EQ(f.numOverlaps, 1);
+}
+
+// A graph of degree 15 (the conic equation would be of degree 28: the general search) against
+// a circle: crossings on one side of the axis only are found, their mirror images missed. The
+// same graph against lines (an equation of degree 15, solved by the conic search) loses
+// tangencies and places points off the graph: the graph's own evaluation for the search seems
+// to lose about 1e-6 at this degree.
+TEST(CurveCurveIntersectHard, DISABLED_DegreeFifteenAgainstACircle)
+{
+    std::vector<double> t0 = {1}, t1 = {0, 1};  // Chebyshev polynomials
+    for (int k = 2; k <= 15; ++k) {
+        std::vector<double> t2(k + 1, 0.0);
+        for (std::size_t j = 0; j < t1.size(); ++j)
+            t2[j + 1] += 2 * t1[j];
+        for (std::size_t j = 0; j < t0.size(); ++j)
+            t2[j] -= t0[j];
+        t0 = t1;
+        t1 = t2;
+    }
+    for (double& v : t1)
+        v *= 0.5;
+    const Curve graph = PolyGraph(t1, -1, 1, 15);
+    const Curve circle = Ellipse(0, 0, 0.7, 0.7);
+    Found f;
+    f.Run(graph, circle);
+    CheckByMeaning(graph, circle, f);
+    // The line y = 0.5 touches the graph at its eight peaks x = cos(2 pi k / 15), k = 0..7 (one of
+    // them its end): six are found; and the crossings with y = 0.3 come back with parameters
+    // up to 3e-6 off their points.
+    for (double y : {0.5, 0.3}) {
+        SCOPED_TRACE(y);
+        const Curve line = Segment(-1.2, y, 1.2, y);
+        Found g;
+        g.Run(graph, line);
+        EXPECT_EQ(g.numPoints, y == 0.5 ? 8 : 15);
+        CheckByMeaning(graph, line, g);
+    }
+}
