@@ -1016,41 +1016,53 @@ Curve Merged(const Curve& a, const Curve& b)
 
 }  // namespace
 
-// A copy within a fraction of the tolerance of the original all along is one overlap. Lost
-// when the copy is moved as a whole or has an inner pole nudged: the curvature vectors at
-// the feet differ by more than the bend allowed for the curves' size, the stretch is taken
-// for the window of one contact and the answer is a point or the two ends.
-TEST(CurveCurveIntersectHard, DISABLED_CopiesWithinTheToleranceAllAlong)
+namespace {
+
+// The arch (0,0), (1,3), (3,3), (4,0) cut at the given parameters, against a copy with one
+// pole (or, pole -1, all of them) raised by dy: within the tolerance all along, so one overlap
+// over the whole arch and no point.
+void ExpectCopyIsOneOverlap(std::vector<double> cuts, int pole, double dy)
 {
     const double arch[4][2] = {{0, 0}, {1, 3}, {3, 3}, {4, 0}};
-    struct Case {
-        std::vector<double> cuts;
-        int pole;  // the pole raised, -1 all of them
-        double dy;
-        const char* why;
-    } cases[] = {
-        {{0.3, 0.7}, -1, 3e-7, "the copy moved up by 3e-7: one point at s = 0.5 instead of the overlap"},
-        {{}, 1, 3e-7, "a Bezier copy with its second pole raised 3e-7: the two ends, no overlap"},
-        {{0.3, 0.7}, 1, 3e-7, "the same cut at two triple knots: one point at the start"},
-    };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.why);
-        const Curve a = CutBezier(arch, k.cuts);
-        Curve b(a);
-        for (std::size_t i = 1; i < b.poles.size(); i += 3)
-            if (k.pole < 0 || static_cast<int>(i / 3) == k.pole)
-                b.poles[i] += k.dy;
-        const Curve moved(b.poles, 4, b.knots);
-        Found f;
-        f.Run(a, moved);
-        ASSERT_EQ(f.rc, BSSUCC);
-        EXPECT_EQ(f.numPoints, 0);
-        EXPECT_EQ(f.numOverlaps, 1);
-        if (f.numOverlaps == 1) {
-            EXPECT_LT(f.op1[0], 1e-6);
-            EXPECT_GT(f.op1[1], 1 - 1e-6);
-        }
+    const Curve a = CutBezier(arch, std::move(cuts));
+    Curve b(a);
+    for (std::size_t i = 1; i < b.poles.size(); i += 3)
+        if (pole < 0 || static_cast<int>(i / 3) == pole)
+            b.poles[i] += dy;
+    const Curve moved(b.poles, 4, b.knots);
+    Found f;
+    f.Run(a, moved);
+    ASSERT_EQ(f.rc, BSSUCC);
+    EXPECT_EQ(f.numPoints, 0);
+    EXPECT_EQ(f.numOverlaps, 1);
+    if (f.numOverlaps == 1) {
+        EXPECT_LT(f.op1[0], 1e-6);
+        EXPECT_GT(f.op1[1], 1 - 1e-6);
     }
+}
+
+}  // namespace
+
+// A copy within a fraction of the tolerance of the original all along is one overlap, though
+// the curvature vectors at the feet may differ by more than the bend allowed over the curves'
+// size: the curves bend alike where the stretch is sampled at its quarters.
+TEST(CurveCurveIntersectHard, CopiesWithinTheToleranceAllAlong)
+{
+    {
+        SCOPED_TRACE("the copy moved up by 3e-7, cut at two triple knots");
+        ExpectCopyIsOneOverlap({0.3, 0.7}, -1, 3e-7);
+    }
+    {
+        SCOPED_TRACE("a Bezier copy with its second pole raised 3e-7");
+        ExpectCopyIsOneOverlap({}, 1, 3e-7);
+    }
+}
+
+// The same copy cut at two triple knots with its second pole raised gives one point at the
+// start instead of the overlap.
+TEST(CurveCurveIntersectHard, DISABLED_CopyCutAtTripleKnotsWithAnInnerPoleRaised)
+{
+    ExpectCopyIsOneOverlap({0.3, 0.7}, 1, 3e-7);
 }
 
 // A copy with its end poles moved coincides with the original wherever it stays within the

@@ -239,6 +239,19 @@ bool SharesStretch(const Curve& c1, double s0, double s1, const Curve& c2, doubl
         return false;  // shorter than the tolerance: a point
     const double size = std::max(c1.size, c2.size);
     const double bend = 2.0 * tol / (size * size);
+    // Bending alike at the quarters, a copy moved or edited within the tolerance among them.
+    bool alike = true;
+    for (double f : {0.25, 0.5, 0.75}) {
+        double k1[2], k2[2];
+        const double s = c1.Fold(s0 + f * (s1 - s0));
+        double u = c2.Fold(t0 + f * (t1 - t0));
+        c1.Eval(s, 0, m);
+        ProjectNewton(c2, m[0], m[1], u);
+        if (CurvatureVector(c1, s, k1) && CurvatureVector(c2, u, k2) && std::hypot(k1[0] - k2[0], k1[1] - k2[1]) > bend)
+            alike = false;
+    }
+    if (alike)
+        return true;
     const int samples = 16;
     double worst = 0.0, length = 0.0, last[2] = {e0[0], e0[1]};
     double t = c2.Fold(t0);
