@@ -653,16 +653,28 @@ struct Implicit {
     double a = 1.0, b = 1.0;    // semi-axes
 };
 
-// False when (x, y) lies farther than d from the whole conic. A point at distance d from an
-// ellipse lies between the ellipse scaled by 1 - d / b and by 1 + d / b.
-bool NearConic(const Implicit& q, double x, double y, double d)
+// The conic's equation at (x, y), in its own frame: the distance across a line, or
+// u^2 / a^2 + v^2 / b^2 - 1 for an ellipse.
+double EquationAt(const Implicit& q, double x, double y)
 {
     x -= q.ox, y -= q.oy;
     const double u = x * q.ux + y * q.uy, v = y * q.ux - x * q.uy;
+    return q.line ? v : u * u / (q.a * q.a) + v * v / (q.b * q.b) - 1.0;
+}
+
+// The values of the equation that the points within d of the conic may take. A point at
+// distance d from an ellipse lies between the ellipse scaled by 1 - d / b and by 1 + d / b.
+struct Band {
+    double lo, hi;
+    bool Holds(double v) const { return v >= lo && v <= hi; }
+};
+
+Band BandOf(const Implicit& q, double d)
+{
     if (q.line)
-        return std::fabs(v) <= d;
-    const double f = u * u / (q.a * q.a) + v * v / (q.b * q.b), k = d / q.b;
-    return f <= (1.0 + k) * (1.0 + k) && f >= (1.0 - k) * (1.0 - k);
+        return Band{-d, d};
+    const double k = d / q.b;
+    return Band{(1.0 - k) * (1.0 - k) - 1.0, (1.0 + k) * (1.0 + k) - 1.0};
 }
 
 // Where one curve of a pair is a conic, two roots cannot be one contact or one common stretch
@@ -683,7 +695,7 @@ struct Separation {
             m = other->Fold(m + 0.5 * other->Period());
         double p[2];
         other->Eval(m, 0, p);
-        return !NearConic(*conic, p[0], p[1], 2.0 * Tol());
+        return !BandOf(*conic, 2.0 * Tol()).Holds(EquationAt(*conic, p[0], p[1]));
     }
 };
 
@@ -906,7 +918,7 @@ bool ImplicitOf(const ZDLbsp_curve* r, Implicit& q)
 class ConicSearch {
 public:
     ConicSearch(const Implicit& q, PieceCache& conic, PieceCache& other)
-        : q_(q), conic_(conic), other_(other), tol_(Tol()),
+        : q_(q), conic_(conic), other_(other), tol_(Tol()), band_(BandOf(q, tol_)),
           deg_(q.line ? other.curve.pc.view().order - 1 : 2 * (other.curve.pc.view().order - 1))
     {
         // Power to Bernstein form on [0, 1]: b_i = sum over j <= i of C(i, j) / C(deg, j) c_j.
@@ -921,11 +933,6 @@ public:
                 for (int j = 0; j <= i; ++j)
                     toBernstein_[i * (deg_ + 1) + j] = binom[i][j] / binom[deg_][j];
         }
-        // Q within a tolerance of the conic: a point at distance d from an ellipse lies between
-        // the ellipse scaled by 1 - d / b and by 1 + d / b.
-        const double r = q.line ? 1.0 : q.b;
-        qHi_ = q.line ? tol_ : (1.0 + tol_ / r) * (1.0 + tol_ / r) - 1.0;
-        qLo_ = q.line ? -tol_ : (1.0 - tol_ / r) * (1.0 - tol_ / r) - 1.0;
     }
 
     bool Run(std::vector<Root>& roots)
@@ -971,7 +978,10 @@ public:
                 continue;
             if (Along(gb, wb, deg))
                 return false;
-            Span span{pc.spanStart(s), pc.spanEnd(s) - pc.spanStart(s), g, w2, deg};
+            double dg[2 * kMaxOrder];
+            for (int j = 1; j <= deg; ++j)
+                dg[j - 1] = j * g[j];
+            Span span{pc.spanStart(s), pc.spanEnd(s) - pc.spanStart(s), g, dg, w2, deg};
             if (!Isolate(span, gb, wb, 0.0, 1.0, 0, roots))
                 return false;
             // The span's ends where they touch the conic (corners of the other curve).
@@ -989,6 +999,7 @@ private:
     struct Span {
         double start, length;
         const double* g;
+        const double* dg;  // G'
         const double* w2;
         int deg;
         double At(double t) const { return start + t * length; }
@@ -1050,7 +1061,7 @@ private:
             gmax = std::max(gmax, gb[i]);
             wmax = std::max(wmax, wb[i]);
         }
-        return (gmin > 0.0 && gmin / wmax > qHi_) || (gmax < 0.0 && gmax / wmax < qLo_);
+        return (gmin > 0.0 && gmin / wmax > band_.hi) || (gmax < 0.0 && gmax / wmax < band_.lo);
     }
     // True when the whole span lies within the tolerance of the conic (|Q| bounded by the
     // largest |G| over the least weight power): it may run along it.
@@ -1061,7 +1072,7 @@ private:
             gabs = std::max(gabs, std::fabs(gb[i]));
             wmin = std::min(wmin, wb[i]);
         }
-        return gabs <= std::min(qHi_, -qLo_) * wmin;
+        return gabs <= std::min(band_.hi, -band_.lo) * wmin;
     }
 
     // de Casteljau at the middle of Bernstein coefficients.
@@ -1105,7 +1116,7 @@ private:
     bool Within(const Span& sp, double t) const
     {
         const double q = Horner(sp.g, sp.deg, t) / Horner(sp.w2, sp.deg, t);
-        return q <= qHi_ && q >= qLo_;
+        return band_.Holds(q);
     }
 
     // The crossings and near contacts of a span in [t0, t1] (gb, wb: G and the weight power
@@ -1140,10 +1151,7 @@ private:
         }
         // A turn without a crossing is mostly a loose bound: halve a little before solving.
         if (v == 0 && vd == 1 && deg >= 2 && depth >= 2) {
-            double d[2 * kMaxOrder];
-            for (int j = 1; j <= deg; ++j)
-                d[j - 1] = j * sp.g[j];
-            const double t = Seed(d, deg - 1, t0, t1);
+            const double t = Seed(sp.dg, deg - 1, t0, t1);
             if (Within(sp, t))
                 Offer(sp.At(t), roots);
             nearerEnd();
@@ -1171,10 +1179,7 @@ private:
             return false;
         for (int k = 0; k < count; ++k)
             Offer(sp.At(found[k]), roots);
-        double d[2 * kMaxOrder];
-        for (int j = 1; j <= deg; ++j)
-            d[j - 1] = j * sp.g[j];
-        BSPolynomialRoots(&rc, static_cast<int16_t>(deg - 1), d, &lo, &hi, &count, found);
+        BSPolynomialRoots(&rc, static_cast<int16_t>(deg - 1), sp.dg, &lo, &hi, &count, found);
         if (rc != BSSUCC)
             return false;
         for (int k = 0; k < count; ++k)
@@ -1285,7 +1290,8 @@ private:
     const Implicit& q_;
     PieceCache& conic_;
     PieceCache& other_;
-    double tol_, qHi_, qLo_;
+    double tol_;
+    Band band_;                                          // of Q: the search's tolerance about the conic
     int deg_;                                            // of Q along a span of the other curve
     double toBernstein_[2 * kMaxOrder * 2 * kMaxOrder];  // rows of deg_ + 1, the first deg_ + 1 set
     std::vector<double> angles_;                         // per span of the conic's record: its start angle and sweep
